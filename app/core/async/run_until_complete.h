@@ -1,0 +1,37 @@
+#pragma once
+
+#include <glib.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "app/core/async/task.h"
+
+namespace vimo::async {
+
+// For tests and benchmarks: iterates the default main loop until `task` is done,
+// then returns its outcome. Fails instead of hanging when it takes too long.
+template <class T>
+decltype(auto) runUntilComplete(const Task<T>& task,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  bool timedOut = false;
+  const guint guard = g_timeout_add(
+      static_cast<guint>(timeout.count()),
+      [](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &timedOut);
+  while (!task.isDone() && !timedOut) g_main_context_iteration(nullptr, TRUE);
+  if (!timedOut) g_source_remove(guard);
+  if (!task.isDone()) throw std::runtime_error("runUntilComplete: task did not complete in time");
+  return task.result();
+}
+
+// Lets everything already queued on the default main loop run.
+inline void drainMainLoop() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+}  // namespace vimo::async

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/core/async/task.h"
+#include "app/core/time/clock.h"
+
+namespace vimo {
+
+// The settings file: one JSON object whose members are the keys with a fixed
+// prefix. Loaded once; reads come from memory; every change rewrites the whole
+// file atomically (temporary file, then rename), so a crash never leaves half a
+// file behind. A write that fails keeps the value in memory and says so once.
+class KeyValueStore {
+ public:
+  static constexpr const char* kFileName = "settings.json";
+  static constexpr const char* kKeyPrefix = "vimo.";
+
+  using Value = std::variant<std::int64_t, bool, std::string>;
+  // One change of a commit: a value, or nullopt to remove the key.
+  struct Change {
+    std::string key;
+    std::optional<Value> value;
+  };
+
+  // `file` may be empty when no data folder could be found: the store then works
+  // in memory only. A file that is not valid JSON is kept as a dated copy beside
+  // it and the store starts empty.
+  KeyValueStore(std::filesystem::path file, const Clock& clock,
+                std::function<void(const std::string&)> diagnostics = {});
+
+  [[nodiscard]] bool containsKey(const std::string& key) const;
+  // A member of another JSON type than asked for reads as absent.
+  [[nodiscard]] std::optional<std::int64_t> getInt(const std::string& key) const;
+  [[nodiscard]] std::optional<bool> getBool(const std::string& key) const;
+  [[nodiscard]] std::optional<std::string> getString(const std::string& key) const;
+
+  async::Task<void> setInt(const std::string& key, std::int64_t value);
+  async::Task<void> setBool(const std::string& key, bool value);
+  async::Task<void> setString(const std::string& key, std::string value);
+  async::Task<void> remove(const std::string& key);
+  // Several changes in one rewrite of the file: all of them land, or none.
+  async::Task<void> commit(const std::vector<Change>& changes);
+
+  [[nodiscard]] const std::filesystem::path& file() const { return _file; }
+  [[nodiscard]] std::uint64_t writeCount() const { return _writes; }
+
+ private:
+  [[nodiscard]] const nlohmann::ordered_json* find(const std::string& key) const;
+  void load();
+  void apply(const Change& change);
+  void writeFile();
+  void report(const std::string& message);
+
+  std::filesystem::path _file;
+  const Clock& _clock;
+  std::function<void(const std::string&)> _diagnostics;
+  nlohmann::ordered_json _members = nlohmann::ordered_json::object();
+  bool _reportedWriteFailure = false;
+  std::uint64_t _writes = 0;
+};
+
+}  // namespace vimo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/core/time/local_date_time.h"
+
+namespace vimo {
+
+// The only way code learns the time; tests inject a fake.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  [[nodiscard]] virtual LocalDateTime now() const = 0;
+};
+
+class SystemClock final : public Clock {
+ public:
+  [[nodiscard]] LocalDateTime now() const override;
+};
+
+// A running timer; destroying it cancels it.
+class Timer {
+ public:
+  virtual ~Timer() = default;
+  virtual void cancel() = 0;
+  [[nodiscard]] virtual bool isActive() const = 0;
+};
+
+class TimerFactory {
+ public:
+  virtual ~TimerFactory() = default;
+  virtual std::unique_ptr<Timer> periodic(Duration period, std::function<void()> onTick) = 0;
+  virtual std::unique_ptr<Timer> oneShot(Duration delay, std::function<void()> onFire) = 0;
+};
+
+// Timers on the GLib main loop.
+class GlibTimerFactory final : public TimerFactory {
+ public:
+  std::unique_ptr<Timer> periodic(Duration period, std::function<void()> onTick) override;
+  std::unique_ptr<Timer> oneShot(Duration delay, std::function<void()> onFire) override;
+};
+
+}  // namespace vimo

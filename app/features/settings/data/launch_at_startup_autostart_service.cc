@@ -1,0 +1,80 @@
+#include "app/features/settings/data/launch_at_startup_autostart_service.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace vimo {
+namespace {
+
+std::filesystem::path homeFromEnvironment() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr ? std::filesystem::path(home) : std::filesystem::path();
+}
+
+std::filesystem::path runningExecutable() {
+  std::error_code error;
+  auto path = std::filesystem::canonical("/proc/self/exe", error);
+  return error ? std::filesystem::path() : path;
+}
+
+// Desktop entries split Exec on spaces, so a path with spaces must be quoted
+// or the entry would launch something else.
+std::string execValue(const std::string& path) {
+  if (path.find_first_of(" \t\"'\\$`") == std::string::npos) return path;
+  std::string quoted = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+}  // namespace
+
+LaunchAtStartupAutostartService::LaunchAtStartupAutostartService(
+    std::function<std::filesystem::path()> home, std::function<std::filesystem::path()> executable)
+    : _home(home ? std::move(home) : homeFromEnvironment),
+      _executable(executable ? std::move(executable) : runningExecutable) {}
+
+std::filesystem::path LaunchAtStartupAutostartService::entryPath() const {
+  return _homeDir / ".config" / "autostart" / (std::string(kApplicationName) + ".desktop");
+}
+
+async::Task<void> LaunchAtStartupAutostartService::setup() {
+  _homeDir = _home();
+  _executablePath = _executable();
+  _isSetUp = true;
+  return async::completedTask();
+}
+
+async::Task<std::optional<bool>> LaunchAtStartupAutostartService::isEnabled() {
+  if (!_isSetUp || _homeDir.empty()) return async::completedTask<std::optional<bool>>(std::nullopt);
+  std::error_code error;
+  const bool exists = std::filesystem::exists(entryPath(), error);
+  return async::completedTask<std::optional<bool>>(exists);
+}
+
+async::Task<void> LaunchAtStartupAutostartService::setEnabled(bool enabled) {
+  if (!_isSetUp || _homeDir.empty()) return async::completedTask();
+  const auto path = entryPath();
+  if (!enabled) {
+    std::filesystem::remove(path);  // throws on a real file-system error, not on absence
+    return async::completedTask();
+  }
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "[Desktop Entry]\n"
+      << "Type=Application\n"
+      << "Name=" << kApplicationName << "\n"
+      << "Comment=" << kApplicationName << " startup script\n"
+      << "Exec=" << execValue(_executablePath.string()) << "\n"
+      << "StartupNotify=false\n"
+      << "Terminal=false\n";
+  out.close();
+  if (!out) throw std::runtime_error("cannot write the login entry " + path.string());
+  return async::completedTask();
+}
+
+}  // namespace vimo

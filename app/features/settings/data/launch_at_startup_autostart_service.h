@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/features/settings/domain/autostart_service.h"
+
+namespace vimo {
+
+// Writes or removes the login entry $HOME/.config/autostart/Vimo-vimo.desktop.
+class LaunchAtStartupAutostartService final : public AutostartService {
+ public:
+  static constexpr const char* kApplicationName = "Vimo-vimo";
+
+  // `home` and `executable` are read at setup; by default from the environment
+  // and /proc/self/exe.
+  LaunchAtStartupAutostartService(std::function<std::filesystem::path()> home = {},
+                                  std::function<std::filesystem::path()> executable = {});
+
+  async::Task<void> setup() override;
+  async::Task<std::optional<bool>> isEnabled() override;
+  async::Task<void> setEnabled(bool enabled) override;
+
+  [[nodiscard]] bool isSetUp() const { return _isSetUp; }
+  [[nodiscard]] std::filesystem::path entryPath() const;
+
+ private:
+  std::function<std::filesystem::path()> _home;
+  std::function<std::filesystem::path()> _executable;
+  std::filesystem::path _homeDir;
+  std::filesystem::path _executablePath;
+  bool _isSetUp = false;
+};
+
+}  // namespace vimo

@@ -1,0 +1,114 @@
+#include "app/features/settings/data/shared_prefs_settings_repository.h"
+
+#include <chrono>
+
+namespace vimo {
+namespace {
+
+constexpr const char* kIdleThreshold = "idle_threshold_sec";
+constexpr const char* kDailyGoal = "daily_goal_min";
+constexpr const char* kReminderMode = "reminder_mode";
+constexpr const char* kEyeRestInterval = "eye_rest_interval_min";
+constexpr const char* kPomodoroWork = "pomodoro_work_min";
+constexpr const char* kPomodoroBreak = "pomodoro_break_min";
+constexpr const char* kWeeklyReport = "weekly_report_enabled";
+constexpr const char* kGlobalHotkey = "global_hotkey";
+constexpr const char* kCloseToTray = "close_to_tray";
+constexpr const char* kAutostart = "autostart";
+constexpr const char* kLanguage = "language";
+constexpr const char* kFirstRunDone = "first_run_done";
+constexpr const char* kAutostartRevoked = "autostart_unconsented_revoked";
+
+// duration_cast truncates toward zero, which is the stored unit's rule.
+std::int64_t wholeSeconds(Duration d) { return std::chrono::duration_cast<std::chrono::seconds>(d).count(); }
+std::int64_t wholeMinutes(Duration d) { return std::chrono::duration_cast<std::chrono::minutes>(d).count(); }
+
+}  // namespace
+
+async::Task<Duration> SharedPrefsSettingsRepository::secondsOr(const char* key,
+                                                               std::int64_t fallback) {
+  return async::completedTask<Duration>(seconds(_store->getInt(key).value_or(fallback)));
+}
+
+async::Task<Duration> SharedPrefsSettingsRepository::minutesOr(const char* key,
+                                                               std::int64_t fallback) {
+  return async::completedTask<Duration>(minutes(_store->getInt(key).value_or(fallback)));
+}
+
+async::Task<bool> SharedPrefsSettingsRepository::flagOr(const char* key, bool fallback) {
+  return async::completedTask(_store->getBool(key).value_or(fallback));
+}
+
+async::Task<Duration> SharedPrefsSettingsRepository::idleThreshold() { return secondsOr(kIdleThreshold, 300); }
+async::Task<void> SharedPrefsSettingsRepository::setIdleThreshold(Duration value) {
+  return _store->setInt(kIdleThreshold, wholeSeconds(value));
+}
+async::Task<Duration> SharedPrefsSettingsRepository::dailyGoal() { return minutesOr(kDailyGoal, 0); }
+async::Task<void> SharedPrefsSettingsRepository::setDailyGoal(Duration value) {
+  return _store->setInt(kDailyGoal, wholeMinutes(value));
+}
+
+async::Task<ReminderMode> SharedPrefsSettingsRepository::reminderMode() {
+  const auto text = _store->getString(kReminderMode);
+  return async::completedTask(
+      text ? reminderModeFromName(*text).value_or(ReminderMode::off) : ReminderMode::off);
+}
+async::Task<void> SharedPrefsSettingsRepository::setReminderMode(ReminderMode mode) {
+  return _store->setString(kReminderMode, std::string(reminderModeName(mode)));
+}
+
+async::Task<Duration> SharedPrefsSettingsRepository::eyeRestInterval() { return minutesOr(kEyeRestInterval, 20); }
+async::Task<void> SharedPrefsSettingsRepository::setEyeRestInterval(Duration value) {
+  return _store->setInt(kEyeRestInterval, wholeMinutes(value));
+}
+async::Task<Duration> SharedPrefsSettingsRepository::pomodoroWork() { return minutesOr(kPomodoroWork, 25); }
+async::Task<void> SharedPrefsSettingsRepository::setPomodoroWork(Duration value) {
+  return _store->setInt(kPomodoroWork, wholeMinutes(value));
+}
+async::Task<Duration> SharedPrefsSettingsRepository::pomodoroBreak() { return minutesOr(kPomodoroBreak, 5); }
+async::Task<void> SharedPrefsSettingsRepository::setPomodoroBreak(Duration value) {
+  return _store->setInt(kPomodoroBreak, wholeMinutes(value));
+}
+
+async::Task<bool> SharedPrefsSettingsRepository::weeklyReportEnabled() { return flagOr(kWeeklyReport, false); }
+async::Task<void> SharedPrefsSettingsRepository::setWeeklyReportEnabled(bool value) {
+  return _store->setBool(kWeeklyReport, value);
+}
+async::Task<bool> SharedPrefsSettingsRepository::globalHotkeyEnabled() { return flagOr(kGlobalHotkey, false); }
+async::Task<void> SharedPrefsSettingsRepository::setGlobalHotkeyEnabled(bool value) {
+  return _store->setBool(kGlobalHotkey, value);
+}
+async::Task<bool> SharedPrefsSettingsRepository::closeToTray() { return flagOr(kCloseToTray, false); }
+async::Task<void> SharedPrefsSettingsRepository::setCloseToTray(bool value) {
+  return _store->setBool(kCloseToTray, value);
+}
+async::Task<bool> SharedPrefsSettingsRepository::autostartEnabled() { return flagOr(kAutostart, false); }
+async::Task<void> SharedPrefsSettingsRepository::setAutostartEnabled(bool value) {
+  return _store->setBool(kAutostart, value);
+}
+
+async::Task<std::string> SharedPrefsSettingsRepository::languageCode() {
+  return async::completedTask(_store->getString(kLanguage).value_or("system"));
+}
+async::Task<void> SharedPrefsSettingsRepository::setLanguageCode(std::string code) {
+  return _store->setString(kLanguage, std::move(code));
+}
+
+async::Task<bool> SharedPrefsSettingsRepository::seedFirstRunDefaultsIfNeeded() {
+  if (_store->getBool(kFirstRunDone).value_or(false)) co_return false;
+  // The marker goes last, so a run cut short here seeds again next time.
+  co_await _store->setBool(kCloseToTray, true);
+  co_await _store->setBool(kWeeklyReport, true);
+  co_await _store->setString(kReminderMode, std::string(reminderModeName(ReminderMode::eyeRest)));
+  co_await _store->setBool(kFirstRunDone, true);
+  co_return true;
+}
+
+async::Task<bool> SharedPrefsSettingsRepository::revokeUnconsentedAutostartIfNeeded() {
+  if (_store->getBool(kAutostartRevoked).value_or(false)) co_return false;
+  co_await _store->setBool(kAutostartRevoked, true);
+  co_await _store->setBool(kAutostart, false);
+  co_return true;
+}
+
+}  // namespace vimo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+
+#include "app/core/platform/key_value_store.h"
+#include "app/features/settings/domain/settings_repository.h"
+
+namespace vimo {
+
+class SharedPrefsSettingsRepository final : public SettingsRepository {
+ public:
+  explicit SharedPrefsSettingsRepository(std::shared_ptr<KeyValueStore> store)
+      : _store(std::move(store)) {}
+
+  async::Task<Duration> idleThreshold() override;
+  async::Task<void> setIdleThreshold(Duration value) override;
+  async::Task<Duration> dailyGoal() override;
+  async::Task<void> setDailyGoal(Duration value) override;
+  async::Task<ReminderMode> reminderMode() override;
+  async::Task<void> setReminderMode(ReminderMode mode) override;
+  async::Task<Duration> eyeRestInterval() override;
+  async::Task<void> setEyeRestInterval(Duration value) override;
+  async::Task<Duration> pomodoroWork() override;
+  async::Task<void> setPomodoroWork(Duration value) override;
+  async::Task<Duration> pomodoroBreak() override;
+  async::Task<void> setPomodoroBreak(Duration value) override;
+  async::Task<bool> weeklyReportEnabled() override;
+  async::Task<void> setWeeklyReportEnabled(bool value) override;
+  async::Task<bool> globalHotkeyEnabled() override;
+  async::Task<void> setGlobalHotkeyEnabled(bool value) override;
+  async::Task<bool> closeToTray() override;
+  async::Task<void> setCloseToTray(bool value) override;
+  async::Task<bool> autostartEnabled() override;
+  async::Task<void> setAutostartEnabled(bool value) override;
+  async::Task<std::string> languageCode() override;
+  async::Task<void> setLanguageCode(std::string code) override;
+  async::Task<bool> seedFirstRunDefaultsIfNeeded() override;
+  async::Task<bool> revokeUnconsentedAutostartIfNeeded() override;
+
+ private:
+  async::Task<Duration> secondsOr(const char* key, std::int64_t fallback);
+  async::Task<Duration> minutesOr(const char* key, std::int64_t fallback);
+  async::Task<bool> flagOr(const char* key, bool fallback);
+
+  std::shared_ptr<KeyValueStore> _store;
+};
+
+}  // namespace vimo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "app/core/async/task.h"
+#include "app/core/time/local_date_time.h"
+#include "app/features/break_reminder/domain/reminder_mode.h"
+
+namespace vimo {
+
+// Typed access to every preference. Getters answer from memory with the
+// documented default; setters store whole units, truncated toward zero.
+class SettingsRepository {
+ public:
+  virtual ~SettingsRepository() = default;
+
+  virtual async::Task<Duration> idleThreshold() = 0;
+  virtual async::Task<void> setIdleThreshold(Duration value) = 0;
+  virtual async::Task<Duration> dailyGoal() = 0;
+  virtual async::Task<void> setDailyGoal(Duration value) = 0;
+  virtual async::Task<ReminderMode> reminderMode() = 0;
+  virtual async::Task<void> setReminderMode(ReminderMode mode) = 0;
+  virtual async::Task<Duration> eyeRestInterval() = 0;
+  virtual async::Task<void> setEyeRestInterval(Duration value) = 0;
+  virtual async::Task<Duration> pomodoroWork() = 0;
+  virtual async::Task<void> setPomodoroWork(Duration value) = 0;
+  virtual async::Task<Duration> pomodoroBreak() = 0;
+  virtual async::Task<void> setPomodoroBreak(Duration value) = 0;
+  virtual async::Task<bool> weeklyReportEnabled() = 0;
+  virtual async::Task<void> setWeeklyReportEnabled(bool value) = 0;
+  virtual async::Task<bool> globalHotkeyEnabled() = 0;
+  virtual async::Task<void> setGlobalHotkeyEnabled(bool value) = 0;
+  virtual async::Task<bool> closeToTray() = 0;
+  virtual async::Task<void> setCloseToTray(bool value) = 0;
+  virtual async::Task<bool> autostartEnabled() = 0;
+  virtual async::Task<void> setAutostartEnabled(bool value) = 0;
+  virtual async::Task<std::string> languageCode() = 0;
+  virtual async::Task<void> setLanguageCode(std::string code) = 0;
+
+  // True when it wrote the first-run defaults.
+  virtual async::Task<bool> seedFirstRunDefaultsIfNeeded() = 0;
+  // True when the caller must remove the login entry.
+  virtual async::Task<bool> revokeUnconsentedAutostartIfNeeded() = 0;
+};
+
+}  // namespace vimo

@@ -1,0 +1,32 @@
+#include <gtkmm/container.h>
+
+#include "app/core/async/fire_and_forget.h"
+#include "app/core/platform/app_support_directory.h"
+#include "app/features/settings/data/launch_at_startup_autostart_service.h"
+#include "app/main/start_up.h"
+#include "app/main/vimo_vimo_app.h"
+#include "vimo/engine/engine_host.h"
+
+namespace {
+
+vimo::async::Task<void> runApplication(vimo::engine::EngineHost* host,
+                                       std::shared_ptr<vimo::Application> application) {
+  vimo::StartUpOptions options;
+  const auto folder = vimo::appSupportDirectory();
+  if (!folder.empty()) options.settingsFile = folder / vimo::KeyValueStore::kFileName;
+  options.autostartService = std::make_shared<vimo::LaunchAtStartupAutostartService>();
+  co_await vimo::startUp(application, options);
+  host->surface().add(*application->root);
+  application->root->show();
+}
+
+}  // namespace
+
+// The engine runs this once the host's window and plugins are in place. The
+// host's arguments are not used: there are no command-line options.
+extern "C" __attribute__((visibility("default"))) void vimo_app_entry_point(
+    vimo::engine::EngineHost* host) {
+  auto application = std::make_shared<vimo::Application>();
+  host->retain(application);
+  vimo::async::startWithoutWaiting(runApplication(host, application), "start-up");
+}

@@ -1,0 +1,32 @@
+#include "app/main/start_up.h"
+
+#include "app/core/di/app_bindings.h"
+#include "app/features/settings/data/shared_prefs_settings_repository.h"
+#include "app/main/vimo_vimo_app.h"
+
+namespace vimo {
+
+Application::~Application() {
+  root.reset();
+  container.reset();
+}
+
+async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions options) {
+  app->store = std::make_shared<KeyValueStore>(options.settingsFile, app->clock);
+  app->settingsRepository = std::make_shared<SharedPrefsSettingsRepository>(app->store);
+  co_await app->settingsRepository->seedFirstRunDefaultsIfNeeded();
+
+  app->autostartService = options.autostartService;
+  co_await app->autostartService->setup();
+  if (co_await app->settingsRepository->revokeUnconsentedAutostartIfNeeded()) {
+    co_await app->autostartService->setEnabled(false);
+  }
+
+  app->languageCode = co_await app->settingsRepository->languageCode();
+
+  app->container = std::make_unique<di::Container>();
+  AppBindings bindings(app->settingsRepository, app->autostartService, app->store);
+  app->root = std::make_unique<VimoVimoApp>(bindings, app->languageCode, *app->container);
+}
+
+}  // namespace vimo

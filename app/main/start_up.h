@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/core/async/task.h"
+#include "app/core/di/container.h"
+#include "app/core/platform/key_value_store.h"
+#include "app/core/time/clock.h"
+#include "app/features/settings/domain/autostart_service.h"
+#include "app/features/settings/domain/settings_repository.h"
+
+namespace vimo {
+
+class VimoVimoApp;
+
+// Everything the application owns while it runs, in the order it is torn down:
+// the screens first, then the container's controllers, then the services.
+struct Application {
+  SystemClock clock;
+  std::shared_ptr<KeyValueStore> store;
+  std::shared_ptr<SettingsRepository> settingsRepository;
+  std::shared_ptr<AutostartService> autostartService;
+  std::string languageCode;
+  std::unique_ptr<di::Container> container;
+  std::unique_ptr<VimoVimoApp> root;
+
+  ~Application();
+};
+
+struct StartUpOptions {
+  std::filesystem::path settingsFile;
+  std::shared_ptr<AutostartService> autostartService;
+};
+
+// The start-up sequence: settings, first-run defaults, login entry, language,
+// then the root application. Fills `application` step by step; errors propagate.
+async::Task<void> startUp(std::shared_ptr<Application> application, StartUpOptions options);
+
+}  // namespace vimo

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vimo::engine {
+
+// Describes the application bundle: where the application library and its
+// assets are, and the arguments its entry point receives.
+class EngineProject {
+ public:
+  // The bundle beside the running executable: lib/ and data/.
+  static EngineProject besideExecutable();
+  EngineProject(std::filesystem::path libraryPath, std::filesystem::path assetsPath);
+
+  [[nodiscard]] const std::filesystem::path& applicationLibraryPath() const { return _libraryPath; }
+  [[nodiscard]] const std::filesystem::path& assetsPath() const { return _assetsPath; }
+  [[nodiscard]] const std::vector<std::string>& entryPointArguments() const { return _arguments; }
+  void setEntryPointArguments(std::vector<std::string> arguments) { _arguments = std::move(arguments); }
+
+ private:
+  std::filesystem::path _libraryPath;
+  std::filesystem::path _assetsPath;
+  std::vector<std::string> _arguments;
+};
+
+}  // namespace vimo::engine

@@ -1,0 +1,126 @@
+#include "host/my_application.h"
+
+#include <gtkmm/main.h>
+
+#include <string>
+#include <vector>
+
+#include "host/application_id.h"
+#include "host/idle_plugin/vimo_vimo_idle_plugin.h"
+#include "host/plugin_registrant.h"
+#include "vimo/engine/engine_view.h"
+
+// Xlib macros clash with gtkmm names, so the X11 header comes last.
+#include <gdk/gdkx.h>
+
+struct _MyApplication {
+  GtkApplication parent_instance;
+  gchar** entry_point_arguments;
+};
+
+G_DEFINE_TYPE(MyApplication, my_application, GTK_TYPE_APPLICATION)
+
+namespace {
+
+// Other X11 window managers draw their own title bar; a header bar would give
+// the window two.
+bool use_header_bar(GtkWindow* window) {
+#ifdef GDK_WINDOWING_X11
+  GdkScreen* screen = gtk_window_get_screen(window);
+  if (GDK_IS_X11_SCREEN(screen)) {
+    const gchar* wm_name = gdk_x11_screen_get_window_manager_name(screen);
+    if (g_strcmp0(wm_name, "GNOME Shell") != 0) return false;
+  }
+#endif
+  return true;
+}
+
+}  // namespace
+
+static void my_application_activate(GApplication* application) {
+  MyApplication* self = MY_APPLICATION(application);
+  GtkWindow* window = GTK_WINDOW(gtk_application_window_new(GTK_APPLICATION(application)));
+
+  if (use_header_bar(window)) {
+    GtkHeaderBar* header_bar = GTK_HEADER_BAR(gtk_header_bar_new());
+    gtk_widget_show(GTK_WIDGET(header_bar));
+    gtk_header_bar_set_title(header_bar, "Vimo-vimo");
+    gtk_header_bar_set_show_close_button(header_bar, TRUE);
+    gtk_window_set_titlebar(window, GTK_WIDGET(header_bar));
+  } else {
+    gtk_window_set_title(window, "Vimo-vimo");
+  }
+
+  gtk_window_set_default_size(window, 1280, 720);
+  gtk_widget_show(GTK_WIDGET(window));
+
+  auto project = vimo::engine::EngineProject::besideExecutable();
+  std::vector<std::string> arguments;
+  for (gchar** arg = self->entry_point_arguments; arg != nullptr && *arg != nullptr; ++arg) {
+    arguments.emplace_back(*arg);
+  }
+  project.setEntryPointArguments(std::move(arguments));
+
+  // The window owns the view from here on (a floating reference taken by add).
+  auto* view = Gtk::manage(new vimo::engine::EngineView(std::move(project)));
+  view->show();
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view->gobj()));
+
+  vimo_register_plugins(*view);
+  vimo_vimo_idle_plugin_register(&view->messenger());
+
+  gtk_widget_grab_focus(GTK_WIDGET(view->gobj()));
+}
+
+static gboolean my_application_local_command_line(GApplication* application, gchar*** arguments,
+                                                  int* exit_status) {
+  MyApplication* self = MY_APPLICATION(application);
+  // Everything after the program name goes to the application unchanged.
+  self->entry_point_arguments = g_strdupv(*arguments + 1);
+
+  g_autoptr(GError) error = nullptr;
+  if (!g_application_register(application, nullptr, &error)) {
+    g_warning("Failed to register: %s", error->message);
+    *exit_status = 1;
+    return TRUE;
+  }
+
+  g_application_activate(application);
+  *exit_status = 0;
+  return TRUE;
+}
+
+static void my_application_startup(GApplication* application) {
+  G_APPLICATION_CLASS(my_application_parent_class)->startup(application);
+}
+
+static void my_application_shutdown(GApplication* application) {
+  G_APPLICATION_CLASS(my_application_parent_class)->shutdown(application);
+}
+
+static void my_application_dispose(GObject* object) {
+  MyApplication* self = MY_APPLICATION(object);
+  g_clear_pointer(&self->entry_point_arguments, g_strfreev);
+  G_OBJECT_CLASS(my_application_parent_class)->dispose(object);
+}
+
+static void my_application_class_init(MyApplicationClass* klass) {
+  G_APPLICATION_CLASS(klass)->activate = my_application_activate;
+  G_APPLICATION_CLASS(klass)->local_command_line = my_application_local_command_line;
+  G_APPLICATION_CLASS(klass)->startup = my_application_startup;
+  G_APPLICATION_CLASS(klass)->shutdown = my_application_shutdown;
+  G_OBJECT_CLASS(klass)->dispose = my_application_dispose;
+}
+
+static void my_application_init(MyApplication* self) { self->entry_point_arguments = nullptr; }
+
+MyApplication* my_application_new() {
+  g_set_prgname(VIMO_APPLICATION_ID);
+  // The view is a gtkmm widget; gtkmm must know its types before the first one.
+  Gtk::Main::init_gtkmm_internals();
+  return MY_APPLICATION(g_object_new(my_application_get_type(), "application-id",
+                                     VIMO_APPLICATION_ID, "flags", G_APPLICATION_NON_UNIQUE,
+                                     nullptr));
+}
+
+gchar** my_application_get_arguments(MyApplication* self) { return self->entry_point_arguments; }
