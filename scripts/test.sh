@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole suite twice: once as
+# built for users and once under AddressSanitizer + UndefinedBehaviorSanitizer,
+# each in its own private X server and D-Bus. Ends with "N passed, N failed".
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/install-deps.sh || exit 1
+
+passed=0
+failed=0
+run_suite() {  # run_suite <name> <build-dir> [cmake options...]
+  local name=$1 dir=$2; shift 2
+  echo "== $name: build"
+  local started=$SECONDS
+  if ! bash scripts/build.sh "$dir" "$@" >"$dir.build.log" 2>&1; then
+    tail -50 "$dir.build.log"
+    echo "== $name: build FAILED"
+    failed=$((failed + 1))
+    return
+  fi
+  echo "== $name: built in $((SECONDS - started)) s; running tests"
+  local log="$dir.ctest.log"
+  bash scripts/with-test-desktop.sh ctest --test-dir "$dir" -j2 --output-on-failure \
+    --no-tests=error 2>&1 | tee "$log"
+  local summary total bad
+  summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
+  if [ -z "$summary" ]; then
+    echo "== $name: no test summary"
+    failed=$((failed + 1))
+    return
+  fi
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+  bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+}
+
+run_suite "release" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_suite "asan+ubsan" build-asan -DCMAKE_BUILD_TYPE=Debug -DVIMO_SANITIZE=ON -DVIMO_BENCHMARKS=OFF
+
+echo "tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/core/async/run_until_complete.h"
+#include "app/core/platform/key_value_store.h"
+#include "app/features/settings/data/shared_prefs_settings_repository.h"
+#include "tests/fakes/fake_time.h"
+#include "tests/support/temp_home.h"
+
+namespace vimo {
+namespace {
+
+using async::runUntilComplete;
+using nlohmann::json;
+
+class SettingsRepositoryTest : public ::testing::Test {
+ protected:
+  std::filesystem::path file() const { return home.dataHome() / "app" / "settings.json"; }
+
+  std::shared_ptr<KeyValueStore> openStore() {
+    return std::make_shared<KeyValueStore>(file(), time,
+                                           [this](const std::string& line) { lines.push_back(line); });
+  }
+  json fileJson() const { return json::parse(testing::readFile(file())); }
+
+  testing::TempHome home;
+  testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 9, 30)};
+  std::vector<std::string> lines;
+};
+
+TEST_F(SettingsRepositoryTest, AFreshUserReadsTheDefaults) {
+  SharedPrefsSettingsRepository repo(openStore());
+  EXPECT_EQ(runUntilComplete(repo.idleThreshold()), seconds(300));
+  EXPECT_EQ(runUntilComplete(repo.dailyGoal()), minutes(0));
+  EXPECT_EQ(runUntilComplete(repo.reminderMode()), ReminderMode::off);
+  EXPECT_EQ(runUntilComplete(repo.eyeRestInterval()), minutes(20));
+  EXPECT_EQ(runUntilComplete(repo.pomodoroWork()), minutes(25));
+  EXPECT_EQ(runUntilComplete(repo.pomodoroBreak()), minutes(5));
+  EXPECT_FALSE(runUntilComplete(repo.weeklyReportEnabled()));
+  EXPECT_FALSE(runUntilComplete(repo.globalHotkeyEnabled()));
+  EXPECT_FALSE(runUntilComplete(repo.closeToTray()));
+  EXPECT_FALSE(runUntilComplete(repo.autostartEnabled()));
+  EXPECT_EQ(runUntilComplete(repo.languageCode()), "system");
+  EXPECT_FALSE(std::filesystem::exists(file())) << "reading writes nothing";
+}
+
+TEST_F(SettingsRepositoryTest, FirstRunSeedsOnceInOrder) {
+  auto store = openStore();
+  SharedPrefsSettingsRepository repo(store);
+  EXPECT_TRUE(runUntilComplete(repo.seedFirstRunDefaultsIfNeeded()));
+  EXPECT_EQ(testing::readFile(file()),
+            R"({"vimo.close_to_tray":true,"vimo.weekly_report_enabled":true,)"
+            R"("vimo.reminder_mode":"eyeRest","vimo.first_run_done":true})");
+  const auto writes = store->writeCount();
+  EXPECT_FALSE(runUntilComplete(repo.seedFirstRunDefaultsIfNeeded()));
+  EXPECT_EQ(store->writeCount(), writes);
+
+  // A new process reads what the first one wrote.
+  SharedPrefsSettingsRepository reopened(openStore());
+  EXPECT_FALSE(runUntilComplete(reopened.seedFirstRunDefaultsIfNeeded()));
+  EXPECT_EQ(runUntilComplete(reopened.reminderMode()), ReminderMode::eyeRest);
+}
+
+TEST_F(SettingsRepositoryTest, AutostartIsRevokedExactlyOnce) {
+  testing::writeFile(file(), R"({"vimo.autostart":true})");
+  SharedPrefsSettingsRepository repo(openStore());
+  EXPECT_TRUE(runUntilComplete(repo.revokeUnconsentedAutostartIfNeeded()));
+  EXPECT_FALSE(runUntilComplete(repo.autostartEnabled()));
+  EXPECT_EQ(fileJson()["vimo.autostart_unconsented_revoked"], true);
+
+  runUntilComplete(repo.setAutostartEnabled(true));  // the user's own choice
+  EXPECT_FALSE(runUntilComplete(repo.revokeUnconsentedAutostartIfNeeded()));
+  EXPECT_TRUE(runUntilComplete(repo.autostartEnabled()));
+}
+
+TEST_F(SettingsRepositoryTest, StoredTextsAndTypesAreReadStrictly) {
+  struct Case {
+    const char* content;
+    ReminderMode mode;
+    std::int64_t idleSeconds;
+  };
+  const Case cases[] = {
+      {R"({"vimo.reminder_mode":"pomodoro"})", ReminderMode::pomodoro, 300},
+      {R"({"vimo.reminder_mode":"Pomodoro"})", ReminderMode::off, 300},
+      {R"({"vimo.reminder_mode":""})", ReminderMode::off, 300},
+      {R"({"vimo.reminder_mode":3,"vimo.idle_threshold_sec":"60"})", ReminderMode::off, 300},
+      {R"({"vimo.idle_threshold_sec":12.5})", ReminderMode::off, 300},
+      {R"({"idle_threshold_sec":60})", ReminderMode::off, 300},  // no prefix: not ours
+      {R"({"vimo.idle_threshold_sec":60})", ReminderMode::off, 60},
+  };
+  for (const auto& c : cases) {
+    testing::writeFile(file(), c.content);
+    SharedPrefsSettingsRepository repo(openStore());
+    EXPECT_EQ(runUntilComplete(repo.reminderMode()), c.mode) << c.content;
+    EXPECT_EQ(runUntilComplete(repo.idleThreshold()), seconds(c.idleSeconds)) << c.content;
+  }
+}
+
+TEST_F(SettingsRepositoryTest, SettersStoreWholeUnitsTruncated) {
+  SharedPrefsSettingsRepository repo(openStore());
+  runUntilComplete(repo.setIdleThreshold(milliseconds(59'900)));
+  runUntilComplete(repo.setEyeRestInterval(seconds(90)));
+  runUntilComplete(repo.setDailyGoal(seconds(-90)));
+  runUntilComplete(repo.setLanguageCode("de"));
+  EXPECT_EQ(runUntilComplete(repo.idleThreshold()), seconds(59));
+  EXPECT_EQ(runUntilComplete(repo.eyeRestInterval()), minutes(1));
+  EXPECT_EQ(runUntilComplete(repo.languageCode()), "de") << "other languages pass unchanged";
+  const auto stored = fileJson();
+  EXPECT_EQ(stored["vimo.idle_threshold_sec"], 59);
+  EXPECT_EQ(stored["vimo.eye_rest_interval_min"], 1);
+  EXPECT_EQ(stored["vimo.daily_goal_min"], -1);
+}
+
+TEST_F(SettingsRepositoryTest, ForeignMembersSurviveEveryRewrite) {
+  testing::writeFile(file(), R"({"other.key":[1,2],"vimo.language":"fr"})");
+  SharedPrefsSettingsRepository repo(openStore());
+  runUntilComplete(repo.setCloseToTray(true));
+  EXPECT_EQ(testing::readFile(file()),
+            R"({"other.key":[1,2],"vimo.language":"fr","vimo.close_to_tray":true})");
+}
+
+TEST_F(SettingsRepositoryTest, NonObjectFilesReadAsNoSettings) {
+  for (const char* content : {"[1,2,3]", "", "  \n", "42"}) {
+    testing::writeFile(file(), content);
+    SharedPrefsSettingsRepository repo(openStore());
+    EXPECT_EQ(runUntilComplete(repo.languageCode()), "system") << content;
+    runUntilComplete(repo.setPomodoroBreak(minutes(7)));
+    EXPECT_EQ(testing::readFile(file()), R"({"vimo.pomodoro_break_min":7})") << content;
+  }
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(SettingsRepositoryTest, InvalidJsonIsKeptAsADatedCopyAndTheAppStartsEmpty) {
+  testing::writeFile(file(), R"({"vimo.language":"fr",)");
+  SharedPrefsSettingsRepository repo(openStore());
+  EXPECT_EQ(runUntilComplete(repo.languageCode()), "system");
+  const auto backup = file().string() + ".corrupt-20261215-093000";
+  EXPECT_EQ(testing::readFile(backup), R"({"vimo.language":"fr",)");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("not valid JSON"), std::string::npos);
+  runUntilComplete(repo.setLanguageCode("en"));
+  EXPECT_EQ(fileJson()["vimo.language"], "en");
+}
+
+TEST_F(SettingsRepositoryTest, AnUnwritableFolderKeepsValuesInMemoryAndSaysSoOnce) {
+  // A regular file where the folder should be: no write can succeed, even as root.
+  testing::writeFile(home.dataHome() / "app", "not a folder");
+  SharedPrefsSettingsRepository repo(openStore());
+  runUntilComplete(repo.setIdleThreshold(seconds(42)));
+  runUntilComplete(repo.setDailyGoal(minutes(60)));
+  EXPECT_EQ(runUntilComplete(repo.idleThreshold()), seconds(42));
+  EXPECT_EQ(runUntilComplete(repo.dailyGoal()), minutes(60));
+  EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(SettingsRepositoryTest, ACrashDuringAWriteLeavesTheOldFileWhole) {
+  auto store = openStore();
+  runUntilComplete(store->setString("language", "fr"));
+  // A left-over temporary file from a crashed write is simply replaced.
+  testing::writeFile(file().string() + ".tmp", "{\"half");
+  runUntilComplete(store->commit({{"a", std::int64_t{1}}, {"b", true}, {"language", std::nullopt}}));
+  EXPECT_EQ(testing::readFile(file()), R"({"vimo.a":1,"vimo.b":true})");
+  EXPECT_FALSE(std::filesystem::exists(file().string() + ".tmp"));
+}
+
+}  // namespace
+}  // namespace vimo

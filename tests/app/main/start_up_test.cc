@@ -1,0 +1,65 @@
+#include "app/main/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/core/async/run_until_complete.h"
+#include "app/core/platform/update_checker.h"
+#include "app/features/settings/data/launch_at_startup_autostart_service.h"
+#include "app/main/vimo_vimo_app.h"
+#include "tests/support/temp_home.h"
+
+namespace vimo {
+namespace {
+
+class StartUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
+  }
+
+  std::shared_ptr<Application> start() {
+    auto app = std::make_shared<Application>();
+    StartUpOptions options;
+    options.settingsFile = settingsFile();
+    options.autostartService = std::make_shared<LaunchAtStartupAutostartService>(
+        [this] { return home.root(); }, [] { return std::filesystem::path("/usr/bin/vimo"); });
+    async::runUntilComplete(startUp(app, options));
+    return app;
+  }
+  std::filesystem::path settingsFile() const { return home.dataHome() / "id" / "settings.json"; }
+  std::filesystem::path loginEntry() const {
+    return home.root() / ".config/autostart/Vimo-vimo.desktop";
+  }
+
+  testing::TempHome home;
+};
+
+TEST_F(StartUpTest, FirstStartSeedsRevokesAndWiresTheApplication) {
+  testing::writeFile(loginEntry(), "[Desktop Entry]\n");  // left by an earlier installation
+  auto app = start();
+  const auto stored = nlohmann::json::parse(testing::readFile(settingsFile()));
+  EXPECT_EQ(stored["vimo.first_run_done"], true);
+  EXPECT_EQ(stored["vimo.close_to_tray"], true);
+  EXPECT_EQ(stored["vimo.autostart"], false);
+  EXPECT_FALSE(std::filesystem::exists(loginEntry()));
+  EXPECT_EQ(app->languageCode, "system");
+  ASSERT_TRUE(app->root);
+  EXPECT_TRUE(app->container->isRegistered<SettingsRepository>());
+  EXPECT_TRUE(app->container->isRegistered<UpdateChecker>());
+  EXPECT_TRUE(app->container->isRegistered<AutostartService>());
+}
+
+TEST_F(StartUpTest, LaterStartsWriteNothingAndKeepTheUsersLoginEntry) {
+  start();
+  const auto before = testing::readFile(settingsFile());
+  testing::writeFile(loginEntry(), "[Desktop Entry]\n");  // the user switched it on since
+  auto app = start();
+  EXPECT_EQ(testing::readFile(settingsFile()), before);
+  EXPECT_EQ(app->store->writeCount(), 0u);
+  EXPECT_TRUE(std::filesystem::exists(loginEntry()));
+}
+
+}  // namespace
+}  // namespace vimo
