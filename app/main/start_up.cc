@@ -25,7 +25,8 @@ async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions optio
   app->languageCode = co_await app->settingsRepository->languageCode();
 
   app->container = std::make_unique<di::Container>();
-  AppBindings bindings(app->settingsRepository, app->autostartService, app->store);
+  AppBindings bindings(app->settingsRepository, app->autostartService, app->store, app->clock,
+                       options.databasePath ? options.databasePath : db::AppDatabase::defaultPath);
   app->root = std::make_unique<VimoVimoApp>(bindings, app->languageCode, *app->container);
 }
 

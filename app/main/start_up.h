@@ -33,6 +33,8 @@ struct Application {
 struct StartUpOptions {
   std::filesystem::path settingsFile;
   std::shared_ptr<AutostartService> autostartService;
+  // Where the database lives; by default in the application support directory.
+  std::function<std::filesystem::path()> databasePath;
 };
 
 // The start-up sequence: settings, first-run defaults, login entry, language,

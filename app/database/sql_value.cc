@@ -1,0 +1,72 @@
+#include "app/database/sql_value.h"
+
+namespace vimo::db {
+
+void bindAll(SQLite::Statement& statement, const SqlParams& params) {
+  int index = 1;
+  for (const auto& param : params) {
+    std::visit(
+        [&](const auto& v) {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, std::monostate>) {
+            statement.bind(index);
+          } else if constexpr (std::is_same_v<V, std::int64_t>) {
+            statement.bind(index, static_cast<int64_t>(v));
+          } else {
+            statement.bind(index, v);
+          }
+        },
+        param);
+    ++index;
+  }
+}
+
+SqlValue readColumn(const SQLite::Column& column) {
+  switch (column.getType()) {
+    case SQLITE_INTEGER:
+      return static_cast<std::int64_t>(column.getInt64());
+    case SQLITE_FLOAT:
+      return column.getDouble();
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+      return column.getString();
+    default:
+      return {};
+  }
+}
+
+namespace {
+SQLite::Column columnOf(SQLite::Statement& statement, const char* column, bool required) {
+  auto value = statement.getColumn(column);
+  if (required && value.isNull()) {
+    throw DatabaseError(std::string("column ") + column + " is NULL but must hold a value");
+  }
+  return value;
+}
+}  // namespace
+
+std::int64_t requireInt(SQLite::Statement& statement, const char* column) {
+  return columnOf(statement, column, true).getInt64();
+}
+
+std::optional<std::int64_t> optionalInt(SQLite::Statement& statement, const char* column) {
+  auto value = columnOf(statement, column, false);
+  if (value.isNull()) return std::nullopt;
+  return value.getInt64();
+}
+
+std::string requireText(SQLite::Statement& statement, const char* column) {
+  return columnOf(statement, column, true).getString();
+}
+
+std::optional<std::string> optionalText(SQLite::Statement& statement, const char* column) {
+  auto value = columnOf(statement, column, false);
+  if (value.isNull()) return std::nullopt;
+  return value.getString();
+}
+
+bool requireBool(SQLite::Statement& statement, const char* column) {
+  return requireInt(statement, column) != 0;
+}
+
+}  // namespace vimo::db

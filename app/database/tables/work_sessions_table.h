@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/database/sql_value.h"
+
+namespace vimo::db {
+
+// One row of work_sessions. Instants are epoch milliseconds, durations
+// milliseconds.
+struct WorkSessionRow {
+  static constexpr const char* kTable = "work_sessions";
+
+  std::int64_t id = 0;
+  std::int64_t startedAt = 0;
+  std::optional<std::int64_t> endedAt;
+  std::int64_t activeMs = 0;
+  std::int64_t idleMs = 0;
+  std::optional<std::int64_t> projectId;
+  std::optional<std::int64_t> taskId;
+  std::int64_t createdAt = 0;
+
+  static WorkSessionRow read(SQLite::Statement& statement);
+  friend bool operator==(const WorkSessionRow&, const WorkSessionRow&) = default;
+};
+
+// A partial row: the outer optional says whether the column is present, the
+// inner one (for nullable columns) whether it holds NULL.
+struct WorkSessionsCompanion {
+  static constexpr const char* kTable = "work_sessions";
+
+  std::optional<std::int64_t> id{};
+  std::optional<std::int64_t> startedAt{};
+  std::optional<std::optional<std::int64_t>> endedAt{};
+  std::optional<std::int64_t> activeMs{};
+  std::optional<std::int64_t> idleMs{};
+  std::optional<std::optional<std::int64_t>> projectId{};
+  std::optional<std::optional<std::int64_t>> taskId{};
+  std::optional<std::int64_t> createdAt{};
+
+  [[nodiscard]] PresentColumns presentColumns() const;
+  // The first required column that is absent, or nullptr.
+  [[nodiscard]] const char* missingRequiredColumn() const;
+  friend bool operator==(const WorkSessionsCompanion&, const WorkSessionsCompanion&) = default;
+};
+
+}  // namespace vimo::db

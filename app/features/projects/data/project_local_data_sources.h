@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/database/app_database.h"
+
+namespace vimo {
+
+class ProjectLocalDataSource {
+ public:
+  explicit ProjectLocalDataSource(std::shared_ptr<db::AppDatabase> database)
+      : _database(std::move(database)) {}
+
+  async::Task<std::vector<db::ProjectRow>> activeProjects();
+  async::Task<std::int64_t> insert(db::ProjectsCompanion row);
+  // One transaction: detach the sessions, delete the tasks, delete the project.
+  async::Task<void> deleteAndDetach(std::int64_t projectId);
+
+ private:
+  std::shared_ptr<db::AppDatabase> _database;
+};
+
+class TaskLocalDataSource {
+ public:
+  explicit TaskLocalDataSource(std::shared_ptr<db::AppDatabase> database)
+      : _database(std::move(database)) {}
+
+  async::Task<std::vector<db::TaskRow>> activeTasks();
+  async::Task<std::int64_t> insert(db::TasksCompanion row);
+  // One transaction: detach the sessions from the task (they keep the project),
+  // then delete the task.
+  async::Task<void> deleteAndDetach(std::int64_t taskId);
+
+ private:
+  std::shared_ptr<db::AppDatabase> _database;
+};
+
+}  // namespace vimo

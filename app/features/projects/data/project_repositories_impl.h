@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "app/core/time/clock.h"
+#include "app/features/projects/data/project_local_data_sources.h"
+#include "app/features/projects/domain/project_repositories.h"
+
+namespace vimo {
+
+class ProjectRepositoryImpl final : public ProjectRepository {
+ public:
+  ProjectRepositoryImpl(std::shared_ptr<ProjectLocalDataSource> dataSource, const Clock& clock)
+      : _dataSource(std::move(dataSource)), _clock(clock) {}
+
+  async::Task<std::vector<Project>> activeProjects() override;
+  async::Task<std::int64_t> create(Project project) override;
+  async::Task<void> delete_(std::int64_t projectId) override;
+
+ private:
+  std::shared_ptr<ProjectLocalDataSource> _dataSource;
+  const Clock& _clock;
+};
+
+class TaskRepositoryImpl final : public TaskRepository {
+ public:
+  TaskRepositoryImpl(std::shared_ptr<TaskLocalDataSource> dataSource, const Clock& clock)
+      : _dataSource(std::move(dataSource)), _clock(clock) {}
+
+  async::Task<std::vector<Task>> activeTasks() override;
+  async::Task<std::int64_t> create(Task task) override;
+  async::Task<void> delete_(std::int64_t taskId) override;
+
+ private:
+  std::shared_ptr<TaskLocalDataSource> _dataSource;
+  const Clock& _clock;
+};
+
+}  // namespace vimo

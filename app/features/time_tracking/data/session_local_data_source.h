@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/core/time/local_date_time.h"
+#include "app/database/app_database.h"
+
+namespace vimo {
+
+class SessionLocalDataSource {
+ public:
+  explicit SessionLocalDataSource(std::shared_ptr<db::AppDatabase> database)
+      : _database(std::move(database)) {}
+
+  // started_at in [from, to), as BETWEEN from AND to - 1 on milliseconds.
+  async::Task<std::vector<db::WorkSessionRow>> sessionsStartedBetween(LocalDateTime from,
+                                                                      LocalDateTime to);
+  async::Task<std::int64_t> sumActiveMsBetween(LocalDateTime from, LocalDateTime to);
+  async::Task<void> insertSession(db::WorkSessionsCompanion record);
+
+ private:
+  std::shared_ptr<db::AppDatabase> _database;
+};
+
+}  // namespace vimo

@@ -1,0 +1,27 @@
+#include "app/features/time_tracking/data/session_repository_impl.h"
+
+#include "app/features/time_tracking/data/work_session_mappers.h"
+
+namespace vimo {
+
+async::Task<std::vector<WorkSession>> SessionRepositoryImpl::sessionsBetween(LocalDateTime from,
+                                                                             LocalDateTime to) {
+  const auto rows = co_await _dataSource->sessionsStartedBetween(from, to);
+  std::vector<WorkSession> sessions;
+  sessions.reserve(rows.size());
+  for (const auto& row : rows) sessions.push_back(WorkSessionRowMapper::toEntity(row));
+  co_return sessions;
+}
+
+async::Task<Duration> SessionRepositoryImpl::activeDurationForDay(LocalDateTime day) {
+  const auto start = _startOfDay(day);
+  // The next local midnight, not 24 hours later: days have 23 or 25 hours too.
+  const auto end = start.addDays(1).startOfDay();
+  co_return milliseconds(co_await _dataSource->sumActiveMsBetween(start, end));
+}
+
+async::Task<void> SessionRepositoryImpl::saveSession(WorkSession session) {
+  co_await _dataSource->insertSession(WorkSessionCompanionMapper::toCompanion(session, _clock.now()));
+}
+
+}  // namespace vimo

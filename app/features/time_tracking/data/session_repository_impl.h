@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "app/core/time/clock.h"
+#include "app/features/time_tracking/data/session_local_data_source.h"
+#include "app/features/time_tracking/domain/session_repository.h"
+
+namespace vimo {
+
+class SessionRepositoryImpl final : public SessionRepository {
+ public:
+  SessionRepositoryImpl(std::shared_ptr<SessionLocalDataSource> dataSource, const Clock& clock)
+      : _dataSource(std::move(dataSource)), _clock(clock) {}
+
+  async::Task<std::vector<WorkSession>> sessionsBetween(LocalDateTime from,
+                                                        LocalDateTime to) override;
+  async::Task<Duration> activeDurationForDay(LocalDateTime day) override;
+  async::Task<void> saveSession(WorkSession session) override;
+
+ private:
+  static LocalDateTime _startOfDay(LocalDateTime t) { return t.startOfDay(); }
+
+  std::shared_ptr<SessionLocalDataSource> _dataSource;
+  const Clock& _clock;
+};
+
+}  // namespace vimo

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+#include "app/core/async/task.h"
+#include "app/features/time_tracking/domain/work_session.h"
+
+namespace vimo {
+
+class SessionRepository {
+ public:
+  virtual ~SessionRepository() = default;
+  // Sessions that started in [from, to), earliest first.
+  virtual async::Task<std::vector<WorkSession>> sessionsBetween(LocalDateTime from,
+                                                                LocalDateTime to) = 0;
+  // Active time of the sessions that started on `day`'s local calendar date.
+  virtual async::Task<Duration> activeDurationForDay(LocalDateTime day) = 0;
+  virtual async::Task<void> saveSession(WorkSession session) = 0;
+};
+
+}  // namespace vimo

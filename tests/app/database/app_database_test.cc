@@ -1,0 +1,171 @@
+#include "app/database/app_database.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/database_fixture.h"
+
+namespace vimo::db {
+namespace {
+
+using Tables = std::vector<std::string>;
+
+class AppDatabaseTest : public testing::DatabaseFixture {
+ protected:
+  // Opens the database by running one statement through it.
+  std::shared_ptr<AppDatabase> openAndTouch() {
+    auto database = openDatabase();
+    await(database->customSelect("SELECT 1"));
+    return database;
+  }
+};
+
+TEST_F(AppDatabaseTest, NothingOpensBeforeTheFirstStatement) {
+  auto database = openDatabase();
+  EXPECT_FALSE(std::filesystem::exists(dbPath()));
+  await(database->customSelect("SELECT 1"));
+  EXPECT_TRUE(std::filesystem::exists(dbPath()));
+  EXPECT_EQ(tables(), (Tables{"work_sessions", "projects", "tasks"}));
+  EXPECT_EQ(userVersion(), 3);
+  EXPECT_EQ(columnsOf("work_sessions"),
+            (Tables{"id", "started_at", "ended_at", "active_ms", "idle_ms", "project_id", "task_id",
+                    "created_at"}));
+}
+
+TEST_F(AppDatabaseTest, MigratesOlderFilesStepByStep) {
+  struct Case {
+    int version;
+    bool hasProjects;
+    bool hasTaskId;
+    std::vector<std::string> expectedLog;
+  };
+  const std::string createProjects = "CREATE TABLE IF NOT EXISTS \"projects\"";
+  const std::string createTasks = "CREATE TABLE IF NOT EXISTS \"tasks\"";
+  const std::string addTaskId = "ALTER TABLE \"work_sessions\" ADD COLUMN \"task_id\" INTEGER NULL;";
+  const std::string setVersion = "PRAGMA user_version = 3;";
+  const Case cases[] = {
+      {1, false, false, {createProjects, createTasks, addTaskId, setVersion}},
+      {2, true, false, {createTasks, addTaskId, setVersion}},
+      {2, true, true, {createTasks, setVersion}},
+      {3, true, true, {}},
+      {4, true, true, {setVersion}},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dbPath());
+    {
+      auto connection = raw();
+      connection->exec(std::string("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY "
+                                   "AUTOINCREMENT, started_at INTEGER NOT NULL, ended_at INTEGER, "
+                                   "active_ms INTEGER NOT NULL DEFAULT 0, idle_ms INTEGER NOT NULL "
+                                   "DEFAULT 0, project_id INTEGER, ") +
+                       (c.hasTaskId ? "task_id INTEGER, " : "") + "created_at INTEGER NOT NULL)");
+      if (c.hasProjects) {
+        connection->exec(
+            "CREATE TABLE projects (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+            "color TEXT, archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL)");
+      }
+      connection->exec("INSERT INTO work_sessions (started_at, active_ms, created_at) VALUES "
+                       "(1000, 500, 1000)");
+      connection->exec("PRAGMA user_version = " + std::to_string(c.version));
+    }
+    auto database = openAndTouch();
+    const auto& log = database->migrationLog();
+    ASSERT_EQ(log.size(), c.expectedLog.size()) << "version " << c.version;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+      EXPECT_EQ(log[i].rfind(c.expectedLog[i], 0), 0u) << log[i];
+    }
+    EXPECT_EQ(userVersion(), 3);
+    if (c.version < 3) {
+      EXPECT_EQ(tables(), (Tables{"work_sessions", "projects", "tasks"}));
+      // Added by the upgrade, the column comes last; reads go by name anyway.
+      EXPECT_EQ(columnsOf("work_sessions").back(), c.hasTaskId ? "created_at" : "task_id");
+      const auto rows = await(database->select<WorkSessionRow>("", {}, ""));
+      ASSERT_EQ(rows.size(), 1u);
+      EXPECT_EQ(rows[0].taskId, std::nullopt);
+      EXPECT_EQ(rows[0].activeMs, 500);
+    } else {
+      EXPECT_EQ(tables(), (Tables{"work_sessions", "projects"})) << "no table statement runs";
+    }
+  }
+}
+
+TEST_F(AppDatabaseTest, AFileThatIsNotADatabaseFailsEveryStatementWithoutCrashing) {
+  testing::writeFile(dbPath(), std::string(4096, 'x'));
+  auto database = openDatabase();
+  std::string first;
+  try {
+    await(database->customSelect("SELECT 1"));
+  } catch (const DatabaseError& e) {
+    first = e.what();
+  }
+  EXPECT_NE(first.find("not a database"), std::string::npos) << first;
+  try {
+    await(database->insert(WorkSessionsCompanion{.startedAt = 1, .createdAt = 1}));
+    FAIL() << "a failed database must stay failed";
+  } catch (const DatabaseError& e) {
+    EXPECT_EQ(first, e.what());
+  }
+}
+
+TEST_F(AppDatabaseTest, NoFolderMeansEveryStatementFails) {
+  auto database = std::make_shared<AppDatabase>([]() -> std::filesystem::path {
+    throw DatabaseError("no folder for the database");
+  });
+  EXPECT_THROW(await(database->customSelect("SELECT 1")), DatabaseError);
+  EXPECT_THROW(await(database->customSelect("SELECT 1")), DatabaseError);
+}
+
+TEST_F(AppDatabaseTest, IdsAreNeverReused) {
+  auto database = openDatabase();
+  for (int i = 0; i < 3; ++i) await(database->insert(WorkSessionsCompanion{.startedAt = i, .createdAt = i}));
+  await(database->customStatement("DELETE FROM work_sessions WHERE id = ?", {std::int64_t{3}}));
+  EXPECT_EQ(await(database->insert(WorkSessionsCompanion{.startedAt = 9, .createdAt = 9})), 4);
+}
+
+TEST_F(AppDatabaseTest, ConstraintsAndRequiredColumnsAreEnforced) {
+  auto database = openDatabase();
+  // Rejected before the file is even opened.
+  EXPECT_THROW(await(database->insert(WorkSessionsCompanion{.startedAt = 1})), DatabaseError);
+  EXPECT_THROW(await(database->insert(TasksCompanion{.name = "t", .createdAt = 1})), DatabaseError);
+  EXPECT_FALSE(std::filesystem::exists(dbPath()));
+
+  EXPECT_THROW(await(database->customStatement(
+                   "INSERT INTO projects (name, archived, created_at) VALUES (?, ?, ?)",
+                   {std::string("p"), std::int64_t{2}, std::int64_t{1}})),
+               std::exception);
+  // Defaults fill what is absent.
+  const auto id = await(database->insert(ProjectsCompanion{.name = "p", .createdAt = 5}));
+  const auto rows = await(database->select<ProjectRow>("\"id\" = ?", {id}, ""));
+  EXPECT_EQ(rows, (std::vector<ProjectRow>{{id, "p", std::nullopt, false, 5}}));
+}
+
+TEST_F(AppDatabaseTest, ANullInARequiredColumnIsAnError) {
+  {
+    auto connection = raw();
+    connection->exec("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, started_at INTEGER, "
+                     "ended_at INTEGER, active_ms INTEGER, idle_ms INTEGER, project_id INTEGER, "
+                     "task_id INTEGER, created_at INTEGER)");
+    connection->exec("INSERT INTO work_sessions (started_at, active_ms, idle_ms) VALUES (1, 2, 3)");
+    connection->exec("PRAGMA user_version = 3");
+  }
+  auto database = openDatabase();
+  EXPECT_THROW(await(database->select<WorkSessionRow>("", {}, "")), DatabaseError);
+}
+
+TEST_F(AppDatabaseTest, AFailingStepRollsTheTransactionBack) {
+  auto database = openDatabase();
+  await(database->insert(ProjectsCompanion{.name = "p", .createdAt = 1}));
+  EXPECT_THROW(await(database->transaction([](SqlSession& session) {
+                 session.execute("INSERT INTO projects (name, created_at) VALUES ('q', 2)");
+                 session.execute("INSERT INTO projects (name, created_at) VALUES (NULL, 3)");
+               })),
+               std::exception);
+  EXPECT_EQ(await(database->scalarInt64("SELECT COUNT(*) FROM projects")), 1);
+  // The connection is usable again afterwards.
+  await(database->transaction([](SqlSession& session) {
+    session.execute("INSERT INTO projects (name, created_at) VALUES ('q', 2)");
+  }));
+  EXPECT_EQ(await(database->scalarInt64("SELECT COUNT(*) FROM projects")), 2);
+}
+
+}  // namespace
+}  // namespace vimo::db
