@@ -39,6 +39,13 @@ class FakeTime final : public Clock, public TimerFactory {
     _now = until;
   }
 
+  // The machine sleeps: the wall clock jumps, but timers run on the monotonic
+  // clock, which stands still while suspended, so none of them fires for it.
+  void suspend(Duration length) {
+    _now = _now + length;
+    for (auto& t : _timers) t->due = t->due + length;
+  }
+
   [[nodiscard]] std::size_t activeTimers() const {
     return static_cast<std::size_t>(std::count_if(
         _timers.begin(), _timers.end(), [](const auto& t) { return t->active; }));

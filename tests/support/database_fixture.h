@@ -53,7 +53,7 @@ class DatabaseFixture : public ::testing::Test {
   int userVersion() { return raw()->execAndGet("PRAGMA user_version").getInt(); }
 
   template <class T>
-  decltype(auto) await(const async::Task<T>& task) {
+  T await(const async::Task<T>& task) {
     return async::runUntilComplete(task);
   }
 

@@ -12,7 +12,7 @@ namespace vimo::async {
 // For tests and benchmarks: iterates the default main loop until `task` is done,
 // then returns its outcome. Fails instead of hanging when it takes too long.
 template <class T>
-decltype(auto) runUntilComplete(const Task<T>& task,
+T runUntilComplete(const Task<T>& task,
                                 std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
   bool timedOut = false;
   const guint guard = g_timeout_add(

@@ -86,20 +86,21 @@ struct PromiseBase {
   std::suspend_never initial_suspend() noexcept { return {}; }
 
   // The frame frees itself at the end; the shared state outlives it, so a task
-  // nobody holds still runs to completion.
-  struct FinalAwaiter {
-    bool await_ready() noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> frame) noexcept {
-      auto keep = state;
-      frame.destroy();
-      keep->complete();
-    }
-    void await_resume() noexcept {}
-    std::shared_ptr<TaskState<T>> state;
-  };
-  FinalAwaiter final_suspend() noexcept { return {state}; }
+  // nobody holds still runs to completion. Waiters are resumed from the return
+  // statement itself: destroying the frame from inside a final awaiter
+  // miscounted references under g++ 12.
+  std::suspend_never final_suspend() noexcept { return {}; }
 
-  void unhandled_exception() { state->outcome.template emplace<2>(std::current_exception()); }
+  void unhandled_exception() {
+    state->outcome.template emplace<2>(std::current_exception());
+    finish();
+  }
+
+  // Keeps the state alive while waiters run: one of them may drop the last task.
+  void finish() {
+    auto keep = state;
+    keep->complete();
+  }
 };
 
 template <class T>
@@ -108,13 +109,17 @@ struct Promise : PromiseBase<T> {
   template <class U>
   void return_value(U&& value) {
     this->state->outcome.template emplace<1>(std::forward<U>(value));
+    this->finish();
   }
 };
 
 template <>
 struct Promise<void> : PromiseBase<void> {
   Task<void> get_return_object();
-  void return_void() { this->state->outcome.emplace<1>(); }
+  void return_void() {
+    this->state->outcome.emplace<1>();
+    this->finish();
+  }
 };
 
 }  // namespace detail
@@ -144,8 +149,9 @@ class [[nodiscard]] Task {
     }
   }
 
-  // The outcome of a finished task: the value, or the exception rethrown.
-  decltype(auto) result() const {
+  // The outcome of a finished task: a copy of the value (a reference would
+  // dangle once a temporary task is gone), or the exception rethrown.
+  T result() const {
     if (_state->outcome.index() == 2) std::rethrow_exception(std::get<2>(_state->outcome));
     if constexpr (!std::is_void_v<T>) return std::get<1>(_state->outcome);
   }

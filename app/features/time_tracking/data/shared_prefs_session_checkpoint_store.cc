@@ -1,0 +1,74 @@
+#include "app/features/time_tracking/data/shared_prefs_session_checkpoint_store.h"
+
+#include <stdexcept>
+
+#include "app/features/time_tracking/data/work_session_mappers.h"
+
+namespace vimo {
+namespace {
+
+// The widest instant a date-time can represent: 100,000,000 days either side
+// of the epoch.
+constexpr std::int64_t kMaxInstantMs = 8'640'000'000'000'000;
+
+std::optional<std::int64_t> integerOrFail(const KeyValueStore& store, const char* key) {
+  if (!store.containsKey(key)) return std::nullopt;
+  const auto value = store.getInt(key);
+  if (!value) throw std::runtime_error(std::string("checkpoint: ") + key + " is not an integer");
+  return value;
+}
+
+LocalDateTime instantOrFail(std::int64_t ms, const char* key) {
+  if (ms > kMaxInstantMs || ms < -kMaxInstantMs) {
+    throw std::runtime_error(std::string("checkpoint: ") + key + " is out of range");
+  }
+  return LocalDateTime::fromMillisecondsSinceEpoch(ms);
+}
+
+}  // namespace
+
+async::Task<void> SharedPrefsSessionCheckpointStore::save(SessionCheckpoint checkpoint) {
+  const auto optionalId = [](std::optional<std::int64_t> id) {
+    return id ? std::optional<KeyValueStore::Value>(*id) : std::nullopt;
+  };
+  return _store->commit({
+      {kStartedAt, checkpoint.startedAt.millisecondsSinceEpoch()},
+      {kUpdatedAt, checkpoint.updatedAt.millisecondsSinceEpoch()},
+      {kActive, toWholeMilliseconds(checkpoint.active)},
+      {kIdle, toWholeMilliseconds(checkpoint.idle)},
+      {kProjectId, optionalId(checkpoint.projectId)},
+      {kTaskId, optionalId(checkpoint.taskId)},
+  });
+}
+
+async::Task<std::optional<SessionCheckpoint>> SharedPrefsSessionCheckpointStore::read() {
+  try {
+    const auto startedAt = integerOrFail(*_store, kStartedAt);
+    const auto updatedAt = integerOrFail(*_store, kUpdatedAt);
+    if (!startedAt || !updatedAt) {
+      return async::completedTask<std::optional<SessionCheckpoint>>(std::nullopt);
+    }
+    const auto active = integerOrFail(*_store, kActive);
+    const auto idle = integerOrFail(*_store, kIdle);
+    const auto projectId = integerOrFail(*_store, kProjectId);
+    const auto taskId = integerOrFail(*_store, kTaskId);
+    return async::completedTask<std::optional<SessionCheckpoint>>(SessionCheckpoint{
+        instantOrFail(*startedAt, kStartedAt), instantOrFail(*updatedAt, kUpdatedAt),
+        milliseconds(active.value_or(0)), milliseconds(idle.value_or(0)), projectId, taskId});
+  } catch (...) {
+    async::TaskCompletionSource<std::optional<SessionCheckpoint>> failed;
+    failed.setException(std::current_exception());
+    return failed.task();
+  }
+}
+
+async::Task<void> SharedPrefsSessionCheckpointStore::clear() {
+  return _store->commit({{kStartedAt, std::nullopt},
+                         {kUpdatedAt, std::nullopt},
+                         {kActive, std::nullopt},
+                         {kIdle, std::nullopt},
+                         {kProjectId, std::nullopt},
+                         {kTaskId, std::nullopt}});
+}
+
+}  // namespace vimo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "app/core/platform/key_value_store.h"
+#include "app/features/time_tracking/domain/session_checkpoint.h"
+
+namespace vimo {
+
+// Keeps the checkpoint under six keys of the settings file. The six values are
+// written in one rewrite of the file, so a crash can never leave half of one
+// checkpoint mixed with half of the previous one.
+class SharedPrefsSessionCheckpointStore final : public SessionCheckpointStore {
+ public:
+  static constexpr const char* kStartedAt = "session_ckpt_started_at_ms";
+  static constexpr const char* kUpdatedAt = "session_ckpt_updated_at_ms";
+  static constexpr const char* kActive = "session_ckpt_active_ms";
+  static constexpr const char* kIdle = "session_ckpt_idle_ms";
+  static constexpr const char* kProjectId = "session_ckpt_project_id";
+  static constexpr const char* kTaskId = "session_ckpt_task_id";
+
+  explicit SharedPrefsSessionCheckpointStore(std::shared_ptr<KeyValueStore> store)
+      : _store(std::move(store)) {}
+
+  async::Task<void> save(SessionCheckpoint checkpoint) override;
+  async::Task<std::optional<SessionCheckpoint>> read() override;
+  async::Task<void> clear() override;
+
+ private:
+  std::shared_ptr<KeyValueStore> _store;
+};
+
+}  // namespace vimo

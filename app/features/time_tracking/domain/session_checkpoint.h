@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/core/async/task.h"
+#include "app/core/time/local_date_time.h"
+
+namespace vimo {
+
+// A snapshot of the running session, so that a crash loses at most seconds.
+struct SessionCheckpoint {
+  LocalDateTime startedAt;
+  LocalDateTime updatedAt;
+  Duration active{0};
+  Duration idle{0};
+  std::optional<std::int64_t> projectId;
+  std::optional<std::int64_t> taskId;
+
+  friend bool operator==(const SessionCheckpoint&, const SessionCheckpoint&) = default;
+};
+
+class SessionCheckpointStore {
+ public:
+  virtual ~SessionCheckpointStore() = default;
+  virtual async::Task<void> save(SessionCheckpoint checkpoint) = 0;
+  // None when no checkpoint is stored; fails on values that cannot be a checkpoint.
+  virtual async::Task<std::optional<SessionCheckpoint>> read() = 0;
+  virtual async::Task<void> clear() = 0;
+};
+
+}  // namespace vimo

@@ -1,0 +1,287 @@
+#include "app/features/time_tracking/presentation/tracking_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/core/async/fire_and_forget.h"
+
+namespace vimo {
+namespace {
+
+std::int64_t wholeSeconds(Duration d) {
+  return std::chrono::duration_cast<std::chrono::seconds>(d).count();
+}
+
+// Fire-and-forget where the caller has nothing to say about a failure.
+async::Task<void> ignoringErrors(async::Task<void> task) {
+  try {
+    co_await task;
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+TrackingController::TrackingController(Dependencies dependencies)
+    : _deps(std::move(dependencies)), _clock(*_deps.clock) {}
+
+TrackingController::~TrackingController() { onClose(); }
+
+void TrackingController::onInit() {
+  async::startWithoutWaiting(_loadSettings(), "loading the tracking settings");
+  // Queued first, so that nothing can start a session (and overwrite the
+  // checkpoint) before the interrupted one has been stored.
+  async::startWithoutWaiting(
+      _operations.enqueue<void>([self = shared_from_this()] { return self->_recoverThenRefresh(); }),
+      "recovering the interrupted session");
+}
+
+void TrackingController::onClose() {
+  // Nothing is stored: the checkpoint carries the session to the next start.
+  _closed = true;
+  _ticker.reset();
+  _powerSubscription.reset();
+}
+
+async::Task<void> TrackingController::toggle() {
+  return _operations.enqueue<void>([self = shared_from_this()] { return self->_toggle(); });
+}
+
+async::Task<void> TrackingController::stop() {
+  return _operations.enqueue<void>([self = shared_from_this()] { return self->_stop(); });
+}
+
+async::Task<void> TrackingController::playTarget(std::int64_t projectId,
+                                                 std::optional<std::int64_t> taskId) {
+  return _operations.enqueue<void>([self = shared_from_this(), projectId, taskId] {
+    return self->_playTarget(projectId, taskId);
+  });
+}
+
+bool TrackingController::isTrackingTarget(std::int64_t projectId,
+                                          std::optional<std::int64_t> taskId) const {
+  return isRunning() && currentProjectId.get() == projectId && currentTaskId.get() == taskId;
+}
+
+void TrackingController::setGoalMessages(std::string title, std::string body) {
+  _goalTitle = std::move(title);
+  _goalBody = std::move(body);
+}
+
+double TrackingController::goalProgress() const {
+  const auto goalSeconds = wholeSeconds(goal.get());
+  if (goalSeconds == 0) return 0.0;
+  const double progress =
+      static_cast<double>(wholeSeconds(todayTotal())) / static_cast<double>(goalSeconds);
+  return std::clamp(progress, 0.0, 1.0);
+}
+
+async::Task<void> TrackingController::_loadSettings() {
+  auto self = shared_from_this();
+  _idleThreshold = co_await _deps.settings->idleThreshold();
+  goal.set(co_await _deps.settings->dailyGoal());
+}
+
+async::Task<void> TrackingController::_recoverThenRefresh() {
+  auto self = shared_from_this();
+  co_await _recoverPendingSession();
+  co_await _refreshToday();
+}
+
+async::Task<void> TrackingController::_recoverPendingSession() {
+  auto self = shared_from_this();
+  std::optional<SessionCheckpoint> checkpoint;
+  try {
+    checkpoint = co_await _deps.checkpointStore->read();
+  } catch (...) {
+    co_return;  // unreadable: treated as none, and left in place
+  }
+  if (!checkpoint) co_return;
+  if (checkpoint->active > Duration(0) || checkpoint->idle > Duration(0)) {
+    co_await _deps.saveWorkSession->call({std::nullopt, checkpoint->startedAt,
+                                          checkpoint->updatedAt, checkpoint->active,
+                                          checkpoint->idle, checkpoint->projectId,
+                                          checkpoint->taskId});
+  }
+  co_await _deps.checkpointStore->clear();
+}
+
+async::Task<void> TrackingController::_refreshToday() {
+  auto self = shared_from_this();
+  todayBase.set(co_await _deps.getTodayActiveDuration->call());
+}
+
+async::Task<void> TrackingController::_toggle() {
+  if (status.get() == TrackingStatus::stopped) return _start();
+  return _stop();
+}
+
+async::Task<void> TrackingController::_playTarget(std::int64_t projectId,
+                                                  std::optional<std::int64_t> taskId) {
+  auto self = shared_from_this();
+  if (status.get() != TrackingStatus::stopped) {
+    const bool sameTarget = currentProjectId.get() == projectId && currentTaskId.get() == taskId;
+    co_await _stop();
+    if (sameTarget) co_return;
+  }
+  currentProjectId.set(projectId);
+  currentTaskId.set(taskId);
+  co_await _start();
+}
+
+async::Task<void> TrackingController::_start() {
+  auto self = shared_from_this();
+  co_await _loadSettings();
+  if (_closed) co_return;
+  const auto now = _clock.now();
+  _timeline.emplace(now, _idleThreshold);
+  _dayStart = now.startOfDay();
+  _forcedPause = false;
+  ++_generation;
+  _rolloverPending = false;
+  elapsed.set(Duration(0));
+  idle.set(Duration(0));
+  status.set(TrackingStatus::running);
+  _lastCheckpointAt = now;
+  _writeCheckpoint(now);
+  _powerSubscription.emplace(_deps.idleDetector->powerEvents().listen(
+      [this](PowerEvent event) { _onPowerEvent(event); },
+      [](const std::string&) { /* error events on this stream are ignored */ }));
+  _ticker = _deps.timers->periodic(kTickPeriod, [this] {
+    async::startWithoutWaiting(_tick(), "tracking tick");
+  });
+}
+
+async::Task<void> TrackingController::_storeTimeline(LocalDateTime endedAt) {
+  const auto& timeline = *_timeline;
+  return _deps.saveWorkSession->call({std::nullopt, timeline.startedAt(), endedAt,
+                                      timeline.active(), timeline.idle(), currentProjectId.get(),
+                                      currentTaskId.get()});
+}
+
+async::Task<void> TrackingController::_stop() {
+  auto self = shared_from_this();
+  _ticker.reset();
+  // Ticks still waiting for their idle answer belong to the session being closed.
+  ++_generation;
+  _powerSubscription.reset();
+  if (_timeline) {
+    _timeline->observe(_clock.now(), false, false);
+    // On failure the session stays open (timeline, status, checkpoint), so a
+    // later stop stores it, or the next start-up recovers it.
+    co_await _storeTimeline(_clock.now());
+  }
+  co_await ignoringErrors(_deps.checkpointStore->clear());
+  _lastCheckpointAt.reset();
+  _timeline.reset();
+  _dayStart.reset();
+  _forcedPause = false;
+  _rolloverPending = false;
+  elapsed.set(Duration(0));
+  idle.set(Duration(0));
+  status.set(TrackingStatus::stopped);
+  co_await _refreshToday();
+}
+
+void TrackingController::_onPowerEvent(PowerEvent event) {
+  switch (event) {
+    case PowerEvent::willSleep:
+    case PowerEvent::screenLocked:
+      _forcedPause = true;
+      break;
+    case PowerEvent::didWake:
+    case PowerEvent::screenUnlocked:
+      _forcedPause = false;
+      break;
+  }
+}
+
+async::Task<void> TrackingController::_tick() {
+  auto self = shared_from_this();
+  if (!_timeline || _rolloverPending || _closed) co_return;
+  const auto generation = _generation;
+  double idleSeconds = 0.0;
+  try {
+    idleSeconds = co_await _deps.idleDetector->idleSeconds();
+  } catch (...) {
+    idleSeconds = 0.0;  // a failing query never pauses a session
+  }
+  // The session may have closed, or a rollover begun, while we waited.
+  if (_closed || generation != _generation || !_timeline || _rolloverPending) co_return;
+  const auto now = _clock.now();
+  // NaN compares false: never idle.
+  const bool userIdle = idleSeconds >= static_cast<double>(wholeSeconds(_idleThreshold));
+  _timeline->observe(now, _forcedPause, userIdle);
+
+  if (_dayStart && !now.isSameDay(*_dayStart)) {
+    _rolloverPending = true;
+    co_await _operations.enqueue<void>(
+        [self, now, generation] { return self->_rolloverDay(now, generation); });
+    co_return;
+  }
+
+  elapsed.set(_timeline->active());
+  idle.set(_timeline->idle());
+  status.set(_timeline->idling() ? TrackingStatus::paused : TrackingStatus::running);
+  _maybeNotifyGoal();
+  if (!_lastCheckpointAt || now - *_lastCheckpointAt >= kCheckpointPeriod) {
+    _lastCheckpointAt = now;
+    _writeCheckpoint(now);
+  }
+}
+
+async::Task<void> TrackingController::_rolloverDay(LocalDateTime now, std::uint64_t generation) {
+  auto self = shared_from_this();
+  // Queued behind whatever was running; the session it was meant for may be gone.
+  if (!_timeline || generation != _generation || _closed) {
+    _rolloverPending = false;
+    co_return;
+  }
+  const bool wasIdling = _timeline->idling();
+  if (_timeline->active() > Duration(0) || _timeline->idle() > Duration(0)) {
+    try {
+      co_await _storeTimeline(now);
+    } catch (...) {
+      // The next tick, still on the new day, tries again with a longer old part.
+      _rolloverPending = false;
+      throw;
+    }
+  }
+  _timeline.emplace(now, _idleThreshold);
+  _dayStart = now.startOfDay();
+  elapsed.set(Duration(0));
+  idle.set(Duration(0));
+  status.set(wasIdling ? TrackingStatus::paused : TrackingStatus::running);
+  _rolloverPending = false;
+  co_await _refreshToday();
+  _goalNotifiedAt.reset();
+  _lastCheckpointAt = now;
+  if (_timeline) {
+    co_await ignoringErrors(_deps.checkpointStore->save(
+        {_timeline->startedAt(), now, _timeline->active(), _timeline->idle(),
+         currentProjectId.get(), currentTaskId.get()}));
+  }
+}
+
+void TrackingController::_maybeNotifyGoal() {
+  if (goal.get() == Duration(0)) return;
+  const auto now = _clock.now();
+  if (_goalNotifiedAt && _goalNotifiedAt->isSameDay(now)) return;
+  if (todayTotal() < goal.get()) return;
+  _goalNotifiedAt = now;
+  if (!_goalTitle.empty()) {
+    async::startWithoutWaiting(_deps.notifications->showNotification(_goalTitle, _goalBody),
+                               "the goal notification");
+  }
+}
+
+void TrackingController::_writeCheckpoint(LocalDateTime at) {
+  if (!_timeline) return;
+  async::startWithoutWaiting(
+      ignoringErrors(_deps.checkpointStore->save({_timeline->startedAt(), at, _timeline->active(),
+                                                  _timeline->idle(), currentProjectId.get(),
+                                                  currentTaskId.get()})),
+      "checkpoint");
+}
+
+}  // namespace vimo

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/core/async/serial_queue.h"
+#include "app/core/di/container.h"
+#include "app/core/platform/idle_detector.h"
+#include "app/core/platform/local_notification.h"
+#include "app/core/state/observable.h"
+#include "app/core/time/clock.h"
+#include "app/features/settings/domain/settings_repository.h"
+#include "app/features/time_tracking/domain/session_checkpoint.h"
+#include "app/features/time_tracking/domain/session_timeline.h"
+#include "app/features/time_tracking/domain/session_use_cases.h"
+#include "app/features/time_tracking/domain/tracking_status.h"
+
+namespace vimo {
+
+// Runs the current work session: starts and stops it, samples idleness once a
+// second, pauses and resumes by itself, splits at local midnight, checkpoints
+// every ten seconds, stores each finished session and recovers an interrupted
+// one at start-up.
+//
+// toggle, stop and playTarget run one after another, each on the state the
+// previous one left, so a session is stored exactly once however they
+// interleave; every open session has a generation number, and a tick that
+// returns after its session ended changes nothing.
+class TrackingController : public di::Lifecycle,
+                           public std::enable_shared_from_this<TrackingController> {
+ public:
+  struct Dependencies {
+    std::shared_ptr<SaveWorkSession> saveWorkSession;
+    std::shared_ptr<GetTodayActiveDuration> getTodayActiveDuration;
+    std::shared_ptr<IdleDetector> idleDetector;
+    std::shared_ptr<SettingsRepository> settings;
+    std::shared_ptr<LocalNotification> notifications;
+    std::shared_ptr<SessionCheckpointStore> checkpointStore;
+    const Clock* clock = nullptr;
+    TimerFactory* timers = nullptr;
+  };
+
+  static constexpr Duration kTickPeriod = std::chrono::seconds(1);
+  static constexpr Duration kCheckpointPeriod = std::chrono::seconds(10);
+
+  explicit TrackingController(Dependencies dependencies);
+  ~TrackingController() override;
+
+  Observable<TrackingStatus> status{TrackingStatus::stopped};
+  Observable<Duration> elapsed{Duration(0)};
+  Observable<Duration> idle{Duration(0)};
+  Observable<Duration> todayBase{Duration(0)};
+  Observable<Duration> goal{Duration(0)};
+  Observable<std::optional<std::int64_t>> currentProjectId;
+  Observable<std::optional<std::int64_t>> currentTaskId;
+
+  async::Task<void> toggle();
+  // Playing the tracked target stops it; another target replaces it.
+  async::Task<void> playTarget(std::int64_t projectId, std::optional<std::int64_t> taskId);
+  async::Task<void> stop();
+  [[nodiscard]] bool isTrackingTarget(std::int64_t projectId,
+                                      std::optional<std::int64_t> taskId) const;
+  void setGoalMessages(std::string title, std::string body);
+
+  [[nodiscard]] bool isRunning() const { return status.get() != TrackingStatus::stopped; }
+  [[nodiscard]] Duration todayTotal() const { return todayBase.get() + elapsed.get(); }
+  [[nodiscard]] double goalProgress() const;
+
+  void onInit() override;
+  void onClose() override;
+
+  // Lets tests wait until every queued operation has finished.
+  [[nodiscard]] bool isSettled() const { return _operations.isIdle(); }
+
+ private:
+  async::Task<void> _loadSettings();
+  async::Task<void> _recoverThenRefresh();
+  async::Task<void> _recoverPendingSession();
+  async::Task<void> _refreshToday();
+  async::Task<void> _start();
+  async::Task<void> _stop();
+  async::Task<void> _toggle();
+  async::Task<void> _playTarget(std::int64_t projectId, std::optional<std::int64_t> taskId);
+  async::Task<void> _tick();
+  async::Task<void> _rolloverDay(LocalDateTime now, std::uint64_t generation);
+  void _onPowerEvent(PowerEvent event);
+  void _maybeNotifyGoal();
+  void _writeCheckpoint(LocalDateTime at);
+  async::Task<void> _storeTimeline(LocalDateTime endedAt);
+
+  Dependencies _deps;
+  const Clock& _clock;
+  async::SerialQueue _operations;
+
+  std::unique_ptr<Timer> _ticker;
+  std::optional<Subscription> _powerSubscription;
+  std::optional<SessionTimeline> _timeline;
+  Duration _idleThreshold = std::chrono::seconds(30);
+  bool _forcedPause = false;
+  std::optional<LocalDateTime> _lastCheckpointAt;
+  std::optional<LocalDateTime> _dayStart;
+  std::string _goalTitle;
+  std::string _goalBody;
+  std::optional<LocalDateTime> _goalNotifiedAt;
+
+  // Changes whenever a session opens or closes; a tick from an older
+  // generation is stale.
+  std::uint64_t _generation = 0;
+  bool _rolloverPending = false;
+  bool _closed = false;
+};
+
+}  // namespace vimo

@@ -1,0 +1,96 @@
+#include "app/features/time_tracking/domain/session_timeline.h"
+
+#include <gtest/gtest.h>
+
+namespace vimo {
+namespace {
+
+using std::chrono::hours;
+
+const auto t0 = LocalDateTime::fromMicrosecondsSinceEpoch(1'765'800'000'000'000);
+
+struct Observation {
+  Duration at;  // since t0
+  bool forcedPause;
+  bool userIdle;
+};
+
+struct Case {
+  const char* name;
+  Duration threshold;
+  std::vector<Observation> observations;
+  Duration active;
+  Duration idle;
+  bool idling;
+};
+
+SessionTimeline replay(const Case& c) {
+  SessionTimeline timeline(t0, c.threshold);
+  for (const auto& o : c.observations) timeline.observe(t0 + o.at, o.forcedPause, o.userIdle);
+  return timeline;
+}
+
+std::vector<Observation> everySecond(int from, int to, bool forcedPause, bool userIdle) {
+  std::vector<Observation> out;
+  for (int s = from; s <= to; ++s) out.push_back({seconds(s), forcedPause, userIdle});
+  return out;
+}
+
+std::vector<Observation> concat(std::vector<std::vector<Observation>> parts) {
+  std::vector<Observation> out;
+  for (auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+TEST(SessionTimelineTest, SplitsTimeAsSpecifiedCaseByCase) {
+  const Case cases[] = {
+      // The user stops typing at 100 s; idleness is reported from 400 s; back at 500 s.
+      {"worked example at the crossing", seconds(300),
+       concat({everySecond(1, 399, false, false), everySecond(400, 400, false, true)}),
+       seconds(100), seconds(300), true},
+      {"worked example on return", seconds(300),
+       concat({everySecond(1, 399, false, false), everySecond(400, 499, false, true),
+               everySecond(500, 500, false, false)}),
+       seconds(100), seconds(400), false},
+      {"worked example after return", seconds(300),
+       concat({everySecond(1, 399, false, false), everySecond(400, 499, false, true),
+               everySecond(500, 510, false, false)}),
+       seconds(110), seconds(400), false},
+      {"observation at creation changes nothing", seconds(300), {{seconds(0), false, false}},
+       seconds(0), seconds(0), false},
+      {"8 h step while running goes to active", seconds(300),
+       {{seconds(10), false, false}, {hours(8) + seconds(10), false, false}}, hours(8) + seconds(10),
+       seconds(0), false},
+      {"8 h step while idling goes to idle", seconds(300),
+       {{seconds(10), true, false}, {hours(8) + seconds(10), false, false}}, seconds(10), hours(8),
+       false},
+      {"move is capped by the active time", seconds(300), {{seconds(120), false, true}}, seconds(0),
+       seconds(120), true},
+      {"pause and idle together move nothing", seconds(300), {{seconds(120), true, true}},
+       seconds(120), seconds(0), true},
+      {"lock then input idleness: no second move", seconds(60),
+       {{seconds(100), true, false}, {seconds(110), false, true}, {seconds(120), false, true}},
+       seconds(100), seconds(20), true},
+      {"input idleness then lock: no second move", seconds(60),
+       {{seconds(100), false, true}, {seconds(110), true, true}, {seconds(120), true, false}},
+       seconds(40), seconds(80), true},
+      {"zero threshold moves nothing", seconds(0), {{seconds(50), false, true}}, seconds(50),
+       seconds(0), true},
+      {"clock set back credits nothing, then counts from there", seconds(300),
+       {{seconds(100), false, false}, {seconds(100) - hours(1), false, false},
+        {seconds(105) - hours(1), false, false}},
+       seconds(105), seconds(0), false},
+      {"leaving idle credits the step to idle first", seconds(300),
+       {{seconds(10), true, false}, {seconds(20), false, false}}, seconds(10), seconds(10), false},
+  };
+  for (const auto& c : cases) {
+    const auto timeline = replay(c);
+    EXPECT_EQ(timeline.active(), c.active) << c.name;
+    EXPECT_EQ(timeline.idle(), c.idle) << c.name;
+    EXPECT_EQ(timeline.idling(), c.idling) << c.name;
+    EXPECT_EQ(timeline.lastObservedAt(), t0 + c.observations.back().at) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vimo

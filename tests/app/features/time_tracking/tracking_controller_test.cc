@@ -1,0 +1,352 @@
+#include "app/features/time_tracking/presentation/tracking_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/async/run_until_complete.h"
+#include "app/features/settings/data/shared_prefs_settings_repository.h"
+#include "app/features/time_tracking/data/session_repository_impl.h"
+#include "app/features/time_tracking/data/shared_prefs_session_checkpoint_store.h"
+#include "tests/fakes/fake_idle_detector.h"
+#include "tests/fakes/fake_local_notification.h"
+#include "tests/fakes/fake_time.h"
+#include "tests/fakes/gated_session_repository.h"
+#include "tests/support/temp_home.h"
+
+namespace vimo {
+namespace {
+
+using async::runUntilComplete;
+using std::chrono::hours;
+using Status = TrackingStatus;
+
+// The real settings file and a real SQLite database; the clock, the timers, the
+// idle source and the notifications are fakes the test drives second by second.
+class TrackingControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = home.root();
+    reopen();
+  }
+
+  // A new process: everything is rebuilt from the files on disk.
+  void reopen() {
+    if (controller) controller->onClose();
+    controller.reset();
+    store = std::make_shared<KeyValueStore>(folder / "settings.json", time);
+    settings = std::make_shared<SharedPrefsSettingsRepository>(store);
+    checkpoints = std::make_shared<SharedPrefsSessionCheckpointStore>(store);
+    const auto path = folder / "vimovimo.sqlite";
+    database = std::make_shared<db::AppDatabase>([path] { return path; });
+    realSessions = std::make_shared<SessionRepositoryImpl>(
+        std::make_shared<SessionLocalDataSource>(database), time);
+    sessions = std::make_shared<testing::GatedSessionRepository>(realSessions);
+  }
+
+  void create() {
+    controller = std::make_shared<TrackingController>(TrackingController::Dependencies{
+        std::make_shared<SaveWorkSession>(sessions),
+        std::make_shared<GetTodayActiveDuration>(sessions, time), idle, settings, notifications,
+        checkpoints, &time, &time});
+    controller->onInit();
+    settle();
+  }
+
+  // Runs the loop until every queued operation and database reply is through.
+  void settle() {
+    for (int i = 0; i < 100000 && controller && !controller->isSettled(); ++i) {
+      g_main_context_iteration(nullptr, TRUE);
+    }
+    async::drainMainLoop();
+  }
+
+  void run(async::Task<void> task) {
+    runUntilComplete(task);
+    settle();
+  }
+
+  // Lets `length` pass one second at a time, as the real loop would.
+  void pass(Duration length) {
+    for (Duration done(0); done < length; done += seconds(1)) {
+      time.advance(std::min<Duration>(seconds(1), length - done));
+      settle();
+    }
+  }
+
+  std::vector<WorkSession> stored() {
+    return runUntilComplete(realSessions->sessionsBetween(LocalDateTime::fromMillisecondsSinceEpoch(0),
+                                                          time.now() + hours(48)));
+  }
+
+  void expectState(Status status, Duration active, Duration idleTime) {
+    EXPECT_EQ(controller->status.get(), status);
+    EXPECT_EQ(controller->elapsed.get(), active);
+    EXPECT_EQ(controller->idle.get(), idleTime);
+  }
+
+  testing::ScopedTimeZone paris{"Europe/Paris"};
+  testing::TempHome home;
+  std::filesystem::path folder;  // where this "machine" keeps its files
+  testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 9, 0)};
+  std::shared_ptr<KeyValueStore> store;
+  std::shared_ptr<SharedPrefsSettingsRepository> settings;
+  std::shared_ptr<SharedPrefsSessionCheckpointStore> checkpoints;
+  std::shared_ptr<db::AppDatabase> database;
+  std::shared_ptr<SessionRepositoryImpl> realSessions;
+  std::shared_ptr<testing::GatedSessionRepository> sessions;
+  std::shared_ptr<testing::FakeIdleDetector> idle = std::make_shared<testing::FakeIdleDetector>();
+  std::shared_ptr<testing::FakeLocalNotification> notifications =
+      std::make_shared<testing::FakeLocalNotification>();
+  std::shared_ptr<TrackingController> controller;
+};
+
+TEST_F(TrackingControllerTest, PausesAtTheThresholdNotASecondBefore) {
+  run(settings->setIdleThreshold(seconds(300)));
+  create();
+  run(controller->toggle());
+  pass(seconds(400));
+  expectState(Status::running, seconds(400), seconds(0));
+
+  idle->seconds = 299.9;
+  pass(seconds(1));
+  expectState(Status::running, seconds(401), seconds(0));
+
+  idle->seconds = 300.0;
+  pass(seconds(1));
+  expectState(Status::paused, seconds(102), seconds(300));
+
+  idle->seconds = 0.5;
+  pass(seconds(3));
+  expectState(Status::running, seconds(104), seconds(301));
+}
+
+TEST_F(TrackingControllerTest, ALockPausesWithoutMovingEarlierTime) {
+  create();
+  run(controller->toggle());
+  pass(seconds(60));
+  time.advance(milliseconds(500));
+  idle->power.emit(PowerEvent::screenLocked);
+  pass(seconds(1));
+  // The second before the lock was active; nothing earlier moves.
+  expectState(Status::paused, seconds(61), seconds(0));
+  pass(seconds(29));
+  idle->power.emit(PowerEvent::screenUnlocked);
+  pass(seconds(1));
+  expectState(Status::running, seconds(61), seconds(30));
+  pass(seconds(9));
+  expectState(Status::running, seconds(70), seconds(30));
+  EXPECT_EQ(idle->power.listens, 1);
+}
+
+TEST_F(TrackingControllerTest, SuspendIsIdleWhenATickSawTheSleepComing) {
+  struct Case {
+    bool tickBeforeSuspend;
+    Duration expectedActive;
+    Duration expectedIdle;
+  };
+  for (const auto& c : {Case{true, seconds(11), hours(8) + seconds(1)},
+                        Case{false, hours(8) + seconds(11), seconds(0)}}) {
+    time.setNow(LocalDateTime::local(2026, 12, 15, 9, 0));
+    create();
+    run(controller->toggle());
+    pass(seconds(10));
+    idle->power.emit(PowerEvent::willSleep);
+    if (c.tickBeforeSuspend) pass(seconds(1));
+    time.suspend(hours(8));
+    idle->power.emit(PowerEvent::didWake);
+    pass(seconds(1));
+    EXPECT_EQ(controller->status.get(), Status::running);
+    EXPECT_EQ(controller->elapsed.get(), c.expectedActive) << c.tickBeforeSuspend;
+    EXPECT_EQ(controller->idle.get(), c.expectedIdle) << c.tickBeforeSuspend;
+    run(controller->stop());
+  }
+}
+
+TEST_F(TrackingControllerTest, ASessionAcrossMidnightIsStoredAsTwoAndTheGoalReturns) {
+  run(settings->setDailyGoal(minutes(1)));
+  time.setNow(LocalDateTime::local(2026, 12, 15, 23, 58));
+  create();
+  controller->setGoalMessages("Goal reached", "Well done");
+  run(controller->playTarget(4, std::nullopt));
+  pass(minutes(3));
+  run(controller->stop());
+
+  const auto sessions = stored();
+  ASSERT_EQ(sessions.size(), 2u);
+  EXPECT_EQ(sessions[0].startedAt, LocalDateTime::local(2026, 12, 15, 23, 58));
+  EXPECT_EQ(sessions[0].endedAt, LocalDateTime::local(2026, 12, 16, 0, 0));
+  EXPECT_EQ(sessions[0].active, minutes(2));
+  EXPECT_EQ(sessions[1].startedAt, LocalDateTime::local(2026, 12, 16, 0, 0));
+  EXPECT_EQ(sessions[1].active, minutes(1));
+  EXPECT_EQ(sessions[1].projectId, 4) << "the new part keeps the target";
+  EXPECT_EQ(notifications->shown.size(), 2u) << "announced once on each day";
+  EXPECT_EQ(controller->todayBase.get(), minutes(1));
+}
+
+TEST_F(TrackingControllerTest, ASuspendAcrossMidnightSplitsAtTheFirstTickAfterWaking) {
+  time.setNow(LocalDateTime::local(2026, 12, 15, 23, 0));
+  create();
+  run(controller->toggle());
+  pass(minutes(30));
+  time.suspend(hours(8));  // no tick between sleeping and the suspend
+  pass(seconds(1));
+  const auto sessions = stored();
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].endedAt, LocalDateTime::local(2026, 12, 16, 7, 30, 1));
+  EXPECT_EQ(sessions[0].active, hours(8) + minutes(30) + seconds(1));
+  EXPECT_EQ(controller->status.get(), Status::running);
+  EXPECT_EQ(controller->elapsed.get(), Duration(0));
+}
+
+TEST_F(TrackingControllerTest, AnInterruptedSessionIsRecoveredAtTheNextStart) {
+  struct Case {
+    Duration crashAfter;
+    std::size_t storedSessions;
+  };
+  for (const auto& c : {Case{seconds(25), 1u}, Case{seconds(5), 0u}}) {
+    SCOPED_TRACE(c.crashAfter.count());
+    folder = home.root() / std::to_string(c.crashAfter.count());
+    reopen();
+    create();
+    const auto startedAt = time.now();
+    run(controller->playTarget(2, 3));
+    pass(c.crashAfter);
+    reopen();  // the process dies here: no stop, no clean-up
+    create();
+    const auto sessions = stored();
+    ASSERT_EQ(sessions.size(), c.storedSessions);
+    if (c.storedSessions == 1) {
+      EXPECT_EQ(sessions[0].startedAt, startedAt);
+      EXPECT_EQ(sessions[0].endedAt, startedAt + seconds(20));
+      EXPECT_EQ(sessions[0].active, seconds(20));
+      EXPECT_EQ(sessions[0].taskId, 3);
+      EXPECT_EQ(controller->todayBase.get(), seconds(20));
+    }
+    EXPECT_EQ(runUntilComplete(checkpoints->read()), std::nullopt);
+    reopen();
+    create();
+    EXPECT_EQ(stored().size(), c.storedSessions) << "recovered exactly once";
+  }
+}
+
+TEST_F(TrackingControllerTest, TheGoalIsAnnouncedOnceWhenReached) {
+  run(settings->setDailyGoal(minutes(60)));
+  run(realSessions->saveSession({std::nullopt, time.now() - hours(2), time.now() - hours(1),
+                                 seconds(3599), seconds(0), std::nullopt, std::nullopt}));
+  create();
+  controller->setGoalMessages("Daily goal reached", "Time for a break");
+  EXPECT_NEAR(controller->goalProgress(), 3599.0 / 3600.0, 1e-9);
+  run(controller->toggle());
+  EXPECT_TRUE(notifications->shown.empty());
+  pass(seconds(1));
+  ASSERT_EQ(notifications->shown.size(), 1u);
+  EXPECT_EQ(notifications->shown[0].first, "Daily goal reached");
+  EXPECT_EQ(controller->goalProgress(), 1.0);
+  pass(seconds(30));
+  EXPECT_EQ(notifications->shown.size(), 1u);
+}
+
+TEST_F(TrackingControllerTest, NoGoalMeansNoProgressAndNoNotification) {
+  create();
+  controller->setGoalMessages("Goal", "body");
+  run(controller->toggle());
+  pass(minutes(5));
+  EXPECT_EQ(controller->goalProgress(), 0.0);
+  EXPECT_TRUE(notifications->shown.empty());
+}
+
+TEST_F(TrackingControllerTest, AFailingIdleQueryNeverPauses) {
+  run(settings->setIdleThreshold(seconds(10)));
+  create();
+  idle->fail = true;
+  run(controller->toggle());
+  pass(seconds(600));
+  expectState(Status::running, seconds(600), seconds(0));
+}
+
+TEST_F(TrackingControllerTest, AFailedStopKeepsTheSessionOpenUntilARetryStoresItOnce) {
+  create();
+  run(controller->toggle());
+  pass(seconds(15));
+  sessions->failNextSaves = 1;
+  auto failed = controller->stop();
+  EXPECT_THROW(runUntilComplete(failed), std::runtime_error);
+  settle();
+  EXPECT_EQ(controller->status.get(), Status::running);
+  EXPECT_TRUE(runUntilComplete(checkpoints->read())) << "the checkpoint still allows recovery";
+  EXPECT_TRUE(stored().empty());
+
+  pass(seconds(5));  // no ticks any more; the retry credits the time since
+  run(controller->stop());
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_EQ(stored()[0].active, seconds(20));
+  EXPECT_EQ(controller->status.get(), Status::stopped);
+}
+
+TEST_F(TrackingControllerTest, PlayingTargetsStopsSwitchesAndRemembers) {
+  create();
+  run(controller->playTarget(1, 10));
+  EXPECT_TRUE(controller->isTrackingTarget(1, 10));
+  EXPECT_FALSE(controller->isTrackingTarget(1, std::nullopt));
+  pass(seconds(5));
+  run(controller->playTarget(2, std::nullopt));  // another target: store and switch
+  EXPECT_TRUE(controller->isTrackingTarget(2, std::nullopt));
+  pass(seconds(3));
+  run(controller->playTarget(2, std::nullopt));  // the tracked target: stop
+  EXPECT_EQ(controller->status.get(), Status::stopped);
+  run(controller->toggle());  // toggle resumes the last target
+  EXPECT_TRUE(controller->isTrackingTarget(2, std::nullopt));
+  pass(seconds(2));
+  run(controller->toggle());
+
+  const auto sessions = stored();
+  ASSERT_EQ(sessions.size(), 3u);
+  EXPECT_EQ(sessions[0].projectId, 1);
+  EXPECT_EQ(sessions[0].taskId, 10);
+  EXPECT_EQ(sessions[0].active, seconds(5));
+  EXPECT_EQ(sessions[1].projectId, 2);
+  EXPECT_EQ(sessions[1].active, seconds(3));
+  EXPECT_EQ(sessions[2].projectId, 2);
+  EXPECT_EQ(sessions[2].active, seconds(2));
+}
+
+TEST_F(TrackingControllerTest, ALateTickNeverRevivesAStoppedSession) {
+  create();
+  run(controller->toggle());
+  pass(seconds(10));
+  idle->hold = true;
+  pass(seconds(2));  // two ticks now wait for their idle answer
+  ASSERT_EQ(idle->held.size(), 2u);
+  run(controller->toggle());
+  ASSERT_EQ(controller->status.get(), Status::stopped);
+  for (auto& reply : idle->held) reply.setValue(1000.0);
+  settle();
+  expectState(Status::stopped, seconds(0), seconds(0));
+  EXPECT_EQ(runUntilComplete(checkpoints->read()), std::nullopt);
+  EXPECT_EQ(stored().size(), 1u);
+}
+
+TEST_F(TrackingControllerTest, ToggleStormWhileASaveIsHeldStoresEachSessionOnce) {
+  create();
+  run(controller->toggle());
+  pass(seconds(10));
+  sessions->holdSaves = true;
+  auto stop1 = controller->toggle();  // stops, its save held open
+  auto start2 = controller->toggle();  // queued: starts afresh after the stop
+  auto stop2 = controller->toggle();   // queued: stops that new session
+  time.advance(seconds(3));            // ticks meanwhile
+  async::drainMainLoop();
+  EXPECT_EQ(sessions->saveCalls, 1);
+  sessions->holdSaves = false;
+  sessions->gate.setValue();
+  runUntilComplete(stop2);
+  settle();
+  EXPECT_TRUE(stop1.isDone() && start2.isDone());
+  EXPECT_EQ(controller->status.get(), Status::stopped);
+  EXPECT_EQ(sessions->saveCalls, 2);
+  const auto sessionsStored = stored();
+  ASSERT_EQ(sessionsStored.size(), 2u);
+  EXPECT_EQ(sessionsStored[0].active, seconds(10));
+}
+
+}  // namespace
+}  // namespace vimo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+
+#include "app/features/time_tracking/domain/session_repository.h"
+
+namespace vimo::testing {
+
+// Wraps the real repository: saves can be held open until the test releases
+// them, or made to fail, to drive the races a user can cause.
+class GatedSessionRepository final : public SessionRepository {
+ public:
+  explicit GatedSessionRepository(std::shared_ptr<SessionRepository> real) : _real(std::move(real)) {}
+
+  async::Task<std::vector<WorkSession>> sessionsBetween(LocalDateTime from, LocalDateTime to) override {
+    return _real->sessionsBetween(from, to);
+  }
+  async::Task<Duration> activeDurationForDay(LocalDateTime day) override {
+    return _real->activeDurationForDay(day);
+  }
+  async::Task<void> saveSession(WorkSession session) override { return save(std::move(session)); }
+
+  bool holdSaves = false;
+  int failNextSaves = 0;
+  int saveCalls = 0;
+  async::TaskCompletionSource<void> gate;
+
+ private:
+  async::Task<void> save(WorkSession session) {
+    ++saveCalls;
+    if (failNextSaves > 0) {
+      --failNextSaves;
+      throw std::runtime_error("disk full");
+    }
+    if (holdSaves) co_await gate.task();
+    co_await _real->saveSession(std::move(session));
+  }
+
+  std::shared_ptr<SessionRepository> _real;
+};
+
+}  // namespace vimo::testing
