@@ -11,21 +11,27 @@ namespace vimo {
 class Subscription {
  public:
   Subscription() = default;
-  explicit Subscription(sigc::connection connection) : _connection(connection) {}
-  ~Subscription() { _connection.disconnect(); }
-  Subscription(Subscription&& other) noexcept : _connection(std::exchange(other._connection, {})) {}
+  explicit Subscription(sigc::connection connection)
+      : _cancel([connection]() mutable { connection.disconnect(); }) {}
+  explicit Subscription(std::function<void()> cancel) : _cancel(std::move(cancel)) {}
+  ~Subscription() { cancel(); }
+  Subscription(Subscription&& other) noexcept : _cancel(std::exchange(other._cancel, {})) {}
   Subscription& operator=(Subscription&& other) noexcept {
     if (this != &other) {
-      _connection.disconnect();
-      _connection = std::exchange(other._connection, {});
+      cancel();
+      _cancel = std::exchange(other._cancel, {});
     }
     return *this;
   }
   Subscription(const Subscription&) = delete;
   Subscription& operator=(const Subscription&) = delete;
 
+  void cancel() {
+    if (_cancel) std::exchange(_cancel, {})();
+  }
+
  private:
-  sigc::connection _connection;
+  std::function<void()> _cancel;
 };
 
 // A value that tells its observers when it changes, and only then.

@@ -1,0 +1,150 @@
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include "app/core/async/run_until_complete.h"
+#include "app/core/platform/channel_errors.h"
+#include "app/core/platform/method_channel_idle_detector.h"
+#include "host/idle_plugin/idle_sources.h"
+#include "host/idle_plugin/vimo_vimo_idle_plugin.h"
+#include "protocol/idle_power_protocol.h"
+#include "tests/support/dbus_mock.h"
+#include "tests/support/temp_home.h"
+#include "vimo/engine/messenger_pair.h"
+#include "vimo/engine/method_channel.h"
+
+namespace vimo {
+namespace {
+
+using async::runUntilComplete;
+using testing::DbusMock;
+using testing::ScopedEnv;
+
+// The real plugin on the host's end, the real client on the application's end.
+class IdlePluginTest : public ::testing::Test {
+ protected:
+  void SetUp() override { vimo_vimo_idle_plugin_register(&pair.hostSide()); }
+
+  double idleSeconds() { return runUntilComplete(detector.idleSeconds()); }
+
+  // Lets queued signals and events through.
+  void pump(int iterations = 50) {
+    for (int i = 0; i < iterations; ++i) {
+      g_usleep(2'000);
+      async::drainMainLoop();
+    }
+  }
+
+  engine::MessengerPair pair;
+  MethodChannelIdleDetector detector{pair.appSide()};
+};
+
+TEST(IdleSourceTest, ChoosesTheSourceFromTheEnvironment) {
+  using Env = std::map<std::string, std::string>;
+  struct Case {
+    Env env;
+    IdleSource expected;
+  };
+  const Case cases[] = {
+      {{{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":0"}}, IdleSource::mutter},
+      {{{"XDG_SESSION_TYPE", "Wayland"}, {"DISPLAY", ":0"}}, IdleSource::x11},
+      {{{"XDG_SESSION_TYPE", "x11"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+       IdleSource::x11},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}}, IdleSource::mutter},
+      {{{"WAYLAND_DISPLAY", ""}}, IdleSource::mutter},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, IdleSource::x11},
+      {{}, IdleSource::x11},
+  };
+  for (const auto& c : cases) {
+    const auto source = choose_idle_source([&](const char* name) -> std::optional<std::string> {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? std::nullopt : std::optional<std::string>(it->second);
+    });
+    EXPECT_EQ(source, c.expected);
+  }
+}
+
+TEST_F(IdlePluginTest, AsksMutterOnWaylandAndConvertsMilliseconds) {
+  ScopedEnv session("XDG_SESSION_TYPE", "wayland");
+  DbusMock mutter({"org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core",
+                   {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/mutter_idle_monitor.py"}});
+  g_variant_unref(mutter.call("org.gnome.Mutter.IdleMonitor", "SetIdletime",
+                              g_variant_new("(t)", guint64{1500})));
+  EXPECT_EQ(idleSeconds(), 1.5);
+  g_variant_unref(mutter.call("org.gnome.Mutter.IdleMonitor", "SetIdletime",
+                              g_variant_new("(t)", guint64{0})));
+  EXPECT_EQ(idleSeconds(), 0.0);
+}
+
+TEST_F(IdlePluginTest, AWaylandSessionWithoutMutterAnswersZeroWithoutTryingX11) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the X server must be there to be ignored";
+  ScopedEnv session("XDG_SESSION_TYPE", "wayland");
+  EXPECT_EQ(idleSeconds(), 0.0);
+}
+
+TEST_F(IdlePluginTest, AsksTheXServerAndInputResetsIt) {
+  ScopedEnv session("XDG_SESSION_TYPE", "x11");
+  ASSERT_EQ(system("xdotool mousemove 17 23 mousemove 40 40"), 0);
+  const double justAfterInput = idleSeconds();
+  g_usleep(300'000);  // a real X server counts real time
+  const double later = idleSeconds();
+  EXPECT_LT(justAfterInput, 0.25);
+  EXPECT_GE(later, justAfterInput + 0.25);
+}
+
+TEST_F(IdlePluginTest, NoDisplayAnswersZero) {
+  ScopedEnv session("XDG_SESSION_TYPE", std::nullopt);
+  ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  ScopedEnv display("DISPLAY", std::nullopt);
+  EXPECT_EQ(idleSeconds(), 0.0);
+}
+
+TEST_F(IdlePluginTest, OtherMethodsAreNotImplemented) {
+  std::optional<engine::MethodResponse> response;
+  engine::MethodChannel(pair.appSide(), protocol::kIdleChannel)
+      .invokeMethod("getIdleMinutes", {}, [&](const engine::MethodResponse& r) { response = r; });
+  for (int i = 0; i < 100 && !response; ++i) g_main_context_iteration(nullptr, TRUE);
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->kind, engine::MethodResponse::Kind::notImplemented);
+}
+
+TEST_F(IdlePluginTest, ForwardsSleepFromLogindOnlyAndLockFromAnyone) {
+  DbusMock logind({"org.freedesktop.login1", "/org/freedesktop/login1", {"--template", "logind"}, true});
+  DbusMock impostor({"org.example.Impostor", "/org/freedesktop/login1",
+                     {"org.example.Impostor", "/org/freedesktop/login1", "org.example.Impostor"},
+                     true});
+  DbusMock screensaver({"org.gnome.ScreenSaver", "/org/gnome/ScreenSaver",
+                        {"--template", "gnome_screensaver"}});
+  std::vector<PowerEvent> events;
+  auto subscription = detector.powerEvents().listen(
+      [&](PowerEvent e) { events.push_back(e); }, {});
+  pump();  // the listen request reaches the plugin, which subscribes
+
+  const char* manager = "org.freedesktop.login1.Manager";
+  logind.emitSignal(manager, "PrepareForSleep", "b", testing::variantArgs({g_variant_new_boolean(TRUE)}));
+  pump();
+  impostor.emitSignal(manager, "PrepareForSleep", "b", testing::variantArgs({g_variant_new_boolean(TRUE)}));
+  pump();
+  logind.emitSignal(manager, "PrepareForSleep", "b", testing::variantArgs({g_variant_new_boolean(FALSE)}));
+  pump();
+  screensaver.emitSignal("org.gnome.ScreenSaver", "ActiveChanged", "b",
+                         testing::variantArgs({g_variant_new_boolean(TRUE)}));
+  pump();
+  screensaver.emitSignal("org.gnome.ScreenSaver", "ActiveChanged", "b",
+                         testing::variantArgs({g_variant_new_boolean(FALSE)}));
+  pump();
+  EXPECT_EQ(events, (std::vector<PowerEvent>{PowerEvent::willSleep, PowerEvent::didWake,
+                                             PowerEvent::screenLocked, PowerEvent::screenUnlocked}));
+  EXPECT_EQ(&detector.powerEvents(), &detector.powerEvents()) << "one cached stream";
+}
+
+TEST_F(IdlePluginTest, CancelWithoutListenSucceeds) {
+  std::optional<engine::MethodResponse> response;
+  engine::MethodChannel(pair.appSide(), protocol::kPowerChannel)
+      .invokeMethod("cancel", {}, [&](const engine::MethodResponse& r) { response = r; });
+  for (int i = 0; i < 100 && !response; ++i) g_main_context_iteration(nullptr, TRUE);
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->kind, engine::MethodResponse::Kind::success);
+}
+
+}  // namespace
+}  // namespace vimo
