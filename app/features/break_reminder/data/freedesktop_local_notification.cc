@@ -1,0 +1,155 @@
+#include "app/features/break_reminder/data/freedesktop_local_notification.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace vimo {
+
+struct FreedesktopLocalNotification::State {
+  std::string applicationName;
+  std::filesystem::path idFile;
+  GDBusConnection* bus = nullptr;
+  guint closedSubscription = 0;
+  guint actionSubscription = 0;
+  std::uint32_t replacesId = 0;
+
+  ~State() {
+    if (bus != nullptr) {
+      if (closedSubscription != 0) g_dbus_connection_signal_unsubscribe(bus, closedSubscription);
+      if (actionSubscription != 0) g_dbus_connection_signal_unsubscribe(bus, actionSubscription);
+      g_object_unref(bus);
+    }
+  }
+
+  void remember(std::uint32_t id) {
+    replacesId = id;
+    if (idFile.empty()) return;
+    std::error_code error;
+    if (id == 0) {
+      std::filesystem::remove(idFile, error);
+      return;
+    }
+    std::filesystem::create_directories(idFile.parent_path(), error);
+    std::ofstream(idFile, std::ios::trunc) << id;
+  }
+
+  void load() {
+    if (idFile.empty()) return;
+    std::ifstream in(idFile);
+    std::uint32_t id = 0;
+    if (in >> id) replacesId = id;
+  }
+};
+
+namespace {
+
+using WeakState = std::weak_ptr<FreedesktopLocalNotification::State>;
+
+void freeWeak(gpointer data) { delete static_cast<WeakState*>(data); }
+
+}  // namespace
+
+FreedesktopLocalNotification::FreedesktopLocalNotification(std::string applicationName,
+                                                           std::filesystem::path rememberedIdFile)
+    : _state(std::make_shared<State>()) {
+  _state->applicationName = std::move(applicationName);
+  _state->idFile = std::move(rememberedIdFile);
+}
+
+FreedesktopLocalNotification::~FreedesktopLocalNotification() = default;
+
+std::filesystem::path FreedesktopLocalNotification::defaultRememberedIdFile() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == '\0') return {};
+  return std::filesystem::path(runtime) / "vimo-vimo" / "notification-id";
+}
+
+std::uint32_t FreedesktopLocalNotification::rememberedId() const { return _state->replacesId; }
+
+void FreedesktopLocalNotification::initialize() {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (bus == nullptr) {
+    std::string message = error != nullptr ? error->message : "no session bus";
+    g_clear_error(&error);
+    throw std::runtime_error("notifications: " + message);
+  }
+  _state->bus = bus;
+  _state->load();
+  // A closed notification frees the slot: the next one is a new notification.
+  _state->closedSubscription = g_dbus_connection_signal_subscribe(
+      bus, "org.freedesktop.Notifications", "org.freedesktop.Notifications", "NotificationClosed",
+      "/org/freedesktop/Notifications", nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+         GVariant* parameters, gpointer data) {
+        auto state = static_cast<WeakState*>(data)->lock();
+        if (!state || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) return;
+        guint32 id = 0;
+        guint32 reason = 0;
+        g_variant_get(parameters, "(uu)", &id, &reason);
+        if (id == state->replacesId) state->remember(0);
+      },
+      new WeakState(_state), freeWeak);
+  // Clicking a notification or its "Open" action deliberately does nothing.
+  _state->actionSubscription = g_dbus_connection_signal_subscribe(
+      bus, "org.freedesktop.Notifications", "org.freedesktop.Notifications", "ActionInvoked",
+      "/org/freedesktop/Notifications", nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+         gpointer) {},
+      nullptr, nullptr);
+  _initialized = true;
+}
+
+async::Task<void> FreedesktopLocalNotification::showNotification(std::string title,
+                                                                 std::string body) {
+  async::TaskCompletionSource<void> done;
+  if (!_initialized) {
+    try {
+      initialize();
+    } catch (...) {
+      done.setException(std::current_exception());
+      return done.task();
+    }
+  }
+  GVariantBuilder actions;
+  g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+  g_variant_builder_add(&actions, "s", "default");
+  g_variant_builder_add(&actions, "s", "Open");
+  GVariantBuilder hints;
+  g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&hints, "{sv}", "category", g_variant_new_string("device"));
+
+  struct Call {
+    WeakState state;
+    async::TaskCompletionSource<void> done;
+  };
+  g_dbus_connection_call(
+      _state->bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+      "org.freedesktop.Notifications", "Notify",
+      g_variant_new("(susssasa{sv}i)", _state->applicationName.c_str(), _state->replacesId, "",
+                    title.c_str(), body.c_str(), &actions, &hints, -1),
+      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Call> call(static_cast<Call*>(data));
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        if (reply == nullptr) {
+          const std::string message = error->message;
+          g_error_free(error);
+          call->done.setException(
+              std::make_exception_ptr(std::runtime_error("notification not shown: " + message)));
+          return;
+        }
+        guint32 id = 0;
+        g_variant_get(reply, "(u)", &id);
+        g_variant_unref(reply);
+        if (auto state = call->state.lock()) state->remember(id);
+        call->done.setValue();
+      },
+      new Call{_state, done});
+  return done.task();
+}
+
+}  // namespace vimo

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "app/core/async/run_until_complete.h"
+#include "app/features/break_reminder/data/freedesktop_local_notification.h"
+#include "app/features/break_reminder/data/sound_player.h"
+#include "tests/support/dbus_mock.h"
+#include "tests/support/temp_home.h"
+
+namespace vimo {
+namespace {
+
+using async::runUntilComplete;
+
+class NotificationTest : public ::testing::Test {
+ protected:
+  // The Notify calls the daemon received, as their argument tuples.
+  std::vector<GVariant*> notifyCalls() {
+    GVariant* reply = daemon.call("org.freedesktop.DBus.Mock", "GetCalls", nullptr);
+    GVariant* calls = g_variant_get_child_value(reply, 0);
+    std::vector<GVariant*> found;
+    for (gsize i = 0; i < g_variant_n_children(calls); ++i) {
+      guint64 when = 0;
+      const gchar* method = nullptr;
+      GVariant* args = nullptr;
+      g_variant_get_child(calls, i, "(t&s@av)", &when, &method, &args);
+      if (g_strcmp0(method, "Notify") == 0) {
+        found.push_back(args);
+      } else {
+        g_variant_unref(args);
+      }
+    }
+    g_variant_unref(calls);
+    g_variant_unref(reply);
+    return found;
+  }
+
+  static std::string printed(GVariant* value) {
+    gchar* text = g_variant_print(value, FALSE);
+    std::string out = text;
+    g_free(text);
+    return out;
+  }
+
+  guint32 replacesIdOf(GVariant* args) {
+    GVariant* boxed = g_variant_get_child_value(args, 1);
+    GVariant* inner = g_variant_get_variant(boxed);
+    const guint32 id = g_variant_get_uint32(inner);
+    g_variant_unref(inner);
+    g_variant_unref(boxed);
+    return id;
+  }
+
+  void pump() {
+    for (int i = 0; i < 50; ++i) {
+      g_usleep(2'000);
+      async::drainMainLoop();
+    }
+  }
+
+  testing::TempHome home;
+  std::filesystem::path idFile = home.root() / "runtime" / "vimo-vimo" / "notification-id";
+  testing::DbusMock daemon{{"org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                            {"--template", "notification_daemon"}}};
+};
+
+TEST_F(NotificationTest, SendsTheExactNotifyCallAndReusesOneSlot) {
+  FreedesktopLocalNotification notifications("Vimo-vimo", idFile);
+  runUntilComplete(notifications.showNotification("Look away", "20 seconds, 6 m away"));
+  runUntilComplete(notifications.showNotification("Back to work", "Focus"));
+
+  auto calls = notifyCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(printed(calls[0]),
+            "[<'Vimo-vimo'>, <uint32 0>, <''>, <'Look away'>, <'20 seconds, 6 m away'>, "
+            "<['default', 'Open']>, <{'category': <'device'>}>, <-1>]");
+  EXPECT_EQ(replacesIdOf(calls[1]), 1u) << "the second replaces the first while it shows";
+  for (auto* c : calls) g_variant_unref(c);
+
+  // The user dismisses it: the next one is new.
+  daemon.emitSignal("org.freedesktop.Notifications", "NotificationClosed", "uu",
+                    testing::variantArgs({g_variant_new_uint32(1), g_variant_new_uint32(2)}));
+  pump();
+  EXPECT_EQ(notifications.rememberedId(), 0u);
+  runUntilComplete(notifications.showNotification("Again", ""));
+  calls = notifyCalls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(replacesIdOf(calls[2]), 0u);
+  for (auto* c : calls) g_variant_unref(c);
+}
+
+TEST_F(NotificationTest, TheSlotSurvivesARestartWithinTheSession) {
+  {
+    FreedesktopLocalNotification first("Vimo-vimo", idFile);
+    runUntilComplete(first.showNotification("Goal", "reached"));
+  }
+  FreedesktopLocalNotification second("Vimo-vimo", idFile);
+  runUntilComplete(second.showNotification("Weekly", "summary"));
+  auto calls = notifyCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(replacesIdOf(calls[1]), 1u);
+  for (auto* c : calls) g_variant_unref(c);
+}
+
+TEST(NotificationFailureTest, NoServiceFailsTheTaskWithoutThrowingAtTheCall) {
+  testing::TempHome home;
+  FreedesktopLocalNotification notifications("Vimo-vimo", {});
+  auto task = notifications.showNotification("t", "b");  // nobody owns the name
+  EXPECT_THROW(runUntilComplete(task), std::runtime_error);
+}
+
+TEST(SoundPlayerTest, PlaysToTheEndAndReleasesThePipeline) {
+  SoundPlayer player(VIMO_TEST_SOURCE_DIR "/../assets", "fakesink sync=false");
+  runUntilComplete(player.playReminder());
+  runUntilComplete(player.playReminder());  // not stopped before playing again
+  EXPECT_EQ(player.playing(), 2u);
+  for (int i = 0; i < 5000 && player.playing() > 0; ++i) g_main_context_iteration(nullptr, TRUE);
+  EXPECT_EQ(player.playing(), 0u) << "each pipeline goes at its end of stream";
+}
+
+TEST(SoundPlayerTest, AMissingAssetOrADisposedPlayerPlaysNothingAndDoesNotFail) {
+  testing::TempHome home;
+  SoundPlayer missing(home.root(), "fakesink sync=false");
+  EXPECT_NO_THROW(runUntilComplete(missing.playReminder()));
+  EXPECT_EQ(missing.playing(), 0u);
+
+  SoundPlayer player(VIMO_TEST_SOURCE_DIR "/../assets", "fakesink sync=true");
+  runUntilComplete(player.playReminder());
+  player.dispose();
+  EXPECT_EQ(player.playing(), 0u);
+  runUntilComplete(player.playReminder());
+  EXPECT_EQ(player.playing(), 0u);
+}
+
+}  // namespace
+}  // namespace vimo
