@@ -15,6 +15,8 @@ vimo::async::Task<void> runApplication(vimo::engine::EngineHost* host,
   const auto folder = vimo::appSupportDirectory();
   if (!folder.empty()) options.settingsFile = folder / vimo::KeyValueStore::kFileName;
   options.autostartService = std::make_shared<vimo::LaunchAtStartupAutostartService>();
+  options.platform.messenger = &host->messenger();
+  options.platform.assetFolder = host->assetsPath() / "assets";
   co_await vimo::startUp(application, options);
   host->surface().add(*application->root);
   application->root->show();

@@ -25,8 +25,10 @@ async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions optio
   app->languageCode = co_await app->settingsRepository->languageCode();
 
   app->container = std::make_unique<di::Container>();
-  AppBindings bindings(app->settingsRepository, app->autostartService, app->store, app->clock,
-                       options.databasePath ? options.databasePath : db::AppDatabase::defaultPath);
+  auto platform = options.platform;
+  if (platform.clock == nullptr) platform.clock = &app->clock;
+  if (platform.timers == nullptr) platform.timers = &app->timers;
+  AppBindings bindings(app->settingsRepository, app->autostartService, app->store, platform);
   app->root = std::make_unique<VimoVimoApp>(bindings, app->languageCode, *app->container);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/core/async/task.h"
+#include "app/core/di/app_bindings.h"
 #include "app/core/di/container.h"
 #include "app/core/platform/key_value_store.h"
 #include "app/core/time/clock.h"
@@ -20,6 +21,7 @@ class VimoVimoApp;
 // the screens first, then the container's controllers, then the services.
 struct Application {
   SystemClock clock;
+  GlibTimerFactory timers;
   std::shared_ptr<KeyValueStore> store;
   std::shared_ptr<SettingsRepository> settingsRepository;
   std::shared_ptr<AutostartService> autostartService;
@@ -33,8 +35,9 @@ struct Application {
 struct StartUpOptions {
   std::filesystem::path settingsFile;
   std::shared_ptr<AutostartService> autostartService;
-  // Where the database lives; by default in the application support directory.
-  std::function<std::filesystem::path()> databasePath;
+  // Time, the channel to the host and the files' places; the clock and timers
+  // default to the application's own.
+  AppPlatform platform;
 };
 
 // The start-up sequence: settings, first-run defaults, login entry, language,

@@ -1,25 +1,55 @@
 #include "app/core/di/app_bindings.h"
 
+#include "app/core/platform/method_channel_idle_detector.h"
 #include "app/core/platform/update_checker.h"
+#include "app/features/break_reminder/data/freedesktop_local_notification.h"
+#include "app/features/break_reminder/data/sound_player.h"
 #include "app/features/projects/data/project_repositories_impl.h"
 #include "app/features/time_tracking/data/session_repository_impl.h"
+#include "app/features/time_tracking/data/shared_prefs_session_checkpoint_store.h"
+#include "app/features/time_tracking/presentation/tracking_controller.h"
 
 namespace vimo {
 
-void AppBindings::dependencies(di::Container& container) const {
+void AppBindings::dependencies(di::Container& c) const {
   // The order is part of the contract: eager controllers initialise as they are
   // registered and may look up anything registered before them.
-  auto database = std::make_shared<db::AppDatabase>(_databasePath);
-  container.putEager<db::AppDatabase>(database);
-  container.putEager<SessionRepository>(std::make_shared<SessionRepositoryImpl>(
-      std::make_shared<SessionLocalDataSource>(database), _clock));
-  container.putEager<SettingsRepository>(_settingsRepository);
-  container.putEager<UpdateChecker>(std::make_shared<UpdateChecker>());
-  container.putEager<AutostartService>(_autostartService);
-  container.putEager<ProjectRepository>(std::make_shared<ProjectRepositoryImpl>(
-      std::make_shared<ProjectLocalDataSource>(database), _clock));
-  container.putEager<TaskRepository>(std::make_shared<TaskRepositoryImpl>(
-      std::make_shared<TaskLocalDataSource>(database), _clock));
+  const auto& clock = *_platform.clock;
+  auto database = std::make_shared<db::AppDatabase>(_platform.databasePath);
+  c.putEager<db::AppDatabase>(database);                                        // 1
+  auto sessions = std::make_shared<SessionRepositoryImpl>(
+      std::make_shared<SessionLocalDataSource>(database), clock);
+  c.putEager<SessionRepository>(sessions);                                      // 2
+  c.putEager<SessionCheckpointStore>(
+      std::make_shared<SharedPrefsSessionCheckpointStore>(_store));             // 3
+  c.putEager<SettingsRepository>(_settingsRepository);                          // 4
+  c.putEager<IdleDetector>(
+      std::make_shared<MethodChannelIdleDetector>(*_platform.messenger));       // 5
+  c.putEager<LocalNotification>(
+      _platform.notifications
+          ? _platform.notifications
+          : std::make_shared<FreedesktopLocalNotification>(
+                "Vimo-vimo", FreedesktopLocalNotification::defaultRememberedIdFile()));  // 6
+  c.putEager<UpdateChecker>(std::make_shared<UpdateChecker>());                 // 7
+  c.putEager<AutostartService>(_autostartService);                              // 8
+  auto* timers = _platform.timers;
+  c.putLazy<TrackingController>([&c, &clock, timers] {                          // 9
+    auto repository = c.find<SessionRepository>();
+    return std::make_shared<TrackingController>(TrackingController::Dependencies{
+        std::make_shared<SaveWorkSession>(repository),
+        std::make_shared<GetTodayActiveDuration>(repository, clock), c.find<IdleDetector>(),
+        c.find<SettingsRepository>(), c.find<LocalNotification>(),
+        c.find<SessionCheckpointStore>(), &clock, timers});
+  });
+  c.putEager<SoundPlayer>(std::make_shared<SoundPlayer>(_platform.assetFolder));  // 11
+  // The break reminders follow the tracking status, so their registration
+  // creates the tracking controller, which recovers an interrupted session and
+  // computes today's total as the program starts.
+  c.find<TrackingController>();                                                 // 12
+  c.putEager<ProjectRepository>(std::make_shared<ProjectRepositoryImpl>(
+      std::make_shared<ProjectLocalDataSource>(database), clock));              // 18
+  c.putEager<TaskRepository>(std::make_shared<TaskRepositoryImpl>(
+      std::make_shared<TaskLocalDataSource>(database), clock));                 // 19
 }
 
 }  // namespace vimo

@@ -1,15 +1,30 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "app/core/di/container.h"
 #include "app/core/platform/key_value_store.h"
+#include "app/core/platform/local_notification.h"
 #include "app/core/time/clock.h"
 #include "app/database/app_database.h"
 #include "app/features/settings/domain/autostart_service.h"
 #include "app/features/settings/domain/settings_repository.h"
+#include "vimo/engine/binary_messenger.h"
 
 namespace vimo {
+
+// What the running program offers the application: time, timers, the channel
+// to the host, and where its files are.
+struct AppPlatform {
+  const Clock* clock = nullptr;
+  TimerFactory* timers = nullptr;
+  engine::BinaryMessenger* messenger = nullptr;
+  std::filesystem::path assetFolder;
+  db::AppDatabase::PathResolver databasePath = db::AppDatabase::defaultPath;
+  // Replaces the desktop notification client (tests).
+  std::shared_ptr<LocalNotification> notifications;
+};
 
 // The initial binding: registers every service and controller, in a fixed
 // order, into the container that owns them from then on.
@@ -17,13 +32,11 @@ class AppBindings {
  public:
   AppBindings(std::shared_ptr<SettingsRepository> settingsRepository,
               std::shared_ptr<AutostartService> autostartService,
-              std::shared_ptr<KeyValueStore> store, const Clock& clock,
-              db::AppDatabase::PathResolver databasePath = db::AppDatabase::defaultPath)
+              std::shared_ptr<KeyValueStore> store, AppPlatform platform)
       : _settingsRepository(std::move(settingsRepository)),
         _autostartService(std::move(autostartService)),
         _store(std::move(store)),
-        _clock(clock),
-        _databasePath(std::move(databasePath)) {}
+        _platform(std::move(platform)) {}
 
   void dependencies(di::Container& container) const;
 
@@ -31,8 +44,7 @@ class AppBindings {
   std::shared_ptr<SettingsRepository> _settingsRepository;
   std::shared_ptr<AutostartService> _autostartService;
   std::shared_ptr<KeyValueStore> _store;
-  const Clock& _clock;
-  db::AppDatabase::PathResolver _databasePath;
+  AppPlatform _platform;
 };
 
 }  // namespace vimo

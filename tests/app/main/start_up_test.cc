@@ -8,7 +8,10 @@
 #include "app/core/platform/update_checker.h"
 #include "app/features/settings/data/launch_at_startup_autostart_service.h"
 #include "app/main/vimo_vimo_app.h"
+#include "app/features/time_tracking/presentation/tracking_controller.h"
+#include "tests/fakes/fake_local_notification.h"
 #include "tests/support/temp_home.h"
+#include "vimo/engine/messenger_pair.h"
 
 namespace vimo {
 namespace {
@@ -25,6 +28,9 @@ class StartUpTest : public ::testing::Test {
     options.settingsFile = settingsFile();
     options.autostartService = std::make_shared<LaunchAtStartupAutostartService>(
         [this] { return home.root(); }, [] { return std::filesystem::path("/usr/bin/vimo"); });
+    options.platform.messenger = &messengers.appSide();
+    options.platform.notifications = notifications;
+    options.platform.databasePath = [this] { return home.root() / "db" / "vimovimo.sqlite"; };
     async::runUntilComplete(startUp(app, options));
     return app;
   }
@@ -34,6 +40,9 @@ class StartUpTest : public ::testing::Test {
   }
 
   testing::TempHome home;
+  engine::MessengerPair messengers;
+  std::shared_ptr<testing::FakeLocalNotification> notifications =
+      std::make_shared<testing::FakeLocalNotification>();
 };
 
 TEST_F(StartUpTest, FirstStartSeedsRevokesAndWiresTheApplication) {
@@ -59,6 +68,27 @@ TEST_F(StartUpTest, LaterStartsWriteNothingAndKeepTheUsersLoginEntry) {
   EXPECT_EQ(testing::readFile(settingsFile()), before);
   EXPECT_EQ(app->store->writeCount(), 0u);
   EXPECT_TRUE(std::filesystem::exists(loginEntry()));
+}
+
+TEST_F(StartUpTest, ACheckpointLeftByACrashBecomesOneStoredSessionAtStart) {
+  const auto started = LocalDateTime::local(2026, 12, 14, 10);
+  testing::writeFile(settingsFile(),
+                     "{\"vimo.first_run_done\":true,\"vimo.autostart_unconsented_revoked\":true,"
+                     "\"vimo.session_ckpt_started_at_ms\":" +
+                         std::to_string(started.millisecondsSinceEpoch()) +
+                         ",\"vimo.session_ckpt_updated_at_ms\":" +
+                         std::to_string((started + minutes(50)).millisecondsSinceEpoch()) +
+                         ",\"vimo.session_ckpt_active_ms\":2400000,"
+                         "\"vimo.session_ckpt_idle_ms\":600000}");
+  auto app = start();
+  auto tracking = app->container->find<TrackingController>();
+  for (int i = 0; i < 10000 && !tracking->isSettled(); ++i) g_main_context_iteration(nullptr, TRUE);
+  auto sessions = app->container->find<SessionRepository>();
+  const auto stored = async::runUntilComplete(sessions->sessionsBetween(started, started.addDays(1)));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].endedAt, started + minutes(50));
+  EXPECT_EQ(stored[0].active, minutes(40));
+  EXPECT_FALSE(app->store->containsKey("session_ckpt_started_at_ms"));
 }
 
 }  // namespace
