@@ -1,14 +1,58 @@
 #include "app/main/vimo_vimo_app.h"
 
+#include "app/core/components/placeholder_page.h"
+#include "app/core/platform/update_checker.h"
+#include "app/core/theme/app_theme.h"
+#include "app/features/time_tracking/presentation/tracker_page.h"
+
 namespace vimo {
 
 VimoVimoApp::VimoVimoApp(AppBindings bindings, std::string languageCode, di::Container& container)
-    : _languageCode(std::move(languageCode)) {
+    : _container(container), _languageCode(std::move(languageCode)) {
+  if (auto screen = Gdk::Screen::get_default()) AppTheme::apply(screen);
+  get_style_context()->add_class("vimo-root");
   bindings.dependencies(container);
-  _home.set_text(kTitle);
-  _screens.add(_home, "home");
+  _screens.set_transition_type(Gtk::STACK_TRANSITION_TYPE_CROSSFADE);
+  _screens.set_transition_duration(150);
   add(_screens);
+  setLanguage(_languageCode);
   show_all();
+}
+
+VimoVimoApp::~VimoVimoApp() {
+  while (_navigator.depth() > 0) _navigator.pop();
+  if (_home) _screens.remove(*_home);
+}
+
+void VimoVimoApp::setLanguage(std::string languageCode) {
+  _languageCode = std::move(languageCode);
+  _texts = lookupAppLocalizations(resolveLanguage(_languageCode, desktopLocale()));
+  while (_navigator.depth() > 0) _navigator.pop();
+  buildHome();
+}
+
+void VimoVimoApp::buildHome() {
+  if (_home) _screens.remove(*_home);
+  TrackerPage::Collaborators collaborators;
+  collaborators.tracking = _container.find<TrackingController>();
+  if (_container.isRegistered<ReminderDisplay>()) {
+    collaborators.reminders = _container.find<ReminderDisplay>();
+  }
+  collaborators.updateChecker = _container.find<UpdateChecker>();
+  const auto placeholder = [this](std::string title) {
+    return [this, title] {
+      _navigator.push([this, title] {
+        return std::make_unique<PlaceholderPage>(title, "Back", [this] { _navigator.pop(); });
+      });
+    };
+  };
+  collaborators.openProjects = placeholder(_texts->projectsTooltip());
+  collaborators.openSettings = placeholder(_texts->settingsTooltip());
+  collaborators.openStatistics = placeholder(_texts->statisticsTooltip());
+  _home = std::make_unique<TrackerPage>(*_texts, std::move(collaborators));
+  _screens.add(*_home, "home");
+  _screens.set_visible_child("home");
+  _home->show_all();
 }
 
 }  // namespace vimo

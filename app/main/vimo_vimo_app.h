@@ -1,31 +1,43 @@
 #pragma once
 
-#include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/stack.h>
 
 #include <memory>
 #include <string>
 
+#include "app/core/components/navigator.h"
 #include "app/core/di/app_bindings.h"
 #include "app/core/di/container.h"
+#include "app/core/l10n/app_localizations.h"
 
 namespace vimo {
 
-// The root of everything the user sees. Building it runs the initial binding
-// once, then shows the home screen.
+// The root of everything the user sees: the theme, the language, the home
+// screen and the navigator that pushes the other screens. Building it runs the
+// initial binding once, then shows the home screen.
 class VimoVimoApp : public Gtk::Overlay {
  public:
   static constexpr const char* kTitle = "Vimo-vimo";
 
   VimoVimoApp(AppBindings bindings, std::string languageCode, di::Container& container);
+  ~VimoVimoApp() override;
 
   [[nodiscard]] const std::string& languageCode() const { return _languageCode; }
+  [[nodiscard]] const AppLocalizations& texts() const { return *_texts; }
+  // Switches the language at once: every screen is built again in it.
+  void setLanguage(std::string languageCode);
+  Navigator& navigator() { return _navigator; }
 
  private:
+  void buildHome();
+
+  di::Container& _container;
   std::string _languageCode;
+  std::unique_ptr<AppLocalizations> _texts;
   Gtk::Stack _screens;
-  Gtk::Label _home;
+  Navigator _navigator{_screens, _container};
+  std::unique_ptr<Gtk::Widget> _home;
 };
 
 }  // namespace vimo

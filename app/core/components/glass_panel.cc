@@ -1,0 +1,184 @@
+#include "app/core/components/glass_panel.h"
+
+#include <gtkmm/window.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/core/theme/app_theme.h"
+
+namespace vimo {
+namespace {
+
+void setArgb(const Cairo::RefPtr<Cairo::Context>& cr, std::uint32_t argb) {
+  cr->set_source_rgba(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                      (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
+}
+
+void roundedRectangle(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w,
+                      double h, double r) {
+  r = std::min({r, w / 2, h / 2});
+  cr->begin_new_sub_path();
+  cr->arc(x + w - r, y + r, r, -M_PI / 2, 0);
+  cr->arc(x + w - r, y + h - r, r, 0, M_PI / 2);
+  cr->arc(x + r, y + h - r, r, M_PI / 2, M_PI);
+  cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cr->close_path();
+}
+
+// One horizontal or vertical box pass of the given radius over 4 channels.
+void boxPass(std::vector<float>& data, int width, int height, int radius, bool horizontal) {
+  const int length = horizontal ? width : height;
+  const int lines = horizontal ? height : width;
+  std::vector<float> line(static_cast<std::size_t>(length) * 4);
+  const float scale = 1.0f / static_cast<float>(2 * radius + 1);
+  for (int l = 0; l < lines; ++l) {
+    auto at = [&](int i) -> float* {
+      const int x = horizontal ? i : l;
+      const int y = horizontal ? l : i;
+      return &data[(static_cast<std::size_t>(y) * width + x) * 4];
+    };
+    for (int c = 0; c < 4; ++c) {
+      float sum = 0;
+      for (int i = -radius; i <= radius; ++i) sum += at(std::clamp(i, 0, length - 1))[c];
+      for (int i = 0; i < length; ++i) {
+        line[static_cast<std::size_t>(i) * 4 + c] = sum * scale;
+        sum += at(std::min(i + radius + 1, length - 1))[c] - at(std::max(i - radius, 0))[c];
+      }
+    }
+    for (int i = 0; i < length; ++i) std::copy_n(&line[static_cast<std::size_t>(i) * 4], 4, at(i));
+  }
+}
+
+}  // namespace
+
+void gaussianBlur(const Cairo::RefPtr<Cairo::ImageSurface>& surface, double sigma) {
+  surface->flush();
+  const int width = surface->get_width();
+  const int height = surface->get_height();
+  const int stride = surface->get_stride();
+  unsigned char* pixels = surface->get_data();
+  std::vector<float> data(static_cast<std::size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width * 4; ++x) data[static_cast<std::size_t>(y) * width * 4 + x] = pixels[y * stride + x];
+  }
+  // Box width for three passes approximating the Gaussian's standard deviation.
+  const int radius = std::max(1, static_cast<int>(std::lround(std::sqrt(12.0 * sigma * sigma / 3 + 1) / 2)));
+  for (int pass = 0; pass < 3; ++pass) {
+    boxPass(data, width, height, radius, true);
+    boxPass(data, width, height, radius, false);
+  }
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width * 4; ++x) {
+      pixels[y * stride + x] = static_cast<unsigned char>(
+          std::clamp(std::lround(data[static_cast<std::size_t>(y) * width * 4 + x]), 0L, 255L));
+    }
+  }
+  surface->mark_dirty();
+}
+
+void AmbientBackground::paint(const Cairo::RefPtr<Cairo::Context>& cr, double width,
+                              double height) {
+  setArgb(cr, colors::canvas);
+  cr->paint();
+  const double reach = std::hypot(width, height);
+  auto glow = Cairo::RadialGradient::create(0, 0, 0, 0, 0, reach * 0.9);
+  glow->add_color_stop_rgba(0.0, 1, 1, 1, 0.10);
+  glow->add_color_stop_rgba(0.45, 1, 1, 1, 0.035);
+  glow->add_color_stop_rgba(1.0, 1, 1, 1, 0.0);
+  cr->set_source(glow);
+  cr->paint();
+}
+
+GlassPanel::GlassPanel(int padding, double cornerRadius, double blurSigma)
+    : _padding(padding), _radius(cornerRadius), _sigma(blurSigma) {
+  set_has_window(false);
+  set_redraw_on_allocate(true);
+}
+
+void GlassPanel::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  minimum = natural = 2 * _padding;
+  if (const auto* child = get_child(); child && child->get_visible()) {
+    int m = 0;
+    int n = 0;
+    child->get_preferred_width(m, n);
+    minimum += m;
+    natural += n;
+  }
+}
+
+void GlassPanel::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
+  minimum = natural = 2 * _padding;
+  if (const auto* child = get_child(); child && child->get_visible()) {
+    int m = 0;
+    int n = 0;
+    child->get_preferred_height_for_width(std::max(0, width - 2 * _padding), m, n);
+    minimum += m;
+    natural += n;
+  }
+}
+
+void GlassPanel::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int m = 0;
+  int n = 0;
+  get_preferred_width_vfunc(m, n);
+  get_preferred_height_for_width_vfunc(n, minimum, natural);
+}
+
+void GlassPanel::on_size_allocate(Gtk::Allocation& allocation) {
+  set_allocation(allocation);
+  if (auto* child = get_child(); child && child->get_visible()) {
+    Gtk::Allocation inner(allocation.get_x() + _padding, allocation.get_y() + _padding,
+                          std::max(1, allocation.get_width() - 2 * _padding),
+                          std::max(1, allocation.get_height() - 2 * _padding));
+    child->size_allocate(inner);
+  }
+}
+
+void GlassPanel::renderBackdrop(int width, int height) {
+  // Where the panel sits in its window decides which part of the backdrop is behind it.
+  int x = 0;
+  int y = 0;
+  Gtk::Widget* top = get_toplevel();
+  if (top != nullptr && top != this) translate_coordinates(*top, 0, 0, x, y);
+  if (_backdrop && _backdrop->get_width() == width && _backdrop->get_height() == height &&
+      x == _backdropX && y == _backdropY) {
+    return;
+  }
+  const int topWidth = top != nullptr ? top->get_allocated_width() : width;
+  const int topHeight = top != nullptr ? top->get_allocated_height() : height;
+  _backdrop = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+  auto cr = Cairo::Context::create(_backdrop);
+  cr->translate(-x, -y);
+  AmbientBackground::paint(cr, topWidth, topHeight);
+  gaussianBlur(_backdrop, _sigma);
+  _backdropX = x;
+  _backdropY = y;
+}
+
+bool GlassPanel::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const int width = get_allocated_width();
+  const int height = get_allocated_height();
+  renderBackdrop(width, height);
+  cr->save();
+  roundedRectangle(cr, 0, 0, width, height, _radius);
+  cr->clip();
+  cr->set_source(_backdrop, 0, 0);
+  cr->paint();
+  cr->set_source_rgba(1, 1, 1, 0x14 / 255.0);
+  cr->paint();
+  auto sheen = Cairo::LinearGradient::create(0, 0, width, height);
+  sheen->add_color_stop_rgba(0, 1, 1, 1, 0x0D / 255.0);
+  sheen->add_color_stop_rgba(1, 1, 1, 1, 0);
+  cr->set_source(sheen);
+  cr->paint();
+  cr->restore();
+  roundedRectangle(cr, 0.4, 0.4, width - 0.8, height - 0.8, _radius);
+  cr->set_source_rgba(1, 1, 1, 0x24 / 255.0);
+  cr->set_line_width(0.8);
+  cr->stroke();
+  return Gtk::Bin::on_draw(cr);
+}
+
+}  // namespace vimo

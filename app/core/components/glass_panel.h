@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cairomm/context.h>
+#include <cairomm/surface.h>
+#include <gtkmm/bin.h>
+
+namespace vimo {
+
+// The dark ambient backdrop: near-black with a soft light from the upper left.
+class AmbientBackground {
+ public:
+  static void paint(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height);
+};
+
+// A translucent frosted card: the ambient backdrop behind it blurred, a faint
+// white fill with a diagonal sheen, a hairline border, then the content.
+class GlassPanel : public Gtk::Bin {
+ public:
+  GlassPanel(int padding, double cornerRadius, double blurSigma = 24.0);
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+
+ private:
+  void renderBackdrop(int width, int height);
+
+  int _padding;
+  double _radius;
+  double _sigma;
+  // The blurred backdrop depends only on the panel's place and size, so it is
+  // computed once per layout, not at every redraw of the clock.
+  Cairo::RefPtr<Cairo::ImageSurface> _backdrop;
+  int _backdropX = -1;
+  int _backdropY = -1;
+};
+
+// Blurs an ARGB32 surface in place; three box passes approximate a Gaussian.
+void gaussianBlur(const Cairo::RefPtr<Cairo::ImageSurface>& surface, double sigma);
+
+}  // namespace vimo

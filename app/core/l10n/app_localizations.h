@@ -1,0 +1,125 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vimo {
+
+// The interface's texts in one language. Screens ask for texts by name; the
+// French set is the only other one, so anything not French is English.
+class AppLocalizations {
+ public:
+  virtual ~AppLocalizations() = default;
+  [[nodiscard]] virtual std::string localeName() const = 0;
+  [[nodiscard]] bool isFrench() const { return localeName() == "fr"; }
+
+  // Main screen.
+  [[nodiscard]] virtual std::string projectsTooltip() const = 0;
+  [[nodiscard]] virtual std::string settingsTooltip() const = 0;
+  [[nodiscard]] virtual std::string statisticsTooltip() const = 0;
+  [[nodiscard]] std::string cardTitle() const { return "Vimo-vimo"; }
+  [[nodiscard]] std::string statusStopped() const { return "IDLE"; }
+  [[nodiscard]] std::string statusRunning() const { return "REC"; }
+  [[nodiscard]] std::string statusPaused() const { return "PAUSE"; }
+  [[nodiscard]] virtual std::string lookAway() const = 0;
+  [[nodiscard]] virtual std::string pomodoroFocus() const = 0;
+  [[nodiscard]] virtual std::string pomodoroBreak() const = 0;
+  [[nodiscard]] virtual std::string today() const = 0;
+  [[nodiscard]] virtual std::string autoPaused() const = 0;
+  [[nodiscard]] virtual std::string ofDailyGoal() const = 0;
+  [[nodiscard]] virtual std::string startTracking() const = 0;
+  [[nodiscard]] virtual std::string stop() const = 0;
+
+  // Notification texts handed to the controllers.
+  [[nodiscard]] virtual std::string goalTitle() const = 0;
+  [[nodiscard]] virtual std::string goalBody() const = 0;
+  [[nodiscard]] virtual std::string eyeRestTitle() const = 0;
+  [[nodiscard]] virtual std::string eyeRestBody() const = 0;
+  [[nodiscard]] virtual std::string breakTitle() const = 0;
+  [[nodiscard]] virtual std::string breakBody() const = 0;
+  [[nodiscard]] virtual std::string backToWorkTitle() const = 0;
+  [[nodiscard]] virtual std::string backToWorkBody() const = 0;
+  [[nodiscard]] virtual std::string weeklyTitle() const = 0;
+  [[nodiscard]] virtual std::string weeklyBody(const std::string& total, int sessions) const = 0;
+};
+
+class AppLocalizationsEn final : public AppLocalizations {
+ public:
+  [[nodiscard]] std::string localeName() const override { return "en"; }
+  [[nodiscard]] std::string projectsTooltip() const override { return "Projects & tasks"; }
+  [[nodiscard]] std::string settingsTooltip() const override { return "Settings"; }
+  [[nodiscard]] std::string statisticsTooltip() const override { return "Statistics"; }
+  [[nodiscard]] std::string lookAway() const override { return "Look away"; }
+  [[nodiscard]] std::string pomodoroFocus() const override { return "Focus"; }
+  [[nodiscard]] std::string pomodoroBreak() const override { return "Break"; }
+  [[nodiscard]] std::string today() const override { return "Today"; }
+  [[nodiscard]] std::string autoPaused() const override { return "Auto-paused"; }
+  [[nodiscard]] std::string ofDailyGoal() const override { return "of daily goal"; }
+  [[nodiscard]] std::string startTracking() const override { return "Start tracking"; }
+  [[nodiscard]] std::string stop() const override { return "Stop"; }
+  [[nodiscard]] std::string goalTitle() const override { return "Daily goal reached 🎉"; }
+  [[nodiscard]] std::string goalBody() const override {
+    return "You've hit your work-time goal for today.";
+  }
+  [[nodiscard]] std::string eyeRestTitle() const override { return "Rest your eyes"; }
+  [[nodiscard]] std::string eyeRestBody() const override {
+    return "Look ~6 m (20 ft) away for 20 seconds.";
+  }
+  [[nodiscard]] std::string breakTitle() const override { return "Break time"; }
+  [[nodiscard]] std::string breakBody() const override { return "Step away and recharge."; }
+  [[nodiscard]] std::string backToWorkTitle() const override { return "Back to work"; }
+  [[nodiscard]] std::string backToWorkBody() const override { return "Focus session starting."; }
+  [[nodiscard]] std::string weeklyTitle() const override { return "Weekly summary"; }
+  [[nodiscard]] std::string weeklyBody(const std::string& total, int sessions) const override {
+    return "Last week: " + total + " across " + std::to_string(sessions) + " sessions.";
+  }
+};
+
+class AppLocalizationsFr final : public AppLocalizations {
+ public:
+  [[nodiscard]] std::string localeName() const override { return "fr"; }
+  [[nodiscard]] std::string projectsTooltip() const override { return "Projets & tâches"; }
+  [[nodiscard]] std::string settingsTooltip() const override { return "Réglages"; }
+  [[nodiscard]] std::string statisticsTooltip() const override { return "Statistiques"; }
+  [[nodiscard]] std::string lookAway() const override { return "Regardez au loin"; }
+  [[nodiscard]] std::string pomodoroFocus() const override { return "Concentration"; }
+  [[nodiscard]] std::string pomodoroBreak() const override { return "Pause"; }
+  [[nodiscard]] std::string today() const override { return "Aujourd'hui"; }
+  [[nodiscard]] std::string autoPaused() const override { return "En pause auto"; }
+  [[nodiscard]] std::string ofDailyGoal() const override { return "de l'objectif"; }
+  [[nodiscard]] std::string startTracking() const override { return "Démarrer le suivi"; }
+  [[nodiscard]] std::string stop() const override { return "Arrêter"; }
+  [[nodiscard]] std::string goalTitle() const override { return "Objectif atteint 🎉"; }
+  [[nodiscard]] std::string goalBody() const override {
+    return "Vous avez atteint votre objectif de temps de travail du jour.";
+  }
+  [[nodiscard]] std::string eyeRestTitle() const override { return "Reposez vos yeux"; }
+  [[nodiscard]] std::string eyeRestBody() const override {
+    return "Regardez à ~6 m pendant 20 secondes.";
+  }
+  [[nodiscard]] std::string breakTitle() const override { return "C'est la pause"; }
+  [[nodiscard]] std::string breakBody() const override { return "Éloignez-vous et récupérez."; }
+  [[nodiscard]] std::string backToWorkTitle() const override { return "Reprise du travail"; }
+  [[nodiscard]] std::string backToWorkBody() const override {
+    return "Nouvelle session de concentration.";
+  }
+  [[nodiscard]] std::string weeklyTitle() const override { return "Récap de la semaine"; }
+  [[nodiscard]] std::string weeklyBody(const std::string& total, int sessions) const override {
+    return "Semaine passée : " + total + " sur " + std::to_string(sessions) + " sessions.";
+  }
+};
+
+// "en" and "fr" give their sets, whatever the country or script; anything
+// else is a programming error.
+std::unique_ptr<AppLocalizations> lookupAppLocalizations(const std::string& locale);
+
+// The interface language for a stored code ("system", "en", "fr" or anything
+// a hand-edited file holds) and the desktop's locale (LANG-style, e.g.
+// "fr_CA.UTF-8"): French for a French desktop under "system", otherwise English.
+std::string resolveLanguage(const std::string& storedCode, const std::string& desktopLocale);
+
+// The desktop's locale from the environment (LC_ALL, LC_MESSAGES, LANG).
+std::string desktopLocale();
+
+}  // namespace vimo

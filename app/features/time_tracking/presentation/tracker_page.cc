@@ -1,0 +1,324 @@
+#include "app/features/time_tracking/presentation/tracker_page.h"
+
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/progressbar.h>
+
+#include "app/core/async/fire_and_forget.h"
+#include "app/core/theme/app_theme.h"
+#include "app/core/utils/format_hms.h"
+
+namespace vimo {
+namespace {
+
+constexpr int kColumnWidth = 460;
+
+// Each region is one widget with the subscriptions it needs; nothing else
+// redraws when its values change.
+class LabelRegion : public Gtk::Label {
+ public:
+  explicit LabelRegion(const char* styleClass) {
+    get_style_context()->add_class(styleClass);
+    set_halign(Gtk::ALIGN_CENTER);
+  }
+  std::vector<Subscription> subscriptions;
+};
+
+std::unique_ptr<Gtk::Widget> clockRegion(TrackingController& tracking) {
+  auto clock = std::make_unique<LabelRegion>("display-large");
+  auto* label = clock.get();
+  label->set_text(formatHms(tracking.elapsed.get()));
+  label->subscriptions.push_back(
+      tracking.elapsed.subscribe([label](Duration d) { label->set_text(formatHms(d)); }));
+  return clock;
+}
+
+class StatusPill : public Gtk::Box {
+ public:
+  StatusPill(TrackingController& tracking, const AppLocalizations& texts)
+      : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8), _texts(texts) {
+    set_halign(Gtk::ALIGN_CENTER);
+    _dot.set_size_request(8, 8);
+    _dot.set_valign(Gtk::ALIGN_CENTER);
+    _dot.signal_draw().connect([this](const Cairo::RefPtr<Cairo::Context>& cr) {
+      const auto argb = colorOf(_status);
+      cr->set_source_rgba(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                          (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
+      cr->arc(4, 4, 4, 0, 2 * M_PI);
+      cr->fill();
+      return true;
+    });
+    _label.get_style_context()->add_class("label-large");
+    pack_start(_dot, false, false);
+    pack_start(_label, false, false);
+    show(tracking.status.get());
+    _subscription = tracking.status.subscribe([this](TrackingStatus s) { show(s); });
+  }
+
+ private:
+  static std::uint32_t colorOf(TrackingStatus status) {
+    switch (status) {
+      case TrackingStatus::running:
+        return colors::statusRunning;
+      case TrackingStatus::paused:
+        return colors::statusPaused;
+      case TrackingStatus::stopped:
+        break;
+    }
+    return colors::statusIdle;
+  }
+
+  void show(TrackingStatus status) {
+    _status = status;
+    auto style = _label.get_style_context();
+    for (const char* c : {"status-idle", "status-running", "status-paused"}) style->remove_class(c);
+    switch (status) {
+      case TrackingStatus::stopped:
+        _label.set_text(_texts.statusStopped());
+        style->add_class("status-idle");
+        break;
+      case TrackingStatus::running:
+        _label.set_text(_texts.statusRunning());
+        style->add_class("status-running");
+        break;
+      case TrackingStatus::paused:
+        _label.set_text(_texts.statusPaused());
+        style->add_class("status-paused");
+        break;
+    }
+    _dot.queue_draw();
+  }
+
+  const AppLocalizations& _texts;
+  TrackingStatus _status = TrackingStatus::stopped;
+  Gtk::DrawingArea _dot;
+  Gtk::Label _label;
+  Subscription _subscription;
+};
+
+std::unique_ptr<Gtk::Widget> reminderRegion(const std::shared_ptr<ReminderDisplay>& reminders,
+                                            const AppLocalizations& texts) {
+  auto line = std::make_unique<LabelRegion>("body-medium");
+  if (!reminders) return line;
+  auto* label = line.get();
+  auto update = [label, reminders = reminders.get(), &texts] {
+    const int countdown = reminders->eyeRestCountdown.get();
+    if (countdown >= 1) {
+      label->set_text(texts.lookAway() + " · " + std::to_string(countdown) + "s");
+    } else if (reminders->mode.get() == ReminderMode::pomodoro &&
+               reminders->phase.get() == PomodoroPhase::work) {
+      label->set_text(texts.pomodoroFocus());
+    } else if (reminders->mode.get() == ReminderMode::pomodoro &&
+               reminders->phase.get() == PomodoroPhase::breakTime) {
+      label->set_text(texts.pomodoroBreak());
+    } else {
+      label->set_text("");
+    }
+    label->set_visible(!label->get_text().empty());
+  };
+  update();
+  label->subscriptions.push_back(reminders->eyeRestCountdown.subscribe([update](int) { update(); }));
+  label->subscriptions.push_back(reminders->mode.subscribe([update](ReminderMode) { update(); }));
+  label->subscriptions.push_back(reminders->phase.subscribe([update](PomodoroPhase) { update(); }));
+  return line;
+}
+
+class TodayTotal : public Gtk::Box {
+ public:
+  TodayTotal(TrackingController& tracking, const AppLocalizations& texts)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2) {
+    auto upper = Glib::ustring(texts.today()).uppercase();
+    _caption.set_text(upper);
+    _caption.get_style_context()->add_class("label-small");
+    _value.get_style_context()->add_class("title-medium");
+    _value.get_style_context()->add_class("tabular");
+    pack_start(_caption, false, false);
+    pack_start(_value, false, false);
+    auto update = [this, &tracking] { _value.set_text(formatHms(tracking.todayTotal())); };
+    update();
+    _subscriptions.push_back(tracking.todayBase.subscribe([update](Duration) { update(); }));
+    _subscriptions.push_back(tracking.elapsed.subscribe([update](Duration) { update(); }));
+  }
+
+ private:
+  Gtk::Label _caption;
+  Gtk::Label _value;
+  std::vector<Subscription> _subscriptions;
+};
+
+std::unique_ptr<Gtk::Widget> idleRegion(TrackingController& tracking, const AppLocalizations& texts) {
+  auto line = std::make_unique<LabelRegion>("idle-line");
+  line->get_style_context()->add_class("body-medium");
+  auto* label = line.get();
+  auto update = [label, &texts](Duration idle) {
+    label->set_text(texts.autoPaused() + " · " + formatHms(idle));
+    label->set_visible(idle != Duration(0));
+  };
+  update(tracking.idle.get());
+  label->subscriptions.push_back(tracking.idle.subscribe(update));
+  label->set_no_show_all(true);
+  return line;
+}
+
+class GoalProgress : public Gtk::Box {
+ public:
+  GoalProgress(TrackingController& tracking, const AppLocalizations& texts)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6) {
+    set_size_request(-1, 28);  // the gap stays when there is no goal
+    _percent.get_style_context()->add_class("body-medium");
+    pack_start(_bar, false, false);
+    pack_start(_percent, false, false);
+    _bar.set_no_show_all(true);
+    _percent.set_no_show_all(true);
+    auto update = [this, &tracking, &texts] {
+      const bool hasGoal = tracking.goal.get() != Duration(0);
+      _bar.set_visible(hasGoal);
+      _percent.set_visible(hasGoal);
+      const double progress = tracking.goalProgress();
+      _bar.set_fraction(progress);
+      _percent.set_text(std::to_string(roundedPercent(progress)) + "% " + texts.ofDailyGoal());
+    };
+    update();
+    _subscriptions.push_back(tracking.goal.subscribe([update](Duration) { update(); }));
+    _subscriptions.push_back(tracking.todayBase.subscribe([update](Duration) { update(); }));
+    _subscriptions.push_back(tracking.elapsed.subscribe([update](Duration) { update(); }));
+  }
+
+ private:
+  Gtk::ProgressBar _bar;
+  Gtk::Label _percent;
+  std::vector<Subscription> _subscriptions;
+};
+
+class PrimaryButton : public Gtk::Button {
+ public:
+  PrimaryButton(std::shared_ptr<TrackingController> tracking, const AppLocalizations& texts)
+      : _texts(texts) {
+    set_hexpand(true);
+    show(tracking->status.get());
+    _subscription = tracking->status.subscribe([this](TrackingStatus s) { show(s); });
+    signal_clicked().connect([tracking] {
+      async::startWithoutWaiting(tracking->toggle(), "start/stop");
+    });
+  }
+
+ private:
+  void show(TrackingStatus status) {
+    const bool stopped = status == TrackingStatus::stopped;
+    set_label(stopped ? _texts.startTracking() : _texts.stop());
+    auto style = get_style_context();
+    style->remove_class(stopped ? "primary-dark" : "primary-light");
+    style->add_class(stopped ? "primary-light" : "primary-dark");
+  }
+
+  const AppLocalizations& _texts;
+  Subscription _subscription;
+};
+
+// Caps its child's width and centres it: the column is at most 460 px wide.
+class ConstrainedColumn : public Gtk::Box {
+ public:
+  explicit ConstrainedColumn(int maxWidth) : _maxWidth(maxWidth) {}
+
+ protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+    Gtk::Box::get_preferred_width_vfunc(minimum, natural);
+    natural = std::min(natural, _maxWidth);
+    minimum = std::min(minimum, natural);
+  }
+  void on_size_allocate(Gtk::Allocation& allocation) override {
+    const int width = std::min(allocation.get_width(), _maxWidth);
+    Gtk::Allocation inner(allocation.get_x() + (allocation.get_width() - width) / 2,
+                          allocation.get_y(), width, allocation.get_height());
+    Gtk::Box::on_size_allocate(inner);
+    set_allocation(allocation);
+  }
+
+ private:
+  int _maxWidth;
+};
+
+}  // namespace
+
+TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborators)
+    : _collaborators(std::move(collaborators)),
+      _projects(Icon::expand, texts.projectsTooltip()),
+      _settings(Icon::sliders, texts.settingsTooltip()),
+      _statistics(Icon::barChart, texts.statisticsTooltip()) {
+  auto& tracking = *_collaborators.tracking;
+  // The controllers always hold the texts of the language on screen.
+  tracking.setGoalMessages(texts.goalTitle(), texts.goalBody());
+  if (_collaborators.reminders) {
+    _collaborators.reminders->setMessages({texts.eyeRestTitle(), texts.eyeRestBody(),
+                                           texts.breakTitle(), texts.breakBody(),
+                                           texts.backToWorkTitle(), texts.backToWorkBody()});
+  }
+
+  _background.signal_draw().connect([this](const Cairo::RefPtr<Cairo::Context>& cr) {
+    AmbientBackground::paint(cr, _background.get_allocated_width(),
+                             _background.get_allocated_height());
+    return true;
+  });
+  add(_background);
+
+  _topBar.set_spacing(8);
+  _topBar.set_halign(Gtk::ALIGN_END);
+  _topBar.set_margin_top(16);
+  _topBar.set_margin_end(16);
+  for (auto* button : {&_projects, &_settings, &_statistics}) _topBar.pack_start(*button, false, false);
+  _projects.signal_clicked().connect([this] { if (_collaborators.openProjects) _collaborators.openProjects(); });
+  _settings.signal_clicked().connect([this] { if (_collaborators.openSettings) _collaborators.openSettings(); });
+  _statistics.signal_clicked().connect([this] { if (_collaborators.openStatistics) _collaborators.openStatistics(); });
+
+  _cardContent.set_spacing(14);
+  auto title = std::make_unique<Gtk::Label>(texts.cardTitle());
+  title->get_style_context()->add_class("headline-medium");
+  _regions.push_back(std::move(title));
+  _regions.push_back(clockRegion(tracking));
+  _regions.push_back(std::make_unique<StatusPill>(tracking, texts));
+  _regions.push_back(reminderRegion(_collaborators.reminders, texts));
+  _regions.push_back(std::make_unique<TodayTotal>(tracking, texts));
+  _regions.push_back(idleRegion(tracking, texts));
+  _regions.push_back(std::make_unique<GoalProgress>(tracking, texts));
+  _regions.push_back(std::make_unique<PrimaryButton>(_collaborators.tracking, texts));
+  for (auto& region : _regions) _cardContent.pack_start(*region, false, false);
+  _card.add(_cardContent);
+
+  auto column = Gtk::manage(new ConstrainedColumn(kColumnWidth));
+  column->set_orientation(Gtk::ORIENTATION_VERTICAL);
+  column->set_spacing(20);
+  column->set_margin_top(8);
+  column->set_margin_bottom(24);
+  column->set_margin_start(20);
+  column->set_margin_end(20);
+  column->pack_start(_card, false, false);
+  if (_collaborators.buildProjectSection) {
+    _projectSection = _collaborators.buildProjectSection(texts);
+    column->pack_start(*_projectSection, false, false);
+  }
+  _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  _scroller.add(*column);
+  _scroller.set_vexpand(true);
+
+  _layers.pack_start(_topBar, false, false);
+  _layers.pack_start(_scroller, true, true);
+  add_overlay(_layers);
+  show_all();
+
+  // After the first frame has been drawn, once per build.
+  _firstFrame = signal_draw().connect(
+      [this](const Cairo::RefPtr<Cairo::Context>&) {
+        _firstFrame.disconnect();
+        if (auto checker = _collaborators.updateChecker) {
+          Glib::signal_idle().connect_once([checker] {
+            async::startWithoutWaiting(checker->check(), "update check");
+          });
+        }
+        return false;
+      },
+      false);
+}
+
+TrackerPage::~TrackerPage() { _firstFrame.disconnect(); }
+
+}  // namespace vimo

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/drawingarea.h>
+#include <gtkmm/overlay.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/core/components/glass_panel.h"
+#include "app/core/components/icon_button.h"
+#include "app/core/l10n/app_localizations.h"
+#include "app/core/platform/update_checker.h"
+#include "app/features/break_reminder/domain/reminder_display.h"
+#include "app/features/time_tracking/presentation/tracking_controller.h"
+
+namespace vimo {
+
+// The home screen: the session's clock, state, reminder line, today's total,
+// idle time and goal progress, the start/stop button, and the projects below.
+// It holds no state: each region observes the values it shows and redraws alone.
+class TrackerPage : public Gtk::Overlay {
+ public:
+  struct Collaborators {
+    std::shared_ptr<TrackingController> tracking;
+    std::shared_ptr<ReminderDisplay> reminders;   // absent until reminders exist
+    std::shared_ptr<UpdateChecker> updateChecker;  // called once the first frame is drawn
+    std::function<void()> openProjects;
+    std::function<void()> openSettings;
+    std::function<void()> openStatistics;
+    // Built below the card, in the page's language (the projects section).
+    std::function<std::unique_ptr<Gtk::Widget>(const AppLocalizations&)> buildProjectSection;
+  };
+
+  TrackerPage(const AppLocalizations& texts, Collaborators collaborators);
+  ~TrackerPage() override;
+
+ private:
+  class Region;
+
+  Collaborators _collaborators;
+  Gtk::DrawingArea _background;
+  Gtk::Box _layers{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box _topBar{Gtk::ORIENTATION_HORIZONTAL};
+  IconButton _projects;
+  IconButton _settings;
+  IconButton _statistics;
+  Gtk::ScrolledWindow _scroller;
+  Gtk::Box _column{Gtk::ORIENTATION_VERTICAL};
+  GlassPanel _card{28, 24};
+  Gtk::Box _cardContent{Gtk::ORIENTATION_VERTICAL};
+  std::vector<std::unique_ptr<Gtk::Widget>> _regions;
+  std::unique_ptr<Gtk::Widget> _projectSection;
+  sigc::connection _firstFrame;
+};
+
+}  // namespace vimo
