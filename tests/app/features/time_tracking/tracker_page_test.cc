@@ -1,0 +1,209 @@
+#include "app/features/time_tracking/presentation/tracker_page.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/offscreenwindow.h>
+#include <gtkmm/progressbar.h>
+
+#include "app/core/async/run_until_complete.h"
+#include "app/core/utils/format_hms.h"
+#include "app/features/settings/data/shared_prefs_settings_repository.h"
+#include "app/features/time_tracking/data/session_repository_impl.h"
+#include "app/features/time_tracking/data/shared_prefs_session_checkpoint_store.h"
+#include "tests/fakes/fake_idle_detector.h"
+#include "tests/fakes/fake_local_notification.h"
+#include "tests/fakes/fake_time.h"
+#include "tests/support/temp_home.h"
+
+namespace vimo {
+namespace {
+
+class FakeReminders final : public ReminderDisplay {
+ public:
+  void setMessages(ReminderMessages m) override { messages = std::move(m); }
+  ReminderMessages messages;
+};
+
+// Everything a person can read on the page, top to bottom.
+void collectTexts(Gtk::Widget& widget, std::vector<std::string>& out) {
+  if (!widget.get_visible() || !widget.get_child_visible()) return;
+  if (auto* button = dynamic_cast<Gtk::Button*>(&widget); button && !button->get_label().empty()) {
+    out.push_back(button->get_label());
+    return;
+  }
+  if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) {
+    if (!label->get_text().empty()) out.push_back(label->get_text());
+    return;
+  }
+  if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
+    for (auto* child : container->get_children()) collectTexts(*child, out);
+  }
+}
+
+bool anyVisibleProgressBar(Gtk::Widget& widget) {
+  if (!widget.get_visible()) return false;
+  if (dynamic_cast<Gtk::ProgressBar*>(&widget) != nullptr) return true;
+  if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
+    for (auto* child : container->get_children()) {
+      if (anyVisibleProgressBar(*child)) return true;
+    }
+  }
+  return false;
+}
+
+class TrackerPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
+    auto store = std::make_shared<KeyValueStore>(home.root() / "settings.json", time);
+    const auto path = home.root() / "vimovimo.sqlite";
+    auto sessions = std::make_shared<SessionRepositoryImpl>(
+        std::make_shared<SessionLocalDataSource>(
+            std::make_shared<db::AppDatabase>([path] { return path; })),
+        time);
+    tracking = std::make_shared<TrackingController>(TrackingController::Dependencies{
+        std::make_shared<SaveWorkSession>(sessions),
+        std::make_shared<GetTodayActiveDuration>(sessions, time),
+        std::make_shared<testing::FakeIdleDetector>(),
+        std::make_shared<SharedPrefsSettingsRepository>(store),
+        std::make_shared<testing::FakeLocalNotification>(),
+        std::make_shared<SharedPrefsSessionCheckpointStore>(store), &time, &time});
+  }
+
+  std::vector<std::string> build(const AppLocalizations& texts) {
+    TrackerPage::Collaborators collaborators;
+    collaborators.tracking = tracking;
+    collaborators.reminders = reminders;
+    page = std::make_unique<TrackerPage>(texts, collaborators);
+    window = std::make_unique<Gtk::OffscreenWindow>();
+    window->add(*page);
+    window->show_all();
+    return read();
+  }
+
+  std::vector<std::string> read() {
+    async::drainMainLoop();
+    std::vector<std::string> texts;
+    collectTexts(*page, texts);
+    return texts;
+  }
+
+  static bool has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+
+  testing::TempHome home;
+  testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 10)};
+  std::shared_ptr<TrackingController> tracking;
+  std::shared_ptr<FakeReminders> reminders = std::make_shared<FakeReminders>();
+  std::unique_ptr<TrackerPage> page;
+  std::unique_ptr<Gtk::OffscreenWindow> window;
+};
+
+TEST_F(TrackerPageTest, ShowsEachStateAsAPersonReadsIt) {
+  AppLocalizationsEn en;
+  auto texts = build(en);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Vimo-vimo", "00:00:00", "IDLE", "TODAY", "00:00:00",
+                                             "Start tracking"}));
+  EXPECT_FALSE(anyVisibleProgressBar(*page)) << "no bar without a goal";
+
+  tracking->status.set(TrackingStatus::running);
+  tracking->elapsed.set(seconds(3725));
+  tracking->todayBase.set(std::chrono::hours(2) - seconds(3725));
+  tracking->goal.set(std::chrono::hours(8));
+  reminders->eyeRestCountdown.set(17);
+  texts = read();
+  EXPECT_TRUE(has(texts, "01:02:05"));
+  EXPECT_TRUE(has(texts, "REC"));
+  EXPECT_TRUE(has(texts, "Look away · 17s"));
+  EXPECT_TRUE(has(texts, "02:00:00"));
+  EXPECT_TRUE(has(texts, "25% of daily goal"));
+  EXPECT_TRUE(has(texts, "Stop"));
+  EXPECT_TRUE(anyVisibleProgressBar(*page));
+
+  tracking->status.set(TrackingStatus::paused);
+  tracking->idle.set(seconds(65));
+  reminders->eyeRestCountdown.set(0);
+  reminders->mode.set(ReminderMode::pomodoro);
+  reminders->phase.set(PomodoroPhase::breakTime);
+  tracking->todayBase.set(std::chrono::hours(9));
+  texts = read();
+  EXPECT_TRUE(has(texts, "PAUSE"));
+  EXPECT_TRUE(has(texts, "Auto-paused · 00:01:05"));
+  EXPECT_TRUE(has(texts, "Break"));
+  EXPECT_TRUE(has(texts, "100% of daily goal"));
+
+  tracking->elapsed.set(std::chrono::hours(100) + seconds(1));
+  EXPECT_TRUE(has(read(), "100:00:01"));
+
+  tracking->status.set(TrackingStatus::stopped);
+  tracking->idle.set(Duration(0));
+  texts = read();
+  EXPECT_FALSE(has(texts, "Auto-paused · 00:01:05"));
+  EXPECT_TRUE(has(texts, "Start tracking"));
+}
+
+TEST_F(TrackerPageTest, SpeaksFrenchAndHandsFrenchTextsToTheControllers) {
+  AppLocalizationsFr fr;
+  tracking->goal.set(std::chrono::hours(8));
+  tracking->todayBase.set(std::chrono::hours(2));
+  tracking->status.set(TrackingStatus::paused);
+  tracking->idle.set(seconds(65));
+  reminders->eyeRestCountdown.set(17);
+  const auto texts = build(fr);
+  EXPECT_TRUE(has(texts, "PAUSE"));
+  EXPECT_TRUE(has(texts, "AUJOURD'HUI"));
+  EXPECT_TRUE(has(texts, "Regardez au loin · 17s"));
+  EXPECT_TRUE(has(texts, "En pause auto · 00:01:05"));
+  EXPECT_TRUE(has(texts, "25% de l'objectif"));
+  EXPECT_TRUE(has(texts, "Arrêter"));
+  EXPECT_EQ(reminders->messages.eyeRestTitle, "Reposez vos yeux");
+  EXPECT_EQ(reminders->messages.backToWorkBody, "Nouvelle session de concentration.");
+}
+
+TEST(FormatHmsTest, FormatsDurationsAndPercentages) {
+  struct Case {
+    Duration duration;
+    const char* text;
+  };
+  for (const auto& c : {Case{Duration(0), "00:00:00"}, Case{seconds(3725), "01:02:05"},
+                        Case{std::chrono::hours(90), "90:00:00"},
+                        Case{std::chrono::hours(100) + seconds(1), "100:00:01"},
+                        Case{milliseconds(59'999), "00:00:59"}}) {
+    EXPECT_EQ(formatHms(c.duration), c.text);
+  }
+  EXPECT_EQ(roundedPercent(0.425), 43);
+  EXPECT_EQ(roundedPercent(0.005), 1);
+  EXPECT_EQ(roundedPercent(0.004999), 0);
+  EXPECT_EQ(roundedPercent(1.0), 100);
+}
+
+TEST(LanguageTest, ChoosesTheInterfaceLanguage) {
+  struct Case {
+    const char* stored;
+    const char* desktop;
+    const char* expected;
+  };
+  for (const auto& c : {Case{"system", "fr_CA.UTF-8", "fr"}, Case{"system", "fr_FR", "fr"},
+                        Case{"system", "de_DE.UTF-8", "en"}, Case{"system", "C", "en"},
+                        Case{"fr", "de_DE.UTF-8", "fr"}, Case{"en", "fr_FR.UTF-8", "en"},
+                        Case{"de", "fr_FR.UTF-8", "en"}}) {
+    EXPECT_EQ(resolveLanguage(c.stored, c.desktop), c.expected) << c.stored << " " << c.desktop;
+  }
+  EXPECT_EQ(lookupAppLocalizations("fr_CA")->weeklyBody("12:30:00", 14),
+            "Semaine passée : 12:30:00 sur 14 sessions.");
+  EXPECT_EQ(lookupAppLocalizations("en")->weeklyBody("12:30:00", 14),
+            "Last week: 12:30:00 across 14 sessions.");
+  try {
+    lookupAppLocalizations("de");
+    FAIL();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(
+                  "AppLocalizations.delegate failed to load unsupported locale \"de\". ", 0),
+              0u);
+  }
+}
+
+}  // namespace
+}  // namespace vimo
