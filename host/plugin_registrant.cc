@@ -1,14 +1,32 @@
 #include "host/plugin_registrant.h"
 
 #include <array>
+#include <memory>
+
+#include "host/plugins/gtk_window_manager.h"
+#include "vimo/platform/plugin_names.h"
+#include "host/plugins/status_notifier_tray.h"
 
 namespace {
 
-using RegisterWithRegistrar = void (*)(const vimo::engine::PluginRegistrar&);
+using RegisterWithRegistrar = void (*)(const vimo::engine::PluginRegistrar&,
+                                       vimo::engine::EngineView& view);
 
 // A plugin whose native half does not exist yet is still registered under its
 // name, so the order stays fixed as the halves arrive.
-void registerNothing(const vimo::engine::PluginRegistrar&) {}
+void registerNothing(const vimo::engine::PluginRegistrar&, vimo::engine::EngineView&) {}
+
+void registerTrayIcon(const vimo::engine::PluginRegistrar& registrar,
+                      vimo::engine::EngineView& view) {
+  view.provide(registrar.pluginName(), std::make_shared<StatusNotifierTray>());
+}
+
+void registerWindowManager(const vimo::engine::PluginRegistrar& registrar,
+                           vimo::engine::EngineView& view) {
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view.gobj()));
+  if (!GTK_IS_WINDOW(top)) return;
+  view.provide(registrar.pluginName(), std::make_shared<GtkWindowManager>(GTK_WINDOW(top)));
+}
 
 struct PluginEntry {
   const char* name;
@@ -16,20 +34,20 @@ struct PluginEntry {
 };
 
 constexpr std::array kPlugins = {
-    PluginEntry{"AudioPlayerPlugin", registerNothing},
-    PluginEntry{"FileSelectorPlugin", registerNothing},
-    PluginEntry{"GlobalHotkeyPlugin", registerNothing},
-    PluginEntry{"ScreenInfoPlugin", registerNothing},
-    PluginEntry{"TrayIconPlugin", registerNothing},
-    PluginEntry{"UrlLauncherPlugin", registerNothing},
-    PluginEntry{"WindowManagerPlugin", registerNothing},
+    PluginEntry{vimo::plugins::kAudioPlayer, registerNothing},
+    PluginEntry{vimo::plugins::kFileSelector, registerNothing},
+    PluginEntry{vimo::plugins::kGlobalHotkey, registerNothing},
+    PluginEntry{vimo::plugins::kScreenInfo, registerNothing},
+    PluginEntry{vimo::plugins::kTrayIcon, registerTrayIcon},
+    PluginEntry{vimo::plugins::kUrlLauncher, registerNothing},
+    PluginEntry{vimo::plugins::kWindowManager, registerWindowManager},
 };
 
 }  // namespace
 
-void vimo_register_plugins(vimo::engine::PluginRegistry& registry) {
+void vimo_register_plugins(vimo::engine::EngineView& view) {
   for (const auto& plugin : kPlugins) {
-    const auto registrar = registry.registrarForPlugin(plugin.name);
-    plugin.registerWithRegistrar(registrar);
+    const auto registrar = view.registrarForPlugin(plugin.name);
+    plugin.registerWithRegistrar(registrar, view);
   }
 }

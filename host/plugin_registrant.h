@@ -1,6 +1,7 @@
 #pragma once
 
-#include "vimo/engine/plugin_registry.h"
+#include "vimo/engine/engine_view.h"
 
-// Registers the platform plugins, in their fixed order.
-void vimo_register_plugins(vimo::engine::PluginRegistry& registry);
+// Registers the platform plugins, in their fixed order, on the view (which is
+// the plugin registry and sits in the main window).
+void vimo_register_plugins(vimo::engine::EngineView& view);

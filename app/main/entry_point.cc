@@ -6,6 +6,8 @@
 #include "app/main/start_up.h"
 #include "app/main/vimo_vimo_app.h"
 #include "vimo/engine/engine_host.h"
+#include "vimo/engine/plugin_registry.h"
+#include "vimo/platform/plugin_names.h"
 
 namespace {
 
@@ -17,6 +19,9 @@ vimo::async::Task<void> runApplication(vimo::engine::EngineHost* host,
   options.autostartService = std::make_shared<vimo::LaunchAtStartupAutostartService>();
   options.platform.messenger = &host->messenger();
   options.platform.assetFolder = host->assetsPath() / "assets";
+  options.windowManager =
+      host->plugins().serviceAs<vimo::platform::WindowManager>(vimo::plugins::kWindowManager);
+  options.tray = host->plugins().serviceAs<vimo::platform::TrayIcon>(vimo::plugins::kTrayIcon);
   co_await vimo::startUp(application, options);
   host->surface().add(*application->root);
   application->root->show();

@@ -1,6 +1,7 @@
 #include "app/main/start_up.h"
 
 #include "app/core/di/app_bindings.h"
+#include "app/core/platform/desktop_shell.h"
 #include "app/features/settings/data/shared_prefs_settings_repository.h"
 #include "app/main/vimo_vimo_app.h"
 
@@ -9,6 +10,7 @@ namespace vimo {
 Application::~Application() {
   root.reset();
   container.reset();
+  shell.reset();
 }
 
 async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions options) {
@@ -20,6 +22,13 @@ async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions optio
   co_await app->autostartService->setup();
   if (co_await app->settingsRepository->revokeUnconsentedAutostartIfNeeded()) {
     co_await app->autostartService->setEnabled(false);
+  }
+
+  if (options.windowManager) {
+    app->shell = std::make_unique<DesktopShell>(app->settingsRepository, options.windowManager,
+                                                options.tray,
+                                                options.platform.assetFolder / "logo" / "logo.png");
+    co_await app->shell->init();
   }
 
   app->languageCode = co_await app->settingsRepository->languageCode();

@@ -7,7 +7,10 @@
 
 #include "app/core/async/task.h"
 #include "app/core/di/app_bindings.h"
+#include "app/core/platform/desktop_shell.h"
 #include "app/core/di/container.h"
+#include "vimo/platform/tray_icon.h"
+#include "vimo/platform/window_manager.h"
 #include "app/core/platform/key_value_store.h"
 #include "app/core/time/clock.h"
 #include "app/features/settings/domain/autostart_service.h"
@@ -16,6 +19,7 @@
 namespace vimo {
 
 class VimoVimoApp;
+
 
 // Everything the application owns while it runs, in the order it is torn down:
 // the screens first, then the container's controllers, then the services.
@@ -26,6 +30,7 @@ struct Application {
   std::shared_ptr<SettingsRepository> settingsRepository;
   std::shared_ptr<AutostartService> autostartService;
   std::string languageCode;
+  std::unique_ptr<DesktopShell> shell;
   std::unique_ptr<di::Container> container;
   std::unique_ptr<VimoVimoApp> root;
 
@@ -38,6 +43,9 @@ struct StartUpOptions {
   // Time, the channel to the host and the files' places; the clock and timers
   // default to the application's own.
   AppPlatform platform;
+  // The window and the tray; without a window manager (tests) there is no shell.
+  std::shared_ptr<platform::WindowManager> windowManager;
+  std::shared_ptr<platform::TrayIcon> tray;
 };
 
 // The start-up sequence: settings, first-run defaults, login entry, language,

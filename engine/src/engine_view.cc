@@ -3,6 +3,7 @@
 #include <glibmm/main.h>
 #include <gmodule.h>
 
+#include <map>
 #include <stdexcept>
 
 #include "vimo/engine/engine_host.h"
@@ -15,8 +16,9 @@ class EngineView::Engine : public EngineHost {
   Engine(EngineView& view, EngineProject project) : _view(view), _project(std::move(project)) {}
 
   ~Engine() override {
-    // The application's objects go before the messenger they talk through.
+    // The application's objects go before the messenger and services they use.
     _applicationState.clear();
+    _services.clear();
   }
 
   BinaryMessenger& messenger() override { return _messengers.appSide(); }
@@ -32,6 +34,7 @@ class EngineView::Engine : public EngineHost {
 
   MessengerPair& messengers() { return _messengers; }
   std::vector<std::string>& pluginNames() { return _pluginNames; }
+  std::map<std::string, std::shared_ptr<void>>& services() { return _services; }
 
   void runApplication() {
     const auto path = _project.applicationLibraryPath().string();
@@ -55,6 +58,7 @@ class EngineView::Engine : public EngineHost {
   EngineProject _project;
   MessengerPair _messengers;
   std::vector<std::string> _pluginNames;
+  std::map<std::string, std::shared_ptr<void>> _services;
   std::vector<std::shared_ptr<void>> _applicationState;
 };
 
@@ -84,6 +88,20 @@ PluginRegistrar EngineView::registrarForPlugin(const std::string& pluginName) {
 
 std::vector<std::string> EngineView::registeredPluginNames() const {
   return _engine->pluginNames();
+}
+
+}  // namespace vimo::engine
+
+namespace vimo::engine {
+
+void EngineView::provide(const std::string& pluginName, std::shared_ptr<void> service) {
+  _engine->services()[pluginName] = std::move(service);
+}
+
+std::shared_ptr<void> EngineView::service(const std::string& pluginName) const {
+  auto& services = _engine->services();
+  auto it = services.find(pluginName);
+  return it == services.end() ? nullptr : it->second;
 }
 
 }  // namespace vimo::engine

@@ -35,12 +35,16 @@ wait_for() {  # wait_for <what> <command...>
 has_windows() { [ "$(windows | wc -l)" -ge "$1" ]; }
 seeded() { [ -f "$settings" ] && grep -q '"vimo.first_run_done":true' "$settings"; }
 
-# First start: a 1280x720 window titled Vimo-vimo and the four seeded keys.
+geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
+sized() { [ "$(geometry_of "$window")" = "440x720" ]; }
+
+# First start: the host opens its window titled Vimo-vimo, the application's
+# shell brings it to 440x720, and the four keys are seeded.
 start --some argument
 wait_for "the window" has_windows 1
 window=$(windows | head -1)
-geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
-[ "$geometry" = "1280x720" ] || fail "window is $geometry, not 1280x720"
+wait_for "the 440x720 window" sized
+geometry=$(geometry_of "$window")
 # Without a window manager GTK must leave the decoration alone: no header bar,
 # which would show up as client-side frame extents.
 if xprop -id "$window" _GTK_FRAME_EXTENTS | grep -q '='; then fail "header bar without GNOME Shell"; fi

@@ -24,6 +24,8 @@ class EngineView : public Gtk::Box, public PluginRegistry {
 
   PluginRegistrar registrarForPlugin(const std::string& pluginName) override;
   [[nodiscard]] std::vector<std::string> registeredPluginNames() const override;
+  void provide(const std::string& pluginName, std::shared_ptr<void> service) override;
+  [[nodiscard]] std::shared_ptr<void> service(const std::string& pluginName) const override;
 
  private:
   class Engine;

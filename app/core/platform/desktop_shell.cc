@@ -1,0 +1,75 @@
+#include "app/core/platform/desktop_shell.h"
+
+#include "app/core/async/fire_and_forget.h"
+#include "app/core/platform/window_placement.h"
+
+namespace vimo {
+
+DesktopShell::DesktopShell(std::shared_ptr<SettingsRepository> settings,
+                           std::shared_ptr<platform::WindowManager> window,
+                           std::shared_ptr<platform::TrayIcon> tray, std::filesystem::path logo)
+    : _settings(std::move(settings)),
+      _window(std::move(window)),
+      _tray(std::move(tray)),
+      _logo(std::move(logo)) {}
+
+async::Task<void> DesktopShell::init() {
+  _window->restoreNormalState();
+  _window->setSize(kWidth, kHeight);
+  int x = 0;
+  int y = 0;
+  std::optional<std::pair<int, int>> pointer;
+  if (_window->pointerPosition(x, y)) pointer = std::make_pair(x, y);
+  if (const auto place = centeredWindow(_window->monitors(), pointer, kWidth, kHeight)) {
+    _window->move(place->x, place->y);
+  }
+  _window->setMinimumSize(kMinimumWidth, kMinimumHeight);
+  _window->setTitle("Vimo-vimo");
+  _showAndFocus();
+
+  _window->setPreventClose(true);
+  _window->setCloseRequestHandler(
+      [this] { async::startWithoutWaiting(onWindowClose(), "closing the window"); });
+
+  if (_tray) {
+    _tray->setActivateHandler([this] { _showAndFocus(); });
+    _tray->setMenuHandler([this](const std::string& key) {
+      if (key == "show") _showAndFocus();
+      if (key == "quit") _destroy();
+    });
+    try {
+      _tray->setIcon(std::filesystem::absolute(_logo).string());
+      _tray->setToolTip("Vimo-vimo");
+    } catch (const std::exception&) {
+      // No tray or no icon: the window works without them.
+    }
+    _tray->setMenu({{"show", "Vimo-vimo", false}, {"", "", true}, {"quit", "Quit", false}});
+  }
+  return async::completedTask();
+}
+
+async::Task<void> DesktopShell::onWindowClose() {
+  if (co_await _settings->closeToTray()) {
+    // Hidden with no tray to bring it back, the window would be lost while the
+    // program runs on: without a tray it is minimised instead.
+    if (_tray && _tray->hasHost()) {
+      _window->hide();
+    } else {
+      _window->iconify();
+    }
+    co_return;
+  }
+  _destroy();
+}
+
+void DesktopShell::_showAndFocus() {
+  _window->show();
+  _window->focus();
+}
+
+void DesktopShell::_destroy() {
+  _window->setPreventClose(false);
+  _window->destroy();
+}
+
+}  // namespace vimo

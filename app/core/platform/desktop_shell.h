@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "app/core/async/task.h"
+#include "app/features/settings/domain/settings_repository.h"
+#include "vimo/platform/tray_icon.h"
+#include "vimo/platform/window_manager.h"
+
+namespace vimo {
+
+// The window and the tray: sizes, centres and shows the window, keeps its
+// close button from quitting when closing to the tray, and offers the tray
+// icon with its menu.
+class DesktopShell {
+ public:
+  static constexpr int kWidth = 440;
+  static constexpr int kHeight = 720;
+  static constexpr int kMinimumWidth = 380;
+  static constexpr int kMinimumHeight = 600;
+
+  // `tray` may be absent (a desktop without one): the window works the same.
+  DesktopShell(std::shared_ptr<SettingsRepository> settings,
+               std::shared_ptr<platform::WindowManager> window,
+               std::shared_ptr<platform::TrayIcon> tray, std::filesystem::path logo);
+
+  async::Task<void> init();
+  async::Task<void> onWindowClose();
+
+ private:
+  void _showAndFocus();
+  void _destroy();
+
+  std::shared_ptr<SettingsRepository> _settings;
+  std::shared_ptr<platform::WindowManager> _window;
+  std::shared_ptr<platform::TrayIcon> _tray;
+  std::filesystem::path _logo;
+};
+
+}  // namespace vimo

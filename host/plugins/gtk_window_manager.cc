@@ -1,0 +1,123 @@
+#include "host/plugins/gtk_window_manager.h"
+
+GtkWindowManager::GtkWindowManager(GtkWindow* window) : _window(window) {
+  g_object_add_weak_pointer(G_OBJECT(_window), reinterpret_cast<gpointer*>(&_window));
+  _deleteHandler = g_signal_connect(_window, "delete-event", G_CALLBACK(onDeleteEvent), this);
+}
+
+GtkWindowManager::~GtkWindowManager() {
+  if (_window != nullptr) {
+    g_signal_handler_disconnect(_window, _deleteHandler);
+    g_object_remove_weak_pointer(G_OBJECT(_window), reinterpret_cast<gpointer*>(&_window));
+  }
+}
+
+gboolean GtkWindowManager::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* self = static_cast<GtkWindowManager*>(data);
+  if (!self->_preventClose) return FALSE;
+  // Later, on the loop: the handler may end up destroying this very window.
+  if (self->_onCloseRequested) {
+    auto handler = self->_onCloseRequested;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer h) -> gboolean {
+          (*static_cast<std::function<void()>*>(h))();
+          return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(handler),
+        [](gpointer h) { delete static_cast<std::function<void()>*>(h); });
+  }
+  return TRUE;
+}
+
+void GtkWindowManager::restoreNormalState() {
+  if (_window == nullptr) return;
+  gtk_window_unfullscreen(_window);
+  gtk_window_unmaximize(_window);
+  gtk_window_deiconify(_window);
+}
+
+void GtkWindowManager::setSize(int width, int height) {
+  if (_window == nullptr) return;
+  gtk_window_resize(_window, width, height);
+}
+
+void GtkWindowManager::setMinimumSize(int width, int height) {
+  if (_window == nullptr) return;
+  GdkGeometry geometry{};
+  geometry.min_width = width;
+  geometry.min_height = height;
+  gtk_window_set_geometry_hints(_window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+}
+
+void GtkWindowManager::move(int x, int y) {
+  if (_window != nullptr) gtk_window_move(_window, x, y);
+}
+
+void GtkWindowManager::setTitle(const std::string& title) {
+  if (_window == nullptr) return;
+  gtk_window_set_title(_window, title.c_str());
+  if (GtkWidget* bar = gtk_window_get_titlebar(_window); bar != nullptr && GTK_IS_HEADER_BAR(bar)) {
+    gtk_header_bar_set_title(GTK_HEADER_BAR(bar), title.c_str());
+  }
+}
+
+void GtkWindowManager::show() {
+  if (_window == nullptr) return;
+  gtk_window_deiconify(_window);
+  gtk_widget_show(GTK_WIDGET(_window));
+}
+
+void GtkWindowManager::focus() {
+  if (_window != nullptr) gtk_window_present(_window);
+}
+
+void GtkWindowManager::hide() {
+  if (_window != nullptr) gtk_widget_hide(GTK_WIDGET(_window));
+}
+
+void GtkWindowManager::iconify() {
+  if (_window != nullptr) gtk_window_iconify(_window);
+}
+
+void GtkWindowManager::destroy() {
+  if (_window == nullptr) return;
+  // The application's own code is on the stack; the window (and the view with
+  // the application inside it) goes once control is back on the loop.
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer w) -> gboolean {
+        gtk_widget_destroy(GTK_WIDGET(w));
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(_window), g_object_unref);
+}
+
+void GtkWindowManager::setPreventClose(bool prevent) { _preventClose = prevent; }
+
+void GtkWindowManager::setCloseRequestHandler(std::function<void()> onCloseRequested) {
+  _onCloseRequested = std::move(onCloseRequested);
+}
+
+std::vector<vimo::platform::Monitor> GtkWindowManager::monitors() const {
+  std::vector<vimo::platform::Monitor> out;
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return out;
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    out.push_back({{area.x, area.y, area.width, area.height}, gdk_monitor_is_primary(monitor) != 0});
+  }
+  return out;
+}
+
+bool GtkWindowManager::pointerPosition(int& x, int& y) const {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return false;
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  if (pointer == nullptr) return false;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  return true;
+}

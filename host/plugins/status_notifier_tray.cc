@@ -1,0 +1,279 @@
+#include "host/plugins/status_notifier_tray.h"
+
+#include <libdbusmenu-glib/menuitem.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kWatcher = "org.kde.StatusNotifierWatcher";
+constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
+
+constexpr const char* kIntrospection = R"xml(
+<node>
+  <interface name="org.kde.StatusNotifierItem">
+    <property name="Category" type="s" access="read"/>
+    <property name="Id" type="s" access="read"/>
+    <property name="Title" type="s" access="read"/>
+    <property name="Status" type="s" access="read"/>
+    <property name="WindowId" type="i" access="read"/>
+    <property name="IconName" type="s" access="read"/>
+    <property name="IconPixmap" type="a(iiay)" access="read"/>
+    <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+    <property name="ItemIsMenu" type="b" access="read"/>
+    <property name="Menu" type="o" access="read"/>
+    <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+    <signal name="NewIcon"/>
+    <signal name="NewToolTip"/>
+    <signal name="NewTitle"/>
+    <signal name="NewStatus"><arg name="status" type="s"/></signal>
+  </interface>
+</node>)xml";
+
+}  // namespace
+
+StatusNotifierTray::StatusNotifierTray() {
+  _bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (_bus != nullptr) {
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+    static const GDBusInterfaceVTable vtable = {onMethodCall, onGetProperty, nullptr, {}};
+    _objectId = g_dbus_connection_register_object(_bus, kItemPath, node->interfaces[0], &vtable,
+                                                  this, nullptr, nullptr);
+    g_dbus_node_info_unref(node);
+    // The name convention of the protocol: one per process and item.
+    _busName = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
+    _nameId = g_bus_own_name_on_connection(_bus, _busName.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
+                                           nullptr, nullptr, nullptr, nullptr);
+    _menuServer = dbusmenu_server_new(kMenuPath);
+    _watchId = g_bus_watch_name_on_connection(_bus, kWatcher, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                              onWatcherAppeared, onWatcherVanished, this, nullptr);
+  } else {
+    updateFallback();
+  }
+}
+
+StatusNotifierTray::~StatusNotifierTray() {
+  if (_watchId != 0) g_bus_unwatch_name(_watchId);
+  if (_nameId != 0) g_bus_unown_name(_nameId);
+  if (_objectId != 0) g_dbus_connection_unregister_object(_bus, _objectId);
+  if (_menuServer != nullptr) g_object_unref(_menuServer);
+  if (_fallback != nullptr) g_object_unref(_fallback);
+  if (_fallbackMenu != nullptr) gtk_widget_destroy(_fallbackMenu);
+  if (_icon != nullptr) g_object_unref(_icon);
+  if (_bus != nullptr) g_object_unref(_bus);
+}
+
+void StatusNotifierTray::onMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                      const gchar* method, GVariant*,
+                                      GDBusMethodInvocation* invocation, gpointer data) {
+  auto* self = static_cast<StatusNotifierTray*>(data);
+  g_dbus_method_invocation_return_value(invocation, nullptr);
+  // Activate is the left click. The menu itself is served by dbusmenu, so a
+  // ContextMenu request has nothing left to do here.
+  if (g_strcmp0(method, "Activate") == 0 && self->_onActivate) self->_onActivate();
+}
+
+GVariant* StatusNotifierTray::onGetProperty(GDBusConnection*, const gchar*, const gchar*,
+                                            const gchar*, const gchar* property, GError**,
+                                            gpointer data) {
+  auto* self = static_cast<StatusNotifierTray*>(data);
+  const std::string name = property;
+  if (name == "Category") return g_variant_new_string("ApplicationStatus");
+  if (name == "Id") return g_variant_new_string("vimo-vimo");
+  if (name == "Title") return g_variant_new_string("Vimo-vimo");
+  if (name == "Status") return g_variant_new_string("Active");
+  if (name == "WindowId") return g_variant_new_int32(0);
+  if (name == "IconName") return g_variant_new_string("");
+  if (name == "IconPixmap") return self->iconPixmap();
+  if (name == "ToolTip") return self->toolTip();
+  if (name == "ItemIsMenu") return g_variant_new_boolean(FALSE);
+  if (name == "Menu") return g_variant_new_object_path(kMenuPath);
+  return nullptr;
+}
+
+GVariant* StatusNotifierTray::iconPixmap() const {
+  GVariantBuilder pixmaps;
+  g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
+  if (_icon != nullptr) {
+    // ARGB32 in network byte order, as the protocol asks.
+    const int width = gdk_pixbuf_get_width(_icon);
+    const int height = gdk_pixbuf_get_height(_icon);
+    const int stride = gdk_pixbuf_get_rowstride(_icon);
+    const int channels = gdk_pixbuf_get_n_channels(_icon);
+    const guchar* pixels = gdk_pixbuf_read_pixels(_icon);
+    GVariantBuilder bytes;
+    g_variant_builder_init(&bytes, G_VARIANT_TYPE("ay"));
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const guchar* p = pixels + y * stride + x * channels;
+        g_variant_builder_add(&bytes, "y", channels == 4 ? p[3] : 0xFF);
+        g_variant_builder_add(&bytes, "y", p[0]);
+        g_variant_builder_add(&bytes, "y", p[1]);
+        g_variant_builder_add(&bytes, "y", p[2]);
+      }
+    }
+    g_variant_builder_add(&pixmaps, "(ii@ay)", width, height, g_variant_builder_end(&bytes));
+  }
+  return g_variant_builder_end(&pixmaps);
+}
+
+GVariant* StatusNotifierTray::toolTip() const {
+  return g_variant_new("(s@a(iiay)ss)", "", g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0),
+                       _toolTip.c_str(), "");
+}
+
+void StatusNotifierTray::onWatcherAppeared(GDBusConnection*, const gchar*, const gchar*,
+                                           gpointer data) {
+  auto* self = static_cast<StatusNotifierTray*>(data);
+  self->_watcherPresent = true;
+  self->registerWithWatcher();
+  self->updateFallback();
+}
+
+void StatusNotifierTray::onWatcherVanished(GDBusConnection*, const gchar*, gpointer data) {
+  auto* self = static_cast<StatusNotifierTray*>(data);
+  self->_watcherPresent = false;
+  self->_registered = false;
+  self->updateFallback();
+}
+
+void StatusNotifierTray::registerWithWatcher() {
+  g_dbus_connection_call(
+      _bus, kWatcher, "/StatusNotifierWatcher", kWatcher, "RegisterStatusNotifierItem",
+      g_variant_new("(s)", _busName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer flag) {
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+        if (reply != nullptr) {
+          *static_cast<bool*>(flag) = true;
+          g_variant_unref(reply);
+        }
+      },
+      &_registered);
+}
+
+void StatusNotifierTray::emitItemSignal(const char* name) {
+  if (_bus == nullptr) return;
+  g_dbus_connection_emit_signal(_bus, nullptr, kItemPath, kItemInterface, name, nullptr, nullptr);
+}
+
+void StatusNotifierTray::updateFallback() {
+  const bool wanted = !_watcherPresent && !_iconPath.empty();
+  if (wanted && _fallback == nullptr) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    _fallback = gtk_status_icon_new_from_file(_iconPath.c_str());
+    gtk_status_icon_set_tooltip_text(_fallback, _toolTip.c_str());
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    g_signal_connect(_fallback, "activate", G_CALLBACK(+[](GtkStatusIcon*, gpointer data) {
+                       auto* self = static_cast<StatusNotifierTray*>(data);
+                       if (self->_onActivate) self->_onActivate();
+                     }),
+                     this);
+    g_signal_connect(_fallback, "popup-menu",
+                     G_CALLBACK(+[](GtkStatusIcon*, guint, guint, gpointer data) {
+                       static_cast<StatusNotifierTray*>(data)->showFallbackMenu();
+                     }),
+                     this);
+  } else if (!wanted && _fallback != nullptr) {
+    g_object_unref(_fallback);
+    _fallback = nullptr;
+  }
+}
+
+void StatusNotifierTray::showFallbackMenu() {
+  if (_fallbackMenu != nullptr) gtk_widget_destroy(_fallbackMenu);
+  _fallbackMenu = gtk_menu_new();
+  for (const auto& item : _items) {
+    GtkWidget* entry = item.separator ? gtk_separator_menu_item_new()
+                                      : gtk_menu_item_new_with_label(item.label.c_str());
+    if (!item.separator) {
+      g_object_set_data_full(G_OBJECT(entry), "vimo-key", g_strdup(item.key.c_str()), g_free);
+      g_signal_connect(entry, "activate", G_CALLBACK(+[](GtkMenuItem* menuItem, gpointer data) {
+                         auto* self = static_cast<StatusNotifierTray*>(data);
+                         const char* key =
+                             static_cast<const char*>(g_object_get_data(G_OBJECT(menuItem), "vimo-key"));
+                         if (self->_onItem && key != nullptr) self->_onItem(key);
+                       }),
+                       this);
+    }
+    gtk_menu_shell_append(GTK_MENU_SHELL(_fallbackMenu), entry);
+  }
+  gtk_widget_show_all(_fallbackMenu);
+  gtk_menu_popup_at_pointer(GTK_MENU(_fallbackMenu), nullptr);
+}
+
+void StatusNotifierTray::setIcon(const std::string& absolutePath) {
+  GError* error = nullptr;
+  GdkPixbuf* icon = gdk_pixbuf_new_from_file_at_size(absolutePath.c_str(), 64, 64, &error);
+  if (icon == nullptr) {
+    std::string message = error != nullptr ? error->message : absolutePath;
+    g_clear_error(&error);
+    throw std::runtime_error("tray icon: " + message);
+  }
+  if (_icon != nullptr) g_object_unref(_icon);
+  _icon = icon;
+  _iconPath = absolutePath;
+  emitItemSignal("NewIcon");
+  if (_fallback != nullptr) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_status_icon_set_from_file(_fallback, absolutePath.c_str());
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
+  updateFallback();
+}
+
+void StatusNotifierTray::setToolTip(const std::string& text) {
+  _toolTip = text;
+  emitItemSignal("NewToolTip");
+  if (_fallback != nullptr) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_status_icon_set_tooltip_text(_fallback, text.c_str());
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
+}
+
+void StatusNotifierTray::setMenu(std::vector<vimo::platform::TrayMenuItem> items) {
+  _items = std::move(items);
+  if (_menuServer == nullptr) return;
+  DbusmenuMenuitem* root = dbusmenu_menuitem_new();
+  for (const auto& item : _items) {
+    DbusmenuMenuitem* entry = dbusmenu_menuitem_new();
+    if (item.separator) {
+      dbusmenu_menuitem_property_set(entry, DBUSMENU_MENUITEM_PROP_TYPE,
+                                     "separator");
+    } else {
+      dbusmenu_menuitem_property_set(entry, DBUSMENU_MENUITEM_PROP_LABEL, item.label.c_str());
+      g_object_set_data_full(G_OBJECT(entry), "vimo-key", g_strdup(item.key.c_str()), g_free);
+      g_signal_connect(entry, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
+                       G_CALLBACK(+[](DbusmenuMenuitem* menuItem, guint, gpointer data) {
+                         auto* self = static_cast<StatusNotifierTray*>(data);
+                         const char* key =
+                             static_cast<const char*>(g_object_get_data(G_OBJECT(menuItem), "vimo-key"));
+                         if (self->_onItem && key != nullptr) self->_onItem(key);
+                       }),
+                       this);
+    }
+    dbusmenu_menuitem_child_append(root, entry);
+    g_object_unref(entry);
+  }
+  dbusmenu_server_set_root(_menuServer, root);
+  g_object_unref(root);
+}
+
+void StatusNotifierTray::setActivateHandler(std::function<void()> onActivate) {
+  _onActivate = std::move(onActivate);
+}
+
+void StatusNotifierTray::setMenuHandler(std::function<void(const std::string& key)> onItem) {
+  _onItem = std::move(onItem);
+}
+
+bool StatusNotifierTray::hasHost() const {
+  if (_watcherPresent) return true;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  return _fallback != nullptr && gtk_status_icon_is_embedded(_fallback);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}

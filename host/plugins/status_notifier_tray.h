@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+#include <libdbusmenu-glib/server.h>
+
+#include <string>
+
+#include "vimo/platform/tray_icon.h"
+
+// The tray icon as a StatusNotifierItem on the session bus, with its menu
+// exported through dbusmenu. While nobody owns org.kde.StatusNotifierWatcher a
+// GtkStatusIcon stands in (for old-style trays); never both at once. When the
+// watcher comes back the item registers again.
+class StatusNotifierTray final : public vimo::platform::TrayIcon {
+ public:
+  static constexpr const char* kItemPath = "/StatusNotifierItem";
+  static constexpr const char* kMenuPath = "/MenuBar";
+
+  StatusNotifierTray();
+  ~StatusNotifierTray() override;
+  StatusNotifierTray(const StatusNotifierTray&) = delete;
+  StatusNotifierTray& operator=(const StatusNotifierTray&) = delete;
+
+  void setIcon(const std::string& absolutePath) override;
+  void setToolTip(const std::string& text) override;
+  void setMenu(std::vector<vimo::platform::TrayMenuItem> items) override;
+  void setActivateHandler(std::function<void()> onActivate) override;
+  void setMenuHandler(std::function<void(const std::string& key)> onItem) override;
+  [[nodiscard]] bool hasHost() const override;
+
+  [[nodiscard]] const std::string& busName() const { return _busName; }
+  [[nodiscard]] bool registeredWithWatcher() const { return _registered; }
+
+ private:
+  static void onMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                           const gchar* method, GVariant*, GDBusMethodInvocation* invocation,
+                           gpointer self);
+  static GVariant* onGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                 const gchar* property, GError**, gpointer self);
+  static void onWatcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer self);
+  static void onWatcherVanished(GDBusConnection*, const gchar*, gpointer self);
+
+  void registerWithWatcher();
+  void emitItemSignal(const char* name);
+  void updateFallback();
+  void showFallbackMenu();
+  GVariant* iconPixmap() const;
+  GVariant* toolTip() const;
+
+  GDBusConnection* _bus = nullptr;
+  guint _objectId = 0;
+  guint _nameId = 0;
+  guint _watchId = 0;
+  std::string _busName;
+  bool _watcherPresent = false;
+  bool _registered = false;
+  std::string _iconPath;
+  std::string _toolTip;
+  GdkPixbuf* _icon = nullptr;
+  DbusmenuServer* _menuServer = nullptr;
+  std::vector<vimo::platform::TrayMenuItem> _items;
+  GtkStatusIcon* _fallback = nullptr;
+  GtkWidget* _fallbackMenu = nullptr;
+  std::function<void()> _onActivate;
+  std::function<void(const std::string&)> _onItem;
+};
