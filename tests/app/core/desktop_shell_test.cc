@@ -1,0 +1,111 @@
+#include "app/core/platform/desktop_shell.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/async/run_until_complete.h"
+#include "app/core/platform/window_placement.h"
+#include "app/features/settings/data/shared_prefs_settings_repository.h"
+#include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_time.h"
+#include "tests/support/temp_home.h"
+
+namespace vimo {
+namespace {
+
+using async::runUntilComplete;
+using Log = std::vector<std::string>;
+
+TEST(WindowPlacementTest, CentresOnTheMonitorUnderThePointer) {
+  const std::vector<platform::Monitor> two = {{{0, 0, 1920, 1050}, true},
+                                              {{1920, 100, 2560, 1340}, false}};
+  struct Case {
+    std::vector<platform::Monitor> monitors;
+    std::optional<std::pair<int, int>> pointer;
+    std::optional<platform::Rect> expected;
+  };
+  const Case cases[] = {
+      {two, std::make_pair(100, 100), platform::Rect{740, 165, 440, 720}},
+      {two, std::make_pair(2000, 500), platform::Rect{2980, 410, 440, 720}},
+      {two, std::make_pair(-500, -500), platform::Rect{740, 165, 440, 720}},  // on none: primary
+      {two, std::nullopt, platform::Rect{740, 165, 440, 720}},
+      {{}, std::make_pair(0, 0), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(centeredWindow(c.monitors, c.pointer, 440, 720), c.expected);
+}
+
+class DesktopShellTest : public ::testing::Test {
+ protected:
+  void start() {
+    shell = std::make_unique<DesktopShell>(settings, window, tray, "/opt/vimo/data/assets/logo/logo.png");
+    runUntilComplete(shell->init());
+    window->log.clear();
+  }
+  void close() {
+    window->onClose();
+    async::drainMainLoop();
+  }
+
+  testing::TempHome home;
+  testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 9)};
+  std::shared_ptr<SharedPrefsSettingsRepository> settings =
+      std::make_shared<SharedPrefsSettingsRepository>(
+          std::make_shared<KeyValueStore>(home.root() / "settings.json", time));
+  std::shared_ptr<testing::FakeWindowManager> window = std::make_shared<testing::FakeWindowManager>();
+  std::shared_ptr<testing::FakeTrayIcon> tray = std::make_shared<testing::FakeTrayIcon>();
+  std::unique_ptr<DesktopShell> shell;
+};
+
+TEST_F(DesktopShellTest, InitShapesAndShowsTheWindowThenSetsUpTheTray) {
+  shell = std::make_unique<DesktopShell>(settings, window, tray, "/opt/logo.png");
+  runUntilComplete(shell->init());
+  EXPECT_EQ(window->log, (Log{"restore", "size 440x720", "move 740x180", "min 380x600",
+                              "title Vimo-vimo", "show", "focus", "prevent-close on"}));
+  EXPECT_EQ(tray->icon, "/opt/logo.png");
+  EXPECT_EQ(tray->toolTip, "Vimo-vimo");
+  ASSERT_EQ(tray->menu.size(), 3u);
+  EXPECT_EQ(tray->menu[0].label, "Vimo-vimo");
+  EXPECT_TRUE(tray->menu[1].separator);
+  EXPECT_EQ(tray->menu[2].label, "Quit");
+}
+
+TEST_F(DesktopShellTest, CloseFollowsTheSettingReadAtEachClose) {
+  runUntilComplete(settings->setCloseToTray(true));
+  start();
+  close();
+  EXPECT_EQ(window->log, Log{"hide"});
+
+  tray->onActivate();  // left click brings it back
+  EXPECT_EQ(window->log, (Log{"hide", "show", "focus"}));
+
+  runUntilComplete(settings->setCloseToTray(false));
+  window->log.clear();
+  close();
+  EXPECT_EQ(window->log, (Log{"prevent-close off", "destroy"}));
+}
+
+TEST_F(DesktopShellTest, WithoutATrayHostTheWindowIsMinimisedNotLost) {
+  runUntilComplete(settings->setCloseToTray(true));
+  tray->host = false;
+  start();
+  close();
+  EXPECT_EQ(window->log, Log{"iconify"});
+}
+
+TEST_F(DesktopShellTest, TheMenuShowsAndQuitsWhateverTheSetting) {
+  runUntilComplete(settings->setCloseToTray(true));
+  start();
+  tray->onItem("show");
+  EXPECT_EQ(window->log, (Log{"show", "focus"}));
+  tray->onItem("quit");
+  EXPECT_EQ(window->log, (Log{"show", "focus", "prevent-close off", "destroy"}));
+}
+
+TEST_F(DesktopShellTest, AFailingTrayIconStillSetsTheMenu) {
+  tray->failIcon = true;
+  EXPECT_NO_THROW(start());
+  EXPECT_EQ(tray->menu.size(), 3u);
+  EXPECT_TRUE(tray->toolTip.empty()) << "the rest of that step is skipped";
+}
+
+}  // namespace
+}  // namespace vimo

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "app/core/async/run_until_complete.h"
+#include "host/plugins/status_notifier_tray.h"
+#include "tests/support/dbus_mock.h"
+
+namespace {
+
+using vimo::testing::DbusMock;
+
+class TrayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("VIMO_TEST_GTK") == nullptr) GTEST_SKIP() << "needs a display";
+    bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  }
+  void TearDown() override {
+    if (bus != nullptr) g_object_unref(bus);
+  }
+
+  void pump(int rounds = 60) {
+    for (int i = 0; i < rounds; ++i) {
+      g_usleep(3'000);
+      vimo::async::drainMainLoop();
+    }
+  }
+
+  // A synchronous call to the tray's own objects, as the desktop would make.
+  GVariant* callTray(StatusNotifierTray& tray, const char* path, const char* interface,
+                     const char* method, GVariant* args) {
+    GVariant* reply = nullptr;
+    bool done = false;
+    struct Out {
+      GVariant** reply;
+      bool* done;
+    } out{&reply, &done};
+    g_dbus_connection_call(
+        bus, tray.busName().c_str(), path, interface, method, args, nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          auto* o = static_cast<Out*>(data);
+          *o->reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+          *o->done = true;
+        },
+        &out);
+    for (int i = 0; i < 5000 && !done; ++i) g_main_context_iteration(nullptr, TRUE);
+    return reply;
+  }
+
+  GDBusConnection* bus = nullptr;
+};
+
+TEST_F(TrayTest, RegistersWithTheWatcherAndAnswersActivateAndTheMenu) {
+  DbusMock watcher({"org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                    {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/status_notifier_watcher.py"}});
+  StatusNotifierTray tray;
+  int activations = 0;
+  std::vector<std::string> chosen;
+  tray.setActivateHandler([&] { ++activations; });
+  tray.setMenuHandler([&](const std::string& key) { chosen.push_back(key); });
+  tray.setIcon(VIMO_TEST_SOURCE_DIR "/../assets/logo/logo.png");
+  tray.setToolTip("Vimo-vimo");
+  tray.setMenu({{"show", "Vimo-vimo", false}, {"", "", true}, {"quit", "Quit", false}});
+  for (int i = 0; i < 200 && !tray.registeredWithWatcher(); ++i) pump(1);
+  ASSERT_TRUE(tray.registeredWithWatcher());
+  EXPECT_TRUE(tray.hasHost());
+
+  GVariant* reply = callTray(tray, StatusNotifierTray::kItemPath, "org.kde.StatusNotifierItem",
+                             "Activate", g_variant_new("(ii)", 0, 0));
+  ASSERT_NE(reply, nullptr);
+  g_variant_unref(reply);
+  EXPECT_EQ(activations, 1);
+
+  // Find the "Quit" entry in the exported menu and click it as a tray host would.
+  GVariant* layout = callTray(tray, StatusNotifierTray::kMenuPath, "com.canonical.dbusmenu",
+                              "GetLayout", g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
+  ASSERT_NE(layout, nullptr);
+  GVariant* root = g_variant_get_child_value(layout, 1);
+  GVariant* children = g_variant_get_child_value(root, 2);
+  gint32 quitId = -1;
+  std::vector<std::string> labels;
+  for (gsize i = 0; i < g_variant_n_children(children); ++i) {
+    GVariant* boxed = g_variant_get_child_value(children, i);
+    GVariant* child = g_variant_get_variant(boxed);
+    gint32 id = 0;
+    GVariant* properties = nullptr;
+    GVariant* grandchildren = nullptr;
+    g_variant_get(child, "(i@a{sv}@av)", &id, &properties, &grandchildren);
+    const gchar* label = nullptr;
+    if (g_variant_lookup(properties, "label", "&s", &label)) {
+      labels.emplace_back(label);
+      if (g_strcmp0(label, "Quit") == 0) quitId = id;
+    }
+    g_variant_unref(properties);
+    g_variant_unref(grandchildren);
+    g_variant_unref(child);
+    g_variant_unref(boxed);
+  }
+  g_variant_unref(children);
+  g_variant_unref(root);
+  g_variant_unref(layout);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Vimo-vimo", "Quit"}));
+  ASSERT_NE(quitId, -1);
+  reply = callTray(tray, StatusNotifierTray::kMenuPath, "com.canonical.dbusmenu", "Event",
+                   g_variant_new("(isvu)", quitId, "clicked", g_variant_new_int32(0), 0u));
+  if (reply != nullptr) g_variant_unref(reply);
+  pump();
+  EXPECT_EQ(chosen, std::vector<std::string>{"quit"});
+}
+
+TEST_F(TrayTest, WithoutAWatcherThereIsNoHostAndItRegistersWhenOneAppears) {
+  StatusNotifierTray tray;
+  tray.setIcon(VIMO_TEST_SOURCE_DIR "/../assets/logo/logo.png");
+  pump();
+  EXPECT_FALSE(tray.hasHost()) << "nothing embeds the fallback icon in a bare X server";
+  EXPECT_THROW(tray.setIcon("/nowhere/logo.png"), std::runtime_error);
+
+  DbusMock watcher({"org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                    {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/status_notifier_watcher.py"}});
+  for (int i = 0; i < 200 && !tray.registeredWithWatcher(); ++i) pump(1);
+  EXPECT_TRUE(tray.registeredWithWatcher());
+  EXPECT_TRUE(tray.hasHost());
+}
+
+}  // namespace
