@@ -70,6 +70,16 @@ TEST_F(StartUpTest, LaterStartsWriteNothingAndKeepTheUsersLoginEntry) {
   EXPECT_TRUE(std::filesystem::exists(loginEntry()));
 }
 
+TEST_F(StartUpTest, SwitchingTheLanguageRebuildsTheScreenInIt) {
+  auto app = start();
+  EXPECT_FALSE(app->root->texts().isFrench());
+  app->root->setLanguage("fr");
+  EXPECT_TRUE(app->root->texts().isFrench());
+  EXPECT_EQ(app->root->texts().startTracking(), "Démarrer le suivi");
+  app->root->setLanguage("en");
+  EXPECT_FALSE(app->root->texts().isFrench());
+}
+
 TEST_F(StartUpTest, ACheckpointLeftByACrashBecomesOneStoredSessionAtStart) {
   const auto started = LocalDateTime::local(2026, 12, 14, 10);
   testing::writeFile(settingsFile(),

@@ -30,9 +30,7 @@ gboolean onBusMessage(GstBus*, GstMessage* message, gpointer data) {
 }  // namespace
 
 SoundPlayer::SoundPlayer(std::filesystem::path assetFolder, std::string audioSink)
-    : _assetFolder(std::move(assetFolder)), _audioSink(std::move(audioSink)) {
-  gst_init_check(nullptr, nullptr, nullptr);
-}
+    : _assetFolder(std::move(assetFolder)), _audioSink(std::move(audioSink)) {}
 
 SoundPlayer::~SoundPlayer() { dispose(); }
 
@@ -40,6 +38,11 @@ async::Task<void> SoundPlayer::playReminder() {
   const auto file = _assetFolder / kReminderAsset;
   std::error_code error;
   if (_disposed || !std::filesystem::is_regular_file(file, error)) return async::completedTask();
+  // GStreamer loads its plugin registry on first use, not at start-up: most
+  // runs never play a sound, and the registry costs memory.
+  if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) {
+    return async::completedTask();
+  }
 
   GstElement* pipeline = gst_element_factory_make("playbin", nullptr);
   if (pipeline == nullptr) return async::completedTask();

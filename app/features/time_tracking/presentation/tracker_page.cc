@@ -4,6 +4,8 @@
 #include <gtkmm/label.h>
 #include <gtkmm/progressbar.h>
 
+#include <cstdlib>
+
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
@@ -309,6 +311,11 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   _firstFrame = signal_draw().connect(
       [this](const Cairo::RefPtr<Cairo::Context>&) {
         _firstFrame.disconnect();
+        // For the start-up benchmark: when the first frame is drawn, in epoch microseconds.
+        if (std::getenv("VIMO_TRACE_STARTUP") != nullptr) {
+          g_printerr("vimo: first frame at %lld\n",
+                     static_cast<long long>(SystemClock().now().microsecondsSinceEpoch()));
+        }
         if (auto checker = _collaborators.updateChecker) {
           Glib::signal_idle().connect_once([checker] {
             async::startWithoutWaiting(checker->check(), "update check");

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The running program's figures, in a private X server: time from exec to the
+# first drawn frame, resident and proportional memory after 30 s, and the CPU
+# share over 60 s while tracking with the window shown.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+if [ -z "${VIMO_IN_TEST_DESKTOP:-}" ]; then
+  bash scripts/install-deps.sh
+  bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  VIMO_IN_TEST_DESKTOP=1 exec bash scripts/with-test-desktop.sh bash "$0"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work XDG_DATA_HOME=$work/data NO_AT_BRIDGE=1
+
+launch() {  # launch <log>: starts the program, sets $pid and $started_us
+  started_us=$(($(date +%s%N) / 1000))
+  VIMO_TRACE_STARTUP=1 build/bundle/vimo-vimo 2>"$1" &
+  pid=$!
+}
+window_of() {
+  for _ in $(seq 1 100); do
+    w=$(xdotool search --onlyvisible --name '^Vimo-vimo$' 2>/dev/null | head -1 || true)
+    [ -n "$w" ] && [ "$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: //p')" = "440x720" ] && { echo "$w"; return; }
+    sleep 0.1
+  done
+}
+
+# Warm the X server: the first GTK program on a fresh one pays for software GL.
+launch "$work/warm.log"; window_of >/dev/null; kill "$pid"; wait "$pid" 2>/dev/null || true
+
+launch "$work/run.log"
+window=$(window_of)
+for _ in $(seq 1 50); do grep -q 'first frame' "$work/run.log" && break; sleep 0.1; done
+frame_us=$(sed -n 's/.*first frame at \([0-9]*\).*/\1/p' "$work/run.log" | head -1)
+echo "first frame: $(( (frame_us - started_us) / 1000 )) ms after exec"
+
+xdotool mousemove --window "$window" 220 396 click 1  # Start tracking
+sleep 2
+grep -q session_ckpt_started_at_ms "$work/data/app.vimovimo.VimoVimo/settings.json" \
+  || { echo "tracking did not start"; exit 1; }
+sleep 28
+awk '/^Rss:/ {printf "resident after 30 s: %.1f MB\n", $2/1024} /^Pss:/ {printf "proportional after 30 s: %.1f MB\n", $2/1024}' "/proc/$pid/smaps_rollup"
+
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+hz=$(getconf CLK_TCK)
+before=$(ticks)
+sleep 60
+after=$(ticks)
+awk -v t=$((after - before)) -v hz="$hz" 'BEGIN {printf "CPU while tracking: %.3f %% of one core over 60 s\n", 100 * t / hz / 60}'
+kill "$pid"
+wait "$pid" 2>/dev/null || true
