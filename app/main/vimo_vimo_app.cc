@@ -3,6 +3,7 @@
 #include "app/core/components/placeholder_page.h"
 #include "app/core/platform/update_checker.h"
 #include "app/core/theme/app_theme.h"
+#include "app/features/projects/presentation/project_board_page.h"
 #include "app/features/time_tracking/presentation/tracker_page.h"
 
 namespace vimo {
@@ -46,7 +47,15 @@ void VimoVimoApp::buildHome() {
       });
     };
   };
-  collaborators.openProjects = placeholder(_texts->projectsTooltip());
+  collaborators.openProjects = [this] {
+    _navigator.push([this] {
+      return std::make_unique<ProjectBoardPage>(_container.find<ProjectBoardController>(), *_texts,
+                                                [this] { _navigator.pop(); });
+    });
+  };
+  collaborators.buildProjectSection = [this](const AppLocalizations& texts) -> std::unique_ptr<Gtk::Widget> {
+    return std::make_unique<ProjectBoardSection>(_container.find<ProjectBoardController>(), texts);
+  };
   collaborators.openSettings = placeholder(_texts->settingsTooltip());
   collaborators.openStatistics = placeholder(_texts->statisticsTooltip());
   _home = std::make_unique<TrackerPage>(*_texts, std::move(collaborators));

@@ -54,6 +54,25 @@ void paintIcon(const Cairo::RefPtr<Cairo::Context>& cr, Icon icon, double s, con
     case Icon::stop:
       cr->rectangle(s * 0.3, s * 0.3, s * 0.4, s * 0.4); cr->fill();
       break;
+    case Icon::chevronDown:
+      cr->move_to(s * 0.28, s * 0.4); cr->line_to(s * 0.5, s * 0.62); cr->line_to(s * 0.72, s * 0.4);
+      cr->stroke();
+      break;
+    case Icon::chevronRight:
+      cr->move_to(s * 0.4, s * 0.28); cr->line_to(s * 0.62, s * 0.5); cr->line_to(s * 0.4, s * 0.72);
+      cr->stroke();
+      break;
+    case Icon::subItem:
+      cr->move_to(s * 0.3, s * 0.25); cr->line_to(s * 0.3, s * 0.6); cr->line_to(s * 0.75, s * 0.6);
+      cr->move_to(s * 0.62, s * 0.47); cr->line_to(s * 0.75, s * 0.6); cr->line_to(s * 0.62, s * 0.73);
+      cr->stroke();
+      break;
+    case Icon::moreVertical:
+      for (double y : {0.25, 0.5, 0.75}) {
+        cr->arc(s * 0.5, s * y, s * 0.07, 0, 2 * M_PI);
+        cr->fill();
+      }
+      break;
   }
 }
 

@@ -5,6 +5,8 @@
 #include "app/features/break_reminder/data/freedesktop_local_notification.h"
 #include "app/features/break_reminder/data/sound_player.h"
 #include "app/features/projects/data/project_repositories_impl.h"
+#include "app/features/projects/presentation/project_board_controller.h"
+#include "app/features/projects/presentation/project_board_controller.h"
 #include "app/features/time_tracking/data/session_repository_impl.h"
 #include "app/features/time_tracking/data/shared_prefs_session_checkpoint_store.h"
 #include "app/features/time_tracking/presentation/tracking_controller.h"
@@ -50,6 +52,14 @@ void AppBindings::dependencies(di::Container& c) const {
       std::make_shared<ProjectLocalDataSource>(database), clock));              // 18
   c.putEager<TaskRepository>(std::make_shared<TaskRepositoryImpl>(
       std::make_shared<TaskLocalDataSource>(database), clock));                 // 19
+  c.putLazy<ProjectsController>([&c] {                                          // 20
+    return std::make_shared<ProjectsController>(c.find<ProjectRepository>());
+  });
+  c.putLazy<ProjectBoardController>([&c, &clock] {                             // 21
+    return std::make_shared<ProjectBoardController>(
+        c.find<ProjectRepository>(), c.find<TaskRepository>(), c.find<SessionRepository>(),
+        c.find<TrackingController>(), clock);
+  });
 }
 
 }  // namespace vimo

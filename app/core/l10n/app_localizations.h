@@ -31,6 +31,18 @@ class AppLocalizations {
   [[nodiscard]] virtual std::string startTracking() const = 0;
   [[nodiscard]] virtual std::string stop() const = 0;
 
+  // Projects and tasks board.
+  [[nodiscard]] std::string boardTitle() const { return projectsTooltip(); }
+  [[nodiscard]] virtual std::string projectNameHint() const = 0;
+  [[nodiscard]] virtual std::string projectsDialogTitle() const = 0;
+  [[nodiscard]] virtual std::string add() const = 0;
+  [[nodiscard]] virtual std::string cancel() const = 0;
+  [[nodiscard]] virtual std::string noProjects() const = 0;
+  [[nodiscard]] virtual std::string addTask() const = 0;
+  [[nodiscard]] virtual std::string taskNameHint() const = 0;
+  [[nodiscard]] virtual std::string deleteEntry() const = 0;
+  [[nodiscard]] virtual std::string noTasks() const = 0;
+
   // Notification texts handed to the controllers.
   [[nodiscard]] virtual std::string goalTitle() const = 0;
   [[nodiscard]] virtual std::string goalBody() const = 0;
@@ -58,6 +70,15 @@ class AppLocalizationsEn final : public AppLocalizations {
   [[nodiscard]] std::string ofDailyGoal() const override { return "of daily goal"; }
   [[nodiscard]] std::string startTracking() const override { return "Start tracking"; }
   [[nodiscard]] std::string stop() const override { return "Stop"; }
+  [[nodiscard]] std::string projectNameHint() const override { return "Project name"; }
+  [[nodiscard]] std::string projectsDialogTitle() const override { return "Projects"; }
+  [[nodiscard]] std::string add() const override { return "Add"; }
+  [[nodiscard]] std::string cancel() const override { return "Cancel"; }
+  [[nodiscard]] std::string noProjects() const override { return "No projects yet"; }
+  [[nodiscard]] std::string addTask() const override { return "Add task"; }
+  [[nodiscard]] std::string taskNameHint() const override { return "Task name"; }
+  [[nodiscard]] std::string deleteEntry() const override { return "Delete"; }
+  [[nodiscard]] std::string noTasks() const override { return "No tasks yet"; }
   [[nodiscard]] std::string goalTitle() const override { return "Daily goal reached 🎉"; }
   [[nodiscard]] std::string goalBody() const override {
     return "You've hit your work-time goal for today.";
@@ -90,6 +111,15 @@ class AppLocalizationsFr final : public AppLocalizations {
   [[nodiscard]] std::string ofDailyGoal() const override { return "de l'objectif"; }
   [[nodiscard]] std::string startTracking() const override { return "Démarrer le suivi"; }
   [[nodiscard]] std::string stop() const override { return "Arrêter"; }
+  [[nodiscard]] std::string projectNameHint() const override { return "Nom du projet"; }
+  [[nodiscard]] std::string projectsDialogTitle() const override { return "Projets"; }
+  [[nodiscard]] std::string add() const override { return "Ajouter"; }
+  [[nodiscard]] std::string cancel() const override { return "Annuler"; }
+  [[nodiscard]] std::string noProjects() const override { return "Aucun projet"; }
+  [[nodiscard]] std::string addTask() const override { return "Ajouter une tâche"; }
+  [[nodiscard]] std::string taskNameHint() const override { return "Nom de la tâche"; }
+  [[nodiscard]] std::string deleteEntry() const override { return "Supprimer"; }
+  [[nodiscard]] std::string noTasks() const override { return "Aucune tâche"; }
   [[nodiscard]] std::string goalTitle() const override { return "Objectif atteint 🎉"; }
   [[nodiscard]] std::string goalBody() const override {
     return "Vous avez atteint votre objectif de temps de travail du jour.";

@@ -54,7 +54,13 @@ std::string AppTheme::dark() {
          "rgba(255,255,255,0.10); border: none; }\n"
          "progressbar progress { min-height: 4px; border-radius: 2px; background-color: "
          "#ffffff; border: none; }\n"
-         "scrolledwindow, viewport { background-color: transparent; }\n";
+         "scrolledwindow, viewport { background-color: transparent; }\n"
+         ".project-card { background-color: rgba(255,255,255,0.05); border: 1px solid "
+         "rgba(255,255,255,0.10); border-radius: 16px; padding: 12px 14px; }\n"
+         ".elapsed-live { color: " + cssColor(colors::statusRunning) + "; }\n"
+         ".elapsed-idle { color: " + muted + "; }\n"
+         "button.play-button { padding: 0; border-radius: 15px; background-color: transparent; }\n"
+         "menu menuitem { min-height: 48px; }\n";
 }
 
 void AppTheme::apply(const Glib::RefPtr<Gdk::Screen>& screen) {

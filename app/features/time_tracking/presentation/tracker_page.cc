@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/core/components/constrained_column.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
 
@@ -215,29 +216,6 @@ class PrimaryButton : public Gtk::Button {
 
   const AppLocalizations& _texts;
   Subscription _subscription;
-};
-
-// Caps its child's width and centres it: the column is at most 460 px wide.
-class ConstrainedColumn : public Gtk::Box {
- public:
-  explicit ConstrainedColumn(int maxWidth) : _maxWidth(maxWidth) {}
-
- protected:
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
-    Gtk::Box::get_preferred_width_vfunc(minimum, natural);
-    natural = std::min(natural, _maxWidth);
-    minimum = std::min(minimum, natural);
-  }
-  void on_size_allocate(Gtk::Allocation& allocation) override {
-    const int width = std::min(allocation.get_width(), _maxWidth);
-    Gtk::Allocation inner(allocation.get_x() + (allocation.get_width() - width) / 2,
-                          allocation.get_y(), width, allocation.get_height());
-    Gtk::Box::on_size_allocate(inner);
-    set_allocation(allocation);
-  }
-
- private:
-  int _maxWidth;
 };
 
 }  // namespace

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/di/container.h"
+#include "app/core/state/observable.h"
+#include "app/core/time/clock.h"
+#include "app/features/projects/domain/project_repositories.h"
+#include "app/features/time_tracking/domain/session_repository.h"
+#include "app/features/time_tracking/presentation/tracking_controller.h"
+
+namespace vimo {
+
+// Everything the projects-and-tasks board shows: the active projects, their
+// tasks, and today's saved active time of each; and the board's actions.
+// Each observable is replaced as a whole, so observers hear of a change once.
+class ProjectBoardController : public di::Lifecycle,
+                               public std::enable_shared_from_this<ProjectBoardController> {
+ public:
+  using TaskMap = std::map<std::int64_t, std::vector<Task>>;
+  using TotalsMap = std::map<std::int64_t, std::int64_t>;  // id -> milliseconds
+
+  ProjectBoardController(std::shared_ptr<ProjectRepository> projects,
+                         std::shared_ptr<TaskRepository> tasks,
+                         std::shared_ptr<SessionRepository> sessions,
+                         std::shared_ptr<TrackingController> tracking, const Clock& clock);
+
+  Observable<std::vector<Project>> projects;
+  Observable<TaskMap> tasksByProject;
+  Observable<TotalsMap> todayByProject;
+  Observable<TotalsMap> todayByTask;
+
+  async::Task<void> load();
+  async::Task<void> refreshToday();
+  async::Task<void> createProject(std::string name);
+  async::Task<void> createTask(std::int64_t projectId, std::string name);
+  async::Task<void> deleteProject(Project project);
+  async::Task<void> deleteTask(Task task);
+  async::Task<void> playProject(std::int64_t projectId);
+  async::Task<void> playTask(std::int64_t projectId, std::int64_t taskId);
+
+  [[nodiscard]] std::vector<Task> tasksOf(std::int64_t projectId) const;
+  [[nodiscard]] Duration projectToday(std::int64_t projectId) const;
+  [[nodiscard]] Duration taskToday(std::int64_t taskId) const;
+
+  [[nodiscard]] TrackingController& tracking() const { return *_tracking; }
+
+  void onInit() override;
+
+ private:
+  std::shared_ptr<ProjectRepository> _projects;
+  std::shared_ptr<TaskRepository> _tasks;
+  std::shared_ptr<SessionRepository> _sessions;
+  std::shared_ptr<TrackingController> _tracking;
+  const Clock& _clock;
+};
+
+// The active projects alone, for the statistics screen's project filter.
+class ProjectsController : public di::Lifecycle,
+                           public std::enable_shared_from_this<ProjectsController> {
+ public:
+  explicit ProjectsController(std::shared_ptr<ProjectRepository> projects)
+      : _projects(std::move(projects)) {}
+
+  Observable<std::vector<Project>> projects;
+
+  async::Task<void> load();
+  void onInit() override;
+
+ private:
+  std::shared_ptr<ProjectRepository> _projects;
+};
+
+// Leading and trailing white space removed.
+std::string trimmed(const std::string& text);
+
+}  // namespace vimo

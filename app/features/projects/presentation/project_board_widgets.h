@@ -1,0 +1,41 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+#include <gtkmm/menu.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/core/components/icon_button.h"
+#include "app/core/l10n/app_localizations.h"
+#include "app/features/projects/presentation/project_board_controller.h"
+
+namespace vimo {
+
+// The list of project cards, rebuilt whenever the projects or tasks are
+// replaced; times and play buttons follow the tracking state by themselves.
+class ProjectBoardList : public Gtk::Box {
+ public:
+  ProjectBoardList(std::shared_ptr<ProjectBoardController> controller, const AppLocalizations& texts,
+                   bool embedded);
+
+ private:
+  void rebuild();
+
+  std::shared_ptr<ProjectBoardController> _controller;
+  const AppLocalizations& _texts;
+  bool _embedded;
+  std::vector<std::unique_ptr<Gtk::Widget>> _cards;
+  // A card's expanded flag stays with its project while this list lives.
+  std::map<std::int64_t, bool> _expanded;
+  std::vector<Subscription> _subscriptions;
+};
+
+// Opens the add-project dialog over the window holding `anchor`.
+void openAddProjectDialog(Gtk::Widget& anchor, std::shared_ptr<ProjectBoardController> controller,
+                          const AppLocalizations& texts);
+
+}  // namespace vimo
