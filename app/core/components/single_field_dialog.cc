@@ -16,7 +16,8 @@ async::Task<void> showSingleFieldDialog(Gtk::Window* parent, SingleFieldDialogTe
   dialog->set_default_size(320, -1);
   auto* entry = Gtk::manage(new Gtk::Entry());
   entry->set_placeholder_text(texts.hint);
-  entry->set_activates_default(true);
+  // Enter submits, whether or not the window manager gave the dialog focus.
+  entry->signal_activate().connect([dialog] { dialog->response(Gtk::RESPONSE_OK); });
   entry->set_margin_start(16);
   entry->set_margin_end(16);
   entry->set_margin_top(12);

@@ -1,0 +1,160 @@
+#include "app/features/projects/presentation/project_board_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/async/run_until_complete.h"
+#include "app/features/projects/data/project_repositories_impl.h"
+#include "app/features/settings/data/shared_prefs_settings_repository.h"
+#include "app/features/time_tracking/data/session_repository_impl.h"
+#include "app/features/time_tracking/data/shared_prefs_session_checkpoint_store.h"
+#include "tests/fakes/fake_idle_detector.h"
+#include "tests/fakes/fake_local_notification.h"
+#include "tests/fakes/fake_time.h"
+#include "tests/support/database_fixture.h"
+
+namespace vimo {
+namespace {
+
+using std::chrono::hours;
+
+// A real SQLite file and a real tracking controller on fake time.
+class ProjectBoardControllerTest : public testing::DatabaseFixture {
+ protected:
+  void SetUp() override {
+    database = openDatabase();
+    sessions = std::make_shared<SessionRepositoryImpl>(
+        std::make_shared<SessionLocalDataSource>(database), time);
+    projects = std::make_shared<ProjectRepositoryImpl>(
+        std::make_shared<ProjectLocalDataSource>(database), time);
+    tasks = std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database), time);
+    auto store = std::make_shared<KeyValueStore>(home.root() / "settings.json", time);
+    tracking = std::make_shared<TrackingController>(TrackingController::Dependencies{
+        std::make_shared<SaveWorkSession>(sessions),
+        std::make_shared<GetTodayActiveDuration>(sessions, time),
+        std::make_shared<testing::FakeIdleDetector>(),
+        std::make_shared<SharedPrefsSettingsRepository>(store),
+        std::make_shared<testing::FakeLocalNotification>(),
+        std::make_shared<SharedPrefsSessionCheckpointStore>(store), &time, &time});
+    board = std::make_shared<ProjectBoardController>(projects, tasks, sessions, tracking, time);
+    await(board->load());
+  }
+  void TearDown() override {
+    if (tracking) tracking->onClose();
+  }
+
+  void pass(Duration length) {
+    for (Duration done(0); done < length; done += seconds(1)) {
+      time.advance(seconds(1));
+      async::drainMainLoop();
+    }
+  }
+  void save(LocalDateTime start, Duration active, std::optional<std::int64_t> project,
+            std::optional<std::int64_t> task) {
+    await(sessions->saveSession({std::nullopt, start, start + active, active, Duration(0), project, task}));
+  }
+  std::int64_t idOf(const std::string& name) {
+    for (const auto& p : board->projects.get()) {
+      if (p.name == name) return *p.id;
+    }
+    throw std::runtime_error("no project " + name);
+  }
+
+  testing::ScopedTimeZone paris{"Europe/Paris"};
+  testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 10)};
+  std::shared_ptr<db::AppDatabase> database;
+  std::shared_ptr<SessionRepositoryImpl> sessions;
+  std::shared_ptr<ProjectRepositoryImpl> projects;
+  std::shared_ptr<TaskRepositoryImpl> tasks;
+  std::shared_ptr<TrackingController> tracking;
+  std::shared_ptr<ProjectBoardController> board;
+};
+
+TEST_F(ProjectBoardControllerTest, CreatesWithTrimmedNamesAndIgnoresBlanks) {
+  int reloads = 0;
+  auto subscription = board->projects.subscribe([&](const auto&) { ++reloads; });
+  await(board->createProject("   \t "));
+  EXPECT_EQ(reloads, 0) << "a blank name adds nothing and reloads nothing";
+  await(board->createProject("  Writing  "));
+  ASSERT_EQ(board->projects.get().size(), 1u);
+  EXPECT_EQ(board->projects.get()[0].name, "Writing");
+  const auto id = idOf("Writing");
+  EXPECT_TRUE(board->tasksOf(id).empty());
+  await(board->createTask(id, " Chapter 1 "));
+  ASSERT_EQ(board->tasksOf(id).size(), 1u);
+  EXPECT_EQ(board->tasksOf(id)[0].name, "Chapter 1");
+  EXPECT_TRUE(board->tasksOf(999).empty());
+  EXPECT_EQ(board->projectToday(999), Duration(0));
+  EXPECT_EQ(board->taskToday(999), Duration(0));
+}
+
+TEST_F(ProjectBoardControllerTest, TodaysTotalsCountSavedActiveTimeByProjectAndTaskIndependently) {
+  const auto today = time.now().startOfDay();
+  save(today + hours(8), seconds(90), 3, 7);
+  save(today + hours(9), seconds(30), 3, std::nullopt);
+  save(today + hours(9) + minutes(5), seconds(20), std::nullopt, 8);
+  save(today - minutes(30), hours(1), 3, 7);  // yesterday 23:30 to today 00:30
+  await(board->refreshToday());
+  EXPECT_EQ(board->projectToday(3), seconds(120));
+  EXPECT_EQ(board->taskToday(7), seconds(90));
+  EXPECT_EQ(board->taskToday(8), seconds(20));
+  EXPECT_EQ(board->todayByProject.get().size(), 1u);
+}
+
+TEST_F(ProjectBoardControllerTest, PlayTogglesAndSwitchesTargetsAndRefreshesTotals) {
+  await(board->createProject("P"));
+  const auto p = idOf("P");
+  await(board->createTask(p, "T"));
+  const auto t = *board->tasksOf(p)[0].id;
+  await(board->playTask(p, t));
+  EXPECT_TRUE(tracking->isTrackingTarget(p, t));
+  pass(seconds(40));
+  await(board->playProject(p));  // another target: the task's session is saved
+  EXPECT_TRUE(tracking->isTrackingTarget(p, std::nullopt));
+  EXPECT_EQ(board->taskToday(t), seconds(40));
+  pass(seconds(20));
+  await(board->playProject(p));  // the tracked target: stop
+  EXPECT_FALSE(tracking->isRunning());
+  EXPECT_EQ(board->projectToday(p), seconds(60));
+}
+
+TEST_F(ProjectBoardControllerTest, DeletingTheTrackedProjectStopsFirstAndDetachesTheSession) {
+  for (bool withTask : {false, true}) {
+    await(board->createProject("Doomed"));
+    const auto p = idOf("Doomed");
+    await(board->createTask(p, "T"));
+    const auto t = *board->tasksOf(p)[0].id;
+    if (withTask) {
+      await(board->playTask(p, t));
+    } else {
+      await(board->playProject(p));
+    }
+    pass(seconds(15));
+    await(board->deleteProject(board->projects.get()[0]));
+    EXPECT_FALSE(tracking->isRunning()) << withTask;
+    EXPECT_TRUE(board->projects.get().empty());
+    const auto stored = await(sessions->sessionsBetween(time.now().startOfDay(), time.now() + seconds(1)));
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.back().active, seconds(15));
+    EXPECT_EQ(stored.back().projectId, std::nullopt);
+    EXPECT_EQ(stored.back().taskId, std::nullopt);
+  }
+}
+
+TEST_F(ProjectBoardControllerTest, DeletingAnotherTaskOfTheTrackedProjectKeepsTracking) {
+  await(board->createProject("P"));
+  const auto p = idOf("P");
+  await(board->createTask(p, "A"));
+  await(board->createTask(p, "B"));
+  const auto a = board->tasksOf(p)[0];
+  const auto b = board->tasksOf(p)[1];
+  await(board->playTask(p, *a.id));
+  await(board->deleteTask(b));
+  EXPECT_TRUE(tracking->isTrackingTarget(p, *a.id));
+  await(board->playProject(p));
+  await(board->deleteTask(a));
+  EXPECT_TRUE(tracking->isTrackingTarget(p, std::nullopt)) << "the project itself is tracked";
+  await(board->deleteTask(Task{std::nullopt, p, "unsaved", false}));  // no id: nothing happens
+}
+
+}  // namespace
+}  // namespace vimo

@@ -1,0 +1,180 @@
+#include "app/features/projects/presentation/project_board_page.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm/dialog.h>
+#include <gtkmm/entry.h>
+
+#include "app/core/async/run_until_complete.h"
+#include "app/features/projects/data/project_repositories_impl.h"
+#include "app/features/settings/data/shared_prefs_settings_repository.h"
+#include "app/features/time_tracking/data/session_repository_impl.h"
+#include "app/features/time_tracking/data/shared_prefs_session_checkpoint_store.h"
+#include "tests/fakes/fake_idle_detector.h"
+#include "tests/fakes/fake_local_notification.h"
+#include "tests/fakes/fake_time.h"
+#include "tests/support/database_fixture.h"
+#include "tests/support/widget_tree.h"
+
+namespace vimo {
+namespace {
+
+using testing::buttonsWithTooltip;
+using testing::visibleTexts;
+
+bool has(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+class ProjectBoardPageTest : public testing::DatabaseFixture {
+ protected:
+  void SetUp() override {
+    if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
+    database = openDatabase();
+    auto sessions = std::make_shared<SessionRepositoryImpl>(
+        std::make_shared<SessionLocalDataSource>(database), time);
+    auto store = std::make_shared<KeyValueStore>(home.root() / "settings.json", time);
+    tracking = std::make_shared<TrackingController>(TrackingController::Dependencies{
+        std::make_shared<SaveWorkSession>(sessions),
+        std::make_shared<GetTodayActiveDuration>(sessions, time),
+        std::make_shared<testing::FakeIdleDetector>(),
+        std::make_shared<SharedPrefsSettingsRepository>(store),
+        std::make_shared<testing::FakeLocalNotification>(),
+        std::make_shared<SharedPrefsSessionCheckpointStore>(store), &time, &time});
+    board = std::make_shared<ProjectBoardController>(
+        std::make_shared<ProjectRepositoryImpl>(std::make_shared<ProjectLocalDataSource>(database), time),
+        std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database), time),
+        sessions, tracking, time);
+    board->onInit();
+    settle();
+  }
+  void TearDown() override {
+    page.reset();
+    window.reset();
+    if (tracking) tracking->onClose();
+  }
+
+  void show(const AppLocalizations& texts) {
+    window = std::make_unique<Gtk::Window>();
+    window->set_default_size(440, 720);
+    page = std::make_unique<ProjectBoardPage>(board, texts, [] {});
+    window->add(*page);
+    window->show_all();
+    settle();
+  }
+
+  // Lets database replies and redraws through.
+  void settle() {
+    for (int i = 0; i < 30; ++i) {
+      g_usleep(2'000);
+      async::drainMainLoop();
+    }
+  }
+
+  // Types into the open dialog and confirms it (Enter), as a person would.
+  void answerDialog(const std::string& title, const std::string& text) {
+    Gtk::Dialog* dialog = nullptr;
+    for (int i = 0; i < 100 && dialog == nullptr; ++i) {
+      for (auto* top : Gtk::Window::list_toplevels()) {
+        if (auto* d = dynamic_cast<Gtk::Dialog*>(top); d && d->get_visible() && d->get_title() == title) dialog = d;
+      }
+      if (dialog == nullptr) settle();
+    }
+    ASSERT_NE(dialog, nullptr) << "no dialog titled " << title;
+    Gtk::Entry* entry = nullptr;
+    testing::visit(*dialog, [&](Gtk::Widget& w) {
+      if (auto* e = dynamic_cast<Gtk::Entry*>(&w)) entry = e;
+    });
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->is_focus());
+    entry->set_text(text);
+    entry->activate();
+    settle();
+  }
+
+  testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 10)};
+  std::shared_ptr<db::AppDatabase> database;
+  std::shared_ptr<TrackingController> tracking;
+  std::shared_ptr<ProjectBoardController> board;
+  std::unique_ptr<Gtk::Window> window;
+  std::unique_ptr<ProjectBoardPage> page;
+};
+
+TEST_F(ProjectBoardPageTest, AddPlayCollapseAndDeleteAsAPersonWould) {
+  AppLocalizationsEn en;
+  show(en);
+  EXPECT_TRUE(has(visibleTexts(*page), "No projects yet"));
+
+  buttonsWithTooltip(*page, "Project name").at(0)->clicked();
+  answerDialog("Projects", "  Writing  ");
+  auto texts = visibleTexts(*page);
+  EXPECT_TRUE(has(texts, "Writing"));
+  EXPECT_TRUE(has(texts, "No tasks yet"));
+
+  auto* addTask = testing::menuItem(*page, "Add task");
+  ASSERT_NE(addTask, nullptr);
+  addTask->activate();
+  answerDialog("Add task", "Chapter one");
+  EXPECT_TRUE(has(visibleTexts(*page), "Chapter one"));
+
+  // Play the task: both times run green, only the task's button shows stop.
+  auto plays = buttonsWithTooltip(*page, "Start tracking");
+  ASSERT_EQ(plays.size(), 2u);
+  plays[1]->clicked();
+  settle();
+  ASSERT_TRUE(tracking->isRunning());
+  for (int i = 0; i < 5; ++i) {
+    time.advance(seconds(1));
+    settle();
+  }
+  auto* projectTime = testing::labelWithText(*page, "00:00:05");
+  ASSERT_NE(projectTime, nullptr);
+  EXPECT_TRUE(projectTime->get_style_context()->has_class("elapsed-live"));
+  const auto running = visibleTexts(*page);
+  EXPECT_EQ(std::count(running.begin(), running.end(), "00:00:05"), 2) << "project and task";
+  EXPECT_EQ(buttonsWithTooltip(*page, "Stop").size(), 1u);
+  EXPECT_EQ(buttonsWithTooltip(*page, "Start tracking").size(), 1u) << "the project's own play";
+
+  // Stop it: the times turn dim and keep the saved total.
+  buttonsWithTooltip(*page, "Stop").at(0)->clicked();
+  settle();
+  EXPECT_FALSE(tracking->isRunning());
+  projectTime = testing::labelWithText(*page, "00:00:05");
+  ASSERT_NE(projectTime, nullptr);
+  EXPECT_TRUE(projectTime->get_style_context()->has_class("elapsed-idle"));
+
+  // Collapse the card: the task goes out of sight.
+  Gtk::Button* chevron = nullptr;
+  testing::visit(*page, [&](Gtk::Widget& w) {
+    if (auto* b = dynamic_cast<IconButton*>(&w); b && !chevron && b->get_tooltip_text().empty()) chevron = b;
+  });
+  ASSERT_NE(chevron, nullptr);
+  chevron->clicked();
+  settle();
+  EXPECT_FALSE(has(visibleTexts(*page), "Chapter one"));
+  chevron->clicked();
+  settle();
+  EXPECT_TRUE(has(visibleTexts(*page), "Chapter one"));
+
+  // Delete the project from its menu: the card goes at once, with its task.
+  auto* deleteProject = testing::menuItem(*page, "Delete");
+  ASSERT_NE(deleteProject, nullptr);
+  deleteProject->activate();
+  settle();
+  EXPECT_TRUE(has(visibleTexts(*page), "No projects yet"));
+}
+
+TEST_F(ProjectBoardPageTest, SpeaksFrenchAndIgnoresABlankName) {
+  AppLocalizationsFr fr;
+  show(fr);
+  EXPECT_TRUE(has(visibleTexts(*page), "Aucun projet"));
+  buttonsWithTooltip(*page, "Nom du projet").at(0)->clicked();
+  answerDialog("Projets", "   ");
+  EXPECT_TRUE(has(visibleTexts(*page), "Aucun projet"));
+  await(board->createProject("Lecture"));
+  settle();
+  EXPECT_TRUE(has(visibleTexts(*page), "Aucune tâche"));
+  EXPECT_EQ(buttonsWithTooltip(*page, "Démarrer le suivi").size(), 1u);
+}
+
+}  // namespace
+}  // namespace vimo
