@@ -3,6 +3,7 @@
 #include "app/core/components/placeholder_page.h"
 #include "app/core/platform/update_checker.h"
 #include "app/core/theme/app_theme.h"
+#include "app/features/break_reminder/presentation/break_reminder_controller.h"
 #include "app/features/projects/presentation/project_board_page.h"
 #include "app/features/time_tracking/presentation/tracker_page.h"
 
@@ -36,9 +37,7 @@ void VimoVimoApp::buildHome() {
   if (_home) _screens.remove(*_home);
   TrackerPage::Collaborators collaborators;
   collaborators.tracking = _container.find<TrackingController>();
-  if (_container.isRegistered<ReminderDisplay>()) {
-    collaborators.reminders = _container.find<ReminderDisplay>();
-  }
+  collaborators.reminders = _container.find<BreakReminderController>();
   collaborators.updateChecker = _container.find<UpdateChecker>();
   const auto placeholder = [this](std::string title) {
     return [this, title] {

@@ -4,6 +4,7 @@
 #include "app/core/platform/update_checker.h"
 #include "app/features/break_reminder/data/freedesktop_local_notification.h"
 #include "app/features/break_reminder/data/sound_player.h"
+#include "app/features/break_reminder/presentation/break_reminder_controller.h"
 #include "app/features/projects/data/project_repositories_impl.h"
 #include "app/features/projects/presentation/project_board_controller.h"
 #include "app/features/projects/presentation/project_board_controller.h"
@@ -43,11 +44,15 @@ void AppBindings::dependencies(di::Container& c) const {
         c.find<SettingsRepository>(), c.find<LocalNotification>(),
         c.find<SessionCheckpointStore>(), &clock, timers});
   });
-  c.putEager<SoundPlayer>(std::make_shared<SoundPlayer>(_platform.assetFolder));  // 11
-  // The break reminders follow the tracking status, so their registration
+  auto sound = _platform.sound ? _platform.sound
+                                : std::make_shared<SoundPlayer>(_platform.assetFolder);
+  c.putEager<ReminderSound>(sound);                                             // 11
+  // The break reminders follow the tracking status, so their initialisation
   // creates the tracking controller, which recovers an interrupted session and
   // computes today's total as the program starts.
-  c.find<TrackingController>();                                                 // 12
+  c.putEager<BreakReminderController>(std::make_shared<BreakReminderController>(  // 12
+      _settingsRepository, c.find<LocalNotification>(), sound, *timers,
+      [&c]() -> Observable<TrackingStatus>& { return c.find<TrackingController>()->status; }));
   c.putEager<ProjectRepository>(std::make_shared<ProjectRepositoryImpl>(
       std::make_shared<ProjectLocalDataSource>(database), clock));              // 18
   c.putEager<TaskRepository>(std::make_shared<TaskRepositoryImpl>(

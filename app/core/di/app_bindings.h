@@ -8,6 +8,7 @@
 #include "app/core/platform/local_notification.h"
 #include "app/core/time/clock.h"
 #include "app/database/app_database.h"
+#include "app/features/break_reminder/domain/reminder_sound.h"
 #include "app/features/settings/domain/autostart_service.h"
 #include "app/features/settings/domain/settings_repository.h"
 #include "vimo/engine/binary_messenger.h"
@@ -22,8 +23,9 @@ struct AppPlatform {
   engine::BinaryMessenger* messenger = nullptr;
   std::filesystem::path assetFolder;
   db::AppDatabase::PathResolver databasePath = db::AppDatabase::defaultPath;
-  // Replaces the desktop notification client (tests).
+  // Replace the desktop notification client and the sound (tests).
   std::shared_ptr<LocalNotification> notifications;
+  std::shared_ptr<ReminderSound> sound;
 };
 
 // The initial binding: registers every service and controller, in a fixed

@@ -1,0 +1,116 @@
+#include "app/features/break_reminder/presentation/break_reminder_controller.h"
+
+#include "app/core/async/fire_and_forget.h"
+
+namespace vimo {
+
+BreakReminderController::BreakReminderController(std::shared_ptr<SettingsRepository> settings,
+                                                 std::shared_ptr<LocalNotification> notifications,
+                                                 std::shared_ptr<ReminderSound> sound,
+                                                 TimerFactory& timers,
+                                                 std::function<Observable<TrackingStatus>&()> findTrackingStatus)
+    : _settings(std::move(settings)),
+      _notifications(std::move(notifications)),
+      _sound(std::move(sound)),
+      _timers(timers),
+      _findTrackingStatus(std::move(findTrackingStatus)) {}
+
+void BreakReminderController::onInit() {
+  async::startWithoutWaiting(_reload(), "reading the reminder settings");
+  // Only later changes: the status at this moment is not delivered.
+  _statusSubscription =
+      _findTrackingStatus().subscribe([this](TrackingStatus status) { _onTrackingStatus(status); });
+}
+
+void BreakReminderController::onClose() {
+  _statusSubscription.cancel();
+  _stop();
+  _sound->dispose();
+}
+
+void BreakReminderController::setMessages(ReminderMessages messages) {
+  _messages = std::move(messages);
+}
+
+async::Task<void> BreakReminderController::applySettingsChange() {
+  auto self = shared_from_this();
+  co_await _reload();
+  if (_trackingRunning) _restart();
+}
+
+async::Task<void> BreakReminderController::_reload() {
+  auto self = shared_from_this();
+  mode.set(co_await _settings->reminderMode());
+  _eyeRestInterval = co_await _settings->eyeRestInterval();
+  _pomodoroWork = co_await _settings->pomodoroWork();
+  _pomodoroBreak = co_await _settings->pomodoroBreak();
+}
+
+void BreakReminderController::_onTrackingStatus(TrackingStatus status) {
+  const bool running = status == TrackingStatus::running;
+  if (running == _trackingRunning) return;
+  _trackingRunning = running;
+  if (running) {
+    _restart();
+  } else {
+    _stop();
+  }
+}
+
+void BreakReminderController::_stop() {
+  _scheduleTimer.reset();
+  _lookAwayTimer.reset();
+  eyeRestCountdown.set(0);
+  phase.set(PomodoroPhase::none);
+}
+
+void BreakReminderController::_restart() {
+  _stop();
+  switch (mode.get()) {
+    case ReminderMode::pomodoro:
+      phase.set(PomodoroPhase::work);
+      _scheduleNextPomodoroPhase();
+      break;
+    case ReminderMode::eyeRest:
+      _scheduleTimer = _timers.periodic(_eyeRestInterval, [this] { _fireEyeRest(); });
+      break;
+    case ReminderMode::off:
+      break;
+  }
+}
+
+void BreakReminderController::_fireEyeRest() {
+  _notify(_messages.eyeRestTitle, _messages.eyeRestBody);
+  eyeRestCountdown.set(kLookAwaySeconds);
+  _lookAwayTimer = _timers.periodic(std::chrono::seconds(1), [this] {
+    if (eyeRestCountdown.get() > 1) {
+      eyeRestCountdown.set(eyeRestCountdown.get() - 1);
+    } else {
+      eyeRestCountdown.set(0);
+      _lookAwayTimer.reset();
+    }
+  });
+}
+
+void BreakReminderController::_scheduleNextPomodoroPhase() {
+  const auto length = phase.get() == PomodoroPhase::work ? _pomodoroWork : _pomodoroBreak;
+  _scheduleTimer = _timers.oneShot(length, [this] {
+    if (phase.get() == PomodoroPhase::work) {
+      phase.set(PomodoroPhase::breakTime);
+      _notify(_messages.breakTitle, _messages.breakBody);
+    } else {
+      phase.set(PomodoroPhase::work);
+      _notify(_messages.backToWorkTitle, _messages.backToWorkBody);
+    }
+    _scheduleNextPomodoroPhase();
+  });
+}
+
+void BreakReminderController::_notify(const std::string& title, const std::string& body) {
+  if (!title.empty()) {
+    async::startWithoutWaiting(_notifications->showNotification(title, body), "a reminder notification");
+  }
+  async::startWithoutWaiting(_sound->playReminder(), "the reminder sound");
+}
+
+}  // namespace vimo

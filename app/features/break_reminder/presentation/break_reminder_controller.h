@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/core/di/container.h"
+#include "app/core/platform/local_notification.h"
+#include "app/core/time/clock.h"
+#include "app/features/break_reminder/domain/reminder_display.h"
+#include "app/features/break_reminder/domain/reminder_sound.h"
+#include "app/features/settings/domain/settings_repository.h"
+#include "app/features/time_tracking/domain/tracking_status.h"
+
+namespace vimo {
+
+// Runs the eye-rest or Pomodoro schedule while, and only while, tracking runs.
+// Every transition into running starts the schedule afresh.
+class BreakReminderController : public di::Lifecycle,
+                                public ReminderDisplay,
+                                public std::enable_shared_from_this<BreakReminderController> {
+ public:
+  static constexpr int kLookAwaySeconds = 20;
+
+  BreakReminderController(std::shared_ptr<SettingsRepository> settings,
+                          std::shared_ptr<LocalNotification> notifications,
+                          std::shared_ptr<ReminderSound> sound, TimerFactory& timers,
+                          std::function<Observable<TrackingStatus>&()> findTrackingStatus);
+
+  // The main screen's name for the look-away countdown.
+  Observable<int>& lookAwaySeconds = eyeRestCountdown;
+
+  void setMessages(ReminderMessages messages) override;
+  // After a change of the mode or a length: reread, and restart while running.
+  async::Task<void> applySettingsChange();
+
+  void onInit() override;
+  void onClose() override;
+
+ private:
+  async::Task<void> _reload();
+  void _onTrackingStatus(TrackingStatus status);
+  void _stop();
+  void _restart();
+  void _fireEyeRest();
+  void _scheduleNextPomodoroPhase();
+  void _notify(const std::string& title, const std::string& body);
+
+  std::shared_ptr<SettingsRepository> _settings;
+  std::shared_ptr<LocalNotification> _notifications;
+  std::shared_ptr<ReminderSound> _sound;
+  TimerFactory& _timers;
+  std::function<Observable<TrackingStatus>&()> _findTrackingStatus;
+
+  Duration _eyeRestInterval = std::chrono::minutes(20);
+  Duration _pomodoroWork = std::chrono::minutes(25);
+  Duration _pomodoroBreak = std::chrono::minutes(5);
+  bool _trackingRunning = false;
+  ReminderMessages _messages;
+  std::unique_ptr<Timer> _scheduleTimer;
+  std::unique_ptr<Timer> _lookAwayTimer;
+  Subscription _statusSubscription;
+};
+
+}  // namespace vimo

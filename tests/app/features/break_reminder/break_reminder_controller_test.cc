@@ -1,0 +1,146 @@
+#include "app/features/break_reminder/presentation/break_reminder_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/async/run_until_complete.h"
+#include "app/features/settings/data/shared_prefs_settings_repository.h"
+#include "tests/fakes/fake_local_notification.h"
+#include "tests/fakes/fake_time.h"
+#include "tests/support/temp_home.h"
+
+namespace vimo {
+namespace {
+
+using async::runUntilComplete;
+using std::chrono::minutes;
+
+class RecordingSound final : public ReminderSound {
+ public:
+  async::Task<void> playReminder() override {
+    ++plays;
+    return async::completedTask();
+  }
+  void dispose() override { disposed = true; }
+  int plays = 0;
+  bool disposed = false;
+};
+
+class BreakReminderControllerTest : public ::testing::Test {
+ protected:
+  void create(ReminderMode mode) {
+    runUntilComplete(settings->setReminderMode(mode));
+    controller = std::make_shared<BreakReminderController>(
+        settings, notifications, sound, time,
+        [this]() -> Observable<TrackingStatus>& { return status; });
+    controller->onInit();
+    async::drainMainLoop();
+  }
+  void englishTexts() {
+    controller->setMessages({"Rest your eyes", "Look ~6 m (20 ft) away for 20 seconds.", "Break time",
+                             "Step away and recharge.", "Back to work", "Focus session starting."});
+  }
+  std::vector<std::string> titles() const {
+    std::vector<std::string> out;
+    for (const auto& n : notifications->shown) out.push_back(n.first);
+    return out;
+  }
+
+  testing::TempHome home;
+  testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 9)};
+  std::shared_ptr<SharedPrefsSettingsRepository> settings = std::make_shared<SharedPrefsSettingsRepository>(
+      std::make_shared<KeyValueStore>(home.root() / "settings.json", time));
+  std::shared_ptr<testing::FakeLocalNotification> notifications =
+      std::make_shared<testing::FakeLocalNotification>();
+  std::shared_ptr<RecordingSound> sound = std::make_shared<RecordingSound>();
+  Observable<TrackingStatus> status{TrackingStatus::stopped};
+  std::shared_ptr<BreakReminderController> controller;
+};
+
+TEST_F(BreakReminderControllerTest, EyeRestRemindsEveryIntervalAndCountsTheLookAwayDown) {
+  runUntilComplete(settings->setEyeRestInterval(minutes(1)));
+  create(ReminderMode::eyeRest);
+  englishTexts();
+  status.set(TrackingStatus::running);
+  time.advance(seconds(59));
+  EXPECT_TRUE(notifications->shown.empty());
+  time.advance(seconds(1));
+  EXPECT_EQ(titles(), std::vector<std::string>{"Rest your eyes"});
+  EXPECT_EQ(sound->plays, 1);
+  std::vector<int> countdown{controller->lookAwaySeconds.get()};
+  for (int i = 0; i < 21; ++i) {
+    time.advance(seconds(1));
+    countdown.push_back(controller->lookAwaySeconds.get());
+  }
+  std::vector<int> expected;
+  for (int s = 20; s >= 1; --s) expected.push_back(s);
+  expected.push_back(0);
+  expected.push_back(0);
+  EXPECT_EQ(countdown, expected);
+  time.advance(seconds(39));
+  EXPECT_EQ(notifications->shown.size(), 2u) << "a full interval later, again";
+}
+
+TEST_F(BreakReminderControllerTest, PomodoroAlternatesFocusAndBreak) {
+  create(ReminderMode::pomodoro);
+  englishTexts();
+  status.set(TrackingStatus::running);
+  EXPECT_EQ(controller->phase.get(), PomodoroPhase::work);
+  EXPECT_TRUE(notifications->shown.empty()) << "no notification when the cycle starts";
+  time.advance(minutes(25));
+  EXPECT_EQ(controller->phase.get(), PomodoroPhase::breakTime);
+  time.advance(minutes(5));
+  EXPECT_EQ(controller->phase.get(), PomodoroPhase::work);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Break time", "Back to work"}));
+  EXPECT_EQ(sound->plays, 2);
+}
+
+TEST_F(BreakReminderControllerTest, AnAutoPauseStopsTheCycleAndResumingStartsItAfresh) {
+  create(ReminderMode::pomodoro);
+  status.set(TrackingStatus::running);
+  time.advance(minutes(20));
+  status.set(TrackingStatus::paused);
+  EXPECT_EQ(controller->phase.get(), PomodoroPhase::none);
+  EXPECT_EQ(time.activeTimers(), 0u);
+  time.advance(minutes(10));
+  status.set(TrackingStatus::running);
+  time.advance(minutes(24));
+  EXPECT_EQ(controller->phase.get(), PomodoroPhase::work) << "a full focus phase again";
+  time.advance(minutes(1));
+  EXPECT_EQ(controller->phase.get(), PomodoroPhase::breakTime);
+}
+
+TEST_F(BreakReminderControllerTest, SwitchingOffWhileRunningCancelsEverything) {
+  runUntilComplete(settings->setEyeRestInterval(minutes(1)));
+  create(ReminderMode::eyeRest);
+  status.set(TrackingStatus::running);
+  time.advance(minutes(1) + seconds(3));
+  EXPECT_EQ(controller->lookAwaySeconds.get(), 17);
+  runUntilComplete(settings->setReminderMode(ReminderMode::off));
+  runUntilComplete(controller->applySettingsChange());
+  EXPECT_EQ(controller->lookAwaySeconds.get(), 0);
+  EXPECT_EQ(time.activeTimers(), 0u);
+}
+
+TEST_F(BreakReminderControllerTest, BeforeAnyTextsARemindersOnlyPlaysTheSound) {
+  runUntilComplete(settings->setEyeRestInterval(minutes(1)));
+  create(ReminderMode::eyeRest);
+  status.set(TrackingStatus::running);
+  time.advance(minutes(1));
+  EXPECT_TRUE(notifications->shown.empty());
+  EXPECT_EQ(sound->plays, 1);
+}
+
+TEST_F(BreakReminderControllerTest, OnlyLaterStatusChangesCountAndCloseReleasesTheSound) {
+  status.set(TrackingStatus::running);  // before the controller exists
+  create(ReminderMode::pomodoro);
+  EXPECT_EQ(controller->phase.get(), PomodoroPhase::none);
+  status.set(TrackingStatus::stopped);
+  status.set(TrackingStatus::running);
+  EXPECT_EQ(controller->phase.get(), PomodoroPhase::work);
+  controller->onClose();
+  EXPECT_EQ(controller->phase.get(), PomodoroPhase::none);
+  EXPECT_TRUE(sound->disposed);
+}
+
+}  // namespace
+}  // namespace vimo
