@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "host/plugins/gtk_window_manager.h"
+#include "host/plugins/keybinder_hotkeys.h"
 #include "vimo/platform/plugin_names.h"
 #include "host/plugins/status_notifier_tray.h"
 
@@ -15,6 +16,11 @@ using RegisterWithRegistrar = void (*)(const vimo::engine::PluginRegistrar&,
 // A plugin whose native half does not exist yet is still registered under its
 // name, so the order stays fixed as the halves arrive.
 void registerNothing(const vimo::engine::PluginRegistrar&, vimo::engine::EngineView&) {}
+
+void registerGlobalHotkey(const vimo::engine::PluginRegistrar& registrar,
+                          vimo::engine::EngineView& view) {
+  view.provide(registrar.pluginName(), std::make_shared<KeybinderHotkeys>());
+}
 
 void registerTrayIcon(const vimo::engine::PluginRegistrar& registrar,
                       vimo::engine::EngineView& view) {
@@ -36,7 +42,7 @@ struct PluginEntry {
 constexpr std::array kPlugins = {
     PluginEntry{vimo::plugins::kAudioPlayer, registerNothing},
     PluginEntry{vimo::plugins::kFileSelector, registerNothing},
-    PluginEntry{vimo::plugins::kGlobalHotkey, registerNothing},
+    PluginEntry{vimo::plugins::kGlobalHotkey, registerGlobalHotkey},
     PluginEntry{vimo::plugins::kScreenInfo, registerNothing},
     PluginEntry{vimo::plugins::kTrayIcon, registerTrayIcon},
     PluginEntry{vimo::plugins::kUrlLauncher, registerNothing},

@@ -21,6 +21,8 @@ vimo::async::Task<void> runApplication(vimo::engine::EngineHost* host,
   options.platform.assetFolder = host->assetsPath() / "assets";
   options.windowManager =
       host->plugins().serviceAs<vimo::platform::WindowManager>(vimo::plugins::kWindowManager);
+  options.platform.globalHotkeys =
+      host->plugins().serviceAs<vimo::platform::GlobalHotkeys>(vimo::plugins::kGlobalHotkey);
   options.tray = host->plugins().serviceAs<vimo::platform::TrayIcon>(vimo::plugins::kTrayIcon);
   co_await vimo::startUp(application, options);
   host->surface().add(*application->root);

@@ -1,6 +1,8 @@
 #include "app/core/di/app_bindings.h"
 
+#include "app/core/async/fire_and_forget.h"
 #include "app/core/platform/method_channel_idle_detector.h"
+#include "app/features/settings/presentation/hotkey_controller.h"
 #include "app/core/platform/update_checker.h"
 #include "app/features/break_reminder/data/freedesktop_local_notification.h"
 #include "app/features/break_reminder/data/sound_player.h"
@@ -53,6 +55,13 @@ void AppBindings::dependencies(di::Container& c) const {
   c.putEager<BreakReminderController>(std::make_shared<BreakReminderController>(  // 12
       _settingsRepository, c.find<LocalNotification>(), sound, *timers,
       [&c]() -> Observable<TrackingStatus>& { return c.find<TrackingController>()->status; }));
+  auto hotkeys = std::make_shared<GlobalHotkeyService>(_platform.globalHotkeys);
+  c.putEager<GlobalHotkeyService>(hotkeys);                                     // 13
+  c.putEager<HotkeyController>(std::make_shared<HotkeyController>(              // 14
+      _settingsRepository, hotkeys, [&c] {
+        if (!c.isRegistered<TrackingController>()) return;
+        async::startWithoutWaiting(c.find<TrackingController>()->toggle(), "the global shortcut");
+      }));
   c.putEager<ProjectRepository>(std::make_shared<ProjectRepositoryImpl>(
       std::make_shared<ProjectLocalDataSource>(database), clock));              // 18
   c.putEager<TaskRepository>(std::make_shared<TaskRepositoryImpl>(

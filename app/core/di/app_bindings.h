@@ -12,6 +12,7 @@
 #include "app/features/settings/domain/autostart_service.h"
 #include "app/features/settings/domain/settings_repository.h"
 #include "vimo/engine/binary_messenger.h"
+#include "vimo/platform/global_hotkeys.h"
 
 namespace vimo {
 
@@ -26,6 +27,8 @@ struct AppPlatform {
   // Replace the desktop notification client and the sound (tests).
   std::shared_ptr<LocalNotification> notifications;
   std::shared_ptr<ReminderSound> sound;
+  // The desktop's global shortcuts; absent where there are none (tests).
+  std::shared_ptr<platform::GlobalHotkeys> globalHotkeys;
 };
 
 // The initial binding: registers every service and controller, in a fixed

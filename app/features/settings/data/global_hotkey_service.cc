@@ -1,0 +1,35 @@
+#include "app/features/settings/data/global_hotkey_service.h"
+
+namespace vimo {
+
+void GlobalHotkeyService::_ensureInit() {
+  if (_initialised) return;
+  // Left uncaught on purpose: if this first clean-up fails, the flag stays
+  // false and the next change tries it again.
+  _platform->unregisterAll();
+  _initialised = true;
+}
+
+async::Task<void> GlobalHotkeyService::setEnabled(bool enabled, std::function<void()> handler) {
+  async::TaskCompletionSource<void> done;
+  if (!_platform) {
+    done.setValue();
+    return done.task();
+  }
+  try {
+    _ensureInit();
+  } catch (...) {
+    done.setException(std::current_exception());
+    return done.task();
+  }
+  try {
+    _platform->unregisterAll();
+    if (enabled) _platform->registerHotkey(kAccelerator, std::move(handler));
+  } catch (...) {
+    // Another program holds the combination: the switch stays on, presses do nothing.
+  }
+  done.setValue();
+  return done.task();
+}
+
+}  // namespace vimo

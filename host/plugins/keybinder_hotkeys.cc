@@ -1,0 +1,35 @@
+#include "host/plugins/keybinder_hotkeys.h"
+
+#include <gtk/gtk.h>
+#include <keybinder.h>
+
+#include <stdexcept>
+
+#include <gdk/gdkx.h>
+
+KeybinderHotkeys::KeybinderHotkeys() {
+  GdkDisplay* display = gdk_display_get_default();
+  _available = display != nullptr && GDK_IS_X11_DISPLAY(display);
+  if (!_available) return;
+  keybinder_init();
+  // With cooked accelerators keybinder maps <Shift>a to "A" and the grab for
+  // Alt+Shift+A never fires.
+  keybinder_set_use_cooked_accelerators(FALSE);
+}
+
+KeybinderHotkeys::~KeybinderHotkeys() { unregisterAll(); }
+
+void KeybinderHotkeys::unregisterAll() {
+  for (auto& [accelerator, handler] : _bound) keybinder_unbind_all(accelerator.c_str());
+  _bound.clear();
+}
+
+void KeybinderHotkeys::registerHotkey(const std::string& accelerator, std::function<void()> onPress) {
+  if (!_available) return;
+  auto handler = std::make_unique<std::function<void()>>(std::move(onPress));
+  const gboolean bound = keybinder_bind(
+      accelerator.c_str(),
+      [](const char*, void* data) { (*static_cast<std::function<void()>*>(data))(); }, handler.get());
+  if (!bound) throw std::runtime_error("the shortcut " + accelerator + " is taken");
+  _bound[accelerator] = std::move(handler);
+}

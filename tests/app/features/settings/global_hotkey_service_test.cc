@@ -1,0 +1,72 @@
+#include "app/features/settings/data/global_hotkey_service.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "app/core/async/run_until_complete.h"
+
+namespace vimo {
+namespace {
+
+using async::runUntilComplete;
+
+class RecordingHotkeys final : public platform::GlobalHotkeys {
+ public:
+  void unregisterAll() override {
+    log.push_back("unregister all");
+    if (failUnregister > 0) {
+      --failUnregister;
+      throw std::runtime_error("no display");
+    }
+    registered = 0;
+  }
+  void registerHotkey(const std::string& accelerator, std::function<void()> onPress) override {
+    log.push_back("register " + accelerator);
+    if (taken) throw std::runtime_error("taken");
+    ++registered;
+    press = std::move(onPress);
+  }
+  std::vector<std::string> log;
+  int failUnregister = 0;
+  bool taken = false;
+  int registered = 0;
+  std::function<void()> press;
+};
+
+using Log = std::vector<std::string>;
+
+TEST(GlobalHotkeyServiceTest, EveryChangeUnregistersFirstSoAtMostOneExists) {
+  auto platform = std::make_shared<RecordingHotkeys>();
+  GlobalHotkeyService service(platform);
+  int presses = 0;
+  runUntilComplete(service.setEnabled(true, [&] { ++presses; }));
+  runUntilComplete(service.setEnabled(true, [&] { ++presses; }));
+  EXPECT_EQ(platform->registered, 1);
+  EXPECT_EQ(platform->log, (Log{"unregister all", "unregister all", "register <Alt><Shift>a",
+                                "unregister all", "register <Alt><Shift>a"}));
+  platform->press();
+  EXPECT_EQ(presses, 1);
+  runUntilComplete(service.setEnabled(false, {}));
+  EXPECT_EQ(platform->registered, 0);
+}
+
+TEST(GlobalHotkeyServiceTest, AFailedFirstCleanUpIsRetriedAndATakenShortcutFailsSilently) {
+  auto platform = std::make_shared<RecordingHotkeys>();
+  platform->failUnregister = 1;
+  GlobalHotkeyService service(platform);
+  EXPECT_THROW(runUntilComplete(service.setEnabled(true, [] {})), std::runtime_error);
+  EXPECT_FALSE(service.initialised());
+  platform->taken = true;
+  EXPECT_NO_THROW(runUntilComplete(service.setEnabled(true, [] {})));
+  EXPECT_TRUE(service.initialised());
+  EXPECT_EQ(platform->registered, 0);
+}
+
+TEST(GlobalHotkeyServiceTest, WithoutGlobalShortcutsNothingHappensAndNothingFails) {
+  GlobalHotkeyService service(nullptr);
+  EXPECT_NO_THROW(runUntilComplete(service.setEnabled(true, [] {})));
+}
+
+}  // namespace
+}  // namespace vimo
