@@ -21,14 +21,27 @@ std::filesystem::path runningExecutable() {
 
 // Desktop entries split Exec on spaces, so a path with spaces must be quoted
 // or the entry would launch something else.
+// "%" introduces field codes and is doubled everywhere.
 std::string execValue(const std::string& path) {
-  if (path.find_first_of(" \t\"'\\$`") == std::string::npos) return path;
-  std::string quoted = "\"";
+  std::string escaped;
   for (char c : path) {
+    if (c == '%') escaped += '%';
+    escaped += c;
+  }
+  if (escaped.find_first_of(" \t\n\"'\\><~|&;$*?#()`") == std::string::npos) return escaped;
+  std::string quoted = "\"";
+  for (char c : escaped) {
     if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
     quoted += c;
   }
   return quoted + "\"";
+}
+
+// $XDG_CONFIG_HOME when set, otherwise ~/.config.
+std::filesystem::path configHomeOf(const std::filesystem::path& home) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && *config != '\0') return config;
+  return home / ".config";
 }
 
 }  // namespace
@@ -39,7 +52,7 @@ LaunchAtStartupAutostartService::LaunchAtStartupAutostartService(
       _executable(executable ? std::move(executable) : runningExecutable) {}
 
 std::filesystem::path LaunchAtStartupAutostartService::entryPath() const {
-  return _homeDir / ".config" / "autostart" / (std::string(kApplicationName) + ".desktop");
+  return configHomeOf(_homeDir) / "autostart" / (std::string(kApplicationName) + ".desktop");
 }
 
 async::Task<void> LaunchAtStartupAutostartService::setup() {

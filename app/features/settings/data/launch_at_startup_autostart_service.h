@@ -8,7 +8,8 @@
 
 namespace vimo {
 
-// Writes or removes the login entry $HOME/.config/autostart/Vimo-vimo.desktop.
+// Writes or removes the login entry Vimo-vimo.desktop in the autostart folder of
+// $XDG_CONFIG_HOME (by default $HOME/.config).
 class LaunchAtStartupAutostartService final : public AutostartService {
  public:
   static constexpr const char* kApplicationName = "Vimo-vimo";

@@ -20,7 +20,7 @@ TEST(AutostartServiceTest, WritesAndRemovesTheLoginEntry) {
   runUntilComplete(service.setup());
   EXPECT_EQ(runUntilComplete(service.isEnabled()), false);
   runUntilComplete(service.setEnabled(true));
-  EXPECT_EQ(service.entryPath(), home.root() / ".config/autostart/Vimo-vimo.desktop");
+  EXPECT_EQ(service.entryPath(), home.root() / "config/autostart/Vimo-vimo.desktop");
   EXPECT_EQ(testing::readFile(service.entryPath()),
             "[Desktop Entry]\nType=Application\nName=Vimo-vimo\n"
             "Comment=Vimo-vimo startup script\nExec=/opt/vimo/vimo-vimo\n"
@@ -32,6 +32,15 @@ TEST(AutostartServiceTest, WritesAndRemovesTheLoginEntry) {
   EXPECT_NO_THROW(runUntilComplete(service.setEnabled(false))) << "removing twice is fine";
 }
 
+TEST(AutostartServiceTest, FallsBackToDotConfigWithoutXdgConfigHome) {
+  testing::TempHome home;
+  testing::ScopedEnv noConfig("XDG_CONFIG_HOME", std::nullopt);
+  LaunchAtStartupAutostartService service([&] { return home.root(); },
+                                          [] { return std::filesystem::path("/usr/bin/vimo"); });
+  runUntilComplete(service.setup());
+  EXPECT_EQ(service.entryPath(), home.root() / ".config/autostart/Vimo-vimo.desktop");
+}
+
 TEST(AutostartServiceTest, QuotesAnExecutablePathWithSpaces) {
   testing::TempHome home;
   LaunchAtStartupAutostartService service([&] { return home.root(); },
@@ -40,6 +49,11 @@ TEST(AutostartServiceTest, QuotesAnExecutablePathWithSpaces) {
   runUntilComplete(service.setEnabled(true));
   EXPECT_NE(testing::readFile(service.entryPath()).find("Exec=\"/opt/my apps/vimo\"\n"),
             std::string::npos);
+  LaunchAtStartupAutostartService percent([&] { return home.root(); },
+                                          [] { return std::filesystem::path("/opt/100%/vimo"); });
+  runUntilComplete(percent.setup());
+  runUntilComplete(percent.setEnabled(true));
+  EXPECT_NE(testing::readFile(percent.entryPath()).find("Exec=/opt/100%%/vimo\n"), std::string::npos);
 }
 
 }  // namespace
