@@ -1,0 +1,117 @@
+#include "app/features/statistics/data/stats_repository_impl.h"
+
+#include <ctime>
+
+namespace vimo {
+namespace {
+
+// Calendar days between two local dates, independent of daylight saving.
+long daysBetween(LocalDateTime from, LocalDateTime to) {
+  const auto civil = [](LocalDateTime t) {
+    // Days since 1970-01-01 of the local calendar date (Howard Hinnant's algorithm).
+    long y = t.year();
+    const unsigned m = static_cast<unsigned>(t.month());
+    const unsigned d = static_cast<unsigned>(t.day());
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long>(doe) - 719468;
+  };
+  return civil(to) - civil(from);
+}
+
+std::size_t bucketOf(StatsPeriod period, LocalDateTime startedAt) {
+  switch (period) {
+    case StatsPeriod::day:
+      return static_cast<std::size_t>(startedAt.hour());
+    case StatsPeriod::week:
+      return static_cast<std::size_t>(startedAt.weekday() - 1);
+    case StatsPeriod::month:
+      return static_cast<std::size_t>(startedAt.day() - 1);
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::pair<LocalDateTime, LocalDateTime> StatsRepositoryImpl::_range(StatsPeriod period,
+                                                                    LocalDateTime anchor) {
+  const auto midnight = anchor.startOfDay();
+  switch (period) {
+    case StatsPeriod::day:
+      return {midnight, midnight.addDays(1)};
+    case StatsPeriod::week: {
+      const auto monday = midnight.addDays(-(anchor.weekday() - 1));
+      return {monday, monday.addDays(7)};
+    }
+    case StatsPeriod::month: {
+      const auto first = LocalDateTime::local(anchor.year(), anchor.month(), 1);
+      return {first, first.addMonths(1)};
+    }
+  }
+  return {midnight, midnight.addDays(1)};
+}
+
+std::vector<LocalDateTime> StatsRepositoryImpl::_bucketStarts(StatsPeriod period, LocalDateTime start) {
+  std::vector<LocalDateTime> starts;
+  switch (period) {
+    case StatsPeriod::day:
+      for (int h = 0; h < 24; ++h) starts.push_back(LocalDateTime::local(start.year(), start.month(), start.day(), h));
+      break;
+    case StatsPeriod::week:
+      for (int d = 0; d < 7; ++d) starts.push_back(start.addDays(d));
+      break;
+    case StatsPeriod::month: {
+      const auto next = start.addMonths(1);
+      for (auto day = start; day < next; day = day.addDays(1)) starts.push_back(day);
+      break;
+    }
+  }
+  return starts;
+}
+
+async::Task<PeriodStats> StatsRepositoryImpl::statsFor(StatsPeriod period, LocalDateTime anchor,
+                                                       std::optional<std::int64_t> projectId) {
+  const auto [start, end] = _range(period, anchor);
+  const auto starts = _bucketStarts(period, start);
+  std::vector<Duration> totals(starts.size(), Duration(0));
+  const auto sessions = co_await _sessions->sessionsBetween(start, end);
+  PeriodStats stats;
+  stats.period = period;
+  stats.start = start;
+  stats.end = end;
+  for (const auto& session : sessions) {
+    if (projectId && session.projectId != projectId) continue;
+    const auto index = bucketOf(period, session.startedAt);
+    if (index < totals.size()) totals[index] += session.active;
+    stats.total += session.active;
+    ++stats.sessionCount;
+  }
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    stats.buckets.push_back({starts[i], totals[i]});
+    const auto& bucket = stats.buckets.back();
+    // The first strictly greater total wins: ties leave the earliest bucket.
+    if (bucket.total > Duration(0) && (!stats.busiest || bucket.total > stats.busiest->total)) {
+      stats.busiest = bucket;
+    }
+  }
+  co_return stats;
+}
+
+async::Task<std::vector<DayActivity>> StatsRepositoryImpl::dailyActivity(
+    LocalDateTime from, LocalDateTime to, std::optional<std::int64_t> projectId) {
+  const auto start = from.startOfDay();
+  const auto sessions = co_await _sessions->sessionsBetween(start, to);
+  std::vector<DayActivity> days;
+  for (auto day = start; day.addDays(1) <= to; day = day.addDays(1)) days.push_back({day, Duration(0)});
+  for (const auto& session : sessions) {
+    if (projectId && session.projectId != projectId) continue;
+    const auto index = daysBetween(start, session.startedAt);
+    if (index >= 0 && static_cast<std::size_t>(index) < days.size()) days[index].total += session.active;
+  }
+  co_return days;
+}
+
+}  // namespace vimo

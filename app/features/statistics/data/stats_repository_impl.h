@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "app/features/statistics/domain/stats.h"
+#include "app/features/time_tracking/domain/session_repository.h"
+
+namespace vimo {
+
+// Figures of a period, from one query of the stored sessions and one pass.
+// A session counts wholly in the bucket and period in which it started.
+class StatsRepositoryImpl final : public StatsRepository {
+ public:
+  explicit StatsRepositoryImpl(std::shared_ptr<SessionRepository> sessions)
+      : _sessions(std::move(sessions)) {}
+
+  async::Task<PeriodStats> statsFor(StatsPeriod period, LocalDateTime anchor,
+                                    std::optional<std::int64_t> projectId) override;
+  async::Task<std::vector<DayActivity>> dailyActivity(LocalDateTime from, LocalDateTime to,
+                                                      std::optional<std::int64_t> projectId) override;
+
+  // [start, end) of the period containing `anchor`.
+  static std::pair<LocalDateTime, LocalDateTime> _range(StatsPeriod period, LocalDateTime anchor);
+  static std::vector<LocalDateTime> _bucketStarts(StatsPeriod period, LocalDateTime start);
+
+ private:
+  std::shared_ptr<SessionRepository> _sessions;
+};
+
+}  // namespace vimo

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/core/async/task.h"
+#include "app/core/time/local_date_time.h"
+
+namespace vimo {
+
+enum class StatsPeriod { day, week, month };
+
+struct TimeBucket {
+  LocalDateTime start;
+  Duration total{0};
+  friend bool operator==(const TimeBucket&, const TimeBucket&) = default;
+};
+
+struct PeriodStats {
+  StatsPeriod period = StatsPeriod::day;
+  LocalDateTime start;
+  LocalDateTime end;
+  std::vector<TimeBucket> buckets;
+  Duration total{0};
+  int sessionCount = 0;
+  std::optional<TimeBucket> busiest;
+
+  [[nodiscard]] bool isEmpty() const { return total == Duration(0) && sessionCount == 0; }
+};
+
+struct DayActivity {
+  LocalDateTime date;
+  Duration total{0};
+  friend bool operator==(const DayActivity&, const DayActivity&) = default;
+};
+
+class StatsRepository {
+ public:
+  virtual ~StatsRepository() = default;
+  // The day, week (Monday first) or month containing `anchor`.
+  virtual async::Task<PeriodStats> statsFor(StatsPeriod period, LocalDateTime anchor,
+                                            std::optional<std::int64_t> projectId) = 0;
+  // One entry per calendar day from the date of `from` through the last day
+  // ending at or before `to`.
+  virtual async::Task<std::vector<DayActivity>> dailyActivity(
+      LocalDateTime from, LocalDateTime to, std::optional<std::int64_t> projectId) = 0;
+};
+
+class GetPeriodStats {
+ public:
+  explicit GetPeriodStats(std::shared_ptr<StatsRepository> repository)
+      : _repository(std::move(repository)) {}
+  async::Task<PeriodStats> call(StatsPeriod period, LocalDateTime anchor,
+                                std::optional<std::int64_t> projectId) {
+    return _repository->statsFor(period, anchor, projectId);
+  }
+
+ private:
+  std::shared_ptr<StatsRepository> _repository;
+};
+
+class GetDailyActivity {
+ public:
+  explicit GetDailyActivity(std::shared_ptr<StatsRepository> repository)
+      : _repository(std::move(repository)) {}
+  async::Task<std::vector<DayActivity>> call(LocalDateTime from, LocalDateTime to,
+                                             std::optional<std::int64_t> projectId) {
+    return _repository->dailyActivity(from, to, projectId);
+  }
+
+ private:
+  std::shared_ptr<StatsRepository> _repository;
+};
+
+}  // namespace vimo
