@@ -9,6 +9,7 @@
 #include "app/features/break_reminder/presentation/break_reminder_controller.h"
 #include "app/features/projects/data/project_repositories_impl.h"
 #include "app/features/statistics/data/stats_repository_impl.h"
+#include "app/features/statistics/presentation/stats_controller.h"
 #include "app/features/projects/presentation/project_board_controller.h"
 #include "app/features/projects/presentation/project_board_controller.h"
 #include "app/features/time_tracking/data/session_repository_impl.h"
@@ -63,7 +64,13 @@ void AppBindings::dependencies(di::Container& c) const {
         if (!c.isRegistered<TrackingController>()) return;
         async::startWithoutWaiting(c.find<TrackingController>()->toggle(), "the global shortcut");
       }));
-  c.putEager<StatsRepository>(std::make_shared<StatsRepositoryImpl>(sessions));  // 15
+  auto statsRepository = std::make_shared<StatsRepositoryImpl>(sessions);
+  c.putEager<StatsRepository>(statsRepository);                                // 15
+  c.putLazy<StatsController>([statsRepository, &clock] {                       // 16
+    return std::make_shared<StatsController>(std::make_shared<GetPeriodStats>(statsRepository),
+                                             std::make_shared<GetDailyActivity>(statsRepository),
+                                             clock);
+  });
   c.putEager<ProjectRepository>(std::make_shared<ProjectRepositoryImpl>(
       std::make_shared<ProjectLocalDataSource>(database), clock));              // 18
   c.putEager<TaskRepository>(std::make_shared<TaskRepositoryImpl>(

@@ -28,6 +28,7 @@ struct PeriodStats {
   std::optional<TimeBucket> busiest;
 
   [[nodiscard]] bool isEmpty() const { return total == Duration(0) && sessionCount == 0; }
+  friend bool operator==(const PeriodStats&, const PeriodStats&) = default;
 };
 
 struct DayActivity {

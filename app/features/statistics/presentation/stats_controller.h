@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/core/di/container.h"
+#include "app/core/state/observable.h"
+#include "app/core/time/clock.h"
+#include "app/features/statistics/domain/stats.h"
+
+namespace vimo {
+
+// What the statistics screen shows: one period's figures and the heatmap of
+// the 371 days ending today, optionally narrowed to one project.
+class StatsController : public di::Lifecycle, public std::enable_shared_from_this<StatsController> {
+ public:
+  static constexpr int kHeatmapDays = 371;
+
+  StatsController(std::shared_ptr<GetPeriodStats> periodStats,
+                  std::shared_ptr<GetDailyActivity> dailyActivity, const Clock& clock);
+
+  Observable<StatsPeriod> period{StatsPeriod::day};
+  Observable<LocalDateTime> anchor;
+  Observable<std::optional<PeriodStats>> stats;
+  Observable<bool> loading{false};
+  Observable<std::optional<std::int64_t>> projectFilter;
+  Observable<std::vector<DayActivity>> heatmap;
+
+  async::Task<void> load();
+  void setPeriod(StatsPeriod value);
+  void next();
+  void previous();
+  void setProjectFilter(std::optional<std::int64_t> projectId);
+  // Only once the period shown has completely passed.
+  [[nodiscard]] bool canGoNext() const;
+
+  void onInit() override;
+
+  [[nodiscard]] LocalDateTime _shift(int n) const;
+
+ private:
+  async::Task<void> _loadHeatmap();
+  void startLoad();
+
+  std::shared_ptr<GetPeriodStats> _periodStats;
+  std::shared_ptr<GetDailyActivity> _dailyActivity;
+  const Clock& _clock;
+};
+
+}  // namespace vimo
