@@ -5,6 +5,7 @@
 #include "app/core/theme/app_theme.h"
 #include "app/features/break_reminder/presentation/break_reminder_controller.h"
 #include "app/features/projects/presentation/project_board_page.h"
+#include "app/features/statistics/presentation/stats_page.h"
 #include "app/features/time_tracking/presentation/tracker_page.h"
 
 namespace vimo {
@@ -56,7 +57,13 @@ void VimoVimoApp::buildHome() {
     return std::make_unique<ProjectBoardSection>(_container.find<ProjectBoardController>(), texts);
   };
   collaborators.openSettings = placeholder(_texts->settingsTooltip());
-  collaborators.openStatistics = placeholder(_texts->statisticsTooltip());
+  collaborators.openStatistics = [this] {
+    _navigator.push([this] {
+      return std::make_unique<StatsPage>(_container.find<StatsController>(),
+                                         _container.find<ProjectsController>(), *_texts,
+                                         [this] { _navigator.pop(); });
+    });
+  };
   _home = std::make_unique<TrackerPage>(*_texts, std::move(collaborators));
   _screens.add(*_home, "home");
   _screens.set_visible_child("home");

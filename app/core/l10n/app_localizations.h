@@ -43,6 +43,17 @@ class AppLocalizations {
   [[nodiscard]] virtual std::string deleteEntry() const = 0;
   [[nodiscard]] virtual std::string noTasks() const = 0;
 
+  // Statistics screen.
+  [[nodiscard]] std::string statisticsTitle() const { return statisticsTooltip(); }
+  [[nodiscard]] virtual std::string periodDay() const = 0;
+  [[nodiscard]] virtual std::string periodWeek() const = 0;
+  [[nodiscard]] virtual std::string periodMonth() const = 0;
+  [[nodiscard]] virtual std::string allProjects() const = 0;
+  [[nodiscard]] virtual std::string noActivity() const = 0;
+  [[nodiscard]] std::string cardTotal() const { return "Total"; }
+  [[nodiscard]] std::string cardSessions() const { return "Sessions"; }
+  [[nodiscard]] virtual std::string cardBusiest() const = 0;
+
   // Notification texts handed to the controllers.
   [[nodiscard]] virtual std::string goalTitle() const = 0;
   [[nodiscard]] virtual std::string goalBody() const = 0;
@@ -79,6 +90,12 @@ class AppLocalizationsEn final : public AppLocalizations {
   [[nodiscard]] std::string taskNameHint() const override { return "Task name"; }
   [[nodiscard]] std::string deleteEntry() const override { return "Delete"; }
   [[nodiscard]] std::string noTasks() const override { return "No tasks yet"; }
+  [[nodiscard]] std::string periodDay() const override { return "Day"; }
+  [[nodiscard]] std::string periodWeek() const override { return "Week"; }
+  [[nodiscard]] std::string periodMonth() const override { return "Month"; }
+  [[nodiscard]] std::string allProjects() const override { return "All projects"; }
+  [[nodiscard]] std::string noActivity() const override { return "No activity for this period"; }
+  [[nodiscard]] std::string cardBusiest() const override { return "Busiest"; }
   [[nodiscard]] std::string goalTitle() const override { return "Daily goal reached 🎉"; }
   [[nodiscard]] std::string goalBody() const override {
     return "You've hit your work-time goal for today.";
@@ -120,6 +137,12 @@ class AppLocalizationsFr final : public AppLocalizations {
   [[nodiscard]] std::string taskNameHint() const override { return "Nom de la tâche"; }
   [[nodiscard]] std::string deleteEntry() const override { return "Supprimer"; }
   [[nodiscard]] std::string noTasks() const override { return "Aucune tâche"; }
+  [[nodiscard]] std::string periodDay() const override { return "Jour"; }
+  [[nodiscard]] std::string periodWeek() const override { return "Semaine"; }
+  [[nodiscard]] std::string periodMonth() const override { return "Mois"; }
+  [[nodiscard]] std::string allProjects() const override { return "Tous les projets"; }
+  [[nodiscard]] std::string noActivity() const override { return "Aucune activité sur cette période"; }
+  [[nodiscard]] std::string cardBusiest() const override { return "Pic"; }
   [[nodiscard]] std::string goalTitle() const override { return "Objectif atteint 🎉"; }
   [[nodiscard]] std::string goalBody() const override {
     return "Vous avez atteint votre objectif de temps de travail du jour.";

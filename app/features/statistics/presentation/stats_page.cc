@@ -1,0 +1,167 @@
+#include "app/features/statistics/presentation/stats_page.h"
+
+#include <gtkmm/adjustment.h>
+#include <gtkmm/menuitem.h>
+
+#include "app/core/components/constrained_column.h"
+#include "app/core/utils/format_hms.h"
+#include "app/features/statistics/presentation/stats_labels.h"
+
+namespace vimo {
+
+StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
+                     std::shared_ptr<ProjectsController> projects, const AppLocalizations& texts,
+                     std::function<void()> onBack)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      _controller(std::move(controller)),
+      _projects(std::move(projects)),
+      _texts(texts),
+      _back(Icon::back, "Back"),
+      _title(texts.statisticsTitle()),
+      _previous(Icon::back, "Previous"),
+      _next(Icon::chevronRight, "Next"),
+      _chart(texts.localeName()),
+      _empty(texts.noActivity()) {
+  get_style_context()->add_class("vimo-root");
+  auto* column = Gtk::manage(new ConstrainedColumn(620));
+  column->set_spacing(14);
+  column->set_margin_top(16);
+  column->set_margin_start(16);
+  column->set_margin_end(16);
+  column->set_margin_bottom(16);
+
+  _title.get_style_context()->add_class("headline-medium");
+  _title.set_xalign(0);
+  _back.signal_clicked().connect(std::move(onBack));
+  _filter.get_style_context()->add_class("icon-button");
+  _filter.signal_clicked().connect([this] {
+    _filterMenu.popup_at_widget(&_filter, Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST, nullptr);
+  });
+  _filterMenu.attach_to_widget(_filter);
+  _top.pack_start(_back, false, false);
+  _top.pack_start(_title, true, true);
+  _top.pack_start(_filter, false, false);
+
+  const std::array<std::string, 3> names = {texts.periodDay(), texts.periodWeek(), texts.periodMonth()};
+  const std::array<StatsPeriod, 3> periods = {StatsPeriod::day, StatsPeriod::week, StatsPeriod::month};
+  _segments.set_homogeneous(true);
+  for (std::size_t i = 0; i < 3; ++i) {
+    _segment[i].set_label(names[i]);
+    _segment[i].signal_clicked().connect([this, p = periods[i]] { _controller->setPeriod(p); });
+    _segments.pack_start(_segment[i], true, true);
+  }
+
+  _range.get_style_context()->add_class("title-medium");
+  _range.set_hexpand(true);
+  _previous.signal_clicked().connect([this] { _controller->previous(); });
+  _next.signal_clicked().connect([this] { _controller->next(); });
+  _nav.pack_start(_previous, false, false);
+  _nav.pack_start(_range, true, true);
+  _nav.pack_start(_next, false, false);
+
+  _empty.get_style_context()->add_class("body-large");
+  _chartOrEmpty.add(_chart, "chart");
+  _chartOrEmpty.add(_empty, "empty");
+  _cards.set_homogeneous(true);
+  const std::array<std::string, 3> captions = {texts.cardTotal(), texts.cardSessions(), texts.cardBusiest()};
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto* card = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+    card->get_style_context()->add_class("project-card");
+    auto* caption = Gtk::manage(new Gtk::Label(Glib::ustring(captions[i]).uppercase()));
+    caption->get_style_context()->add_class("label-small");
+    _cardValues[i].get_style_context()->add_class("title-medium");
+    _cardValues[i].get_style_context()->add_class("tabular");
+    card->pack_start(*caption, false, false);
+    card->pack_start(_cardValues[i], false, false);
+    _cards.pack_start(*card, true, true);
+  }
+  _figures.pack_start(_chartOrEmpty, false, false);
+  _figures.pack_start(_cards, false, false);
+  _spinner.set_size_request(32, 32);
+  _body.add(_spinner, "loading");
+  _body.add(_figures, "figures");
+
+  _heatmapScroller.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
+  _heatmapScroller.set_size_request(-1, 111 + 16);
+  _heatmapScroller.add(_heatmap);
+  // Opened scrolled to the newest end, so this week shows at the right.
+  _heatmapScroller.get_hadjustment()->signal_changed().connect([this] {
+    auto h = _heatmapScroller.get_hadjustment();
+    h->set_value(h->get_upper() - h->get_page_size());
+  });
+
+  column->pack_start(_top, false, false);
+  column->pack_start(_segments, false, false);
+  column->pack_start(_nav, false, false);
+  column->pack_start(_body, true, true);
+  column->pack_start(_heatmapScroller, false, false);
+  pack_start(*column, true, true);
+
+  _subscriptions.push_back(_controller->period.subscribe([this](StatsPeriod) { showPeriod(); }));
+  _subscriptions.push_back(_controller->stats.subscribe([this](const auto&) { showFigures(); }));
+  _subscriptions.push_back(_controller->loading.subscribe([this](bool) { showFigures(); }));
+  _subscriptions.push_back(_controller->heatmap.subscribe([this](const auto& days) { _heatmap.show(days); }));
+  _subscriptions.push_back(_controller->projectFilter.subscribe([this](const auto&) { showFilter(); }));
+  if (_projects) {
+    _subscriptions.push_back(_projects->projects.subscribe([this](const auto&) { showFilter(); }));
+  }
+  show_all();
+  showPeriod();
+  showFigures();
+  showFilter();
+  _heatmap.show(_controller->heatmap.get());
+}
+
+void StatsPage::showPeriod() {
+  const std::array<StatsPeriod, 3> periods = {StatsPeriod::day, StatsPeriod::week, StatsPeriod::month};
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto style = _segment[i].get_style_context();
+    const bool selected = periods[i] == _controller->period.get();
+    style->remove_class(selected ? "primary-dark" : "primary-light");
+    style->add_class(selected ? "primary-light" : "primary-dark");
+  }
+}
+
+void StatsPage::showFigures() {
+  const auto& stats = _controller->stats.get();
+  const auto locale = _texts.localeName();
+  _range.set_text(stats ? StatsLabels::rangeLabel(*stats, locale) : "");
+  _next.set_sensitive(_controller->canGoNext());
+  if (!stats || _controller->loading.get()) {
+    _body.set_visible_child("loading");
+    _spinner.start();
+    return;
+  }
+  _spinner.stop();
+  _body.set_visible_child("figures");
+  _chartOrEmpty.set_visible_child(stats->isEmpty() ? "empty" : "chart");
+  if (!stats->isEmpty()) _chart.show(*stats);
+  _cardValues[0].set_text(formatHms(stats->total));
+  _cardValues[1].set_text(std::to_string(stats->sessionCount));
+  _cardValues[2].set_text(StatsLabels::busiestLabel(*stats, locale));
+}
+
+void StatsPage::showFilter() {
+  std::string label = _texts.allProjects();
+  const auto filter = _controller->projectFilter.get();
+  const auto projects = _projects ? _projects->projects.get() : std::vector<Project>{};
+  for (const auto& p : projects) {
+    if (filter && p.id == filter) {
+      label = p.name;
+      break;
+    }
+  }
+  _filter.set_label(label);
+  for (auto* child : _filterMenu.get_children()) _filterMenu.remove(*child);
+  auto* all = Gtk::manage(new Gtk::MenuItem(_texts.allProjects()));
+  all->signal_activate().connect([this] { _controller->setProjectFilter(std::nullopt); });
+  _filterMenu.append(*all);
+  for (const auto& p : projects) {
+    auto* item = Gtk::manage(new Gtk::MenuItem(p.name));
+    item->signal_activate().connect([this, id = p.id] { _controller->setProjectFilter(id); });
+    _filterMenu.append(*item);
+  }
+  _filterMenu.show_all();
+}
+
+}  // namespace vimo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/spinner.h>
+#include <gtkmm/stack.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/core/components/icon_button.h"
+#include "app/core/l10n/app_localizations.h"
+#include "app/features/projects/presentation/project_board_controller.h"
+#include "app/features/statistics/presentation/stats_controller.h"
+#include "app/features/statistics/presentation/stats_widgets.h"
+
+namespace vimo {
+
+// Browse the stored work by day, week or month, narrowed to a project or not.
+class StatsPage : public Gtk::Box {
+ public:
+  StatsPage(std::shared_ptr<StatsController> controller, std::shared_ptr<ProjectsController> projects,
+            const AppLocalizations& texts, std::function<void()> onBack);
+
+ private:
+  void showPeriod();
+  void showFigures();
+  void showFilter();
+
+  std::shared_ptr<StatsController> _controller;
+  std::shared_ptr<ProjectsController> _projects;
+  const AppLocalizations& _texts;
+  Gtk::Box _top{Gtk::ORIENTATION_HORIZONTAL, 10};
+  IconButton _back;
+  Gtk::Label _title;
+  Gtk::Button _filter;
+  Gtk::Menu _filterMenu;
+  Gtk::Box _segments{Gtk::ORIENTATION_HORIZONTAL, 4};
+  std::array<Gtk::Button, 3> _segment;
+  Gtk::Box _nav{Gtk::ORIENTATION_HORIZONTAL, 8};
+  IconButton _previous;
+  Gtk::Label _range;
+  IconButton _next;
+  Gtk::Stack _body;
+  Gtk::Spinner _spinner;
+  Gtk::Box _figures{Gtk::ORIENTATION_VERTICAL, 12};
+  Gtk::Stack _chartOrEmpty;
+  StatsChart _chart;
+  Gtk::Label _empty;
+  Gtk::Box _cards{Gtk::ORIENTATION_HORIZONTAL, 8};
+  std::array<Gtk::Label, 3> _cardValues;
+  Gtk::ScrolledWindow _heatmapScroller;
+  HeatmapGrid _heatmap;
+  std::vector<Subscription> _subscriptions;
+};
+
+}  // namespace vimo

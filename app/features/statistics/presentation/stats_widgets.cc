@@ -1,0 +1,149 @@
+#include "app/features/statistics/presentation/stats_widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/features/statistics/presentation/stats_labels.h"
+
+namespace vimo {
+namespace {
+
+constexpr gint64 kAnimationMicros = 150'000;
+constexpr std::uint32_t kHeatmapBase = 0xFF1E1E22;
+
+void setArgb(const Cairo::RefPtr<Cairo::Context>& cr, std::uint32_t argb) {
+  cr->set_source_rgba(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                      (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
+}
+
+void text(const Cairo::RefPtr<Cairo::Context>& cr, Gtk::Widget& widget, const std::string& s,
+          double x, double y, bool centred) {
+  auto layout = widget.create_pango_layout(s);
+  Pango::FontDescription font;
+  font.set_size(9 * PANGO_SCALE);
+  layout->set_font_description(font);
+  int w = 0;
+  int h = 0;
+  layout->get_pixel_size(w, h);
+  cr->set_source_rgba(1, 1, 1, 0.45);
+  cr->move_to(centred ? x - w / 2.0 : x, y - h / 2.0);
+  layout->show_in_cairo_context(cr);
+}
+
+}  // namespace
+
+StatsChart::StatsChart(std::string locale) : _locale(std::move(locale)) { set_size_request(-1, 190); }
+
+void StatsChart::show(const PeriodStats& stats) {
+  const auto target = StatsLabels::barMinutes(stats);
+  // Start from what is drawn now; a different number of bars starts from zero.
+  std::vector<double> current(target.size(), 0.0);
+  if (_to.size() == target.size()) {
+    const double t = _animationStart == 0 ? 1.0 : std::min(1.0, double(g_get_monotonic_time() - _animationStart) / kAnimationMicros);
+    for (std::size_t i = 0; i < target.size(); ++i) current[i] = _from[i] + (_to[i] - _from[i]) * t;
+  }
+  _stats = stats;
+  _from = current;
+  _to = target;
+  _animationStart = g_get_monotonic_time();
+  if (_tick == 0) {
+    _tick = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+      queue_draw();
+      if (g_get_monotonic_time() - _animationStart >= kAnimationMicros) {
+        _tick = 0;
+        return false;
+      }
+      return true;
+    });
+  }
+  queue_draw();
+}
+
+bool StatsChart::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  if (_to.empty()) return true;
+  const double t = std::min(1.0, double(g_get_monotonic_time() - _animationStart) / kAnimationMicros);
+  std::vector<double> values(_to.size());
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = _from[i] + (_to[i] - _from[i]) * t;
+  const double largest = *std::max_element(_to.begin(), _to.end());
+  const double top = StatsLabels::axisMaximum(_to);
+  const double left = 36;
+  const double bottom = get_allocated_height() - 20.0;
+  const double width = get_allocated_width() - left - 4;
+  const double height = bottom - 8;
+  // Grid at multiples of half the maximum, with their labels.
+  for (double v = 0; v <= top + 1e-9; v += top / 2) {
+    const double y = bottom - v / top * height;
+    cr->set_source_rgba(1, 1, 1, 0.08);
+    cr->set_line_width(1);
+    cr->move_to(left, std::round(y) + 0.5);
+    cr->line_to(left + width, std::round(y) + 0.5);
+    cr->stroke();
+    const auto label = StatsLabels::leftLabel(v, largest);
+    if (!label.empty()) text(cr, *this, label, 2, y, false);
+  }
+  const double barWidth = _stats.period == StatsPeriod::week ? 18 : 6;
+  const double slot = width / values.size();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double x = left + slot * (i + 0.5) - barWidth / 2;
+    const double h = std::max(values[i] > 0 ? 2.0 : 3.0, values[i] / top * height);
+    const double r = std::min(barWidth / 2, 3.0);
+    cr->begin_new_sub_path();
+    cr->move_to(x, bottom);
+    cr->line_to(x, bottom - h + r);
+    cr->arc(x + r, bottom - h + r, r, M_PI, 3 * M_PI / 2);
+    cr->arc(x + barWidth - r, bottom - h + r, r, 3 * M_PI / 2, 2 * M_PI);
+    cr->line_to(x + barWidth, bottom);
+    cr->close_path();
+    cr->set_source_rgba(1, 1, 1, _to[i] > 0 ? 1.0 : 0.08);
+    cr->fill();
+    const auto label = StatsLabels::bottomLabel(_stats.period, _stats.buckets[i], i, _locale);
+    if (!label.empty()) text(cr, *this, label, left + slot * (i + 0.5), bottom + 11, true);
+  }
+  return true;
+}
+
+std::uint32_t heatmapColor(Duration total, Duration largest) {
+  const auto totalSeconds = std::chrono::duration_cast<std::chrono::seconds>(total).count();
+  const auto largestSeconds = std::chrono::duration_cast<std::chrono::seconds>(largest).count();
+  if (totalSeconds <= 0 || largestSeconds <= 0) return kHeatmapBase;
+  const double r = double(totalSeconds) / double(largestSeconds);
+  const double t = r < 0.25 ? 0.3 : r < 0.5 ? 0.5 : r < 0.75 ? 0.75 : 1.0;
+  auto mix = [t](std::uint32_t c) { return static_cast<std::uint32_t>(std::lround(c + (255 - c) * t)); };
+  return 0xFF000000 | (mix((kHeatmapBase >> 16) & 0xFF) << 16) | (mix((kHeatmapBase >> 8) & 0xFF) << 8) |
+         mix(kHeatmapBase & 0xFF);
+}
+
+void HeatmapGrid::show(const std::vector<DayActivity>& days) {
+  _days = days;
+  if (_days.empty()) {
+    _columns = 0;
+  } else {
+    _leadingBlanks = _days.front().date.weekday() - 1;
+    _columns = static_cast<int>((_leadingBlanks + _days.size() + 6) / 7);
+  }
+  set_size_request(std::max(1, _columns * (kCell + kGap) - kGap), 7 * (kCell + kGap) - kGap);
+  queue_draw();
+}
+
+bool HeatmapGrid::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  if (_days.empty()) return true;
+  Duration largest(0);
+  for (const auto& d : _days) largest = std::max(largest, d.total);
+  for (std::size_t i = 0; i < _days.size(); ++i) {
+    const auto slot = static_cast<int>(i) + _leadingBlanks;
+    const double x = (slot / 7) * (kCell + kGap);
+    const double y = (slot % 7) * (kCell + kGap);
+    setArgb(cr, heatmapColor(_days[i].total, largest));
+    const double r = 2;
+    cr->begin_new_sub_path();
+    cr->arc(x + kCell - r, y + r, r, -M_PI / 2, 0);
+    cr->arc(x + kCell - r, y + kCell - r, r, 0, M_PI / 2);
+    cr->arc(x + r, y + kCell - r, r, M_PI / 2, M_PI);
+    cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cr->close_path();
+    cr->fill();
+  }
+  return true;
+}
+
+}  // namespace vimo
