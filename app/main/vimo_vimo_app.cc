@@ -2,7 +2,10 @@
 
 #include "app/core/components/placeholder_page.h"
 #include "app/core/platform/update_checker.h"
+#include "app/core/async/fire_and_forget.h"
 #include "app/core/theme/app_theme.h"
+#include "app/core/utils/format_hms.h"
+#include "app/features/goals/presentation/weekly_report_controller.h"
 #include "app/features/break_reminder/presentation/break_reminder_controller.h"
 #include "app/features/projects/presentation/project_board_page.h"
 #include "app/features/statistics/presentation/stats_page.h"
@@ -40,6 +43,15 @@ void VimoVimoApp::buildHome() {
   collaborators.tracking = _container.find<TrackingController>();
   collaborators.reminders = _container.find<BreakReminderController>();
   collaborators.updateChecker = _container.find<UpdateChecker>();
+  auto weekly = _container.find<WeeklyReportController>();
+  collaborators.weeklyReport = [weekly](const AppLocalizations& texts) {
+    // The builder keeps its own copy of the texts: the language may change meanwhile.
+    std::shared_ptr<const AppLocalizations> own = lookupAppLocalizations(texts.localeName());
+    async::startWithoutWaiting(
+        weekly->maybeSend([own](Duration total, int sessions) { return own->weeklyBody(formatHms(total), sessions); },
+                          texts.weeklyTitle()),
+        "the weekly summary");
+  };
   const auto placeholder = [this](std::string title) {
     return [this, title] {
       _navigator.push([this, title] {

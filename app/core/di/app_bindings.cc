@@ -8,6 +8,7 @@
 #include "app/features/break_reminder/data/sound_player.h"
 #include "app/features/break_reminder/presentation/break_reminder_controller.h"
 #include "app/features/projects/data/project_repositories_impl.h"
+#include "app/features/goals/presentation/weekly_report_controller.h"
 #include "app/features/statistics/data/stats_repository_impl.h"
 #include "app/features/statistics/presentation/stats_controller.h"
 #include "app/features/projects/presentation/project_board_controller.h"
@@ -70,6 +71,10 @@ void AppBindings::dependencies(di::Container& c) const {
     return std::make_shared<StatsController>(std::make_shared<GetPeriodStats>(statsRepository),
                                              std::make_shared<GetDailyActivity>(statsRepository),
                                              clock);
+  });
+  c.putLazy<WeeklyReportController>([this, &c, statsRepository, &clock] {       // 17
+    return std::make_shared<WeeklyReportController>(_settingsRepository, statsRepository,
+                                                    c.find<LocalNotification>(), _store, clock);
   });
   c.putEager<ProjectRepository>(std::make_shared<ProjectRepositoryImpl>(
       std::make_shared<ProjectLocalDataSource>(database), clock));              // 18

@@ -32,6 +32,11 @@ class StartUpTest : public ::testing::Test {
     options.platform.notifications = notifications;
     options.platform.databasePath = [this] { return home.root() / "db" / "vimovimo.sqlite"; };
     async::runUntilComplete(startUp(app, options));
+    // Let the start-up's background work (recovery, weekly summary) finish.
+    for (int i = 0; i < 100; ++i) {
+      g_usleep(2'000);
+      async::drainMainLoop();
+    }
     return app;
   }
   std::filesystem::path settingsFile() const { return home.dataHome() / "id" / "settings.json"; }

@@ -233,6 +233,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
                                            texts.breakTitle(), texts.breakBody(),
                                            texts.backToWorkTitle(), texts.backToWorkBody()});
   }
+  if (_collaborators.weeklyReport) _collaborators.weeklyReport(texts);
 
   _background.signal_draw().connect([this](const Cairo::RefPtr<Cairo::Context>& cr) {
     AmbientBackground::paint(cr, _background.get_allocated_width(),

@@ -27,6 +27,8 @@ class TrackerPage : public Gtk::Overlay {
     std::shared_ptr<TrackingController> tracking;
     std::shared_ptr<ReminderDisplay> reminders;   // absent until reminders exist
     std::shared_ptr<UpdateChecker> updateChecker;  // called once the first frame is drawn
+    // Sends last week's summary when due, with this build's texts.
+    std::function<void(const AppLocalizations&)> weeklyReport;
     std::function<void()> openProjects;
     std::function<void()> openSettings;
     std::function<void()> openStatistics;
