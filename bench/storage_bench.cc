@@ -9,6 +9,7 @@
 
 #include "app/core/async/run_until_complete.h"
 #include "app/features/projects/data/project_repositories_impl.h"
+#include "app/features/statistics/data/stats_repository_impl.h"
 #include "app/features/time_tracking/data/session_repository_impl.h"
 
 namespace vimo {
@@ -136,6 +137,17 @@ void BM_DeleteProjectWithDetach(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DeleteProjectWithDetach)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+void BM_MonthStatsPlusHeatmap(benchmark::State& state) {
+  auto& h = history();
+  StatsRepositoryImpl stats(h.sessions);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(runUntilComplete(stats.statsFor(StatsPeriod::month, h.end, std::nullopt)));
+    const auto to = h.end.startOfDay().addDays(1);
+    benchmark::DoNotOptimize(runUntilComplete(stats.dailyActivity(to.addDays(-371), to, std::nullopt)));
+  }
+}
+BENCHMARK(BM_MonthStatsPlusHeatmap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WorkerRoundTrip(benchmark::State& state) {
   auto& h = history();
