@@ -1,0 +1,96 @@
+#include "app/features/statistics/presentation/stats_page.h"
+
+#include <gtest/gtest.h>
+
+#include "app/features/projects/data/project_repositories_impl.h"
+#include "app/features/statistics/data/stats_repository_impl.h"
+#include "app/features/time_tracking/data/session_repository_impl.h"
+#include "tests/fakes/fake_time.h"
+#include "tests/support/database_fixture.h"
+#include "tests/support/widget_tree.h"
+
+namespace vimo {
+namespace {
+
+using L = LocalDateTime;
+
+class StatsPageTest : public testing::DatabaseFixture {
+ protected:
+  void SetUp() override {
+    if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
+    auto database = openDatabase();
+    sessions = std::make_shared<SessionRepositoryImpl>(std::make_shared<SessionLocalDataSource>(database), time);
+    auto repository = std::make_shared<StatsRepositoryImpl>(sessions);
+    controller = std::make_shared<StatsController>(std::make_shared<GetPeriodStats>(repository),
+                                                   std::make_shared<GetDailyActivity>(repository), time);
+    projects = std::make_shared<ProjectsController>(std::make_shared<ProjectRepositoryImpl>(
+        std::make_shared<ProjectLocalDataSource>(database), time));
+  }
+  void TearDown() override {
+    page.reset();
+    window.reset();
+  }
+  void open(const AppLocalizations& texts) {
+    controller->onInit();
+    projects->onInit();
+    window = std::make_unique<Gtk::Window>();
+    page = std::make_unique<StatsPage>(controller, projects, texts, [] {});
+    window->add(*page);
+    window->show_all();
+    settle();
+  }
+  void settle() {
+    for (int i = 0; i < 1000 && (controller->loading.get() || !controller->stats.get()); ++i) {
+      g_main_context_iteration(nullptr, TRUE);
+    }
+    for (int i = 0; i < 20; ++i) {
+      g_usleep(2'000);
+      async::drainMainLoop();
+    }
+  }
+  bool has(const std::string& text) {
+    const auto texts = testing::visibleTexts(*page);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+
+  testing::ScopedTimeZone paris{"Europe/Paris"};
+  testing::FakeTime time{L::local(2026, 12, 15, 18)};
+  std::shared_ptr<SessionRepositoryImpl> sessions;
+  std::shared_ptr<StatsController> controller;
+  std::shared_ptr<ProjectsController> projects;
+  std::unique_ptr<Gtk::Window> window;
+  std::unique_ptr<StatsPage> page;
+};
+
+TEST_F(StatsPageTest, ReadsTheCardsOfADayAndTheEmptyMessageOfAnother) {
+  await(sessions->saveSession({std::nullopt, L::local(2026, 12, 15, 14, 20), L::local(2026, 12, 15, 16),
+                               minutes(90), minutes(10), std::nullopt, std::nullopt}));
+  AppLocalizationsEn en;
+  open(en);
+  EXPECT_TRUE(has("Tuesday 15 December"));
+  EXPECT_TRUE(has("TOTAL"));
+  EXPECT_TRUE(has("01:30:00"));
+  EXPECT_TRUE(has("1"));
+  EXPECT_TRUE(has("14h"));
+  EXPECT_TRUE(has("All projects"));
+  EXPECT_FALSE(has("No activity for this period"));
+
+  controller->previous();
+  settle();
+  EXPECT_TRUE(has("Monday 14 December"));
+  EXPECT_TRUE(has("No activity for this period"));
+  EXPECT_TRUE(has("00:00:00"));
+  EXPECT_TRUE(has("—"));
+}
+
+TEST_F(StatsPageTest, SpeaksFrench) {
+  AppLocalizationsFr fr;
+  open(fr);
+  EXPECT_TRUE(has("mardi 15 décembre"));
+  EXPECT_TRUE(has("PIC"));
+  EXPECT_TRUE(has("Tous les projets"));
+  EXPECT_TRUE(has("Aucune activité sur cette période"));
+}
+
+}  // namespace
+}  // namespace vimo
