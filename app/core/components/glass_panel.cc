@@ -16,17 +16,6 @@ void setArgb(const Cairo::RefPtr<Cairo::Context>& cr, std::uint32_t argb) {
                       (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
 }
 
-void roundedRectangle(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w,
-                      double h, double r) {
-  r = std::min({r, w / 2, h / 2});
-  cr->begin_new_sub_path();
-  cr->arc(x + w - r, y + r, r, -M_PI / 2, 0);
-  cr->arc(x + w - r, y + h - r, r, 0, M_PI / 2);
-  cr->arc(x + r, y + h - r, r, M_PI / 2, M_PI);
-  cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cr->close_path();
-}
-
 // One horizontal or vertical box pass of the given radius over 4 channels.
 void boxPass(std::vector<float>& data, int width, int height, int radius, bool horizontal) {
   const int length = horizontal ? width : height;
@@ -52,6 +41,17 @@ void boxPass(std::vector<float>& data, int width, int height, int radius, bool h
 }
 
 }  // namespace
+
+void roundedRectangle(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w,
+                      double h, double r) {
+  r = std::min({r, w / 2, h / 2});
+  cr->begin_new_sub_path();
+  cr->arc(x + w - r, y + r, r, -M_PI / 2, 0);
+  cr->arc(x + w - r, y + h - r, r, 0, M_PI / 2);
+  cr->arc(x + r, y + h - r, r, M_PI / 2, M_PI);
+  cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cr->close_path();
+}
 
 void gaussianBlur(const Cairo::RefPtr<Cairo::ImageSurface>& surface, double sigma) {
   surface->flush();

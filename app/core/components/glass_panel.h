@@ -38,6 +38,10 @@ class GlassPanel : public Gtk::Bin {
   int _backdropY = -1;
 };
 
+// Adds a rectangle with rounded corners to the current path.
+void roundedRectangle(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double width,
+                      double height, double radius);
+
 // Blurs an ARGB32 surface in place; three box passes approximate a Gaussian.
 void gaussianBlur(const Cairo::RefPtr<Cairo::ImageSurface>& surface, double sigma);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/core/components/glass_panel.h"
 #include "app/features/statistics/presentation/stats_labels.h"
 
 namespace vimo {
@@ -134,13 +135,7 @@ bool HeatmapGrid::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     const double x = (slot / 7) * (kCell + kGap);
     const double y = (slot % 7) * (kCell + kGap);
     setArgb(cr, heatmapColor(_days[i].total, largest));
-    const double r = 2;
-    cr->begin_new_sub_path();
-    cr->arc(x + kCell - r, y + r, r, -M_PI / 2, 0);
-    cr->arc(x + kCell - r, y + kCell - r, r, 0, M_PI / 2);
-    cr->arc(x + r, y + kCell - r, r, M_PI / 2, M_PI);
-    cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cr->close_path();
+    roundedRectangle(cr, x, y, kCell, kCell, 2);
     cr->fill();
   }
   return true;

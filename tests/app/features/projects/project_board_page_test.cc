@@ -13,6 +13,7 @@
 #include "tests/fakes/fake_local_notification.h"
 #include "tests/fakes/fake_time.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/tracking_controller_factory.h"
 #include "tests/support/widget_tree.h"
 
 namespace vimo {
@@ -32,14 +33,7 @@ class ProjectBoardPageTest : public testing::DatabaseFixture {
     database = openDatabase();
     auto sessions = std::make_shared<SessionRepositoryImpl>(
         std::make_shared<SessionLocalDataSource>(database), time);
-    auto store = std::make_shared<KeyValueStore>(home.root() / "settings.json", time);
-    tracking = std::make_shared<TrackingController>(TrackingController::Dependencies{
-        std::make_shared<SaveWorkSession>(sessions),
-        std::make_shared<GetTodayActiveDuration>(sessions, time),
-        std::make_shared<testing::FakeIdleDetector>(),
-        std::make_shared<SharedPrefsSettingsRepository>(store),
-        std::make_shared<testing::FakeLocalNotification>(),
-        std::make_shared<SharedPrefsSessionCheckpointStore>(store), &time, &time});
+    tracking = testing::makeTrackingController(sessions, home.root(), time);
     board = std::make_shared<ProjectBoardController>(
         std::make_shared<ProjectRepositoryImpl>(std::make_shared<ProjectLocalDataSource>(database), time),
         std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database), time),

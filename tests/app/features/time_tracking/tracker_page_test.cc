@@ -15,6 +15,7 @@
 #include "tests/fakes/fake_local_notification.h"
 #include "tests/fakes/fake_time.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/tracking_controller_factory.h"
 
 namespace vimo {
 namespace {
@@ -56,19 +57,12 @@ class TrackerPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
-    auto store = std::make_shared<KeyValueStore>(home.root() / "settings.json", time);
     const auto path = home.root() / "vimovimo.sqlite";
     auto sessions = std::make_shared<SessionRepositoryImpl>(
         std::make_shared<SessionLocalDataSource>(
             std::make_shared<db::AppDatabase>([path] { return path; })),
         time);
-    tracking = std::make_shared<TrackingController>(TrackingController::Dependencies{
-        std::make_shared<SaveWorkSession>(sessions),
-        std::make_shared<GetTodayActiveDuration>(sessions, time),
-        std::make_shared<testing::FakeIdleDetector>(),
-        std::make_shared<SharedPrefsSettingsRepository>(store),
-        std::make_shared<testing::FakeLocalNotification>(),
-        std::make_shared<SharedPrefsSessionCheckpointStore>(store), &time, &time});
+    tracking = testing::makeTrackingController(sessions, home.root(), time);
   }
 
   std::vector<std::string> build(const AppLocalizations& texts) {
