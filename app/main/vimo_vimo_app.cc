@@ -1,6 +1,7 @@
 #include "app/main/vimo_vimo_app.h"
 
-#include "app/core/components/placeholder_page.h"
+#include "app/core/l10n/language_switch.h"
+#include "app/features/settings/presentation/settings_page.h"
 #include "app/core/platform/update_checker.h"
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/theme/app_theme.h"
@@ -22,10 +23,21 @@ VimoVimoApp::VimoVimoApp(AppBindings bindings, std::string languageCode, di::Con
   _screens.set_transition_duration(150);
   add(_screens);
   setLanguage(_languageCode);
+  // The settings screen switches the language while it is on screen itself,
+  // so the switch happens once its handler has returned.
+  _container.find<LanguageSwitch>()->connect([this](const std::string& code) {
+    _pendingLanguage.disconnect();
+    _pendingLanguage = Glib::signal_idle().connect([this, code] {
+      setLanguage(code);
+      return false;
+    });
+  });
   show_all();
 }
 
 VimoVimoApp::~VimoVimoApp() {
+  _pendingLanguage.disconnect();
+  _pendingClose.disconnect();
   while (_navigator.depth() > 0) _navigator.pop();
   if (_home) _screens.remove(*_home);
 }
@@ -33,8 +45,27 @@ VimoVimoApp::~VimoVimoApp() {
 void VimoVimoApp::setLanguage(std::string languageCode) {
   _languageCode = std::move(languageCode);
   _texts = lookupAppLocalizations(resolveLanguage(_languageCode, desktopLocale()));
+  // Every screen is built again in the new language, the open ones included.
+  auto reopen = std::move(_openScreens);
+  _openScreens.clear();
   while (_navigator.depth() > 0) _navigator.pop();
   buildHome();
+  for (auto& build : reopen) open(build);
+}
+
+void VimoVimoApp::open(std::function<std::unique_ptr<Gtk::Widget>()> build) {
+  _openScreens.push_back(build);
+  _navigator.push(build);
+}
+
+void VimoVimoApp::close() {
+  // Called from the screen's own back button: it goes once the click is over.
+  _pendingClose.disconnect();
+  _pendingClose = Glib::signal_idle().connect([this] {
+    if (!_openScreens.empty()) _openScreens.pop_back();
+    _navigator.pop();
+    return false;
+  });
 }
 
 void VimoVimoApp::buildHome() {
@@ -52,28 +83,26 @@ void VimoVimoApp::buildHome() {
                           texts.weeklyTitle()),
         "the weekly summary");
   };
-  const auto placeholder = [this](std::string title) {
-    return [this, title] {
-      _navigator.push([this, title] {
-        return std::make_unique<PlaceholderPage>(title, "Back", [this] { _navigator.pop(); });
-      });
-    };
-  };
   collaborators.openProjects = [this] {
-    _navigator.push([this] {
+    open([this] {
       return std::make_unique<ProjectBoardPage>(_container.find<ProjectBoardController>(), *_texts,
-                                                [this] { _navigator.pop(); });
+                                                [this] { close(); });
     });
   };
   collaborators.buildProjectSection = [this](const AppLocalizations& texts) -> std::unique_ptr<Gtk::Widget> {
     return std::make_unique<ProjectBoardSection>(_container.find<ProjectBoardController>(), texts);
   };
-  collaborators.openSettings = placeholder(_texts->settingsTooltip());
+  collaborators.openSettings = [this] {
+    open([this] {
+      return std::make_unique<SettingsPage>(_container.find<SettingsController>(), *_texts,
+                                            [this] { close(); });
+    });
+  };
   collaborators.openStatistics = [this] {
-    _navigator.push([this] {
+    open([this] {
       return std::make_unique<StatsPage>(_container.find<StatsController>(),
                                          _container.find<ProjectsController>(), *_texts,
-                                         [this] { _navigator.pop(); });
+                                         [this] { close(); });
     });
   };
   _home = std::make_unique<TrackerPage>(*_texts, std::move(collaborators));

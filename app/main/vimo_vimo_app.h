@@ -3,7 +3,9 @@
 #include <gtkmm/overlay.h>
 #include <gtkmm/stack.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "app/core/components/navigator.h"
@@ -31,6 +33,9 @@ class VimoVimoApp : public Gtk::Overlay {
 
  private:
   void buildHome();
+  // Pushes a screen and remembers how, so a language switch can rebuild it.
+  void open(std::function<std::unique_ptr<Gtk::Widget>()> build);
+  void close();
 
   di::Container& _container;
   std::string _languageCode;
@@ -38,6 +43,9 @@ class VimoVimoApp : public Gtk::Overlay {
   Gtk::Stack _screens;
   Navigator _navigator{_screens, _container};
   std::unique_ptr<Gtk::Widget> _home;
+  std::vector<std::function<std::unique_ptr<Gtk::Widget>()>> _openScreens;
+  sigc::connection _pendingLanguage;
+  sigc::connection _pendingClose;
 };
 
 }  // namespace vimo

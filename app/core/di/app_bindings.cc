@@ -2,7 +2,9 @@
 
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/platform/method_channel_idle_detector.h"
+#include "app/core/l10n/language_switch.h"
 #include "app/features/settings/presentation/hotkey_controller.h"
+#include "app/features/settings/presentation/settings_controller.h"
 #include "app/core/platform/update_checker.h"
 #include "app/features/break_reminder/data/freedesktop_local_notification.h"
 #include "app/features/break_reminder/data/sound_player.h"
@@ -48,6 +50,22 @@ void AppBindings::dependencies(di::Container& c) const {
         std::make_shared<GetTodayActiveDuration>(repository, clock), c.find<IdleDetector>(),
         c.find<SettingsRepository>(), c.find<LocalNotification>(),
         c.find<SessionCheckpointStore>(), &clock, timers});
+  });
+  c.putEager<LanguageSwitch>(std::make_shared<LanguageSwitch>());
+  c.putLazy<SettingsController>([this, &c] {                                   // 10
+    SettingsController::Effects effects;
+    effects.reminderChanged = [&c] {
+      if (!c.isRegistered<BreakReminderController>()) return;
+      async::startWithoutWaiting(c.find<BreakReminderController>()->applySettingsChange(),
+                                 "applying the reminder settings");
+    };
+    effects.hotkey = [&c](bool enabled) -> async::Task<void> {
+      if (!c.isRegistered<HotkeyController>()) return async::completedTask();
+      return c.find<HotkeyController>()->apply(enabled);
+    };
+    auto languages = c.find<LanguageSwitch>();
+    effects.language = [languages](const std::string& code) { (*languages)(code); };
+    return std::make_shared<SettingsController>(_settingsRepository, _autostartService, effects);
   });
   auto sound = _platform.sound ? _platform.sound
                                 : std::make_shared<SoundPlayer>(_platform.assetFolder);

@@ -54,6 +54,25 @@ class AppLocalizations {
   [[nodiscard]] std::string cardSessions() const { return "Sessions"; }
   [[nodiscard]] virtual std::string cardBusiest() const = 0;
 
+  // Settings screen.
+  [[nodiscard]] std::string settingsTitle() const { return settingsTooltip(); }
+  [[nodiscard]] virtual std::string languageLabel() const = 0;
+  [[nodiscard]] virtual std::string idlePauseAfter() const = 0;
+  [[nodiscard]] virtual std::string dailyGoalLabel() const = 0;
+  [[nodiscard]] virtual std::string launchAtLogin() const = 0;
+  [[nodiscard]] virtual std::string closeToMenuBar() const = 0;
+  [[nodiscard]] virtual std::string globalShortcut() const = 0;
+  [[nodiscard]] virtual std::string weeklySummaryNotification() const = 0;
+  [[nodiscard]] virtual std::string breakReminder() const = 0;
+  [[nodiscard]] virtual std::string reminderOff() const = 0;
+  [[nodiscard]] virtual std::string eyeRestHint() const = 0;
+  [[nodiscard]] virtual std::string reminderInterval() const = 0;
+  [[nodiscard]] virtual std::string pomodoroHint() const = 0;
+  [[nodiscard]] virtual std::string pomodoroWorkLabel() const = 0;
+  [[nodiscard]] virtual std::string pomodoroBreakLabel() const = 0;
+  [[nodiscard]] virtual std::string dataSection() const = 0;
+  [[nodiscard]] virtual std::string systemLanguage() const = 0;
+
   // Notification texts handed to the controllers.
   [[nodiscard]] virtual std::string goalTitle() const = 0;
   [[nodiscard]] virtual std::string goalBody() const = 0;
@@ -96,6 +115,27 @@ class AppLocalizationsEn final : public AppLocalizations {
   [[nodiscard]] std::string allProjects() const override { return "All projects"; }
   [[nodiscard]] std::string noActivity() const override { return "No activity for this period"; }
   [[nodiscard]] std::string cardBusiest() const override { return "Busiest"; }
+  [[nodiscard]] std::string languageLabel() const override { return "Language"; }
+  [[nodiscard]] std::string idlePauseAfter() const override { return "Idle pause after"; }
+  [[nodiscard]] std::string dailyGoalLabel() const override { return "Daily goal"; }
+  [[nodiscard]] std::string launchAtLogin() const override { return "Launch at login"; }
+  [[nodiscard]] std::string closeToMenuBar() const override { return "Close to menu bar"; }
+  [[nodiscard]] std::string globalShortcut() const override { return "Global start/stop shortcut (⌥⇧A)"; }
+  [[nodiscard]] std::string weeklySummaryNotification() const override { return "Weekly summary notification"; }
+  [[nodiscard]] std::string breakReminder() const override { return "Break reminder"; }
+  [[nodiscard]] std::string reminderOff() const override { return "Off"; }
+  [[nodiscard]] std::string eyeRestHint() const override {
+    return "At the set interval, a reminder invites you to look ~6 m (20 ft) away for 20 seconds to rest your eyes.";
+  }
+  [[nodiscard]] std::string reminderInterval() const override { return "Reminder interval"; }
+  [[nodiscard]] std::string pomodoroHint() const override {
+    return "Alternates focus and break sessions; a notification marks each switch.";
+  }
+  [[nodiscard]] std::string pomodoroWorkLabel() const override { return "Pomodoro work"; }
+  [[nodiscard]] std::string pomodoroBreakLabel() const override { return "Pomodoro break"; }
+  [[nodiscard]] std::string dataSection() const override { return "Data"; }
+  [[nodiscard]] std::string systemLanguage() const override { return "System"; }
+
   [[nodiscard]] std::string goalTitle() const override { return "Daily goal reached 🎉"; }
   [[nodiscard]] std::string goalBody() const override {
     return "You've hit your work-time goal for today.";
@@ -143,6 +183,27 @@ class AppLocalizationsFr final : public AppLocalizations {
   [[nodiscard]] std::string allProjects() const override { return "Tous les projets"; }
   [[nodiscard]] std::string noActivity() const override { return "Aucune activité sur cette période"; }
   [[nodiscard]] std::string cardBusiest() const override { return "Pic"; }
+  [[nodiscard]] std::string languageLabel() const override { return "Langue"; }
+  [[nodiscard]] std::string idlePauseAfter() const override { return "Pause après inactivité"; }
+  [[nodiscard]] std::string dailyGoalLabel() const override { return "Objectif quotidien"; }
+  [[nodiscard]] std::string launchAtLogin() const override { return "Lancer au démarrage"; }
+  [[nodiscard]] std::string closeToMenuBar() const override { return "Réduire dans la barre des menus"; }
+  [[nodiscard]] std::string globalShortcut() const override { return "Raccourci global démarrer/arrêter (⌥⇧A)"; }
+  [[nodiscard]] std::string weeklySummaryNotification() const override { return "Notification récap hebdomadaire"; }
+  [[nodiscard]] std::string breakReminder() const override { return "Rappel de pause"; }
+  [[nodiscard]] std::string reminderOff() const override { return "Désactivé"; }
+  [[nodiscard]] std::string eyeRestHint() const override {
+    return "À l'intervalle défini, un rappel vous invite à regarder à ~6 m pendant 20 secondes pour reposer vos yeux.";
+  }
+  [[nodiscard]] std::string reminderInterval() const override { return "Intervalle du rappel"; }
+  [[nodiscard]] std::string pomodoroHint() const override {
+    return "Alterne des sessions de concentration et des pauses ; une notification marque chaque changement.";
+  }
+  [[nodiscard]] std::string pomodoroWorkLabel() const override { return "Travail Pomodoro"; }
+  [[nodiscard]] std::string pomodoroBreakLabel() const override { return "Pause Pomodoro"; }
+  [[nodiscard]] std::string dataSection() const override { return "Données"; }
+  [[nodiscard]] std::string systemLanguage() const override { return "Système"; }
+
   [[nodiscard]] std::string goalTitle() const override { return "Objectif atteint 🎉"; }
   [[nodiscard]] std::string goalBody() const override {
     return "Vous avez atteint votre objectif de temps de travail du jour.";

@@ -1,0 +1,123 @@
+#include "app/features/settings/presentation/settings_controller.h"
+
+#include <algorithm>
+
+#include "app/core/async/fire_and_forget.h"
+
+namespace vimo {
+
+
+SettingsController::SettingsController(std::shared_ptr<SettingsRepository> settings,
+                                       std::shared_ptr<AutostartService> autostart, Effects effects)
+    : _settings(std::move(settings)), _autostart(std::move(autostart)), _effects(std::move(effects)) {}
+
+void SettingsController::onInit() { async::startWithoutWaiting(_load(), "loading the settings"); }
+
+async::Task<void> SettingsController::_load() {
+  auto self = shared_from_this();
+  idleThreshold.set(co_await _settings->idleThreshold());
+  dailyGoal.set(co_await _settings->dailyGoal());
+  // The switch shows the real login entry, and the stored flag follows it.
+  if (const auto real = co_await _autostart->isEnabled()) {
+    autostart.set(*real);
+    co_await _settings->setAutostartEnabled(*real);
+  } else {
+    autostart.set(co_await _settings->autostartEnabled());
+  }
+  closeToTray.set(co_await _settings->closeToTray());
+  reminderMode.set(co_await _settings->reminderMode());
+  eyeRestInterval.set(co_await _settings->eyeRestInterval());
+  pomodoroWork.set(co_await _settings->pomodoroWork());
+  pomodoroBreak.set(co_await _settings->pomodoroBreak());
+  globalHotkey.set(co_await _settings->globalHotkeyEnabled());
+  weeklyReport.set(co_await _settings->weeklyReportEnabled());
+  language.set(co_await _settings->languageCode());
+}
+
+void SettingsController::_notifyReminderChanged() {
+  if (_effects.reminderChanged) _effects.reminderChanged();
+}
+
+async::Task<void> SettingsController::setIdleThreshold(Duration value) {
+  auto self = shared_from_this();
+  idleThreshold.set(std::max<Duration>(value, std::chrono::seconds(10)));
+  co_await _settings->setIdleThreshold(idleThreshold.get());
+}
+
+async::Task<void> SettingsController::setDailyGoal(Duration value) {
+  auto self = shared_from_this();
+  dailyGoal.set(std::max<Duration>(value, Duration(0)));
+  co_await _settings->setDailyGoal(dailyGoal.get());
+}
+
+async::Task<void> SettingsController::setAutostart(bool value) {
+  auto self = shared_from_this();
+  autostart.set(value);
+  co_await _settings->setAutostartEnabled(value);
+  co_await _autostart->setEnabled(value);
+}
+
+async::Task<void> SettingsController::setCloseToTray(bool value) {
+  auto self = shared_from_this();
+  closeToTray.set(value);
+  co_await _settings->setCloseToTray(value);
+}
+
+async::Task<void> SettingsController::setReminderMode(ReminderMode mode) {
+  auto self = shared_from_this();
+  reminderMode.set(mode);
+  co_await _settings->setReminderMode(mode);
+  _notifyReminderChanged();
+}
+
+async::Task<void> SettingsController::setEyeRestInterval(Duration value) {
+  auto self = shared_from_this();
+  eyeRestInterval.set(std::max<Duration>(value, minutes(1)));
+  co_await _settings->setEyeRestInterval(eyeRestInterval.get());
+  _notifyReminderChanged();
+}
+
+async::Task<void> SettingsController::setPomodoroWork(Duration value) {
+  auto self = shared_from_this();
+  pomodoroWork.set(std::max<Duration>(value, minutes(1)));
+  co_await _settings->setPomodoroWork(pomodoroWork.get());
+  _notifyReminderChanged();
+}
+
+async::Task<void> SettingsController::setPomodoroBreak(Duration value) {
+  auto self = shared_from_this();
+  pomodoroBreak.set(std::max<Duration>(value, minutes(1)));
+  co_await _settings->setPomodoroBreak(pomodoroBreak.get());
+  _notifyReminderChanged();
+}
+
+async::Task<void> SettingsController::setGlobalHotkey(bool value) {
+  auto self = shared_from_this();
+  globalHotkey.set(value);
+  co_await _settings->setGlobalHotkeyEnabled(value);
+  if (_effects.hotkey) co_await _effects.hotkey(value);
+}
+
+async::Task<void> SettingsController::setWeeklyReport(bool value) {
+  auto self = shared_from_this();
+  weeklyReport.set(value);
+  co_await _settings->setWeeklyReportEnabled(value);
+}
+
+async::Task<void> SettingsController::setLanguage(std::string code) {
+  auto self = shared_from_this();
+  language.set(code);
+  co_await _settings->setLanguageCode(code);
+  if (_effects.language) _effects.language(code);
+}
+
+std::string goalText(Duration goal, bool french) {
+  const auto total = std::chrono::duration_cast<std::chrono::minutes>(goal).count();
+  if (total <= 0) return french ? "Aucun" : "None";
+  const auto hours = total / 60;
+  const auto rest = total % 60;
+  if (hours == 0) return std::to_string(rest) + " min";
+  return std::to_string(hours) + "h" + (rest >= 1 ? " " + std::to_string(rest) : "");
+}
+
+}  // namespace vimo

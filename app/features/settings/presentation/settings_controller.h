@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/core/di/container.h"
+#include "app/core/state/observable.h"
+#include "app/features/settings/domain/autostart_service.h"
+#include "app/features/settings/domain/settings_repository.h"
+
+namespace vimo {
+
+// One observable per preference; every change is shown at once, stored, then
+// handed to the service it concerns.
+class SettingsController : public di::Lifecycle, public std::enable_shared_from_this<SettingsController> {
+ public:
+  struct Effects {
+    std::function<void()> reminderChanged;          // the break reminders restart
+    std::function<async::Task<void>(bool)> hotkey;  // the shortcut is (un)registered
+    std::function<void(const std::string&)> language;
+  };
+
+  SettingsController(std::shared_ptr<SettingsRepository> settings,
+                     std::shared_ptr<AutostartService> autostart, Effects effects);
+
+  Observable<Duration> idleThreshold{std::chrono::seconds(300)};
+  Observable<Duration> dailyGoal{Duration(0)};
+  Observable<bool> autostart{false};
+  Observable<bool> closeToTray{false};
+  Observable<ReminderMode> reminderMode{ReminderMode::off};
+  Observable<Duration> eyeRestInterval{std::chrono::minutes(20)};
+  Observable<Duration> pomodoroWork{std::chrono::minutes(25)};
+  Observable<Duration> pomodoroBreak{std::chrono::minutes(5)};
+  Observable<bool> globalHotkey{false};
+  Observable<bool> weeklyReport{false};
+  Observable<std::string> language{"system"};
+
+  async::Task<void> setIdleThreshold(Duration value);
+  async::Task<void> setDailyGoal(Duration value);
+  async::Task<void> setAutostart(bool value);
+  async::Task<void> setCloseToTray(bool value);
+  async::Task<void> setReminderMode(ReminderMode mode);
+  async::Task<void> setEyeRestInterval(Duration value);
+  async::Task<void> setPomodoroWork(Duration value);
+  async::Task<void> setPomodoroBreak(Duration value);
+  async::Task<void> setGlobalHotkey(bool value);
+  async::Task<void> setWeeklyReport(bool value);
+  async::Task<void> setLanguage(std::string code);
+
+  async::Task<void> _load();
+  void onInit() override;
+
+ private:
+  void _notifyReminderChanged();
+
+  std::shared_ptr<SettingsRepository> _settings;
+  std::shared_ptr<AutostartService> _autostart;
+  Effects _effects;
+};
+
+// "None", "45 min", "1h", "1h 30".
+std::string goalText(Duration goal, bool french);
+
+}  // namespace vimo

@@ -1,0 +1,250 @@
+#include "app/features/settings/presentation/settings_page.h"
+
+#include <gtkmm/button.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menuitem.h>
+#include <gtkmm/switch.h>
+
+#include "app/core/async/fire_and_forget.h"
+#include "app/core/components/constrained_column.h"
+
+namespace vimo {
+namespace {
+
+
+std::string wholeMinutes(Duration d) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::minutes>(d).count()) + " min";
+}
+
+// A rounded card: label on the left, control on the right.
+std::unique_ptr<Gtk::Box> tile(const std::string& label, Gtk::Widget& control) {
+  auto row = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
+  row->get_style_context()->add_class("project-card");
+  auto* text = Gtk::manage(new Gtk::Label(label));
+  text->set_xalign(0);
+  text->set_line_wrap(true);
+  text->get_style_context()->add_class("body-large");
+  row->pack_start(*text, true, true);
+  row->pack_start(control, false, false);
+  return row;
+}
+
+class Stepper : public Gtk::Box {
+ public:
+  Stepper(Observable<Duration>& value, Duration step, std::function<std::string(Duration)> format,
+          std::function<async::Task<void>(Duration)> setter)
+      : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6), _minus("−"), _plus("+") {
+    _value.set_size_request(72, -1);
+    _value.get_style_context()->add_class("title-medium");
+    pack_start(_minus, false, false);
+    pack_start(_value, false, false);
+    pack_start(_plus, false, false);
+    for (auto* b : {&_minus, &_plus}) b->get_style_context()->add_class("icon-button");
+    _minus.signal_clicked().connect([&value, step, setter] {
+      async::startWithoutWaiting(setter(value.get() - step), "a setting");
+    });
+    _plus.signal_clicked().connect([&value, step, setter] {
+      async::startWithoutWaiting(setter(value.get() + step), "a setting");
+    });
+    _value.set_text(format(value.get()));
+    _subscription = value.subscribe([this, format](Duration d) { _value.set_text(format(d)); });
+  }
+
+ private:
+  Gtk::Button _minus;
+  Gtk::Label _value;
+  Gtk::Button _plus;
+  Subscription _subscription;
+};
+
+class FlagSwitch : public Gtk::Switch {
+ public:
+  FlagSwitch(Observable<bool>& value, std::function<async::Task<void>(bool)> setter) {
+    set_valign(Gtk::ALIGN_CENTER);
+    set_active(value.get());
+    property_active().signal_changed().connect([this, &value, setter] {
+      if (get_active() != value.get()) async::startWithoutWaiting(setter(get_active()), "a setting");
+    });
+    _subscription = value.subscribe([this](bool on) {
+      if (get_active() != on) set_active(on);
+    });
+  }
+
+ private:
+  Subscription _subscription;
+};
+
+}  // namespace
+
+SettingsPage::SettingsPage(std::shared_ptr<SettingsController> controller, const AppLocalizations& texts,
+                           std::function<void()> onBack)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      _controller(std::move(controller)),
+      _texts(texts),
+      _back(Icon::back, "Back"),
+      _title(texts.settingsTitle()) {
+  get_style_context()->add_class("vimo-root");
+  auto& c = *_controller;
+  auto* column = Gtk::manage(new ConstrainedColumn(560));
+  column->set_spacing(12);
+  column->set_margin_top(16);
+  column->set_margin_start(16);
+  column->set_margin_end(16);
+  column->set_margin_bottom(16);
+  _title.get_style_context()->add_class("headline-medium");
+  _title.set_xalign(0);
+  _back.signal_clicked().connect(std::move(onBack));
+  _top.pack_start(_back, false, false);
+  _top.pack_start(_title, true, true);
+
+  // Language: the current language's name, and a menu of the three.
+  auto language = std::make_unique<Gtk::Button>();
+  auto* languageButton = language.get();
+  auto* menu = Gtk::manage(new Gtk::Menu());
+  const std::vector<std::pair<std::string, std::string>> languages = {
+      {"system", texts.systemLanguage()}, {"fr", "Français"}, {"en", "English"}};
+  for (const auto& [code, name] : languages) {
+    auto* item = Gtk::manage(new Gtk::MenuItem(name));
+    item->signal_activate().connect([this, code = code] {
+      async::startWithoutWaiting(_controller->setLanguage(code), "the language");
+    });
+    menu->append(*item);
+  }
+  menu->show_all();
+  menu->attach_to_widget(*languageButton);
+  languageButton->signal_clicked().connect([menu, languageButton] {
+    menu->popup_at_widget(languageButton, Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST, nullptr);
+  });
+  auto showLanguage = [languageButton, languages](const std::string& code) {
+    std::string label = languages[0].second;
+    for (const auto& [c2, name] : languages) {
+      if (c2 == code) label = name;
+    }
+    languageButton->set_label(label + " ▾");
+  };
+  showLanguage(c.language.get());
+  _subscriptions.push_back(c.language.subscribe(showLanguage));
+
+  auto self = _controller;
+  auto idle = std::make_unique<Stepper>(c.idleThreshold, minutes(1), wholeMinutes,
+                                        [self](Duration d) { return self->setIdleThreshold(d); });
+  const bool french = texts.isFrench();
+  auto goal = std::make_unique<Stepper>(c.dailyGoal, minutes(30),
+                                        [french](Duration d) { return goalText(d, french); },
+                                        [self](Duration d) { return self->setDailyGoal(d); });
+  auto login = std::make_unique<FlagSwitch>(c.autostart, [self](bool on) { return self->setAutostart(on); });
+  auto tray = std::make_unique<FlagSwitch>(c.closeToTray, [self](bool on) { return self->setCloseToTray(on); });
+  auto hotkey = std::make_unique<FlagSwitch>(c.globalHotkey, [self](bool on) { return self->setGlobalHotkey(on); });
+  auto weekly = std::make_unique<FlagSwitch>(c.weeklyReport, [self](bool on) { return self->setWeeklyReport(on); });
+  const std::vector<std::pair<std::string, Gtk::Widget*>> rows = {
+      {texts.languageLabel(), languageButton},     {texts.idlePauseAfter(), idle.get()},
+      {texts.dailyGoalLabel(), goal.get()},        {texts.launchAtLogin(), login.get()},
+      {texts.closeToMenuBar(), tray.get()},        {texts.globalShortcut(), hotkey.get()},
+      {texts.weeklySummaryNotification(), weekly.get()}};
+  for (const auto& [label, control] : rows) {
+    auto row = tile(label, *control);
+    _rows.pack_start(*row, false, false);
+    _owned.push_back(std::move(row));
+  }
+  _owned.push_back(std::move(language));
+  _owned.push_back(std::move(idle));
+  _owned.push_back(std::move(goal));
+  _owned.push_back(std::move(login));
+  _owned.push_back(std::move(tray));
+  _owned.push_back(std::move(hotkey));
+  _owned.push_back(std::move(weekly));
+
+  auto section = std::make_unique<Gtk::Label>(Glib::ustring(texts.breakReminder()).uppercase());
+  section->set_xalign(0);
+  section->get_style_context()->add_class("label-small");
+  section->set_margin_top(8);
+  _rows.pack_start(*section, false, false);
+  _owned.push_back(std::move(section));
+
+  auto modes = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
+  modes->set_homogeneous(true);
+  const std::vector<std::pair<ReminderMode, std::string>> modeNames = {
+      {ReminderMode::off, texts.reminderOff()}, {ReminderMode::eyeRest, "20-20-20"}, {ReminderMode::pomodoro, "Pomodoro"}};
+  std::vector<Gtk::Button*> modeButtons;
+  for (const auto& [mode, name] : modeNames) {
+    auto* b = Gtk::manage(new Gtk::Button(name));
+    b->signal_clicked().connect([self, mode = mode] {
+      async::startWithoutWaiting(self->setReminderMode(mode), "the reminder mode");
+    });
+    modes->pack_start(*b, true, true);
+    modeButtons.push_back(b);
+  }
+  auto showMode = [modeButtons, modeNames](ReminderMode current) {
+    for (std::size_t i = 0; i < modeButtons.size(); ++i) {
+      auto style = modeButtons[i]->get_style_context();
+      const bool on = modeNames[i].first == current;
+      style->remove_class(on ? "primary-dark" : "primary-light");
+      style->add_class(on ? "primary-light" : "primary-dark");
+    }
+  };
+  showMode(c.reminderMode.get());
+  _subscriptions.push_back(c.reminderMode.subscribe([this, showMode](ReminderMode m) {
+    showMode(m);
+    showReminderDetails();
+  }));
+  _rows.pack_start(*modes, false, false);
+  _owned.push_back(std::move(modes));
+  _rows.pack_start(_reminderDetails, false, false);
+
+  auto data = std::make_unique<Gtk::Label>(Glib::ustring(texts.dataSection()).uppercase());
+  data->set_xalign(0);
+  data->get_style_context()->add_class("label-small");
+  data->set_margin_top(8);
+  _rows.pack_start(*data, false, false);
+  _owned.push_back(std::move(data));
+
+  _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  _scroller.add(_rows);
+  column->pack_start(_top, false, false);
+  column->pack_start(_scroller, true, true);
+  pack_start(*column, true, true);
+  show_all();
+  showReminderDetails();
+}
+
+void SettingsPage::showReminderDetails() {
+  for (auto& w : _details) _reminderDetails.remove(*w);
+  _details.clear();
+  auto self = _controller;
+  auto hint = [this](const std::string& text) {
+    auto label = std::make_unique<Gtk::Label>(text);
+    label->set_xalign(0);
+    label->set_line_wrap(true);
+    label->get_style_context()->add_class("body-medium");
+    _reminderDetails.pack_start(*label, false, false);
+    _details.push_back(std::move(label));
+  };
+  auto stepperRow = [this](const std::string& label, std::unique_ptr<Gtk::Widget> stepper) {
+    auto row = tile(label, *stepper);
+    _reminderDetails.pack_start(*row, false, false);
+    _details.push_back(std::move(stepper));
+    _details.push_back(std::move(row));
+  };
+  switch (_controller->reminderMode.get()) {
+    case ReminderMode::off:
+      break;
+    case ReminderMode::eyeRest:
+      hint(_texts.eyeRestHint());
+      stepperRow(_texts.reminderInterval(),
+                 std::make_unique<Stepper>(_controller->eyeRestInterval, minutes(1), wholeMinutes,
+                                           [self](Duration d) { return self->setEyeRestInterval(d); }));
+      break;
+    case ReminderMode::pomodoro:
+      hint(_texts.pomodoroHint());
+      stepperRow(_texts.pomodoroWorkLabel(),
+                 std::make_unique<Stepper>(_controller->pomodoroWork, minutes(5), wholeMinutes,
+                                           [self](Duration d) { return self->setPomodoroWork(d); }));
+      stepperRow(_texts.pomodoroBreakLabel(),
+                 std::make_unique<Stepper>(_controller->pomodoroBreak, minutes(1), wholeMinutes,
+                                           [self](Duration d) { return self->setPomodoroBreak(d); }));
+      break;
+  }
+  _reminderDetails.show_all();
+}
+
+}  // namespace vimo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/core/components/icon_button.h"
+#include "app/core/l10n/app_localizations.h"
+#include "app/features/settings/presentation/settings_controller.h"
+
+namespace vimo {
+
+// Every preference on one screen; each row follows its value by itself.
+class SettingsPage : public Gtk::Box {
+ public:
+  SettingsPage(std::shared_ptr<SettingsController> controller, const AppLocalizations& texts,
+               std::function<void()> onBack);
+
+ private:
+  void showReminderDetails();
+
+  std::shared_ptr<SettingsController> _controller;
+  const AppLocalizations& _texts;
+  Gtk::Box _top{Gtk::ORIENTATION_HORIZONTAL, 12};
+  IconButton _back;
+  Gtk::Label _title;
+  Gtk::ScrolledWindow _scroller;
+  Gtk::Box _rows{Gtk::ORIENTATION_VERTICAL, 8};
+  Gtk::Box _reminderDetails{Gtk::ORIENTATION_VERTICAL, 8};
+  std::vector<std::unique_ptr<Gtk::Widget>> _owned;
+  std::vector<std::unique_ptr<Gtk::Widget>> _details;
+  std::vector<Subscription> _subscriptions;
+};
+
+}  // namespace vimo
