@@ -43,16 +43,20 @@ void AppBindings::dependencies(di::Container& c) const {
   c.putEager<UpdateChecker>(std::make_shared<UpdateChecker>());                 // 7
   c.putEager<AutostartService>(_autostartService);                              // 8
   auto* timers = _platform.timers;
-  c.putLazy<TrackingController>([&c, &clock, timers] {                          // 9
+  c.putLazy<TrackingController>([&c, clock = _platform.clock, timers] {                          // 9
     auto repository = c.find<SessionRepository>();
     return std::make_shared<TrackingController>(TrackingController::Dependencies{
         std::make_shared<SaveWorkSession>(repository),
-        std::make_shared<GetTodayActiveDuration>(repository, clock), c.find<IdleDetector>(),
+        std::make_shared<GetTodayActiveDuration>(repository, *clock), c.find<IdleDetector>(),
         c.find<SettingsRepository>(), c.find<LocalNotification>(),
-        c.find<SessionCheckpointStore>(), &clock, timers});
+        c.find<SessionCheckpointStore>(), clock, timers});
   });
   c.putEager<LanguageSwitch>(std::make_shared<LanguageSwitch>());
-  c.putLazy<SettingsController>([this, &c] {                                   // 10
+  // Builders outlive this binding object: they capture what they need by value.
+  auto settingsRepository = _settingsRepository;
+  auto autostartService = _autostartService;
+  auto store = _store;
+  c.putLazy<SettingsController>([settingsRepository, autostartService, &c] {    // 10
     SettingsController::Effects effects;
     effects.reminderChanged = [&c] {
       if (!c.isRegistered<BreakReminderController>()) return;
@@ -65,7 +69,7 @@ void AppBindings::dependencies(di::Container& c) const {
     };
     auto languages = c.find<LanguageSwitch>();
     effects.language = [languages](const std::string& code) { (*languages)(code); };
-    return std::make_shared<SettingsController>(_settingsRepository, _autostartService, effects);
+    return std::make_shared<SettingsController>(settingsRepository, autostartService, effects);
   });
   auto sound = _platform.sound ? _platform.sound
                                 : std::make_shared<SoundPlayer>(_platform.assetFolder);
@@ -85,14 +89,14 @@ void AppBindings::dependencies(di::Container& c) const {
       }));
   auto statsRepository = std::make_shared<StatsRepositoryImpl>(sessions);
   c.putEager<StatsRepository>(statsRepository);                                // 15
-  c.putLazy<StatsController>([statsRepository, &clock] {                       // 16
+  c.putLazy<StatsController>([statsRepository, clock = _platform.clock] {                       // 16
     return std::make_shared<StatsController>(std::make_shared<GetPeriodStats>(statsRepository),
                                              std::make_shared<GetDailyActivity>(statsRepository),
-                                             clock);
+                                             *clock);
   });
-  c.putLazy<WeeklyReportController>([this, &c, statsRepository, &clock] {       // 17
-    return std::make_shared<WeeklyReportController>(_settingsRepository, statsRepository,
-                                                    c.find<LocalNotification>(), _store, clock);
+  c.putLazy<WeeklyReportController>([settingsRepository, store, &c, statsRepository, clock = _platform.clock] {  // 17
+    return std::make_shared<WeeklyReportController>(settingsRepository, statsRepository,
+                                                    c.find<LocalNotification>(), store, *clock);
   });
   c.putEager<ProjectRepository>(std::make_shared<ProjectRepositoryImpl>(
       std::make_shared<ProjectLocalDataSource>(database), clock));              // 18
@@ -101,10 +105,10 @@ void AppBindings::dependencies(di::Container& c) const {
   c.putLazy<ProjectsController>([&c] {                                          // 20
     return std::make_shared<ProjectsController>(c.find<ProjectRepository>());
   });
-  c.putLazy<ProjectBoardController>([&c, &clock] {                             // 21
+  c.putLazy<ProjectBoardController>([&c, clock = _platform.clock] {                             // 21
     return std::make_shared<ProjectBoardController>(
         c.find<ProjectRepository>(), c.find<TaskRepository>(), c.find<SessionRepository>(),
-        c.find<TrackingController>(), clock);
+        c.find<TrackingController>(), *clock);
   });
 }
 

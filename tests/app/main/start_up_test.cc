@@ -8,6 +8,9 @@
 #include "app/core/platform/update_checker.h"
 #include "app/features/settings/data/launch_at_startup_autostart_service.h"
 #include "app/main/vimo_vimo_app.h"
+#include "app/features/projects/presentation/project_board_controller.h"
+#include "app/features/settings/presentation/settings_controller.h"
+#include "app/features/statistics/presentation/stats_controller.h"
 #include "app/features/time_tracking/presentation/tracking_controller.h"
 #include "tests/fakes/fake_local_notification.h"
 #include "tests/support/temp_home.h"
@@ -83,6 +86,22 @@ TEST_F(StartUpTest, SwitchingTheLanguageRebuildsTheScreenInIt) {
   EXPECT_EQ(app->root->texts().startTracking(), "Démarrer le suivi");
   app->root->setLanguage("en");
   EXPECT_FALSE(app->root->texts().isFrench());
+}
+
+TEST_F(StartUpTest, ScreenControllersAreBuiltLongAfterWiringAndTheSettingsSwitchTheLanguage) {
+  auto app = start();
+  // Lazy builders run after the binding object is gone; they must not need it.
+  const auto route = app->container->pushRoute();
+  auto settings = app->container->find<SettingsController>();
+  EXPECT_TRUE(app->container->find<StatsController>());
+  EXPECT_TRUE(app->container->find<ProjectsController>());
+  async::runUntilComplete(settings->setLanguage("fr"));
+  for (int i = 0; i < 50 && !app->root->texts().isFrench(); ++i) {
+    g_usleep(2'000);
+    async::drainMainLoop();
+  }
+  EXPECT_TRUE(app->root->texts().isFrench());
+  app->container->popRoute(route);
 }
 
 TEST_F(StartUpTest, ACheckpointLeftByACrashBecomesOneStoredSessionAtStart) {
