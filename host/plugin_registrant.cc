@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "host/plugins/gtk_file_dialogs.h"
 #include "host/plugins/gtk_window_manager.h"
 #include "host/plugins/keybinder_hotkeys.h"
 #include "vimo/platform/plugin_names.h"
@@ -20,6 +21,13 @@ void registerNothing(const vimo::engine::PluginRegistrar&, vimo::engine::EngineV
 void registerGlobalHotkey(const vimo::engine::PluginRegistrar& registrar,
                           vimo::engine::EngineView& view) {
   view.provide(registrar.pluginName(), std::make_shared<KeybinderHotkeys>());
+}
+
+void registerFileSelector(const vimo::engine::PluginRegistrar& registrar,
+                          vimo::engine::EngineView& view) {
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view.gobj()));
+  view.provide(registrar.pluginName(),
+               std::make_shared<GtkFileDialogs>(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr));
 }
 
 void registerTrayIcon(const vimo::engine::PluginRegistrar& registrar,
@@ -41,7 +49,7 @@ struct PluginEntry {
 
 constexpr std::array kPlugins = {
     PluginEntry{vimo::plugins::kAudioPlayer, registerNothing},
-    PluginEntry{vimo::plugins::kFileSelector, registerNothing},
+    PluginEntry{vimo::plugins::kFileSelector, registerFileSelector},
     PluginEntry{vimo::plugins::kGlobalHotkey, registerGlobalHotkey},
     PluginEntry{vimo::plugins::kScreenInfo, registerNothing},
     PluginEntry{vimo::plugins::kTrayIcon, registerTrayIcon},

@@ -118,6 +118,14 @@ async::Task<std::int64_t> AppDatabase::scalarInt64(std::string sql, SqlParams pa
   });
 }
 
+async::Task<void> AppDatabase::closeForRestore() {
+  return _worker->run([this] {
+    _connection.reset();
+    _openingError = std::make_exception_ptr(
+        DatabaseError("the database was restored; restart the application to load it"));
+  });
+}
+
 async::Task<void> AppDatabase::transaction(std::function<void(SqlSession&)> body) {
   return run([body = std::move(body)](SqlSession& session) {
     session.execute("BEGIN IMMEDIATE");

@@ -75,6 +75,14 @@ class AppDatabase {
     });
   }
 
+  // Where the database file is (resolved afresh).
+  [[nodiscard]] std::filesystem::path filePath() const { return std::filesystem::absolute(_resolvePath()); }
+
+  // Before the file is replaced by a restore: closes the connection and fails
+  // every later statement, so nothing written until the restart can reach
+  // (or, through a left-over journal, roll back) the restored file.
+  async::Task<void> closeForRestore();
+
   // The statements the migration ran, for diagnostics and tests.
   [[nodiscard]] const std::vector<std::string>& migrationLog() const { return _migrationLog; }
 

@@ -23,6 +23,8 @@ vimo::async::Task<void> runApplication(vimo::engine::EngineHost* host,
       host->plugins().serviceAs<vimo::platform::WindowManager>(vimo::plugins::kWindowManager);
   options.platform.globalHotkeys =
       host->plugins().serviceAs<vimo::platform::GlobalHotkeys>(vimo::plugins::kGlobalHotkey);
+  options.platform.fileDialogs =
+      host->plugins().serviceAs<vimo::platform::FileDialogs>(vimo::plugins::kFileSelector);
   options.tray = host->plugins().serviceAs<vimo::platform::TrayIcon>(vimo::plugins::kTrayIcon);
   co_await vimo::startUp(application, options);
   host->surface().add(*application->root);

@@ -10,6 +10,7 @@
 #include "app/features/break_reminder/data/sound_player.h"
 #include "app/features/break_reminder/presentation/break_reminder_controller.h"
 #include "app/features/projects/data/project_repositories_impl.h"
+#include "app/features/data_management/presentation/data_management_controller.h"
 #include "app/features/goals/presentation/weekly_report_controller.h"
 #include "app/features/statistics/data/stats_repository_impl.h"
 #include "app/features/statistics/presentation/stats_controller.h"
@@ -109,6 +110,12 @@ void AppBindings::dependencies(di::Container& c) const {
     return std::make_shared<ProjectBoardController>(
         c.find<ProjectRepository>(), c.find<TaskRepository>(), c.find<SessionRepository>(),
         c.find<TrackingController>(), *clock);
+  });
+  auto dialogs = _platform.fileDialogs;
+  c.putLazy<DataManagementController>([&c, database, dialogs, clock = _platform.clock] {  // 22
+    return std::make_shared<DataManagementController>(
+        std::make_shared<DataExportService>(c.find<SessionRepository>(), c.find<ProjectRepository>(), *clock),
+        std::make_shared<BackupService>(database), dialogs);
   });
 }
 

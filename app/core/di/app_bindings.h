@@ -12,6 +12,7 @@
 #include "app/features/settings/domain/autostart_service.h"
 #include "app/features/settings/domain/settings_repository.h"
 #include "vimo/engine/binary_messenger.h"
+#include "vimo/platform/file_dialogs.h"
 #include "vimo/platform/global_hotkeys.h"
 
 namespace vimo {
@@ -29,6 +30,8 @@ struct AppPlatform {
   std::shared_ptr<ReminderSound> sound;
   // The desktop's global shortcuts; absent where there are none (tests).
   std::shared_ptr<platform::GlobalHotkeys> globalHotkeys;
+  // The system's save and open dialogs; absent in tests that need none.
+  std::shared_ptr<platform::FileDialogs> fileDialogs;
 };
 
 // The initial binding: registers every service and controller, in a fixed

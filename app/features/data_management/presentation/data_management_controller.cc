@@ -1,0 +1,73 @@
+#include "app/features/data_management/presentation/data_management_controller.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace vimo {
+
+async::Task<std::optional<std::string>> DataManagementController::_saveLocation(std::string suggestedName) {
+  async::TaskCompletionSource<std::optional<std::string>> answer;
+  if (!_dialogs) throw std::runtime_error("no file dialogs on this desktop");
+  _dialogs->saveLocation(suggestedName, [answer](std::optional<std::string> path) { answer.setValue(path); });
+  co_return co_await answer.task();
+}
+
+async::Task<std::optional<std::string>> DataManagementController::_openFile() {
+  async::TaskCompletionSource<std::optional<std::string>> answer;
+  if (!_dialogs) throw std::runtime_error("no file dialogs on this desktop");
+  _dialogs->openFile([answer](std::optional<std::string> path) { answer.setValue(path); });
+  co_return co_await answer.task();
+}
+
+async::Task<DataOpResult> DataManagementController::backup() {
+  auto self = shared_from_this();
+  try {
+    const auto path = co_await _saveLocation("vimo-vimo-backup.sqlite");
+    if (!path) co_return DataOpResult::cancelled;
+    co_await _backups->backupTo(*path);
+    co_return DataOpResult::success;
+  } catch (...) {
+    co_return DataOpResult::error;
+  }
+}
+
+async::Task<DataOpResult> DataManagementController::restore() {
+  auto self = shared_from_this();
+  try {
+    const auto path = co_await _openFile();
+    if (!path) co_return DataOpResult::cancelled;
+    co_await _backups->restoreFrom(*path);
+    co_return DataOpResult::restartNeeded;
+  } catch (...) {
+    co_return DataOpResult::error;
+  }
+}
+
+async::Task<DataOpResult> DataManagementController::_saveText(
+    std::function<async::Task<std::string>()> producer, std::string suggestedName) {
+  auto self = shared_from_this();
+  try {
+    const auto path = co_await _saveLocation(suggestedName);
+    if (!path) co_return DataOpResult::cancelled;  // nothing read
+    const auto text = co_await producer();
+    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + *path);
+    co_return DataOpResult::success;
+  } catch (...) {
+    co_return DataOpResult::error;
+  }
+}
+
+async::Task<DataOpResult> DataManagementController::exportJson() {
+  auto exports = _exports;
+  return _saveText([exports] { return exports->exportJson(); }, "vimo-vimo-export.json");
+}
+
+async::Task<DataOpResult> DataManagementController::exportCsv() {
+  auto exports = _exports;
+  return _saveText([exports] { return exports->exportCsv(); }, "vimo-vimo-export.csv");
+}
+
+}  // namespace vimo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/core/di/container.h"
+#include "app/features/data_management/data/backup_service.h"
+#include "app/features/data_management/data/data_export_service.h"
+#include "vimo/platform/file_dialogs.h"
+
+namespace vimo {
+
+enum class DataOpResult { success, cancelled, restartNeeded, error };
+
+// Backup, restore and the two exports, each behind a system file dialog. No
+// operation ever fails: every error becomes DataOpResult::error.
+class DataManagementController : public di::Lifecycle,
+                                 public std::enable_shared_from_this<DataManagementController> {
+ public:
+  DataManagementController(std::shared_ptr<DataExportService> exports,
+                           std::shared_ptr<BackupService> backups,
+                           std::shared_ptr<platform::FileDialogs> dialogs)
+      : _exports(std::move(exports)), _backups(std::move(backups)), _dialogs(std::move(dialogs)) {}
+
+  async::Task<DataOpResult> backup();
+  async::Task<DataOpResult> restore();
+  async::Task<DataOpResult> exportJson();
+  async::Task<DataOpResult> exportCsv();
+
+ private:
+  async::Task<std::optional<std::string>> _saveLocation(std::string suggestedName);
+  async::Task<std::optional<std::string>> _openFile();
+  async::Task<DataOpResult> _saveText(std::function<async::Task<std::string>()> producer,
+                                      std::string suggestedName);
+
+  std::shared_ptr<DataExportService> _exports;
+  std::shared_ptr<BackupService> _backups;
+  std::shared_ptr<platform::FileDialogs> _dialogs;
+};
+
+}  // namespace vimo

@@ -1,0 +1,125 @@
+#include <SQLiteCpp/Database.h>
+#include <gtest/gtest.h>
+
+#include "app/features/data_management/presentation/data_management_controller.h"
+#include "app/features/projects/data/project_repositories_impl.h"
+#include "app/features/time_tracking/data/session_repository_impl.h"
+#include "tests/fakes/fake_time.h"
+#include "tests/support/database_fixture.h"
+
+namespace vimo {
+namespace {
+
+using L = LocalDateTime;
+
+// Answers every dialog with a scripted path, or cancels.
+class ScriptedDialogs final : public platform::FileDialogs {
+ public:
+  void saveLocation(const std::string& suggested, std::function<void(std::optional<std::string>)> answer) override {
+    suggestions.push_back(suggested);
+    answer(path);
+  }
+  void openFile(std::function<void(std::optional<std::string>)> answer) override { answer(path); }
+  std::optional<std::string> path;
+  std::vector<std::string> suggestions;
+};
+
+class DataManagementTest : public testing::DatabaseFixture {
+ protected:
+  void SetUp() override {
+    database = openDatabase();
+    sessions = std::make_shared<SessionRepositoryImpl>(std::make_shared<SessionLocalDataSource>(database), time);
+    projects = std::make_shared<ProjectRepositoryImpl>(std::make_shared<ProjectLocalDataSource>(database), time);
+    exports = std::make_shared<DataExportService>(sessions, projects, time);
+    controller = std::make_shared<DataManagementController>(exports, std::make_shared<BackupService>(database), dialogs);
+  }
+  std::int64_t project(const std::string& name) {
+    return await(projects->create({std::nullopt, name, std::nullopt, false}));
+  }
+  void save(L start, Duration active, std::optional<std::int64_t> projectId, std::optional<L> end) {
+    await(sessions->saveSession({std::nullopt, start, end, active, seconds(5), projectId, std::int64_t{9}}));
+  }
+
+  testing::ScopedTimeZone paris{"Europe/Paris"};
+  testing::FakeTime time{L::local(2026, 12, 15, 18)};
+  std::shared_ptr<db::AppDatabase> database;
+  std::shared_ptr<SessionRepositoryImpl> sessions;
+  std::shared_ptr<ProjectRepositoryImpl> projects;
+  std::shared_ptr<DataExportService> exports;
+  std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+  std::shared_ptr<DataManagementController> controller;
+};
+
+TEST_F(DataManagementTest, ExportsEverySessionInBothFormats) {
+  EXPECT_EQ(await(exports->exportCsv()), "id,project,started_at,ended_at,active_seconds,idle_seconds\n");
+  EXPECT_EQ(await(exports->exportJson()), "[]");
+
+  const auto client = project("Client, \"Inc\"");
+  const auto archived = project("Old");
+  await(database->customStatement("UPDATE projects SET archived = 1 WHERE id = ?", {archived}));
+  save(L::local(2026, 12, 15, 9, 0, 0, 250'000), milliseconds(1999), client, L::local(2026, 12, 15, 10));
+  save(L::local(2026, 12, 14, 9), minutes(2), archived, std::nullopt);
+  save(L::local(2026, 12, 13, 9), seconds(3), std::nullopt, L::local(2026, 12, 13, 9, 1));
+
+  EXPECT_EQ(await(exports->exportCsv()),
+            "id,project,started_at,ended_at,active_seconds,idle_seconds\n"
+            "3,,2026-12-13T09:00:00.000,2026-12-13T09:01:00.000,3,5\n"
+            "2,,2026-12-14T09:00:00.000,,120,5\n"
+            "1,\"Client, \"\"Inc\"\"\",2026-12-15T09:00:00.250,2026-12-15T10:00:00.000,1,5\n");
+  const auto json = nlohmann::ordered_json::parse(await(exports->exportJson()));
+  ASSERT_EQ(json.size(), 3u);
+  EXPECT_EQ(json[0].dump(), R"({"id":3,"projectId":null,"project":null,"startedAt":"2026-12-13T09:00:00.000","endedAt":"2026-12-13T09:01:00.000","activeSeconds":3,"idleSeconds":5})");
+  EXPECT_EQ(json[1]["projectId"], archived);
+  EXPECT_TRUE(json[1]["project"].is_null());
+  EXPECT_TRUE(json[1]["endedAt"].is_null());
+  EXPECT_EQ(json[2]["project"], "Client, \"Inc\"");
+  EXPECT_EQ(await(exports->exportJson()).substr(0, 12), "[\n  {\n    \"i");
+}
+
+TEST_F(DataManagementTest, BackupWritesAFreshCompleteCopyAndCancelTouchesNothing) {
+  const auto p = project("Thesis");
+  save(L::local(2026, 12, 15, 9), minutes(30), p, L::local(2026, 12, 15, 10));
+  const auto target = home.root() / "new" / "folder" / "backup.sqlite";
+  testing::writeFile(target, "stale");
+  dialogs->path = target.string();
+  EXPECT_EQ(await(controller->backup()), DataOpResult::success);
+  EXPECT_EQ(dialogs->suggestions.back(), "vimo-vimo-backup.sqlite");
+  SQLite::Database copy(target.string());
+  EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM work_sessions").getInt(), 1);
+  EXPECT_EQ(copy.execAndGet("SELECT name FROM projects").getString(), "Thesis");
+
+  dialogs->path.reset();
+  EXPECT_EQ(await(controller->backup()), DataOpResult::cancelled);
+  EXPECT_EQ(await(controller->exportCsv()), DataOpResult::cancelled);
+  dialogs->path = (home.root() / "export.csv").string();
+  EXPECT_EQ(await(controller->exportCsv()), DataOpResult::success);
+  EXPECT_EQ(testing::readFile(home.root() / "export.csv").substr(0, 3), "id,");
+  dialogs->path = "/proc/cannot/write/here.json";
+  EXPECT_EQ(await(controller->exportJson()), DataOpResult::error);
+}
+
+TEST_F(DataManagementTest, RestoreReplacesTheFileAndStopsWritesUntilTheRestart) {
+  project("Before");
+  const auto backup = home.root() / "backup.sqlite";
+  dialogs->path = backup.string();
+  ASSERT_EQ(await(controller->backup()), DataOpResult::success);
+  project("After the backup");
+
+  ASSERT_EQ(await(controller->restore()), DataOpResult::restartNeeded);
+  EXPECT_THROW(await(projects->create({std::nullopt, "lost", std::nullopt, false})), std::exception)
+      << "nothing reaches the restored file before the restart";
+  auto restarted = openDatabase();  // the next start
+  const auto names = await(restarted->customSelect("SELECT name FROM projects"));
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(std::get<std::string>(names[0].at("name")), "Before");
+}
+
+TEST_F(DataManagementTest, RestoringTheLiveFileOntoItselfLeavesItIntact) {
+  project("Keep");
+  dialogs->path = dbPath().string();
+  EXPECT_EQ(await(controller->restore()), DataOpResult::restartNeeded);
+  EXPECT_EQ(await(projects->activeProjects()).size(), 1u);
+}
+
+}  // namespace
+}  // namespace vimo
