@@ -1,6 +1,7 @@
 #include "app/main/vimo_vimo_app.h"
 
 #include "app/core/l10n/language_switch.h"
+#include "app/features/data_management/presentation/data_actions.h"
 #include "app/features/settings/presentation/settings_page.h"
 #include "app/core/platform/update_checker.h"
 #include "app/core/async/fire_and_forget.h"
@@ -22,6 +23,13 @@ VimoVimoApp::VimoVimoApp(AppBindings bindings, std::string languageCode, di::Con
   _screens.set_transition_type(Gtk::STACK_TRANSITION_TYPE_CROSSFADE);
   _screens.set_transition_duration(150);
   add(_screens);
+  _message.get_style_context()->add_class("message-bar");
+  _messageBar.add(_message);
+  _messageBar.set_valign(Gtk::ALIGN_END);
+  _messageBar.set_halign(Gtk::ALIGN_CENTER);
+  _messageBar.set_margin_bottom(20);
+  _messageBar.set_transition_type(Gtk::REVEALER_TRANSITION_TYPE_SLIDE_UP);
+  add_overlay(_messageBar);
   setLanguage(_languageCode);
   // The settings screen switches the language while it is on screen itself,
   // so the switch happens once its handler has returned.
@@ -35,7 +43,20 @@ VimoVimoApp::VimoVimoApp(AppBindings bindings, std::string languageCode, di::Con
   show_all();
 }
 
+void VimoVimoApp::showMessage(const std::string& text) {
+  _message.set_text(text);
+  _messageBar.set_reveal_child(true);
+  _messageTimeout.disconnect();
+  _messageTimeout = Glib::signal_timeout().connect(
+      [this] {
+        _messageBar.set_reveal_child(false);
+        return false;
+      },
+      3000);
+}
+
 VimoVimoApp::~VimoVimoApp() {
+  _messageTimeout.disconnect();
   _pendingLanguage.disconnect();
   _pendingClose.disconnect();
   while (_navigator.depth() > 0) _navigator.pop();
@@ -94,8 +115,12 @@ void VimoVimoApp::buildHome() {
   };
   collaborators.openSettings = [this] {
     open([this] {
-      return std::make_unique<SettingsPage>(_container.find<SettingsController>(), *_texts,
-                                            [this] { close(); });
+      return std::make_unique<SettingsPage>(
+          _container.find<SettingsController>(), *_texts, [this] { close(); },
+          [this](const AppLocalizations& texts) -> std::unique_ptr<Gtk::Widget> {
+            return std::make_unique<DataActions>(_container.find<DataManagementController>(), texts,
+                                                 [this](const std::string& m) { showMessage(m); });
+          });
     });
   };
   collaborators.openStatistics = [this] {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
+#include <gtkmm/revealer.h>
 #include <gtkmm/stack.h>
 
 #include <functional>
@@ -30,6 +32,8 @@ class VimoVimoApp : public Gtk::Overlay {
   // Switches the language at once: every screen is built again in it.
   void setLanguage(std::string languageCode);
   Navigator& navigator() { return _navigator; }
+  // A transient message at the bottom of the window, for 3 seconds.
+  void showMessage(const std::string& text);
 
  private:
   void buildHome();
@@ -46,6 +50,9 @@ class VimoVimoApp : public Gtk::Overlay {
   std::vector<std::function<std::unique_ptr<Gtk::Widget>()>> _openScreens;
   sigc::connection _pendingLanguage;
   sigc::connection _pendingClose;
+  Gtk::Revealer _messageBar;
+  Gtk::Label _message;
+  sigc::connection _messageTimeout;
 };
 
 }  // namespace vimo

@@ -73,6 +73,15 @@ class AppLocalizations {
   [[nodiscard]] virtual std::string dataSection() const = 0;
   [[nodiscard]] virtual std::string systemLanguage() const = 0;
 
+  // Data actions.
+  [[nodiscard]] std::string exportCsvLabel() const { return "Export CSV"; }
+  [[nodiscard]] std::string exportJsonLabel() const { return "Export JSON"; }
+  [[nodiscard]] virtual std::string backupLabel() const = 0;
+  [[nodiscard]] virtual std::string restoreLabel() const = 0;
+  [[nodiscard]] virtual std::string dataDone() const = 0;
+  [[nodiscard]] virtual std::string dataRestored() const = 0;
+  [[nodiscard]] virtual std::string dataError() const = 0;
+
   // Notification texts handed to the controllers.
   [[nodiscard]] virtual std::string goalTitle() const = 0;
   [[nodiscard]] virtual std::string goalBody() const = 0;
@@ -135,6 +144,11 @@ class AppLocalizationsEn final : public AppLocalizations {
   [[nodiscard]] std::string pomodoroBreakLabel() const override { return "Pomodoro break"; }
   [[nodiscard]] std::string dataSection() const override { return "Data"; }
   [[nodiscard]] std::string systemLanguage() const override { return "System"; }
+  [[nodiscard]] std::string backupLabel() const override { return "Backup"; }
+  [[nodiscard]] std::string restoreLabel() const override { return "Restore"; }
+  [[nodiscard]] std::string dataDone() const override { return "Done"; }
+  [[nodiscard]] std::string dataRestored() const override { return "Restored — restart the app to load it"; }
+  [[nodiscard]] std::string dataError() const override { return "Something went wrong"; }
 
   [[nodiscard]] std::string goalTitle() const override { return "Daily goal reached 🎉"; }
   [[nodiscard]] std::string goalBody() const override {
@@ -203,6 +217,13 @@ class AppLocalizationsFr final : public AppLocalizations {
   [[nodiscard]] std::string pomodoroBreakLabel() const override { return "Pause Pomodoro"; }
   [[nodiscard]] std::string dataSection() const override { return "Données"; }
   [[nodiscard]] std::string systemLanguage() const override { return "Système"; }
+  [[nodiscard]] std::string backupLabel() const override { return "Sauvegarder"; }
+  [[nodiscard]] std::string restoreLabel() const override { return "Restaurer"; }
+  [[nodiscard]] std::string dataDone() const override { return "Terminé"; }
+  [[nodiscard]] std::string dataRestored() const override {
+    return "Restauré — redémarrez l'application pour le charger";
+  }
+  [[nodiscard]] std::string dataError() const override { return "Une erreur est survenue"; }
 
   [[nodiscard]] std::string goalTitle() const override { return "Objectif atteint 🎉"; }
   [[nodiscard]] std::string goalBody() const override {

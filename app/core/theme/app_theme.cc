@@ -60,7 +60,9 @@ std::string AppTheme::dark() {
          ".elapsed-live { color: " + cssColor(colors::statusRunning) + "; }\n"
          ".elapsed-idle { color: " + muted + "; }\n"
          "button.play-button { padding: 0; border-radius: 15px; background-color: transparent; }\n"
-         "menu menuitem { min-height: 48px; }\n";
+         "menu menuitem { min-height: 48px; }\n"
+         ".message-bar { background-color: " + cssColor(colors::surface) + "; color: " + text +
+         "; padding: 10px 16px; border-radius: 10px; border: 1px solid rgba(255,255,255,0.12); }\n";
 }
 
 void AppTheme::apply(const Glib::RefPtr<Gdk::Screen>& screen) {

@@ -77,7 +77,8 @@ class FlagSwitch : public Gtk::Switch {
 }  // namespace
 
 SettingsPage::SettingsPage(std::shared_ptr<SettingsController> controller, const AppLocalizations& texts,
-                           std::function<void()> onBack)
+                           std::function<void()> onBack,
+                           std::function<std::unique_ptr<Gtk::Widget>(const AppLocalizations&)> dataActions)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       _controller(std::move(controller)),
       _texts(texts),
@@ -197,6 +198,11 @@ SettingsPage::SettingsPage(std::shared_ptr<SettingsController> controller, const
   data->set_margin_top(8);
   _rows.pack_start(*data, false, false);
   _owned.push_back(std::move(data));
+  if (dataActions) {
+    auto panel = dataActions(texts);
+    _rows.pack_start(*panel, false, false);
+    _owned.push_back(std::move(panel));
+  }
 
   _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   _scroller.add(_rows);

@@ -17,8 +17,10 @@ namespace vimo {
 // Every preference on one screen; each row follows its value by itself.
 class SettingsPage : public Gtk::Box {
  public:
+  // `dataActions` builds the data panel below the "Data" heading.
   SettingsPage(std::shared_ptr<SettingsController> controller, const AppLocalizations& texts,
-               std::function<void()> onBack);
+               std::function<void()> onBack,
+               std::function<std::unique_ptr<Gtk::Widget>(const AppLocalizations&)> dataActions = {});
 
  private:
   void showReminderDetails();

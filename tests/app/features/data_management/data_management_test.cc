@@ -123,3 +123,22 @@ TEST_F(DataManagementTest, RestoringTheLiveFileOntoItselfLeavesItIntact) {
 
 }  // namespace
 }  // namespace vimo
+
+#include "app/features/data_management/presentation/data_actions.h"
+
+namespace vimo {
+namespace {
+
+TEST(DataActionsTest, EachOutcomeHasItsMessageInBothLanguages) {
+  AppLocalizationsEn en;
+  AppLocalizationsFr fr;
+  EXPECT_EQ(DataActions::messageOf(DataOpResult::success, en), "Done");
+  EXPECT_EQ(DataActions::messageOf(DataOpResult::restartNeeded, en), "Restored — restart the app to load it");
+  EXPECT_EQ(DataActions::messageOf(DataOpResult::error, fr), "Une erreur est survenue");
+  EXPECT_EQ(DataActions::messageOf(DataOpResult::restartNeeded, fr),
+            "Restauré — redémarrez l'application pour le charger");
+  EXPECT_EQ(DataActions::messageOf(DataOpResult::cancelled, fr), "");
+}
+
+}  // namespace
+}  // namespace vimo

@@ -1,0 +1,49 @@
+#include "app/features/data_management/presentation/data_actions.h"
+
+#include <gtkmm/button.h>
+
+namespace vimo {
+
+std::string DataActions::messageOf(DataOpResult result, const AppLocalizations& texts) {
+  switch (result) {
+    case DataOpResult::success:
+      return texts.dataDone();
+    case DataOpResult::restartNeeded:
+      return texts.dataRestored();
+    case DataOpResult::error:
+      return texts.dataError();
+    case DataOpResult::cancelled:
+      break;
+  }
+  return {};
+}
+
+DataActions::DataActions(std::shared_ptr<DataManagementController> controller,
+                         const AppLocalizations& texts, std::function<void(const std::string&)> showMessage) {
+  set_selection_mode(Gtk::SELECTION_NONE);
+  set_column_spacing(8);
+  set_row_spacing(8);
+  set_max_children_per_line(4);
+  using Operation = async::Task<DataOpResult> (DataManagementController::*)();
+  const std::vector<std::pair<std::string, Operation>> buttons = {
+      {texts.exportCsvLabel(), &DataManagementController::exportCsv},
+      {texts.exportJsonLabel(), &DataManagementController::exportJson},
+      {texts.backupLabel(), &DataManagementController::backup},
+      {texts.restoreLabel(), &DataManagementController::restore}};
+  // Messages use the texts of the language the panel was built in.
+  std::shared_ptr<const AppLocalizations> own = lookupAppLocalizations(texts.localeName());
+  for (const auto& [label, operation] : buttons) {
+    auto* button = Gtk::manage(new Gtk::Button(label));
+    button->get_style_context()->add_class("primary-dark");
+    button->signal_clicked().connect([controller, operation = operation, showMessage, own] {
+      auto task = ((*controller).*operation)();
+      task.onDone([task, showMessage, own] {
+        const auto message = messageOf(task.result(), *own);
+        if (!message.empty()) showMessage(message);
+      });
+    });
+    add(*button);
+  }
+}
+
+}  // namespace vimo

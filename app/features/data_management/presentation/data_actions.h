@@ -1,0 +1,25 @@
+#pragma once
+
+#include <gtkmm/flowbox.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/core/l10n/app_localizations.h"
+#include "app/features/data_management/presentation/data_management_controller.h"
+
+namespace vimo {
+
+// The four data buttons, wrapping onto further rows when narrow. Each shows
+// its outcome through `showMessage` (nothing when cancelled).
+class DataActions : public Gtk::FlowBox {
+ public:
+  DataActions(std::shared_ptr<DataManagementController> controller, const AppLocalizations& texts,
+              std::function<void(const std::string&)> showMessage);
+
+  // The message of an outcome; empty for a cancelled dialog.
+  static std::string messageOf(DataOpResult result, const AppLocalizations& texts);
+};
+
+}  // namespace vimo
