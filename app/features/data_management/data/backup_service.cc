@@ -1,8 +1,18 @@
 #include "app/features/data_management/data/backup_service.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
 namespace vimo {
 
 async::Task<void> BackupService::backupTo(std::filesystem::path path) {
+  std::error_code same;
+  // Backing up onto the live file would first delete the database itself.
+  if (std::filesystem::equivalent(path, _database->filePath(), same)) {
+    throw std::runtime_error("the backup cannot replace the live database");
+  }
   std::filesystem::create_directories(std::filesystem::absolute(path).parent_path());
   std::filesystem::remove(path);
   co_await _database->customStatement("VACUUM INTO ?", {path.string()});
@@ -15,9 +25,18 @@ async::Task<void> BackupService::restoreFrom(std::filesystem::path path) {
   if (std::filesystem::equivalent(path, target, same)) co_return;
   // Copy beside the database first: a copy that fails midway leaves the
   // database untouched, and the rename replaces it in one step.
+  std::filesystem::create_directories(target.parent_path());
   auto temporary = target;
   temporary += ".restore";
   std::filesystem::copy_file(path, temporary, std::filesystem::copy_options::overwrite_existing);
+  // On disk before it replaces the database: a power cut must not leave half.
+  const int fd = ::open(temporary.c_str(), O_RDONLY);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    if (fd >= 0) ::close(fd);
+    std::filesystem::remove(temporary);
+    throw std::runtime_error("cannot write the restored database to disk");
+  }
+  ::close(fd);
   co_await _database->closeForRestore();
   for (const char* suffix : {"-journal", "-wal", "-shm"}) {
     auto leftover = target;

@@ -114,6 +114,53 @@ TEST_F(DataManagementTest, RestoreReplacesTheFileAndStopsWritesUntilTheRestart) 
   EXPECT_EQ(std::get<std::string>(names[0].at("name")), "Before");
 }
 
+TEST_F(DataManagementTest, NamesWithLineFeedsAndAccentsExportVerbatim) {
+  const auto p = project("Café\nnoir");
+  save(L::local(2026, 12, 15, 9), seconds(1), p, L::local(2026, 12, 15, 9, 1));
+  const auto csv = await(exports->exportCsv());
+  EXPECT_NE(csv.find("1,\"Café\nnoir\",2026-12-15T09:00:00.000"), std::string::npos);
+  const auto json = await(exports->exportJson());
+  EXPECT_NE(json.find("\"project\": \"Café\\nnoir\""), std::string::npos) << json;
+  EXPECT_NE(json.back(), '\n');
+}
+
+TEST_F(DataManagementTest, TheLiveFileIsNeverTheBackupTarget) {
+  project("Keep");
+  dialogs->path = dbPath().string();
+  EXPECT_EQ(await(controller->backup()), DataOpResult::error);
+  EXPECT_EQ(await(projects->activeProjects()).size(), 1u);
+}
+
+TEST_F(DataManagementTest, RestoredFilesAreMigratedOrFailCleanlyAtTheNextStart) {
+  // A version-2 backup, made by hand, comes back upgraded.
+  const auto old = home.root() / "v2.sqlite";
+  {
+    SQLite::Database v2(old.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    v2.exec("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, started_at INTEGER NOT NULL, "
+            "ended_at INTEGER, active_ms INTEGER NOT NULL DEFAULT 0, idle_ms INTEGER NOT NULL DEFAULT 0, "
+            "project_id INTEGER, created_at INTEGER NOT NULL)");
+    v2.exec("CREATE TABLE projects (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, color TEXT, "
+            "archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL)");
+    v2.exec("INSERT INTO projects (name, created_at) VALUES ('Old project', 0)");
+    v2.exec("PRAGMA user_version = 2");
+  }
+  dialogs->path = old.string();
+  ASSERT_EQ(await(controller->restore()), DataOpResult::restartNeeded);
+  auto restarted = openDatabase();
+  EXPECT_EQ(await(restarted->scalarInt64("PRAGMA user_version")), 3);
+  EXPECT_EQ(await(restarted->scalarInt64("SELECT COUNT(*) FROM projects")), 1);
+
+  // Anything else is copied as chosen, and the next start fails cleanly.
+  const auto junk = home.root() / "notes.txt";
+  testing::writeFile(junk, std::string(2048, 'x'));
+  auto second = std::make_shared<DataManagementController>(
+      exports, std::make_shared<BackupService>(restarted), dialogs);
+  dialogs->path = junk.string();
+  ASSERT_EQ(await(second->restore()), DataOpResult::restartNeeded);
+  auto broken = openDatabase();
+  EXPECT_THROW(await(broken->customSelect("SELECT 1")), db::DatabaseError);
+}
+
 TEST_F(DataManagementTest, RestoringTheLiveFileOntoItselfLeavesItIntact) {
   project("Keep");
   dialogs->path = dbPath().string();
