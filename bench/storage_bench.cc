@@ -8,6 +8,7 @@
 #include <random>
 
 #include "app/core/async/run_until_complete.h"
+#include "app/features/data_management/data/data_export_service.h"
 #include "app/features/projects/data/project_repositories_impl.h"
 #include "app/features/statistics/data/stats_repository_impl.h"
 #include "app/features/time_tracking/data/session_repository_impl.h"
@@ -148,6 +149,38 @@ void BM_MonthStatsPlusHeatmap(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MonthStatsPlusHeatmap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 100,000 sessions: the ten-year history plus 27,000 more.
+History& bigHistory() {
+  static bool grown = false;
+  auto& h = history();
+  if (!grown) {
+    grown = true;
+    runUntilComplete(h.database->customStatement(
+        "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, task_id, "
+        "created_at) SELECT started_at + 1, ended_at, active_ms, idle_ms, project_id, task_id, "
+        "created_at FROM work_sessions LIMIT 27000"));
+  }
+  return h;
+}
+
+void BM_ExportCsv100k(benchmark::State& state) {
+  auto& h = bigHistory();
+  DataExportService exports(h.sessions, h.projects, h.clock);
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = runUntilComplete(exports.exportCsv()).size();
+  state.counters["MB"] = bytes / 1e6;
+}
+BENCHMARK(BM_ExportCsv100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ExportJson100k(benchmark::State& state) {
+  auto& h = bigHistory();
+  DataExportService exports(h.sessions, h.projects, h.clock);
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = runUntilComplete(exports.exportJson()).size();
+  state.counters["MB"] = bytes / 1e6;
+}
+BENCHMARK(BM_ExportJson100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_WorkerRoundTrip(benchmark::State& state) {
   auto& h = history();
