@@ -5,7 +5,8 @@ start_sample_app() {
   work=$(mktemp -d)
   local folder=$work/data/app.vimovimo.VimoVimo
   mkdir -p "$folder"
-  printf '{"vimo.first_run_done":true,"vimo.autostart_unconsented_revoked":true}' >"$folder/settings.json"
+  printf '{"vimo.first_run_done":true,"vimo.autostart_unconsented_revoked":true,"vimo.language":"%s"}' \
+    "${SAMPLE_LANGUAGE:-en}" >"$folder/settings.json"
   python3 tools/sample_data.py "$folder/vimovimo.sqlite"
   HOME=$work XDG_DATA_HOME=$work/data NO_AT_BRIDGE=1 build/bundle/vimo-vimo &
   pid=$!

@@ -14,6 +14,7 @@
 #include "app/features/time_tracking/presentation/tracking_controller.h"
 #include "tests/fakes/fake_local_notification.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/widget_tree.h"
 #include "vimo/engine/messenger_pair.h"
 
 namespace vimo {
@@ -102,6 +103,31 @@ TEST_F(StartUpTest, ScreenControllersAreBuiltLongAfterWiringAndTheSettingsSwitch
   }
   EXPECT_TRUE(app->root->texts().isFrench());
   app->container->popRoute(route);
+}
+
+TEST_F(StartUpTest, TheOpenSettingsScreenSwitchesToFrenchAtOnce) {
+  auto app = start();
+  Gtk::Window window;
+  window.add(*app->root);
+  window.show_all();
+  auto buttons = testing::buttonsWithTooltip(*app->root, "Settings");
+  ASSERT_FALSE(buttons.empty());
+  buttons[0]->clicked();
+  const auto pump = [] {
+    for (int i = 0; i < 50; ++i) {
+      g_usleep(2'000);
+      async::drainMainLoop();
+    }
+  };
+  pump();
+  auto texts = testing::visibleTexts(*app->root);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Idle pause after"), texts.end());
+  async::runUntilComplete(app->container->find<SettingsController>()->setLanguage("fr"));
+  pump();
+  texts = testing::visibleTexts(*app->root);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Pause après inactivité"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Réglages"), texts.end());
+  window.remove();
 }
 
 TEST_F(StartUpTest, ACheckpointLeftByACrashBecomesOneStoredSessionAtStart) {
