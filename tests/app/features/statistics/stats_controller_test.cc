@@ -72,6 +72,7 @@ TEST_F(StatsControllerTest, StepsAlongTheCalendarAndResetsTheAnchorOnAPeriodChan
   settle();
   EXPECT_EQ(controller->anchor.get().month(), 12);
   controller->setPeriod(StatsPeriod::week);
+  settle();  // loads are not queued: let this one finish before the next starts
   controller->previous();
   settle();
   EXPECT_EQ(controller->stats.get()->start, L::local(2026, 12, 7));
