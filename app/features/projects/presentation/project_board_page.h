@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/core/components/icon_button.h"
+#include "app/core/components/screen_top_bar.h"
 #include "app/features/projects/presentation/project_board_widgets.h"
 
 namespace vimo {
@@ -19,9 +20,7 @@ class ProjectBoardPage : public Gtk::Box {
                    std::function<void()> onBack);
 
  private:
-  Gtk::Box _header{Gtk::ORIENTATION_HORIZONTAL, 12};
-  IconButton _back;
-  Gtk::Label _title;
+  ScreenTopBar _header;
   IconButton _add;
   Gtk::ScrolledWindow _scroller;
   std::unique_ptr<ProjectBoardList> _list;

@@ -82,21 +82,11 @@ SettingsPage::SettingsPage(std::shared_ptr<SettingsController> controller, const
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       _controller(std::move(controller)),
       _texts(texts),
-      _back(Icon::back, "Back"),
-      _title(texts.settingsTitle()) {
+      _top(texts.settingsTitle(), std::move(onBack)) {
   get_style_context()->add_class("vimo-root");
   auto& c = *_controller;
-  auto* column = Gtk::manage(new ConstrainedColumn(560));
-  column->set_spacing(12);
-  column->set_margin_top(16);
-  column->set_margin_start(16);
-  column->set_margin_end(16);
+  auto* column = screenColumn(560, 12);
   column->set_margin_bottom(16);
-  _title.get_style_context()->add_class("headline-medium");
-  _title.set_xalign(0);
-  _back.signal_clicked().connect(std::move(onBack));
-  _top.pack_start(_back, false, false);
-  _top.pack_start(_title, true, true);
 
   // Language: the current language's name, and a menu of the three.
   auto language = std::make_unique<Gtk::Button>();

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/components/icon_button.h"
+#include "app/core/components/screen_top_bar.h"
 #include "app/core/l10n/app_localizations.h"
 #include "app/features/settings/presentation/settings_controller.h"
 
@@ -27,9 +27,7 @@ class SettingsPage : public Gtk::Box {
 
   std::shared_ptr<SettingsController> _controller;
   const AppLocalizations& _texts;
-  Gtk::Box _top{Gtk::ORIENTATION_HORIZONTAL, 12};
-  IconButton _back;
-  Gtk::Label _title;
+  ScreenTopBar _top;
   Gtk::ScrolledWindow _scroller;
   Gtk::Box _rows{Gtk::ORIENTATION_VERTICAL, 8};
   Gtk::Box _reminderDetails{Gtk::ORIENTATION_VERTICAL, 8};

@@ -16,31 +16,21 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
       _controller(std::move(controller)),
       _projects(std::move(projects)),
       _texts(texts),
-      _back(Icon::back, "Back"),
-      _title(texts.statisticsTitle()),
+      _top(texts.statisticsTitle(), std::move(onBack)),
       _previous(Icon::back, "Previous"),
       _next(Icon::chevronRight, "Next"),
       _chart(texts.localeName()),
       _empty(texts.noActivity()) {
   get_style_context()->add_class("vimo-root");
-  auto* column = Gtk::manage(new ConstrainedColumn(620));
-  column->set_spacing(14);
-  column->set_margin_top(16);
-  column->set_margin_start(16);
-  column->set_margin_end(16);
+  auto* column = screenColumn(620, 14);
   column->set_margin_bottom(16);
 
-  _title.get_style_context()->add_class("headline-medium");
-  _title.set_xalign(0);
-  _back.signal_clicked().connect(std::move(onBack));
   _filter.get_style_context()->add_class("icon-button");
   _filter.signal_clicked().connect([this] {
     _filterMenu.popup_at_widget(&_filter, Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST, nullptr);
   });
   _filterMenu.attach_to_widget(_filter);
-  _top.pack_start(_back, false, false);
-  _top.pack_start(_title, true, true);
-  _top.pack_start(_filter, false, false);
+  _top.addAtEnd(_filter);
 
   const std::array<std::string, 3> names = {texts.periodDay(), texts.periodWeek(), texts.periodMonth()};
   const std::array<StatsPeriod, 3> periods = {StatsPeriod::day, StatsPeriod::week, StatsPeriod::month};

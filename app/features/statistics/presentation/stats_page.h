@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/core/components/icon_button.h"
+#include "app/core/components/screen_top_bar.h"
 #include "app/core/l10n/app_localizations.h"
 #include "app/features/projects/presentation/project_board_controller.h"
 #include "app/features/statistics/presentation/stats_controller.h"
@@ -34,9 +35,7 @@ class StatsPage : public Gtk::Box {
   std::shared_ptr<StatsController> _controller;
   std::shared_ptr<ProjectsController> _projects;
   const AppLocalizations& _texts;
-  Gtk::Box _top{Gtk::ORIENTATION_HORIZONTAL, 10};
-  IconButton _back;
-  Gtk::Label _title;
+  ScreenTopBar _top;
   Gtk::Button _filter;
   Gtk::Menu _filterMenu;
   Gtk::Box _segments{Gtk::ORIENTATION_HORIZONTAL, 4};

@@ -1,0 +1,23 @@
+#include "app/core/components/screen_top_bar.h"
+
+namespace vimo {
+
+ScreenTopBar::ScreenTopBar(const std::string& title, std::function<void()> onBack)
+    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12), _back(Icon::back, "Back"), _title(title) {
+  _title.get_style_context()->add_class("headline-medium");
+  _title.set_xalign(0);
+  _back.signal_clicked().connect(std::move(onBack));
+  pack_start(_back, false, false);
+  pack_start(_title, true, true);
+}
+
+ConstrainedColumn* screenColumn(int maxWidth, int spacing) {
+  auto* column = Gtk::manage(new ConstrainedColumn(maxWidth));
+  column->set_spacing(spacing);
+  column->set_margin_top(16);
+  column->set_margin_start(16);
+  column->set_margin_end(16);
+  return column;
+}
+
+}  // namespace vimo
