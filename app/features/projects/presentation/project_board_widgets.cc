@@ -5,6 +5,7 @@
 #include <gtkmm/window.h>
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/core/components/label_text.h"
 #include "app/core/components/single_field_dialog.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
@@ -27,7 +28,7 @@ class ElapsedText : public Gtk::Label {
     auto& tracking = board.tracking();
     auto update = [this, &tracking] {
       const bool live = _live();
-      set_text(formatHms(_base() + (live ? tracking.elapsed.get() : Duration(0))));
+      setLabelText(*this, formatHms(_base() + (live ? tracking.elapsed.get() : Duration(0))));
       auto styles = get_style_context();
       styles->remove_class(live ? "elapsed-idle" : "elapsed-live");
       styles->add_class(live ? "elapsed-live" : "elapsed-idle");

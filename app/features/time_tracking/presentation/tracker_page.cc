@@ -8,6 +8,7 @@
 
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/components/constrained_column.h"
+#include "app/core/components/label_text.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
 
@@ -179,7 +180,7 @@ class GoalProgress : public Gtk::Box {
       _percent.set_visible(hasGoal);
       const double progress = tracking.goalProgress();
       _bar.set_fraction(progress);
-      _percent.set_text(std::to_string(roundedPercent(progress)) + "% " + texts.ofDailyGoal());
+      setLabelText(_percent, std::to_string(roundedPercent(progress)) + "% " + texts.ofDailyGoal());
     };
     update();
     _subscriptions.push_back(tracking.goal.subscribe([update](Duration) { update(); }));
