@@ -164,23 +164,18 @@ History& bigHistory() {
   return h;
 }
 
-void BM_ExportCsv100k(benchmark::State& state) {
+template <async::Task<std::string> (DataExportService::*Export)()>
+void BM_Export100k(benchmark::State& state) {
   auto& h = bigHistory();
   DataExportService exports(h.sessions, h.projects, h.clock);
   std::size_t bytes = 0;
-  for (auto _ : state) bytes = runUntilComplete(exports.exportCsv()).size();
-  state.counters["MB"] = bytes / 1e6;
+  for (auto _ : state) bytes = runUntilComplete((exports.*Export)()).size();
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(BM_ExportCsv100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_ExportJson100k(benchmark::State& state) {
-  auto& h = bigHistory();
-  DataExportService exports(h.sessions, h.projects, h.clock);
-  std::size_t bytes = 0;
-  for (auto _ : state) bytes = runUntilComplete(exports.exportJson()).size();
-  state.counters["MB"] = bytes / 1e6;
-}
-BENCHMARK(BM_ExportJson100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_TEMPLATE(BM_Export100k, &DataExportService::exportCsv)
+    ->Name("BM_ExportCsv100k")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_TEMPLATE(BM_Export100k, &DataExportService::exportJson)
+    ->Name("BM_ExportJson100k")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_WorkerRoundTrip(benchmark::State& state) {
   auto& h = history();

@@ -8,12 +8,7 @@
 
 namespace {
 
-void pumpFor(int milliseconds) {
-  for (int i = 0; i < milliseconds / 5; ++i) {
-    g_usleep(5'000);
-    vimo::async::drainMainLoop();
-  }
-}
+void pumpFor(int milliseconds) { vimo::async::pumpMainLoop(milliseconds / 5, 5'000); }
 
 TEST(KeybinderHotkeysTest, AltShiftAFiresOnlyWhileRegistered) {
   if (std::getenv("VIMO_TEST_GTK") == nullptr) GTEST_SKIP() << "needs a display";

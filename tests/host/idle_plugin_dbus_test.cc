@@ -27,12 +27,7 @@ class IdlePluginTest : public ::testing::Test {
   double idleSeconds() { return runUntilComplete(detector.idleSeconds()); }
 
   // Lets queued signals and events through.
-  void pump(int iterations = 50) {
-    for (int i = 0; i < iterations; ++i) {
-      g_usleep(2'000);
-      async::drainMainLoop();
-    }
-  }
+  void pump(int iterations = 50) { async::pumpMainLoop(iterations); }
 
   engine::MessengerPair pair;
   MethodChannelIdleDetector detector{pair.appSide()};

@@ -18,12 +18,7 @@ class TrayTest : public ::testing::Test {
     if (bus != nullptr) g_object_unref(bus);
   }
 
-  void pump(int rounds = 60) {
-    for (int i = 0; i < rounds; ++i) {
-      g_usleep(3'000);
-      vimo::async::drainMainLoop();
-    }
-  }
+  void pump(int rounds = 60) { vimo::async::pumpMainLoop(rounds, 3'000); }
 
   // A synchronous call to the tray's own objects, as the desktop would make.
   GVariant* callTray(StatusNotifierTray& tray, const char* path, const char* interface,

@@ -34,4 +34,13 @@ inline void drainMainLoop() {
   }
 }
 
+// For work that arrives from outside the loop (a worker thread, a D-Bus peer,
+// the X server): `rounds` times, wait a moment and run what has arrived.
+inline void pumpMainLoop(int rounds, gulong pauseMicroseconds = 2'000) {
+  for (int i = 0; i < rounds; ++i) {
+    g_usleep(pauseMicroseconds);
+    drainMainLoop();
+  }
+}
+
 }  // namespace vimo::async

@@ -37,10 +37,7 @@ class StartUpTest : public ::testing::Test {
     options.platform.databasePath = [this] { return home.root() / "db" / "vimovimo.sqlite"; };
     async::runUntilComplete(startUp(app, options));
     // Let the start-up's background work (recovery, weekly summary) finish.
-    for (int i = 0; i < 100; ++i) {
-      g_usleep(2'000);
-      async::drainMainLoop();
-    }
+    async::pumpMainLoop(100);
     return app;
   }
   std::filesystem::path settingsFile() const { return home.dataHome() / "id" / "settings.json"; }
@@ -97,10 +94,7 @@ TEST_F(StartUpTest, ScreenControllersAreBuiltLongAfterWiringAndTheSettingsSwitch
   EXPECT_TRUE(app->container->find<StatsController>());
   EXPECT_TRUE(app->container->find<ProjectsController>());
   async::runUntilComplete(settings->setLanguage("fr"));
-  for (int i = 0; i < 50 && !app->root->texts().isFrench(); ++i) {
-    g_usleep(2'000);
-    async::drainMainLoop();
-  }
+  for (int i = 0; i < 50 && !app->root->texts().isFrench(); ++i) async::pumpMainLoop(1);
   EXPECT_TRUE(app->root->texts().isFrench());
   app->container->popRoute(route);
 }
@@ -113,12 +107,7 @@ TEST_F(StartUpTest, TheOpenSettingsScreenSwitchesToFrenchAtOnce) {
   auto buttons = testing::buttonsWithTooltip(*app->root, "Settings");
   ASSERT_FALSE(buttons.empty());
   buttons[0]->clicked();
-  const auto pump = [] {
-    for (int i = 0; i < 50; ++i) {
-      g_usleep(2'000);
-      async::drainMainLoop();
-    }
-  };
+  const auto pump = [] { async::pumpMainLoop(50); };
   pump();
   auto texts = testing::visibleTexts(*app->root);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Idle pause after"), texts.end());

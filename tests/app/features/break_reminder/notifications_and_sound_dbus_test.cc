@@ -50,12 +50,7 @@ class NotificationTest : public ::testing::Test {
     return id;
   }
 
-  void pump() {
-    for (int i = 0; i < 50; ++i) {
-      g_usleep(2'000);
-      async::drainMainLoop();
-    }
-  }
+  void pump() { async::pumpMainLoop(50); }
 
   testing::TempHome home;
   std::filesystem::path idFile = home.root() / "runtime" / "vimo-vimo" / "notification-id";

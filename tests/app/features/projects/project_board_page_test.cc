@@ -58,10 +58,7 @@ class ProjectBoardPageTest : public testing::DatabaseFixture {
 
   // Lets database replies and redraws through.
   void settle() {
-    for (int i = 0; i < 30; ++i) {
-      g_usleep(2'000);
-      async::drainMainLoop();
-    }
+    async::pumpMainLoop(30);
   }
 
   // Types into the open dialog and confirms it (Enter), as a person would.

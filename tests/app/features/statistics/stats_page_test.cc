@@ -43,10 +43,7 @@ class StatsPageTest : public testing::DatabaseFixture {
     for (int i = 0; i < 1000 && (controller->loading.get() || !controller->stats.get()); ++i) {
       g_main_context_iteration(nullptr, TRUE);
     }
-    for (int i = 0; i < 20; ++i) {
-      g_usleep(2'000);
-      async::drainMainLoop();
-    }
+    async::pumpMainLoop(20);
   }
   bool has(const std::string& text) {
     const auto texts = testing::visibleTexts(*page);
