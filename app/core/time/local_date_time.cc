@@ -58,6 +58,20 @@ int LocalDateTime::weekday() const {
   return wday == 0 ? 7 : wday;
 }
 
+long LocalDateTime::civilDay() const {
+  // Howard Hinnant's days_from_civil.
+  const auto f = fields();
+  long y = f.tm.tm_year + 1900;
+  const unsigned m = static_cast<unsigned>(f.tm.tm_mon + 1);
+  const unsigned d = static_cast<unsigned>(f.tm.tm_mday);
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long>(doe) - 719468;
+}
+
 LocalDateTime LocalDateTime::startOfDay() const {
   const auto f = fields();
   return local(f.tm.tm_year + 1900, f.tm.tm_mon + 1, f.tm.tm_mday);

@@ -47,6 +47,9 @@ class LocalDateTime {
   [[nodiscard]] int microsecond() const;
   // Monday is 1, Sunday 7.
   [[nodiscard]] int weekday() const;
+  // Days since 1970-01-01 of the local calendar date: calendar-day distances
+  // that ignore daylight saving, from one time-zone lookup.
+  [[nodiscard]] long civilDay() const;
 
   [[nodiscard]] LocalDateTime startOfDay() const;
   [[nodiscard]] LocalDateTime addDays(int days) const;

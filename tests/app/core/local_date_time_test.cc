@@ -27,6 +27,11 @@ TEST(LocalDateTimeTest, DayStepsOverDaylightSavingKeepTheWallClock) {
     EXPECT_EQ(to.hour(), 12) << c.from.toString();
     EXPECT_EQ(to - c.from, c.expectedLength) << c.from.toString();
   }
+  EXPECT_EQ(LocalDateTime::local(2026, 3, 30, 0, 30).civilDay() -
+                LocalDateTime::local(2026, 3, 29, 23, 30).civilDay(),
+            1);
+  EXPECT_EQ(LocalDateTime::local(1970, 1, 1, 12).civilDay(), 0);
+  EXPECT_EQ(LocalDateTime::local(1969, 12, 31, 23).civilDay(), -1);
   const auto midnight = LocalDateTime::local(2026, 3, 29, 15).startOfDay();
   EXPECT_EQ(midnight.addDays(1) - midnight, hours(23));
 }

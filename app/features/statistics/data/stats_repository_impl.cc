@@ -1,26 +1,8 @@
 #include "app/features/statistics/data/stats_repository_impl.h"
 
-#include <ctime>
 
 namespace vimo {
 namespace {
-
-// Calendar days between two local dates, independent of daylight saving.
-long daysBetween(LocalDateTime from, LocalDateTime to) {
-  const auto civil = [](LocalDateTime t) {
-    // Days since 1970-01-01 of the local calendar date (Howard Hinnant's algorithm).
-    long y = t.year();
-    const unsigned m = static_cast<unsigned>(t.month());
-    const unsigned d = static_cast<unsigned>(t.day());
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long>(doe) - 719468;
-  };
-  return civil(to) - civil(from);
-}
 
 std::size_t bucketOf(StatsPeriod period, LocalDateTime startedAt) {
   switch (period) {
@@ -106,9 +88,10 @@ async::Task<std::vector<DayActivity>> StatsRepositoryImpl::dailyActivity(
   const auto sessions = co_await _sessions->sessionsBetween(start, to);
   std::vector<DayActivity> days;
   for (auto day = start; day.addDays(1) <= to; day = day.addDays(1)) days.push_back({day, Duration(0)});
+  const long firstDay = start.civilDay();
   for (const auto& session : sessions) {
     if (projectId && session.projectId != projectId) continue;
-    const auto index = daysBetween(start, session.startedAt);
+    const auto index = session.startedAt.civilDay() - firstDay;
     if (index >= 0 && static_cast<std::size_t>(index) < days.size()) days[index].total += session.active;
   }
   co_return days;
