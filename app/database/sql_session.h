@@ -28,7 +28,8 @@ class SqlSession {
     SQLite::Statement statement(_connection, sql);
     bindAll(statement, params);
     std::vector<Row> rows;
-    while (statement.executeStep()) rows.push_back(Row::read(statement));
+    RowCursor cursor(statement);
+    while (statement.executeStep()) rows.push_back(Row::read(cursor));
     return rows;
   }
 

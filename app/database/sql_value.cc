@@ -35,9 +35,18 @@ SqlValue readColumn(const SQLite::Column& column) {
   }
 }
 
+SQLite::Column RowCursor::column(const char* name) {
+  for (const auto& [known, index] : _indices) {
+    if (known == name) return _statement.getColumn(index);
+  }
+  const int index = _statement.getColumnIndex(name);
+  _indices.emplace_back(name, index);
+  return _statement.getColumn(index);
+}
+
 namespace {
-SQLite::Column columnOf(SQLite::Statement& statement, const char* column, bool required) {
-  auto value = statement.getColumn(column);
+SQLite::Column columnOf(RowCursor& row, const char* column, bool required) {
+  auto value = row.column(column);
   if (required && value.isNull()) {
     throw DatabaseError(std::string("column ") + column + " is NULL but must hold a value");
   }
@@ -45,27 +54,27 @@ SQLite::Column columnOf(SQLite::Statement& statement, const char* column, bool r
 }
 }  // namespace
 
-std::int64_t requireInt(SQLite::Statement& statement, const char* column) {
+std::int64_t requireInt(RowCursor& statement, const char* column) {
   return columnOf(statement, column, true).getInt64();
 }
 
-std::optional<std::int64_t> optionalInt(SQLite::Statement& statement, const char* column) {
+std::optional<std::int64_t> optionalInt(RowCursor& statement, const char* column) {
   auto value = columnOf(statement, column, false);
   if (value.isNull()) return std::nullopt;
   return value.getInt64();
 }
 
-std::string requireText(SQLite::Statement& statement, const char* column) {
+std::string requireText(RowCursor& statement, const char* column) {
   return columnOf(statement, column, true).getString();
 }
 
-std::optional<std::string> optionalText(SQLite::Statement& statement, const char* column) {
+std::optional<std::string> optionalText(RowCursor& statement, const char* column) {
   auto value = columnOf(statement, column, false);
   if (value.isNull()) return std::nullopt;
   return value.getString();
 }
 
-bool requireBool(SQLite::Statement& statement, const char* column) {
+bool requireBool(RowCursor& statement, const char* column) {
   return requireInt(statement, column) != 0;
 }
 

@@ -37,12 +37,25 @@ inline SqlValue toSql(std::string value) { return SqlValue(std::move(value)); }
 void bindAll(SQLite::Statement& statement, const SqlParams& params);
 SqlValue readColumn(const SQLite::Column& column);
 
+// The rows of one statement, read by column name. Each name is looked up once
+// per statement (names are the tables' string constants), not once per row:
+// reading a year of sessions does thousands of rows.
+class RowCursor {
+ public:
+  explicit RowCursor(SQLite::Statement& statement) : _statement(statement) {}
+  SQLite::Column column(const char* name);
+
+ private:
+  SQLite::Statement& _statement;
+  std::vector<std::pair<const char*, int>> _indices;
+};
+
 // Typed reads by column name. A NOT NULL column that holds NULL is an error.
-std::int64_t requireInt(SQLite::Statement& statement, const char* column);
-std::optional<std::int64_t> optionalInt(SQLite::Statement& statement, const char* column);
-std::string requireText(SQLite::Statement& statement, const char* column);
-std::optional<std::string> optionalText(SQLite::Statement& statement, const char* column);
-bool requireBool(SQLite::Statement& statement, const char* column);
+std::int64_t requireInt(RowCursor& row, const char* column);
+std::optional<std::int64_t> optionalInt(RowCursor& row, const char* column);
+std::string requireText(RowCursor& row, const char* column);
+std::optional<std::string> optionalText(RowCursor& row, const char* column);
+bool requireBool(RowCursor& row, const char* column);
 
 // A partial row: each column absent, or present with a value (possibly NULL).
 struct ColumnValue {

@@ -17,7 +17,7 @@ struct ProjectRow {
   bool archived = false;
   std::int64_t createdAt = 0;
 
-  static ProjectRow read(SQLite::Statement& statement);
+  static ProjectRow read(RowCursor& row);
   friend bool operator==(const ProjectRow&, const ProjectRow&) = default;
 };
 
@@ -44,7 +44,7 @@ struct TaskRow {
   bool archived = false;
   std::int64_t createdAt = 0;
 
-  static TaskRow read(SQLite::Statement& statement);
+  static TaskRow read(RowCursor& row);
   friend bool operator==(const TaskRow&, const TaskRow&) = default;
 };
 

@@ -11,7 +11,7 @@ void addIfPresent(PresentColumns& out, const char* column, const std::optional<T
 
 }  // namespace
 
-WorkSessionRow WorkSessionRow::read(SQLite::Statement& s) {
+WorkSessionRow WorkSessionRow::read(RowCursor& s) {
   return {requireInt(s, "id"),        requireInt(s, "started_at"), optionalInt(s, "ended_at"),
           requireInt(s, "active_ms"), requireInt(s, "idle_ms"),    optionalInt(s, "project_id"),
           optionalInt(s, "task_id"),  requireInt(s, "created_at")};
@@ -36,7 +36,7 @@ const char* WorkSessionsCompanion::missingRequiredColumn() const {
   return nullptr;
 }
 
-ProjectRow ProjectRow::read(SQLite::Statement& s) {
+ProjectRow ProjectRow::read(RowCursor& s) {
   return {requireInt(s, "id"), requireText(s, "name"), optionalText(s, "color"),
           requireBool(s, "archived"), requireInt(s, "created_at")};
 }
@@ -57,7 +57,7 @@ const char* ProjectsCompanion::missingRequiredColumn() const {
   return nullptr;
 }
 
-TaskRow TaskRow::read(SQLite::Statement& s) {
+TaskRow TaskRow::read(RowCursor& s) {
   return {requireInt(s, "id"), requireInt(s, "project_id"), requireText(s, "name"),
           requireBool(s, "archived"), requireInt(s, "created_at")};
 }

@@ -21,7 +21,7 @@ struct WorkSessionRow {
   std::optional<std::int64_t> taskId;
   std::int64_t createdAt = 0;
 
-  static WorkSessionRow read(SQLite::Statement& statement);
+  static WorkSessionRow read(RowCursor& row);
   friend bool operator==(const WorkSessionRow&, const WorkSessionRow&) = default;
 };
 
