@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/core/async/run_until_complete.h"
+#include "app/core/async/fire_and_forget.h"
 #include "host/plugins/keybinder_hotkeys.h"
 
 namespace {
@@ -26,6 +27,52 @@ TEST(KeybinderHotkeysTest, AltShiftAFiresOnlyWhileRegistered) {
   ASSERT_EQ(system("xdotool key alt+shift+a"), 0);
   pumpFor(300);
   EXPECT_EQ(presses, 2) << "nothing is grabbed after unregistering";
+}
+
+}  // namespace
+
+#include "app/features/settings/presentation/hotkey_controller.h"
+#include "app/features/time_tracking/data/session_repository_impl.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/tracking_controller_factory.h"
+
+namespace {
+
+using vimo::LocalDateTime;
+
+TEST(HotkeyControllerTest, AltShiftATogglesTrackingOnlyWhenSwitchedOn) {
+  if (std::getenv("VIMO_TEST_GTK") == nullptr) GTEST_SKIP() << "needs a display";
+  vimo::testing::TempHome home;
+  vimo::testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 9)};
+  const auto path = home.root() / "vimovimo.sqlite";
+  auto sessions = std::make_shared<vimo::SessionRepositoryImpl>(
+      std::make_shared<vimo::SessionLocalDataSource>(
+          std::make_shared<vimo::db::AppDatabase>([path] { return path; })),
+      time);
+  auto tracking = vimo::testing::makeTrackingController(sessions, home.root(), time);
+  auto settings = std::make_shared<vimo::SharedPrefsSettingsRepository>(
+      std::make_shared<vimo::KeyValueStore>(home.root() / "prefs.json", time));
+  auto controller = std::make_shared<vimo::HotkeyController>(
+      settings,
+      std::make_shared<vimo::GlobalHotkeyService>(std::make_shared<KeybinderHotkeys>()),
+      [tracking] { vimo::async::startWithoutWaiting(tracking->toggle(), "the shortcut"); });
+
+  controller->onInit();  // the setting is off: nothing is grabbed
+  pumpFor(100);
+  ASSERT_EQ(system("xdotool key alt+shift+a"), 0);
+  pumpFor(300);
+  EXPECT_FALSE(tracking->isRunning());
+
+  vimo::async::runUntilComplete(controller->apply(true));
+  vimo::async::runUntilComplete(controller->apply(true));  // still one grab
+  ASSERT_EQ(system("xdotool key alt+shift+a"), 0);
+  pumpFor(300);
+  EXPECT_TRUE(tracking->isRunning());
+  ASSERT_EQ(system("xdotool key alt+shift+a"), 0);
+  pumpFor(300);
+  EXPECT_FALSE(tracking->isRunning());
+  vimo::async::runUntilComplete(controller->apply(false));
+  tracking->onClose();
 }
 
 }  // namespace

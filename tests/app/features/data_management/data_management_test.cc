@@ -91,6 +91,9 @@ TEST_F(DataManagementTest, BackupWritesAFreshCompleteCopyAndCancelTouchesNothing
   dialogs->path.reset();
   EXPECT_EQ(await(controller->backup()), DataOpResult::cancelled);
   EXPECT_EQ(await(controller->exportCsv()), DataOpResult::cancelled);
+  EXPECT_EQ(await(controller->exportJson()), DataOpResult::cancelled);
+  EXPECT_EQ(await(controller->restore()), DataOpResult::cancelled);
+  EXPECT_EQ(await(projects->activeProjects()).size(), 1u) << "a cancelled restore changes nothing";
   dialogs->path = (home.root() / "export.csv").string();
   EXPECT_EQ(await(controller->exportCsv()), DataOpResult::success);
   EXPECT_EQ(testing::readFile(home.root() / "export.csv").substr(0, 3), "id,");
