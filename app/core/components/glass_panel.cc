@@ -136,35 +136,37 @@ void GlassPanel::on_size_allocate(Gtk::Allocation& allocation) {
   }
 }
 
-void GlassPanel::renderBackdrop(int width, int height) {
+void GlassPanel::renderFace(int width, int height) {
   // Where the panel sits in its window decides which part of the backdrop is behind it.
   int x = 0;
   int y = 0;
   Gtk::Widget* top = get_toplevel();
   if (top != nullptr && top != this) translate_coordinates(*top, 0, 0, x, y);
-  if (_backdrop && _backdrop->get_width() == width && _backdrop->get_height() == height &&
-      x == _backdropX && y == _backdropY) {
-    return;
-  }
+  if (_face && _faceWidth == width && _faceHeight == height && x == _faceX && y == _faceY) return;
+
   const int topWidth = top != nullptr ? top->get_allocated_width() : width;
   const int topHeight = top != nullptr ? top->get_allocated_height() : height;
-  _backdrop = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
-  auto cr = Cairo::Context::create(_backdrop);
-  cr->translate(-x, -y);
-  AmbientBackground::paint(cr, topWidth, topHeight);
-  gaussianBlur(_backdrop, _sigma);
-  _backdropX = x;
-  _backdropY = y;
-}
+  auto backdrop = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+  {
+    auto cr = Cairo::Context::create(backdrop);
+    cr->translate(-x, -y);
+    AmbientBackground::paint(cr, topWidth, topHeight);
+  }
+  gaussianBlur(backdrop, _sigma);
 
-bool GlassPanel::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  const int width = get_allocated_width();
-  const int height = get_allocated_height();
-  renderBackdrop(width, height);
-  cr->save();
+  // The face is kept in the window's own kind of surface (a pixmap in the X
+  // server): a redraw then only composites it there, instead of clipping to
+  // the rounded outline, blending the fill and gradient and uploading pixels.
+  Cairo::RefPtr<Cairo::Surface> face;
+  if (auto window = get_window()) {
+    face = window->create_similar_surface(Cairo::CONTENT_COLOR_ALPHA, width, height);
+  } else {
+    face = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+  }
+  auto cr = Cairo::Context::create(face);
   roundedRectangle(cr, 0, 0, width, height, _radius);
   cr->clip();
-  cr->set_source(_backdrop, 0, 0);
+  cr->set_source(backdrop, 0, 0);
   cr->paint();
   cr->set_source_rgba(1, 1, 1, 0x14 / 255.0);
   cr->paint();
@@ -173,11 +175,28 @@ bool GlassPanel::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   sheen->add_color_stop_rgba(1, 1, 1, 1, 0);
   cr->set_source(sheen);
   cr->paint();
-  cr->restore();
+  cr->reset_clip();
   roundedRectangle(cr, 0.4, 0.4, width - 0.8, height - 0.8, _radius);
   cr->set_source_rgba(1, 1, 1, 0x24 / 255.0);
   cr->set_line_width(0.8);
   cr->stroke();
+
+  _face = face;
+  _faceWidth = width;
+  _faceHeight = height;
+  _faceX = x;
+  _faceY = y;
+}
+
+void GlassPanel::on_unrealize() {
+  _face.clear();  // belongs to the window being let go
+  Gtk::Bin::on_unrealize();
+}
+
+bool GlassPanel::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  renderFace(get_allocated_width(), get_allocated_height());
+  cr->set_source(_face, 0, 0);
+  cr->paint();
   return Gtk::Bin::on_draw(cr);
 }
 

@@ -21,21 +21,25 @@ class GlassPanel : public Gtk::Bin {
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
+  void on_unrealize() override;
   void get_preferred_width_vfunc(int& minimum, int& natural) const override;
   void get_preferred_height_vfunc(int& minimum, int& natural) const override;
   void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
 
  private:
-  void renderBackdrop(int width, int height);
+  void renderFace(int width, int height);
 
   int _padding;
   double _radius;
   double _sigma;
-  // The blurred backdrop depends only on the panel's place and size, so it is
-  // computed once per layout, not at every redraw of the clock.
-  Cairo::RefPtr<Cairo::ImageSurface> _backdrop;
-  int _backdropX = -1;
-  int _backdropY = -1;
+  // Everything the panel paints under its content depends only on its place
+  // and size, so it is rendered once per layout, not at every redraw of the
+  // clock.
+  Cairo::RefPtr<Cairo::Surface> _face;
+  int _faceWidth = -1;
+  int _faceHeight = -1;
+  int _faceX = -1;
+  int _faceY = -1;
 };
 
 // Adds a rectangle with rounded corners to the current path.
