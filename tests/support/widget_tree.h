@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atkmm/object.h>
 #include <gtkmm/button.h>
 #include <gtkmm/container.h>
 #include <gtkmm/label.h>
@@ -22,12 +23,20 @@ inline void visit(Gtk::Widget& widget, const std::function<void(Gtk::Widget&)>& 
   }
 }
 
+// What a person reads on a widget that shows text: a label's text, or the
+// accessible name of a text drawn by hand (which screen readers read too).
+inline std::string readableText(Gtk::Widget& widget) {
+  if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) return label->get_text();
+  if (auto accessible = widget.get_accessible(); accessible && accessible->get_role() == Atk::ROLE_LABEL) {
+    return accessible->get_name();
+  }
+  return {};
+}
+
 inline std::vector<std::string> visibleTexts(Gtk::Widget& root) {
   std::vector<std::string> out;
   visit(root, [&](Gtk::Widget& w) {
-    if (auto* label = dynamic_cast<Gtk::Label*>(&w); label && !label->get_text().empty()) {
-      out.push_back(label->get_text());
-    }
+    if (auto text = readableText(w); !text.empty()) out.push_back(text);
   });
   return out;
 }
@@ -41,10 +50,10 @@ inline std::vector<Gtk::Button*> buttonsWithTooltip(Gtk::Widget& root, const std
   return out;
 }
 
-inline Gtk::Label* labelWithText(Gtk::Widget& root, const std::string& text) {
-  Gtk::Label* found = nullptr;
+inline Gtk::Widget* widgetWithText(Gtk::Widget& root, const std::string& text) {
+  Gtk::Widget* found = nullptr;
   visit(root, [&](Gtk::Widget& w) {
-    if (auto* l = dynamic_cast<Gtk::Label*>(&w); l && !found && l->get_text() == text) found = l;
+    if (!found && readableText(w) == text) found = &w;
   });
   return found;
 }

@@ -15,6 +15,14 @@ std::string cssColor(std::uint32_t argb) {
   return text;
 }
 
+namespace {
+std::string cssPx(double px) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%gpx", px);
+  return text;
+}
+}  // namespace
+
 std::string AppTheme::dark() {
   const auto text = cssColor(colors::onSurface);
   const auto muted = cssColor(0x99FFFFFF);
@@ -24,8 +32,9 @@ std::string AppTheme::dark() {
          "window, .vimo-root { background-color: " + cssColor(colors::canvas) + "; color: " + text +
          "; }\n"
          "label { color: " + text + "; }\n"
-         ".display-large { font-size: 56px; font-weight: 200; letter-spacing: -1.5px; color: " +
-         text + "; font-feature-settings: \"tnum\"; }\n"
+         ".display-large { font-size: 56px; font-weight: 200; letter-spacing: " +
+         cssPx(text_features::displayLarge.letterSpacingPx) + "; color: " + text +
+         "; font-feature-settings: \"tnum\"; }\n"
          ".headline-medium { font-size: 24px; font-weight: 600; letter-spacing: -0.4px; color: " +
          text + "; }\n"
          ".title-medium { font-size: 17px; font-weight: 600; color: " + text + "; }\n"

@@ -19,6 +19,17 @@ inline constexpr std::uint32_t statusRunning = 0xFF32D74B;
 inline constexpr std::uint32_t statusPaused = 0xFFFF9F0A;
 }  // namespace colors
 
+// What the CSS below gives GTK's own labels but a hand-drawn text cannot read
+// back from its style: letter spacing and tabular figures.
+struct TextFeatures {
+  double letterSpacingPx = 0;
+  bool tabularFigures = false;
+};
+namespace text_features {
+inline constexpr TextFeatures displayLarge{-1.5, true};  // .display-large
+inline constexpr TextFeatures tabular{0, true};          // .tabular
+}  // namespace text_features
+
 // "rgba(r,g,b,a)" for CSS.
 std::string cssColor(std::uint32_t argb);
 

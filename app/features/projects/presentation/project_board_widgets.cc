@@ -5,7 +5,7 @@
 #include <gtkmm/window.h>
 
 #include "app/core/async/fire_and_forget.h"
-#include "app/core/components/label_text.h"
+#include "app/core/components/live_text.h"
 #include "app/core/components/single_field_dialog.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
@@ -18,17 +18,15 @@ Gtk::Window* windowOf(Gtk::Widget& widget) {
 }
 
 // Today's time: the saved base, plus the running session's active time while live.
-class ElapsedText : public Gtk::Label {
+class ElapsedText : public LiveText {
  public:
   ElapsedText(ProjectBoardController& board, std::function<bool()> live,
               std::function<Duration()> base, const char* style)
-      : _live(std::move(live)), _base(std::move(base)) {
-    get_style_context()->add_class(style);
-    get_style_context()->add_class("tabular");
+      : LiveText(style, text_features::tabular), _live(std::move(live)), _base(std::move(base)) {
     auto& tracking = board.tracking();
     auto update = [this, &tracking] {
       const bool live = _live();
-      setLabelText(*this, formatHms(_base() + (live ? tracking.elapsed.get() : Duration(0))));
+      setText(formatHms(_base() + (live ? tracking.elapsed.get() : Duration(0))));
       auto styles = get_style_context();
       styles->remove_class(live ? "elapsed-idle" : "elapsed-live");
       styles->add_class(live ? "elapsed-live" : "elapsed-idle");

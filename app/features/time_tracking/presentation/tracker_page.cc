@@ -4,11 +4,13 @@
 #include <gtkmm/label.h>
 #include <gtkmm/progressbar.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/components/constrained_column.h"
 #include "app/core/components/label_text.h"
+#include "app/core/components/live_text.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
 
@@ -28,12 +30,19 @@ class LabelRegion : public Gtk::Label {
   std::vector<Subscription> subscriptions;
 };
 
+// A region whose text follows the tick (see LiveText).
+class LiveRegion : public LiveText {
+ public:
+  using LiveText::LiveText;
+  std::vector<Subscription> subscriptions;
+};
+
 std::unique_ptr<Gtk::Widget> clockRegion(TrackingController& tracking) {
-  auto clock = std::make_unique<LabelRegion>("display-large");
-  auto* label = clock.get();
-  label->set_text(formatHms(tracking.elapsed.get()));
-  label->subscriptions.push_back(
-      tracking.elapsed.subscribe([label](Duration d) { label->set_text(formatHms(d)); }));
+  auto clock = std::make_unique<LiveRegion>("display-large", text_features::displayLarge);
+  auto* text = clock.get();
+  text->setText(formatHms(tracking.elapsed.get()));
+  text->subscriptions.push_back(
+      tracking.elapsed.subscribe([text](Duration d) { text->setText(formatHms(d)); }));
   return clock;
 }
 
@@ -134,11 +143,9 @@ class TodayTotal : public Gtk::Box {
     auto upper = Glib::ustring(texts.today()).uppercase();
     _caption.set_text(upper);
     _caption.get_style_context()->add_class("label-small");
-    _value.get_style_context()->add_class("title-medium");
-    _value.get_style_context()->add_class("tabular");
     pack_start(_caption, false, false);
     pack_start(_value, false, false);
-    auto update = [this, &tracking] { _value.set_text(formatHms(tracking.todayTotal())); };
+    auto update = [this, &tracking] { _value.setText(formatHms(tracking.todayTotal())); };
     update();
     _subscriptions.push_back(tracking.todayBase.subscribe([update](Duration) { update(); }));
     _subscriptions.push_back(tracking.elapsed.subscribe([update](Duration) { update(); }));
@@ -146,21 +153,21 @@ class TodayTotal : public Gtk::Box {
 
  private:
   Gtk::Label _caption;
-  Gtk::Label _value;
+  LiveText _value{"title-medium", text_features::tabular};
   std::vector<Subscription> _subscriptions;
 };
 
 std::unique_ptr<Gtk::Widget> idleRegion(TrackingController& tracking, const AppLocalizations& texts) {
-  auto line = std::make_unique<LabelRegion>("idle-line");
+  auto line = std::make_unique<LiveRegion>("idle-line");
   line->get_style_context()->add_class("body-medium");
-  auto* label = line.get();
-  auto update = [label, &texts](Duration idle) {
-    label->set_text(texts.autoPaused() + " · " + formatHms(idle));
-    label->set_visible(idle != Duration(0));
+  auto* text = line.get();
+  auto update = [text, &texts](Duration idle) {
+    text->setText(texts.autoPaused() + " · " + formatHms(idle));
+    text->set_visible(idle != Duration(0));
   };
   update(tracking.idle.get());
-  label->subscriptions.push_back(tracking.idle.subscribe(update));
-  label->set_no_show_all(true);
+  text->subscriptions.push_back(tracking.idle.subscribe(update));
+  text->set_no_show_all(true);
   return line;
 }
 
@@ -178,8 +185,12 @@ class GoalProgress : public Gtk::Box {
       const bool hasGoal = tracking.goal.get() != Duration(0);
       _bar.set_visible(hasGoal);
       _percent.set_visible(hasGoal);
+      // In steps of a thousandth (under a pixel for any bar this page can
+      // have), so it is redrawn about every half minute at a goal of hours
+      // rather than every second.
       const double progress = tracking.goalProgress();
-      _bar.set_fraction(progress);
+      const double shown = std::round(progress * 1000.0) / 1000.0;
+      if (shown != _bar.get_fraction()) _bar.set_fraction(shown);
       setLabelText(_percent, std::to_string(roundedPercent(progress)) + "% " + texts.ofDailyGoal());
     };
     update();

@@ -117,7 +117,7 @@ TEST_F(ProjectBoardPageTest, AddPlayCollapseAndDeleteAsAPersonWould) {
     time.advance(seconds(1));
     settle();
   }
-  auto* projectTime = testing::labelWithText(*page, "00:00:05");
+  auto* projectTime = testing::widgetWithText(*page, "00:00:05");
   ASSERT_NE(projectTime, nullptr);
   EXPECT_TRUE(projectTime->get_style_context()->has_class("elapsed-live"));
   const auto running = visibleTexts(*page);
@@ -129,7 +129,7 @@ TEST_F(ProjectBoardPageTest, AddPlayCollapseAndDeleteAsAPersonWould) {
   buttonsWithTooltip(*page, "Stop").at(0)->clicked();
   settle();
   EXPECT_FALSE(tracking->isRunning());
-  projectTime = testing::labelWithText(*page, "00:00:05");
+  projectTime = testing::widgetWithText(*page, "00:00:05");
   ASSERT_NE(projectTime, nullptr);
   EXPECT_TRUE(projectTime->get_style_context()->has_class("elapsed-idle"));
 

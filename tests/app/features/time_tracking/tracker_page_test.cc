@@ -16,6 +16,7 @@
 #include "tests/fakes/fake_time.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/tracking_controller_factory.h"
+#include "tests/support/widget_tree.h"
 
 namespace vimo {
 namespace {
@@ -33,8 +34,8 @@ void collectTexts(Gtk::Widget& widget, std::vector<std::string>& out) {
     out.push_back(button->get_label());
     return;
   }
-  if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) {
-    if (!label->get_text().empty()) out.push_back(label->get_text());
+  if (auto text = testing::readableText(widget); !text.empty()) {
+    out.push_back(text);
     return;
   }
   if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {

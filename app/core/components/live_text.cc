@@ -1,0 +1,170 @@
+#include "app/core/components/live_text.h"
+
+#include <atkmm/object.h>
+#include <gtkmm/stylecontext.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vimo {
+namespace {
+
+bool isClockText(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == ':'; });
+}
+
+int clockIndex(char c) { return c == ':' ? 10 : c - '0'; }
+
+}  // namespace
+
+LiveText::LiveText(const char* styleClass, TextFeatures features) : _features(features) {
+  set_has_window(false);
+  get_style_context()->add_class(styleClass);
+  set_halign(Gtk::ALIGN_CENTER);
+  get_accessible()->set_role(Atk::ROLE_LABEL);
+}
+
+void LiveText::setText(const std::string& text) {
+  if (text == _text) return;
+  _text = text;
+  _isClock = isClockText(_text);
+  _line.reset();
+  get_accessible()->set_name(_text);
+  if (measure() == _requested) {
+    queue_draw();
+  } else {
+    queue_resize();
+  }
+}
+
+Glib::RefPtr<Pango::Layout> LiveText::shape(const std::string& text) const {
+  // The widget's Pango context carries the font of its style classes.
+  auto layout = const_cast<LiveText*>(this)->create_pango_layout(text);
+  PangoAttrList* attributes = pango_attr_list_new();
+  // A clock's characters are spaced by hand (see on_draw).
+  if (_features.letterSpacingPx != 0 && !_isClock) {
+    pango_attr_list_insert(attributes, pango_attr_letter_spacing_new(
+                                           static_cast<int>(std::lround(_features.letterSpacingPx * PANGO_SCALE))));
+  }
+  if (_features.tabularFigures) pango_attr_list_insert(attributes, pango_attr_font_features_new("tnum"));
+  pango_layout_set_attributes(layout->gobj(), attributes);
+  pango_attr_list_unref(attributes);
+  return layout;
+}
+
+const Glib::RefPtr<Pango::Layout>& LiveText::clockCharacter(char c) const {
+  auto& layout = _clockCharacters[clockIndex(c)];
+  if (!layout) layout = shape(std::string(1, c));
+  return layout;
+}
+
+double LiveText::advance(char c) const {
+  int width = 0;
+  int height = 0;
+  clockCharacter(c)->get_size(width, height);
+  return static_cast<double>(width) / PANGO_SCALE;
+}
+
+const LiveText::CharacterImage& LiveText::clockImage(char c) {
+  auto& image = _clockImages[clockIndex(c)];
+  if (!image.surface) {
+    const auto& layout = clockCharacter(c);
+    layout->get_pixel_size(image.width, image.height);
+    image.width = std::max(image.width, 1) + 1;  // room for the antialiased edge
+    image.height = std::max(image.height, 1);
+    auto window = get_window();
+    image.surface = window ? window->create_similar_surface(Cairo::CONTENT_COLOR_ALPHA, image.width, image.height)
+                           : Cairo::RefPtr<Cairo::Surface>(
+                                 Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, image.width, image.height));
+    auto cr = Cairo::Context::create(image.surface);
+    get_style_context()->render_layout(cr, 0, 0, layout);
+  }
+  return image;
+}
+
+LiveText::Extent LiveText::measure() const {
+  Extent extent;
+  if (!_isClock || _text.empty()) {
+    if (!_line) _line = shape(_text);
+    _line->get_pixel_size(extent.width, extent.height);
+    return extent;
+  }
+  double width = 0;
+  for (char c : _text) {
+    int w = 0;
+    int h = 0;
+    clockCharacter(c)->get_size(w, h);
+    width += static_cast<double>(w) / PANGO_SCALE;
+    extent.height = std::max(extent.height, static_cast<int>(std::ceil(static_cast<double>(h) / PANGO_SCALE)));
+  }
+  width += _features.letterSpacingPx * static_cast<double>(_text.size() - 1);
+  extent.width = static_cast<int>(std::ceil(width));
+  return extent;
+}
+
+Gtk::SizeRequestMode LiveText::get_request_mode_vfunc() const { return Gtk::SIZE_REQUEST_CONSTANT_SIZE; }
+
+void LiveText::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  _requested = measure();
+  minimum = natural = _requested.width;
+}
+
+void LiveText::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  _requested = measure();
+  minimum = natural = _requested.height;
+}
+
+void LiveText::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_width_vfunc(minimum, natural);
+}
+
+void LiveText::get_preferred_height_for_width_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_height_vfunc(minimum, natural);
+}
+
+bool LiveText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const auto extent = measure();
+  // Centred in whatever room it was given, as a label with its default alignment.
+  double x = (get_allocated_width() - extent.width) / 2.0;
+  const double y = (get_allocated_height() - extent.height) / 2.0;
+  if (!_isClock || _text.empty()) {
+    get_style_context()->render_layout(cr, x, y, _line);
+    return true;
+  }
+  for (char c : _text) {
+    // Whole pixels, as hinted text is placed, so each image lands unscaled.
+    const auto& image = clockImage(c);
+    const double left = std::round(x);
+    const double top = std::round(y);
+    cr->set_source(image.surface, left, top);
+    cr->rectangle(left, top, image.width, image.height);
+    cr->fill();
+    x += advance(c) + _features.letterSpacingPx;
+  }
+  return true;
+}
+
+void LiveText::forgetShapes() {
+  _line.reset();
+  for (auto& layout : _clockCharacters) layout.reset();
+  _clockImages = {};
+  queue_resize();
+}
+
+void LiveText::on_style_updated() {
+  Gtk::Widget::on_style_updated();
+  forgetShapes();
+}
+
+void LiveText::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  Gtk::Widget::on_screen_changed(previous);
+  forgetShapes();
+}
+
+void LiveText::on_unrealize() {
+  _clockImages = {};  // they belong to the window being let go
+  Gtk::Widget::on_unrealize();
+}
+
+}  // namespace vimo
+

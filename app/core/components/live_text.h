@@ -1,0 +1,75 @@
+#pragma once
+
+#include <gtkmm/widget.h>
+#include <pangomm/layout.h>
+
+#include <array>
+#include <string>
+
+#include "app/core/theme/app_theme.h"
+
+namespace vimo {
+
+// One line of text that follows the once-a-second tick: the clock, today's
+// total, a running card's time. It costs far less per change than a
+// Gtk::Label, which re-lays out the whole window and shapes its text anew
+// each time:
+// - it asks for a new size only when the text's extent changes, and
+//   otherwise just redraws itself;
+// - a clock text (digits and colons) is drawn from characters shaped once,
+//   at fixed advances and kept as small images in the window's own kind of
+//   surface, so a new second shapes and rasterises nothing. Other texts are
+//   shaped as one line, as a label would.
+// Font and colour come from its style classes like a label's; letter spacing
+// and figure style, which GTK applies to its own labels only, come from
+// `TextFeatures`. The text is also the accessible name, so screen readers
+// read it as a label.
+class LiveText : public Gtk::Widget {
+ public:
+  explicit LiveText(const char* styleClass, TextFeatures features = {});
+
+  void setText(const std::string& text);
+  const std::string& text() const { return _text; }
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_style_updated() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
+  void on_unrealize() override;
+
+ private:
+  struct Extent {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Extent&) const = default;
+  };
+  static constexpr int kClockCharacters = 11;  // "0123456789:"
+
+  Extent measure() const;
+  Glib::RefPtr<Pango::Layout> shape(const std::string& text) const;
+  const Glib::RefPtr<Pango::Layout>& clockCharacter(char c) const;
+  double advance(char c) const;
+  struct CharacterImage {
+    Cairo::RefPtr<Cairo::Surface> surface;
+    int width = 0;
+    int height = 0;
+  };
+  const CharacterImage& clockImage(char c);
+  void forgetShapes();
+
+  std::string _text;
+  TextFeatures _features;
+  bool _isClock = true;  // only digits and colons
+  // Shapes built at first use and dropped when the style changes.
+  mutable Glib::RefPtr<Pango::Layout> _line;
+  mutable std::array<Glib::RefPtr<Pango::Layout>, kClockCharacters> _clockCharacters;
+  std::array<CharacterImage, kClockCharacters> _clockImages;
+  mutable Extent _requested{-1, -1};
+};
+
+}  // namespace vimo

@@ -1,0 +1,71 @@
+#include "app/core/components/live_text.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm/box.h>
+#include <gtkmm/offscreenwindow.h>
+
+#include <string>
+
+#include "app/core/async/run_until_complete.h"
+#include "app/core/theme/app_theme.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/widget_tree.h"
+
+namespace vimo {
+namespace {
+
+class LiveTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
+    AppTheme::apply(Gdk::Screen::get_default());
+    box.pack_start(clock, false, false);
+    box.pack_start(line, false, false);
+    window.add(box);
+    window.show_all();
+  }
+
+  static int widthOf(LiveText& text, const std::string& value) {
+    text.setText(value);
+    int minimum = 0;
+    int natural = 0;
+    text.get_preferred_width(minimum, natural);
+    return natural;
+  }
+
+  std::string pixels() {
+    async::pumpMainLoop(30);  // lets the frame clock lay out and paint
+    auto image = window.get_pixbuf();
+    return {reinterpret_cast<const char*>(image->get_pixels()),
+            static_cast<std::size_t>(image->get_rowstride()) * image->get_height()};
+  }
+
+  Gtk::OffscreenWindow window;
+  Gtk::Box box{Gtk::ORIENTATION_VERTICAL};
+  LiveText clock{"display-large", text_features::displayLarge};
+  LiveText line{"body-medium"};
+};
+
+TEST_F(LiveTextTest, AClockKeepsItsWidthFromSecondToSecondAndGrowsPast99Hours) {
+  const int first = widthOf(clock, "00:00:09");
+  EXPECT_GT(first, 100);
+  EXPECT_EQ(widthOf(clock, "00:00:10"), first) << "tabular figures";
+  EXPECT_EQ(widthOf(clock, "11:11:11"), first);
+  EXPECT_GT(widthOf(clock, "100:00:00"), first);
+  // Other texts are measured as one shaped line.
+  const int shortLine = widthOf(line, "Auto-paused · 00:00:05");
+  EXPECT_GT(widthOf(line, "Auto-paused · 00:00:05 and more"), shortLine);
+}
+
+TEST_F(LiveTextTest, EachNewTextIsRedrawnAndReadAsALabel) {
+  clock.setText("00:00:01");
+  const auto before = pixels();
+  clock.setText("00:00:02");
+  EXPECT_NE(pixels(), before) << "the new second reached the screen";
+  EXPECT_EQ(testing::readableText(clock), "00:00:02");
+  clock.setText("00:00:01");
+  EXPECT_EQ(pixels(), before) << "the same text draws the same pixels";
+}
+
+}  // namespace
+}  // namespace vimo
