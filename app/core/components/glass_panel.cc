@@ -16,27 +16,31 @@ void setArgb(const Cairo::RefPtr<Cairo::Context>& cr, std::uint32_t argb) {
                       (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
 }
 
-// One horizontal or vertical box pass of the given radius over 4 channels.
-void boxPass(std::vector<float>& data, int width, int height, int radius, bool horizontal) {
+// One horizontal or vertical box pass of the given radius over the 4 bytes
+// of each pixel, in place. Only one line is copied at a time: a blurred
+// backdrop must not cost a transient buffer of several megabytes (which
+// glibc would then keep for the life of the program).
+void boxPass(unsigned char* pixels, int width, int height, int stride, int radius, bool horizontal) {
   const int length = horizontal ? width : height;
   const int lines = horizontal ? height : width;
-  std::vector<float> line(static_cast<std::size_t>(length) * 4);
-  const float scale = 1.0f / static_cast<float>(2 * radius + 1);
+  std::vector<unsigned char> line(static_cast<std::size_t>(length) * 4);
+  const int window = 2 * radius + 1;
   for (int l = 0; l < lines; ++l) {
-    auto at = [&](int i) -> float* {
+    auto at = [&](int i) -> unsigned char* {
       const int x = horizontal ? i : l;
       const int y = horizontal ? l : i;
-      return &data[(static_cast<std::size_t>(y) * width + x) * 4];
+      return pixels + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * 4;
     };
+    for (int i = 0; i < length; ++i) std::copy_n(at(i), 4, &line[static_cast<std::size_t>(i) * 4]);
+    auto source = [&](int i, int c) { return static_cast<int>(line[static_cast<std::size_t>(std::clamp(i, 0, length - 1)) * 4 + c]); };
     for (int c = 0; c < 4; ++c) {
-      float sum = 0;
-      for (int i = -radius; i <= radius; ++i) sum += at(std::clamp(i, 0, length - 1))[c];
+      int sum = 0;
+      for (int i = -radius; i <= radius; ++i) sum += source(i, c);
       for (int i = 0; i < length; ++i) {
-        line[static_cast<std::size_t>(i) * 4 + c] = sum * scale;
-        sum += at(std::min(i + radius + 1, length - 1))[c] - at(std::max(i - radius, 0))[c];
+        at(i)[c] = static_cast<unsigned char>((sum + window / 2) / window);
+        sum += source(i + radius + 1, c) - source(i - radius, c);
       }
     }
-    for (int i = 0; i < length; ++i) std::copy_n(&line[static_cast<std::size_t>(i) * 4], 4, at(i));
   }
 }
 
@@ -57,23 +61,11 @@ void gaussianBlur(const Cairo::RefPtr<Cairo::ImageSurface>& surface, double sigm
   surface->flush();
   const int width = surface->get_width();
   const int height = surface->get_height();
-  const int stride = surface->get_stride();
-  unsigned char* pixels = surface->get_data();
-  std::vector<float> data(static_cast<std::size_t>(width) * height * 4);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width * 4; ++x) data[static_cast<std::size_t>(y) * width * 4 + x] = pixels[y * stride + x];
-  }
   // Box width for three passes approximating the Gaussian's standard deviation.
   const int radius = std::max(1, static_cast<int>(std::lround(std::sqrt(12.0 * sigma * sigma / 3 + 1) / 2)));
   for (int pass = 0; pass < 3; ++pass) {
-    boxPass(data, width, height, radius, true);
-    boxPass(data, width, height, radius, false);
-  }
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width * 4; ++x) {
-      pixels[y * stride + x] = static_cast<unsigned char>(
-          std::clamp(std::lround(data[static_cast<std::size_t>(y) * width * 4 + x]), 0L, 255L));
-    }
+    boxPass(surface->get_data(), width, height, surface->get_stride(), radius, true);
+    boxPass(surface->get_data(), width, height, surface->get_stride(), radius, false);
   }
   surface->mark_dirty();
 }
