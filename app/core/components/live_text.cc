@@ -114,14 +114,6 @@ void LiveText::get_preferred_height_vfunc(int& minimum, int& natural) const {
   minimum = natural = _requested.height;
 }
 
-void LiveText::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
-  get_preferred_width_vfunc(minimum, natural);
-}
-
-void LiveText::get_preferred_height_for_width_vfunc(int, int& minimum, int& natural) const {
-  get_preferred_height_vfunc(minimum, natural);
-}
-
 bool LiveText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const auto extent = measure();
   // Centred in whatever room it was given, as a label with its default alignment.
@@ -167,4 +159,3 @@ void LiveText::on_unrealize() {
 }
 
 }  // namespace vimo
-

@@ -35,8 +35,6 @@ class LiveText : public Gtk::Widget {
   Gtk::SizeRequestMode get_request_mode_vfunc() const override;
   void get_preferred_width_vfunc(int& minimum, int& natural) const override;
   void get_preferred_height_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
-  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   void on_style_updated() override;
   void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
