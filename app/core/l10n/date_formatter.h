@@ -6,7 +6,8 @@
 
 namespace vimo {
 
-// Dates in a locale's own words, through ICU.
+// Dates in a locale's own words, through ICU (in a module opened at the
+// first date formatted).
 class DateFormatter {
  public:
   // The locale's best pattern for a skeleton such as "yMMMM", "MMMd" or "E".
