@@ -1,19 +1,19 @@
 #pragma once
 
-#include <gst/gst.h>
-
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "app/core/async/task.h"
+#include "app/core/platform/shared_module.h"
 #include "app/features/break_reminder/domain/reminder_sound.h"
+#include "modules/sound/sound_module.h"
 
 namespace vimo {
 
-// Plays the reminder chime. Each sound gets its own GStreamer pipeline, torn
-// down at its end or on error; nothing here ever fails towards the caller.
+// Plays the reminder chime through the sound module (GStreamer), which is
+// opened at the first sound: most runs never play one, and GStreamer with its
+// plugin registry costs memory. Nothing here ever fails towards the caller.
 class SoundPlayer final : public ReminderSound {
  public:
   static constexpr const char* kReminderAsset = "sound/notification-sound.mp3";
@@ -26,18 +26,21 @@ class SoundPlayer final : public ReminderSound {
   SoundPlayer& operator=(const SoundPlayer&) = delete;
 
   async::Task<void> playReminder() override;
-  // Stops and releases every pipeline; later calls play nothing.
+  // Stops and releases every sound; later calls play nothing.
   void dispose() override;
 
-  [[nodiscard]] std::size_t playing() const { return _pipelines->size(); }
+  [[nodiscard]] std::size_t playing() const;
 
  private:
-  using Pipelines = std::set<GstElement*>;
+  // Opens the module and creates its player once; false when sound is unavailable.
+  bool ready();
 
   std::filesystem::path _assetFolder;
   std::string _audioSink;
-  std::shared_ptr<Pipelines> _pipelines = std::make_shared<Pipelines>();
   bool _disposed = false;
+  bool _unavailable = false;
+  std::unique_ptr<SharedModule> _module;
+  VimoSoundPlayer* _player = nullptr;
 };
 
 }  // namespace vimo
