@@ -146,34 +146,43 @@ void GlassPanel::renderFace(int width, int height) {
   }
   gaussianBlur(backdrop, _sigma);
 
-  // The face is kept in the window's own kind of surface (a pixmap in the X
-  // server): a redraw then only composites it there, instead of clipping to
-  // the rounded outline, blending the fill and gradient and uploading pixels.
-  Cairo::RefPtr<Cairo::Surface> face;
-  if (auto window = get_window()) {
-    face = window->create_similar_surface(Cairo::CONTENT_COLOR_ALPHA, width, height);
-  } else {
-    face = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+  // The face is drawn here, in client memory, and the X server only receives
+  // the finished pixels: a rounded clip drawn straight onto a pixmap makes
+  // cairo read the pixmap back through a shared-memory segment that it then
+  // keeps for the program's life (0.6 MB).
+  auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+  {
+    auto cr = Cairo::Context::create(image);
+    roundedRectangle(cr, 0, 0, width, height, _radius);
+    cr->clip();
+    cr->set_source(backdrop, 0, 0);
+    cr->paint();
+    cr->set_source_rgba(1, 1, 1, 0x14 / 255.0);
+    cr->paint();
+    auto sheen = Cairo::LinearGradient::create(0, 0, width, height);
+    sheen->add_color_stop_rgba(0, 1, 1, 1, 0x0D / 255.0);
+    sheen->add_color_stop_rgba(1, 1, 1, 1, 0);
+    cr->set_source(sheen);
+    cr->paint();
+    cr->reset_clip();
+    roundedRectangle(cr, 0.4, 0.4, width - 0.8, height - 0.8, _radius);
+    cr->set_source_rgba(1, 1, 1, 0x24 / 255.0);
+    cr->set_line_width(0.8);
+    cr->stroke();
   }
-  auto cr = Cairo::Context::create(face);
-  roundedRectangle(cr, 0, 0, width, height, _radius);
-  cr->clip();
-  cr->set_source(backdrop, 0, 0);
-  cr->paint();
-  cr->set_source_rgba(1, 1, 1, 0x14 / 255.0);
-  cr->paint();
-  auto sheen = Cairo::LinearGradient::create(0, 0, width, height);
-  sheen->add_color_stop_rgba(0, 1, 1, 1, 0x0D / 255.0);
-  sheen->add_color_stop_rgba(1, 1, 1, 1, 0);
-  cr->set_source(sheen);
-  cr->paint();
-  cr->reset_clip();
-  roundedRectangle(cr, 0.4, 0.4, width - 0.8, height - 0.8, _radius);
-  cr->set_source_rgba(1, 1, 1, 0x24 / 255.0);
-  cr->set_line_width(0.8);
-  cr->stroke();
 
-  _face = face;
+  // Kept in the window's own kind of surface (a pixmap in the X server), so a
+  // redraw only composites it there instead of sending the pixels again.
+  auto window = get_window();
+  if (!window) {
+    _face = image;
+  } else {
+    _face = window->create_similar_surface(Cairo::CONTENT_COLOR_ALPHA, width, height);
+    auto cr = Cairo::Context::create(_face);
+    cr->set_operator(Cairo::OPERATOR_SOURCE);
+    cr->set_source(image, 0, 0);
+    cr->paint();
+  }
   _faceWidth = width;
   _faceHeight = height;
   _faceX = x;
