@@ -15,21 +15,27 @@ void StatsController::onInit() { startLoad(); }
 
 void StatsController::startLoad() { async::startWithoutWaiting(load(), "loading statistics"); }
 
+// Steps through the calendar start a load each without waiting for the one
+// before: only the newest load stores what it read and ends `loading`, so an
+// older one finishing late can neither show its period nor hide the progress.
 async::Task<void> StatsController::load() {
   auto self = shared_from_this();
+  const auto generation = ++_loadGeneration;
   loading.set(true);
   auto result = co_await _periodStats->call(period.get(), anchor.get(), projectFilter.get());
+  if (generation != _loadGeneration) co_return;
   stats.set(std::move(result));
-  co_await _loadHeatmap();
+  co_await _loadHeatmap(generation);
+  if (generation != _loadGeneration) co_return;
   loading.set(false);
 }
 
-async::Task<void> StatsController::_loadHeatmap() {
+async::Task<void> StatsController::_loadHeatmap(std::uint64_t generation) {
   auto self = shared_from_this();
   const auto to = _clock.now().startOfDay().addDays(1);
   const auto from = to.addDays(-kHeatmapDays);
   auto days = co_await _dailyActivity->call(from, to, projectFilter.get());
-  heatmap.set(std::move(days));
+  if (generation == _loadGeneration) heatmap.set(std::move(days));
 }
 
 void StatsController::setPeriod(StatsPeriod value) {

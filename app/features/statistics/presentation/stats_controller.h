@@ -40,12 +40,13 @@ class StatsController : public di::Lifecycle, public std::enable_shared_from_thi
   [[nodiscard]] LocalDateTime _shift(int n) const;
 
  private:
-  async::Task<void> _loadHeatmap();
+  async::Task<void> _loadHeatmap(std::uint64_t generation);
   void startLoad();
 
   std::shared_ptr<GetPeriodStats> _periodStats;
   std::shared_ptr<GetDailyActivity> _dailyActivity;
   const Clock& _clock;
+  std::uint64_t _loadGeneration = 0;  // of the newest load started
 };
 
 }  // namespace vimo

@@ -78,5 +78,63 @@ TEST_F(StatsControllerTest, StepsAlongTheCalendarAndResetsTheAnchorOnAPeriodChan
   EXPECT_EQ(controller->stats.get()->start, L::local(2026, 12, 7));
 }
 
+// Holds every read open until the test answers it, in any order.
+class HeldStatsRepository final : public StatsRepository {
+ public:
+  async::Task<PeriodStats> statsFor(StatsPeriod, LocalDateTime, std::optional<std::int64_t>) override {
+    return statsReads.emplace_back().task();
+  }
+  async::Task<std::vector<DayActivity>> dailyActivity(LocalDateTime, LocalDateTime,
+                                                      std::optional<std::int64_t>) override {
+    return heatmapReads.emplace_back().task();
+  }
+  std::vector<async::TaskCompletionSource<PeriodStats>> statsReads;
+  std::vector<async::TaskCompletionSource<std::vector<DayActivity>>> heatmapReads;
+};
+
+TEST(StatsControllerLoadsTest, OnlyTheNewestOfOverlappingLoadsShowsWhatItReadAndEndsTheProgress) {
+  testing::FakeTime time{L::local(2026, 12, 15, 12)};
+  auto reads = std::make_shared<HeldStatsRepository>();
+  auto controller = std::make_shared<StatsController>(std::make_shared<GetPeriodStats>(reads),
+                                                      std::make_shared<GetDailyActivity>(reads), time);
+  auto statsOf = [](int day) { return PeriodStats{StatsPeriod::day, L::local(2026, 12, day), {}, {}, {}, 0, {}}; };
+  auto heatmapWith = [](int minutesToday) {
+    return std::vector<DayActivity>{{L::local(2026, 12, 15), minutes(minutesToday)}};
+  };
+
+  controller->previous();  // the 14th
+  controller->previous();  // the 13th, before the first step's read came back
+  ASSERT_EQ(reads->statsReads.size(), 2u);
+  reads->statsReads[0].setValue(statsOf(14));
+  reads->statsReads[1].setValue(statsOf(13));
+  async::drainMainLoop();
+  ASSERT_EQ(reads->heatmapReads.size(), 1u) << "the older load stopped at its stale result";
+  EXPECT_EQ(controller->stats.get()->start, L::local(2026, 12, 13));
+
+  controller->setProjectFilter(5);  // a third load while the second's heatmap is on its way
+  reads->statsReads[2].setValue(statsOf(13));
+  async::drainMainLoop();
+  ASSERT_EQ(reads->heatmapReads.size(), 2u);
+  reads->heatmapReads[1].setValue(heatmapWith(0));   // the newest answers first
+  reads->heatmapReads[0].setValue(heatmapWith(50));  // the older one late
+  async::drainMainLoop();
+  EXPECT_EQ(controller->heatmap.get(), heatmapWith(0)) << "not overwritten by the late answer";
+  EXPECT_FALSE(controller->loading.get());
+
+  controller->next();
+  reads->statsReads[3].setValue(statsOf(14));
+  async::drainMainLoop();
+  controller->previous();
+  reads->heatmapReads[2].setValue(heatmapWith(0));  // the older load ends...
+  async::drainMainLoop();
+  EXPECT_TRUE(controller->loading.get()) << "...but the newest is still reading";
+  reads->statsReads[4].setValue(statsOf(13));
+  async::drainMainLoop();
+  reads->heatmapReads[3].setValue(heatmapWith(0));
+  async::drainMainLoop();
+  EXPECT_FALSE(controller->loading.get());
+  EXPECT_EQ(controller->stats.get()->start, L::local(2026, 12, 13));
+}
+
 }  // namespace
 }  // namespace vimo
