@@ -161,10 +161,12 @@ void StatusNotifierTray::emitItemSignal(const char* name) {
 }
 
 void StatusNotifierTray::updateFallback() {
-  const bool wanted = !_watcherPresent && !_iconPath.empty();
+  const bool wanted = !_watcherPresent && _icon != nullptr;
   if (wanted && _fallback == nullptr) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    _fallback = gtk_status_icon_new_from_file(_iconPath.c_str());
+    // From the icon already loaded at tray size, not the file: the logo file
+    // is drawn large and would stay in memory at full size.
+    _fallback = gtk_status_icon_new_from_pixbuf(_icon);
     gtk_status_icon_set_tooltip_text(_fallback, _toolTip.c_str());
     G_GNUC_END_IGNORE_DEPRECATIONS
     g_signal_connect(_fallback, "activate", G_CALLBACK(+[](GtkStatusIcon*, gpointer data) {
@@ -215,11 +217,10 @@ void StatusNotifierTray::setIcon(const std::string& absolutePath) {
   }
   if (_icon != nullptr) g_object_unref(_icon);
   _icon = icon;
-  _iconPath = absolutePath;
   emitItemSignal("NewIcon");
   if (_fallback != nullptr) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gtk_status_icon_set_from_file(_fallback, absolutePath.c_str());
+    gtk_status_icon_set_from_pixbuf(_fallback, _icon);
     G_GNUC_END_IGNORE_DEPRECATIONS
   }
   updateFallback();

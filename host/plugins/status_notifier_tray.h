@@ -55,7 +55,6 @@ class StatusNotifierTray final : public vimo::platform::TrayIcon {
   std::string _busName;
   bool _watcherPresent = false;
   bool _registered = false;
-  std::string _iconPath;
   std::string _toolTip;
   GdkPixbuf* _icon = nullptr;
   DbusmenuServer* _menuServer = nullptr;
