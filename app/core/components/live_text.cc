@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vimo {
 namespace {
@@ -26,15 +27,33 @@ LiveText::LiveText(const char* styleClass, TextFeatures features) : _features(fe
 
 void LiveText::setText(const std::string& text) {
   if (text == _text) return;
-  _text = text;
+  const std::string previous = std::exchange(_text, text);
+  const bool wasClock = _isClock;
   _isClock = isClockText(_text);
   _line.reset();
   get_accessible()->set_name(_text);
-  if (measure() == _requested) {
-    queue_draw();
-  } else {
+  if (measure() != _requested) {
     queue_resize();
+  } else if (wasClock && _isClock && previous.size() == _text.size()) {
+    queueDrawOfChangedCharacters(previous);
+  } else {
+    queue_draw();
   }
+}
+
+void LiveText::queueDrawOfChangedCharacters(const std::string& previous) {
+  // A new second mostly changes the last digit: only the changed characters
+  // are redrawn, which keeps the window's repaint (and everything under it)
+  // to a few pixels.
+  const auto first = std::mismatch(_text.begin(), _text.end(), previous.begin()).first - _text.begin();
+  const auto last = _text.size() - (std::mismatch(_text.rbegin(), _text.rend(), previous.rbegin()).first - _text.rbegin());
+  double x = (get_allocated_width() - measure().width) / 2.0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(first); ++i) x += advance(_text[i]) + _features.letterSpacingPx;
+  double end = x;
+  for (std::size_t i = first; i < last; ++i) end += advance(_text[i]) + _features.letterSpacingPx;
+  // A pixel either side for the rounding of each image's place and its antialiased edge.
+  const int left = static_cast<int>(std::floor(x)) - 1;
+  queue_draw_area(left, 0, static_cast<int>(std::ceil(end)) + 2 - left, get_allocated_height());
 }
 
 Glib::RefPtr<Pango::Layout> LiveText::shape(const std::string& text) const {
@@ -123,14 +142,21 @@ bool LiveText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     get_style_context()->render_layout(cr, x, y, _line);
     return true;
   }
+  double clipLeft = 0;
+  double clipTop = 0;
+  double clipRight = 0;
+  double clipBottom = 0;
+  cr->get_clip_extents(clipLeft, clipTop, clipRight, clipBottom);
   for (char c : _text) {
     // Whole pixels, as hinted text is placed, so each image lands unscaled.
     const auto& image = clockImage(c);
     const double left = std::round(x);
     const double top = std::round(y);
-    cr->set_source(image.surface, left, top);
-    cr->rectangle(left, top, image.width, image.height);
-    cr->fill();
+    if (left < clipRight && left + image.width > clipLeft) {
+      cr->set_source(image.surface, left, top);
+      cr->rectangle(left, top, image.width, image.height);
+      cr->fill();
+    }
     x += advance(c) + _features.letterSpacingPx;
   }
   return true;

@@ -18,7 +18,8 @@ namespace vimo {
 //   otherwise just redraws itself;
 // - a clock text (digits and colons) is drawn from characters shaped once,
 //   at fixed advances and kept as small images in the window's own kind of
-//   surface, so a new second shapes and rasterises nothing. Other texts are
+//   surface, so a new second shapes and rasterises nothing, and only the
+//   characters that changed are redrawn. Other texts are
 //   shaped as one line, as a label would.
 // Font and colour come from its style classes like a label's; letter spacing
 // and figure style, which GTK applies to its own labels only, come from
@@ -58,6 +59,7 @@ class LiveText : public Gtk::Widget {
     int height = 0;
   };
   const CharacterImage& clockImage(char c);
+  void queueDrawOfChangedCharacters(const std::string& previous);
   void forgetShapes();
 
   std::string _text;

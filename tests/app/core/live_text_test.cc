@@ -61,10 +61,18 @@ TEST_F(LiveTextTest, EachNewTextIsRedrawnAndReadAsALabel) {
   clock.setText("00:00:01");
   const auto before = pixels();
   clock.setText("00:00:02");
-  EXPECT_NE(pixels(), before) << "the new second reached the screen";
+  EXPECT_TRUE(pixels() != before) << "the new second reached the screen";
   EXPECT_EQ(testing::readableText(clock), "00:00:02");
   clock.setText("00:00:01");
-  EXPECT_EQ(pixels(), before) << "the same text draws the same pixels";
+  EXPECT_TRUE(pixels() == before) << "the same text draws the same pixels";
+  // Only the changed characters are redrawn: what is left on screen must be
+  // what a full redraw of the same text gives, for one or several changes.
+  for (const char* text : {"00:00:02", "00:00:09", "00:00:10", "00:09:59", "00:10:00", "01:00:00"}) {
+    clock.setText(text);
+    const auto partly = pixels();
+    window.queue_draw();
+    EXPECT_TRUE(pixels() == partly) << text;
+  }
 }
 
 }  // namespace
