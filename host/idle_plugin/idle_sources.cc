@@ -1,8 +1,8 @@
 #include "host/idle_plugin/idle_sources.h"
 
 #include <gio/gio.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/scrnsaver.h>
+#include <xcb/screensaver.h>
+#include <xcb/xcb.h>
 
 #include <cstdlib>
 
@@ -40,22 +40,40 @@ double vimo_vimo_mutter_idle_seconds() {
   return seconds;
 }
 
+namespace {
+
+xcb_screen_t* screen_numbered(xcb_connection_t* connection, int number) {
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+  for (; screens.rem > 0; --number, xcb_screen_next(&screens)) {
+    if (number == 0) return screens.data;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 extern "C" double vimo_vimo_x11_idle_seconds() {
-  // A connection per query: cheap enough once a second, and nothing stale to keep.
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return 0.0;
+  // A connection per query, so nothing stale is kept across X server restarts.
+  // XCB rather than Xlib: XOpenDisplay alone negotiates BIG-REQUESTS and XKB and
+  // the extension lookup registers the Generic Event extension, about ten round
+  // trips a second; here it is the connection set-up, the extension lookup and
+  // the query itself. The answer is the same screen-saver record.
+  int screenNumber = 0;
+  xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
   double seconds = 0.0;
-  int eventBase = 0;
-  int errorBase = 0;
-  if (XScreenSaverQueryExtension(display, &eventBase, &errorBase)) {
-    XScreenSaverInfo* info = XScreenSaverAllocInfo();
-    if (info != nullptr) {
-      if (XScreenSaverQueryInfo(display, DefaultRootWindow(display), info)) {
-        seconds = static_cast<double>(info->idle) / 1000.0;
+  if (xcb_connection_has_error(connection) == 0) {
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_screensaver_id);
+    xcb_screen_t* screen = screen_numbered(connection, screenNumber);
+    if (extension != nullptr && extension->present != 0 && screen != nullptr) {
+      xcb_screensaver_query_info_reply_t* info = xcb_screensaver_query_info_reply(
+          connection, xcb_screensaver_query_info(connection, screen->root), nullptr);
+      if (info != nullptr) {
+        seconds = static_cast<double>(info->ms_since_user_input) / 1000.0;
+        std::free(info);
       }
-      XFree(info);
     }
   }
-  XCloseDisplay(display);
+  // Also required for a connection that failed: xcb hands out an error object.
+  xcb_disconnect(connection);
   return seconds;
 }
