@@ -10,11 +10,17 @@
 KeybinderHotkeys::KeybinderHotkeys() {
   GdkDisplay* display = gdk_display_get_default();
   _available = display != nullptr && GDK_IS_X11_DISPLAY(display);
-  if (!_available) return;
+}
+
+void KeybinderHotkeys::initialiseOnce() {
+  if (_initialised) return;
+  // Only once a shortcut is wanted: keybinder opens a display connection of
+  // its own, which most people, with the shortcut off, never need.
   keybinder_init();
   // With cooked accelerators keybinder maps <Shift>a to "A" and the grab for
   // Alt+Shift+A never fires.
   keybinder_set_use_cooked_accelerators(FALSE);
+  _initialised = true;
 }
 
 KeybinderHotkeys::~KeybinderHotkeys() { unregisterAll(); }
@@ -26,6 +32,7 @@ void KeybinderHotkeys::unregisterAll() {
 
 void KeybinderHotkeys::registerHotkey(const std::string& accelerator, std::function<void()> onPress) {
   if (!_available) return;
+  initialiseOnce();
   auto handler = std::make_unique<std::function<void()>>(std::move(onPress));
   const gboolean bound = keybinder_bind(
       accelerator.c_str(),

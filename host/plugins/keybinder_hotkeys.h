@@ -20,6 +20,9 @@ class KeybinderHotkeys final : public vimo::platform::GlobalHotkeys {
   [[nodiscard]] bool available() const { return _available; }
 
  private:
+  void initialiseOnce();
+
   bool _available = false;
+  bool _initialised = false;
   std::map<std::string, std::unique_ptr<std::function<void()>>> _bound;
 };
