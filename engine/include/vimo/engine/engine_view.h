@@ -30,6 +30,7 @@ class EngineView : public Gtk::Box, public PluginRegistry {
  private:
   class Engine;
   std::unique_ptr<Engine> _engine;
+  sigc::connection _firstDraw;
 };
 
 }  // namespace vimo::engine
