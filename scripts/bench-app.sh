@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The running program's figures, in a private X server: time from exec to the
 # first drawn frame, resident and proportional memory after 30 s, and the CPU
-# share over 60 s while tracking with the window shown.
+# share over 60 s while tracking with the window shown; then, as the machine's
+# yardstick, the same memory and CPU figures for a bare gtkmm window.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -44,11 +45,23 @@ grep -q session_ckpt_started_at_ms "$work/data/app.vimovimo.VimoVimo/settings.js
 sleep 28
 awk '/^Rss:/ {printf "resident after 30 s: %.1f MB\n", $2/1024} /^Pss:/ {printf "proportional after 30 s: %.1f MB\n", $2/1024}' "/proc/$pid/smaps_rollup"
 
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
-before=$(ticks)
-sleep 60
-after=$(ticks)
-awk -v t=$((after - before)) -v hz="$hz" 'BEGIN {printf "CPU while tracking: %.3f %% of one core over 60 s\n", 100 * t / hz / 60}'
+cpu_share() {  # cpu_share <pid> <label>: the share of one core over the next 60 s
+  local before after
+  before=$(ticks "$1"); sleep 60; after=$(ticks "$1")
+  awk -v t=$((after - before)) -v hz="$hz" -v label="$2" \
+    'BEGIN {printf "%s: %.3f %% of one core over 60 s\n", label, 100 * t / hz / 60}'
+}
+cpu_share "$pid" "CPU while tracking"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+
+# The same figures for a bare gtkmm window whose label changes once a second,
+# on the same X server: what the toolkit alone costs on this machine today.
+build/bench/bare_window & pid=$!
+sleep 30
+awk '/^Rss:/ {printf "bare gtkmm window, resident after 30 s: %.1f MB\n", $2/1024}' "/proc/$pid/smaps_rollup"
+cpu_share "$pid" "bare gtkmm window, CPU"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
