@@ -48,7 +48,6 @@ StatusNotifierTray::StatusNotifierTray() {
     _busName = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
     _nameId = g_bus_own_name_on_connection(_bus, _busName.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
                                            nullptr, nullptr, nullptr, nullptr);
-    _menuServer = dbusmenu_server_new(kMenuPath);
     _watchId = g_bus_watch_name_on_connection(_bus, kWatcher, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                               onWatcherAppeared, onWatcherVanished, this, nullptr);
   } else {
@@ -130,6 +129,7 @@ void StatusNotifierTray::onWatcherAppeared(GDBusConnection*, const gchar*, const
                                            gpointer data) {
   auto* self = static_cast<StatusNotifierTray*>(data);
   self->_watcherPresent = true;
+  self->publishMenu();
   self->registerWithWatcher();
   self->updateFallback();
 }
@@ -266,7 +266,13 @@ void StatusNotifierTray::setToolTip(const std::string& text) {
 
 void StatusNotifierTray::setMenu(std::vector<vimo::platform::TrayMenuItem> items) {
   _items = std::move(items);
-  if (_menuServer == nullptr) return;
+  if (_menuServer != nullptr) publishMenu();
+}
+
+void StatusNotifierTray::publishMenu() {
+  // Served only once a host can ask for it: most desktops without a watcher
+  // never do, and the menu server is most of what the tray costs at start.
+  if (_menuServer == nullptr) _menuServer = dbusmenu_server_new(kMenuPath);
   DbusmenuMenuitem* root = dbusmenu_menuitem_new();
   for (const auto& item : _items) {
     DbusmenuMenuitem* entry = dbusmenu_menuitem_new();

@@ -33,6 +33,7 @@ class StatusNotifierTray final : public vimo::platform::TrayIcon {
   [[nodiscard]] bool registeredWithWatcher() const { return _registered; }
 
  private:
+  void publishMenu();
   static void onMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                            const gchar* method, GVariant*, GDBusMethodInvocation* invocation,
                            gpointer self);
