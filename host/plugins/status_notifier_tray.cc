@@ -161,7 +161,11 @@ void StatusNotifierTray::emitItemSignal(const char* name) {
 }
 
 void StatusNotifierTray::updateFallback() {
-  const bool wanted = !_watcherPresent && _icon != nullptr;
+  // Without an old-style tray the stand-in would be an X window nobody shows,
+  // and most of what the tray costs; it is made once such a tray runs, and
+  // then kept (it docks again by itself when that tray restarts).
+  const bool wanted = !_watcherPresent && _icon != nullptr &&
+                      (_fallback != nullptr || _xembedTray.present());
   if (wanted && _fallback == nullptr) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     // From the icon already loaded at tray size, not the file: the logo file

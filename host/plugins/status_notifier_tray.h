@@ -6,12 +6,13 @@
 
 #include <string>
 
+#include "host/plugins/xembed_tray_presence.h"
 #include "vimo/platform/tray_icon.h"
 
 // The tray icon as a StatusNotifierItem on the session bus, with its menu
 // exported through dbusmenu. While nobody owns org.kde.StatusNotifierWatcher a
-// GtkStatusIcon stands in (for old-style trays); never both at once. When the
-// watcher comes back the item registers again.
+// GtkStatusIcon stands in, once an old-style (XEmbed) tray runs to show it;
+// never both at once. When the watcher comes back the item registers again.
 class StatusNotifierTray final : public vimo::platform::TrayIcon {
  public:
   static constexpr const char* kItemPath = "/StatusNotifierItem";
@@ -31,6 +32,7 @@ class StatusNotifierTray final : public vimo::platform::TrayIcon {
 
   [[nodiscard]] const std::string& busName() const { return _busName; }
   [[nodiscard]] bool registeredWithWatcher() const { return _registered; }
+  [[nodiscard]] bool usesFallbackIcon() const { return _fallback != nullptr; }
 
  private:
   void publishMenu();
@@ -60,6 +62,7 @@ class StatusNotifierTray final : public vimo::platform::TrayIcon {
   GdkPixbuf* _icon = nullptr;
   DbusmenuServer* _menuServer = nullptr;
   std::vector<vimo::platform::TrayMenuItem> _items;
+  XEmbedTrayPresence _xembedTray{[this] { updateFallback(); }};
   GtkStatusIcon* _fallback = nullptr;
   GtkWidget* _fallbackMenu = nullptr;
   std::function<void()> _onActivate;

@@ -4,9 +4,50 @@
 #include "host/plugins/status_notifier_tray.h"
 #include "tests/support/dbus_mock.h"
 
+// Last: its macros (None, Bool, Status) clash with names in the headers above.
+#include <X11/Xlib.h>
+
+#include <string>
+
 namespace {
 
 using vimo::testing::DbusMock;
+
+// An old-style system tray as far as the tray icon can tell: it owns the
+// screen's tray selection and announces itself on the root window. It embeds
+// nothing.
+class FakeXEmbedTray {
+ public:
+  FakeXEmbedTray() : _display(XOpenDisplay(nullptr)) {
+    const int screen = DefaultScreen(_display);
+    const Window root = RootWindow(_display, screen);
+    const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
+    _selection = XInternAtom(_display, name.c_str(), False);
+    _window = XCreateSimpleWindow(_display, root, 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(_display, _selection, _window, CurrentTime);
+    XEvent manager{};
+    manager.xclient.type = ClientMessage;
+    manager.xclient.window = root;
+    manager.xclient.message_type = XInternAtom(_display, "MANAGER", False);
+    manager.xclient.format = 32;
+    manager.xclient.data.l[0] = CurrentTime;
+    manager.xclient.data.l[1] = static_cast<long>(_selection);
+    manager.xclient.data.l[2] = static_cast<long>(_window);
+    XSendEvent(_display, root, False, StructureNotifyMask, &manager);
+    XSync(_display, False);
+  }
+  ~FakeXEmbedTray() {
+    XDestroyWindow(_display, _window);
+    XCloseDisplay(_display);
+  }
+  FakeXEmbedTray(const FakeXEmbedTray&) = delete;
+  FakeXEmbedTray& operator=(const FakeXEmbedTray&) = delete;
+
+ private:
+  Display* _display;
+  Atom _selection = None;
+  Window _window = None;
+};
 
 class TrayTest : public ::testing::Test {
  protected:
@@ -108,6 +149,7 @@ TEST_F(TrayTest, WithoutAWatcherThereIsNoHostAndItRegistersWhenOneAppears) {
   tray.setIcon(VIMO_TEST_SOURCE_DIR "/../assets/logo/logo.png");
   pump();
   EXPECT_FALSE(tray.hasHost()) << "nothing embeds the fallback icon in a bare X server";
+  EXPECT_FALSE(tray.usesFallbackIcon()) << "no old-style tray runs to show it";
   EXPECT_THROW(tray.setIcon("/nowhere/logo.png"), std::runtime_error);
 
   DbusMock watcher({"org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
@@ -115,6 +157,27 @@ TEST_F(TrayTest, WithoutAWatcherThereIsNoHostAndItRegistersWhenOneAppears) {
   for (int i = 0; i < 200 && !tray.registeredWithWatcher(); ++i) pump(1);
   EXPECT_TRUE(tray.registeredWithWatcher());
   EXPECT_TRUE(tray.hasHost());
+}
+
+TEST_F(TrayTest, TheStandInIconAppearsWithAnOldStyleTrayAndGoesWhileAWatcherRuns) {
+  StatusNotifierTray tray;
+  tray.setIcon(VIMO_TEST_SOURCE_DIR "/../assets/logo/logo.png");
+  pump();
+  ASSERT_FALSE(tray.usesFallbackIcon());
+
+  {
+    FakeXEmbedTray oldStyleTray;
+    for (int i = 0; i < 200 && !tray.usesFallbackIcon(); ++i) pump(1);
+    EXPECT_TRUE(tray.usesFallbackIcon()) << "made when the tray announced itself";
+
+    DbusMock watcher({"org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                      {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/status_notifier_watcher.py"}});
+    for (int i = 0; i < 200 && !tray.registeredWithWatcher(); ++i) pump(1);
+    EXPECT_TRUE(tray.registeredWithWatcher());
+    EXPECT_FALSE(tray.usesFallbackIcon()) << "never both at once";
+  }
+  for (int i = 0; i < 200 && tray.registeredWithWatcher(); ++i) pump(1);
+  EXPECT_FALSE(tray.usesFallbackIcon()) << "the old-style tray is gone too";
 }
 
 }  // namespace

@@ -75,9 +75,13 @@ std::string AppTheme::dark() {
 }
 
 void AppTheme::apply(const Glib::RefPtr<Gdk::Screen>& screen) {
-  // Dark whatever the desktop prefers.
-  if (auto settings = Gtk::Settings::get_for_screen(screen)) {
-    settings->property_gtk_application_prefer_dark_theme() = true;
+  // Dark whatever the desktop prefers. When GTK_THEME is set (the host starts
+  // GTK on its dark theme that way) it alone picks the theme, and asking for
+  // dark would only make GTK parse the same theme a second time.
+  if (Glib::getenv("GTK_THEME").empty()) {
+    if (auto settings = Gtk::Settings::get_for_screen(screen)) {
+      settings->property_gtk_application_prefer_dark_theme() = true;
+    }
   }
   auto provider = Gtk::CssProvider::create();
   provider->load_from_data(dark());
