@@ -20,37 +20,40 @@ namespace {
 constexpr int kColumnWidth = 460;
 
 // Each region is one widget with the subscriptions it needs; nothing else
-// redraws when its values change.
-class LabelRegion : public Gtk::Label {
+// redraws when its values change. Regions hold their widgets rather than
+// being widgets: every class derived from a toolkit widget brings copies of
+// the toolkit's virtual tables that the loader has to fill in at start.
+template <class W>
+class WidgetRegion final : public TrackerPage::Region {
  public:
-  explicit LabelRegion(const char* styleClass) {
-    get_style_context()->add_class(styleClass);
-    set_halign(Gtk::ALIGN_CENTER);
-  }
+  template <class... Args>
+  explicit WidgetRegion(Args&&... args) : view(std::forward<Args>(args)...) {}
+  Gtk::Widget& widget() override { return view; }
+
+  W view;
   std::vector<Subscription> subscriptions;
 };
 
-// A region whose text follows the tick (see LiveText).
-class LiveRegion : public LiveText {
- public:
-  using LiveText::LiveText;
-  std::vector<Subscription> subscriptions;
-};
+std::unique_ptr<WidgetRegion<Gtk::Label>> labelRegion(const char* styleClass) {
+  auto region = std::make_unique<WidgetRegion<Gtk::Label>>();
+  region->view.get_style_context()->add_class(styleClass);
+  region->view.set_halign(Gtk::ALIGN_CENTER);
+  return region;
+}
 
-std::unique_ptr<Gtk::Widget> clockRegion(TrackingController& tracking) {
-  auto clock = std::make_unique<LiveRegion>("display-large", text_features::displayLarge);
-  auto* text = clock.get();
+std::unique_ptr<TrackerPage::Region> clockRegion(TrackingController& tracking) {
+  auto clock = std::make_unique<WidgetRegion<LiveText>>("display-large", text_features::displayLarge);
+  auto* text = &clock->view;
   text->setText(formatHms(tracking.elapsed.get()));
-  text->subscriptions.push_back(
+  clock->subscriptions.push_back(
       tracking.elapsed.subscribe([text](Duration d) { text->setText(formatHms(d)); }));
   return clock;
 }
 
-class StatusPill : public Gtk::Box {
+class StatusPill final : public TrackerPage::Region {
  public:
-  StatusPill(TrackingController& tracking, const AppLocalizations& texts)
-      : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8), _texts(texts) {
-    set_halign(Gtk::ALIGN_CENTER);
+  StatusPill(TrackingController& tracking, const AppLocalizations& texts) : _texts(texts) {
+    _box.set_halign(Gtk::ALIGN_CENTER);
     _dot.set_size_request(8, 8);
     _dot.set_valign(Gtk::ALIGN_CENTER);
     _dot.signal_draw().connect([this](const Cairo::RefPtr<Cairo::Context>& cr) {
@@ -62,11 +65,12 @@ class StatusPill : public Gtk::Box {
       return true;
     });
     _label.get_style_context()->add_class("label-large");
-    pack_start(_dot, false, false);
-    pack_start(_label, false, false);
+    _box.pack_start(_dot, false, false);
+    _box.pack_start(_label, false, false);
     show(tracking.status.get());
     _subscription = tracking.status.subscribe([this](TrackingStatus s) { show(s); });
   }
+  Gtk::Widget& widget() override { return _box; }
 
  private:
   static std::uint32_t colorOf(TrackingStatus status) {
@@ -104,16 +108,17 @@ class StatusPill : public Gtk::Box {
 
   const AppLocalizations& _texts;
   TrackingStatus _status = TrackingStatus::stopped;
+  Gtk::Box _box{Gtk::ORIENTATION_HORIZONTAL, 8};
   Gtk::DrawingArea _dot;
   Gtk::Label _label;
   Subscription _subscription;
 };
 
-std::unique_ptr<Gtk::Widget> reminderRegion(const std::shared_ptr<ReminderDisplay>& reminders,
-                                            const AppLocalizations& texts) {
-  auto line = std::make_unique<LabelRegion>("body-medium");
+std::unique_ptr<TrackerPage::Region> reminderRegion(
+    const std::shared_ptr<ReminderDisplay>& reminders, const AppLocalizations& texts) {
+  auto line = labelRegion("body-medium");
   if (!reminders) return line;
-  auto* label = line.get();
+  auto* label = &line->view;
   auto update = [label, reminders = reminders.get(), &texts] {
     const int countdown = reminders->eyeRestCountdown.get();
     if (countdown >= 1) {
@@ -130,55 +135,56 @@ std::unique_ptr<Gtk::Widget> reminderRegion(const std::shared_ptr<ReminderDispla
     label->set_visible(!label->get_text().empty());
   };
   update();
-  label->subscriptions.push_back(reminders->eyeRestCountdown.subscribe([update](int) { update(); }));
-  label->subscriptions.push_back(reminders->mode.subscribe([update](ReminderMode) { update(); }));
-  label->subscriptions.push_back(reminders->phase.subscribe([update](PomodoroPhase) { update(); }));
+  line->subscriptions.push_back(reminders->eyeRestCountdown.subscribe([update](int) { update(); }));
+  line->subscriptions.push_back(reminders->mode.subscribe([update](ReminderMode) { update(); }));
+  line->subscriptions.push_back(reminders->phase.subscribe([update](PomodoroPhase) { update(); }));
   return line;
 }
 
-class TodayTotal : public Gtk::Box {
+class TodayTotal final : public TrackerPage::Region {
  public:
-  TodayTotal(TrackingController& tracking, const AppLocalizations& texts)
-      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2) {
+  TodayTotal(TrackingController& tracking, const AppLocalizations& texts) {
     auto upper = Glib::ustring(texts.today()).uppercase();
     _caption.set_text(upper);
     _caption.get_style_context()->add_class("label-small");
-    pack_start(_caption, false, false);
-    pack_start(_value, false, false);
+    _box.pack_start(_caption, false, false);
+    _box.pack_start(_value, false, false);
     auto update = [this, &tracking] { _value.setText(formatHms(tracking.todayTotal())); };
     update();
     _subscriptions.push_back(tracking.todayBase.subscribe([update](Duration) { update(); }));
     _subscriptions.push_back(tracking.elapsed.subscribe([update](Duration) { update(); }));
   }
+  Gtk::Widget& widget() override { return _box; }
 
  private:
+  Gtk::Box _box{Gtk::ORIENTATION_VERTICAL, 2};
   Gtk::Label _caption;
   LiveText _value{"title-medium", text_features::tabular};
   std::vector<Subscription> _subscriptions;
 };
 
-std::unique_ptr<Gtk::Widget> idleRegion(TrackingController& tracking, const AppLocalizations& texts) {
-  auto line = std::make_unique<LiveRegion>("idle-line");
-  line->get_style_context()->add_class("body-medium");
-  auto* text = line.get();
+std::unique_ptr<TrackerPage::Region> idleRegion(TrackingController& tracking,
+                                                const AppLocalizations& texts) {
+  auto line = std::make_unique<WidgetRegion<LiveText>>("idle-line");
+  auto* text = &line->view;
+  text->get_style_context()->add_class("body-medium");
   auto update = [text, &texts](Duration idle) {
     text->setText(texts.autoPaused() + " · " + formatHms(idle));
     text->set_visible(idle != Duration(0));
   };
   update(tracking.idle.get());
-  text->subscriptions.push_back(tracking.idle.subscribe(update));
+  line->subscriptions.push_back(tracking.idle.subscribe(update));
   text->set_no_show_all(true);
   return line;
 }
 
-class GoalProgress : public Gtk::Box {
+class GoalProgress final : public TrackerPage::Region {
  public:
-  GoalProgress(TrackingController& tracking, const AppLocalizations& texts)
-      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6) {
-    set_size_request(-1, 28);  // the gap stays when there is no goal
+  GoalProgress(TrackingController& tracking, const AppLocalizations& texts) {
+    _box.set_size_request(-1, 28);  // the gap stays when there is no goal
     _percent.get_style_context()->add_class("body-medium");
-    pack_start(_bar, false, false);
-    pack_start(_percent, false, false);
+    _box.pack_start(_bar, false, false);
+    _box.pack_start(_percent, false, false);
     _bar.set_no_show_all(true);
     _percent.set_no_show_all(true);
     auto update = [this, &tracking, &texts] {
@@ -198,35 +204,39 @@ class GoalProgress : public Gtk::Box {
     _subscriptions.push_back(tracking.todayBase.subscribe([update](Duration) { update(); }));
     _subscriptions.push_back(tracking.elapsed.subscribe([update](Duration) { update(); }));
   }
+  Gtk::Widget& widget() override { return _box; }
 
  private:
+  Gtk::Box _box{Gtk::ORIENTATION_VERTICAL, 6};
   Gtk::ProgressBar _bar;
   Gtk::Label _percent;
   std::vector<Subscription> _subscriptions;
 };
 
-class PrimaryButton : public Gtk::Button {
+class PrimaryButton final : public TrackerPage::Region {
  public:
   PrimaryButton(std::shared_ptr<TrackingController> tracking, const AppLocalizations& texts)
       : _texts(texts) {
-    set_hexpand(true);
+    _button.set_hexpand(true);
     show(tracking->status.get());
     _subscription = tracking->status.subscribe([this](TrackingStatus s) { show(s); });
-    signal_clicked().connect([tracking] {
+    _button.signal_clicked().connect([tracking] {
       async::startWithoutWaiting(tracking->toggle(), "start/stop");
     });
   }
+  Gtk::Widget& widget() override { return _button; }
 
  private:
   void show(TrackingStatus status) {
     const bool stopped = status == TrackingStatus::stopped;
-    set_label(stopped ? _texts.startTracking() : _texts.stop());
-    auto style = get_style_context();
+    _button.set_label(stopped ? _texts.startTracking() : _texts.stop());
+    auto style = _button.get_style_context();
     style->remove_class(stopped ? "primary-dark" : "primary-light");
     style->add_class(stopped ? "primary-light" : "primary-dark");
   }
 
   const AppLocalizations& _texts;
+  Gtk::Button _button;
   Subscription _subscription;
 };
 
@@ -264,8 +274,8 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   _statistics.signal_clicked().connect([this] { if (_collaborators.openStatistics) _collaborators.openStatistics(); });
 
   _cardContent.set_spacing(14);
-  auto title = std::make_unique<Gtk::Label>(texts.cardTitle());
-  title->get_style_context()->add_class("headline-medium");
+  auto title = std::make_unique<WidgetRegion<Gtk::Label>>(texts.cardTitle());
+  title->view.get_style_context()->add_class("headline-medium");
   _regions.push_back(std::move(title));
   _regions.push_back(clockRegion(tracking));
   _regions.push_back(std::make_unique<StatusPill>(tracking, texts));
@@ -274,7 +284,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   _regions.push_back(idleRegion(tracking, texts));
   _regions.push_back(std::make_unique<GoalProgress>(tracking, texts));
   _regions.push_back(std::make_unique<PrimaryButton>(_collaborators.tracking, texts));
-  for (auto& region : _regions) _cardContent.pack_start(*region, false, false);
+  for (auto& region : _regions) _cardContent.pack_start(region->widget(), false, false);
   _card.add(_cardContent);
 
   auto column = Gtk::manage(new ConstrainedColumn(kColumnWidth));

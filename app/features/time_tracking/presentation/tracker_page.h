@@ -36,12 +36,17 @@ class TrackerPage : public Gtk::Overlay {
     std::function<std::unique_ptr<Gtk::Widget>(const AppLocalizations&)> buildProjectSection;
   };
 
+  // One part of the page with what it observes.
+  class Region {
+   public:
+    virtual ~Region() = default;
+    virtual Gtk::Widget& widget() = 0;
+  };
+
   TrackerPage(const AppLocalizations& texts, Collaborators collaborators);
   ~TrackerPage() override;
 
  private:
-  class Region;
-
   Collaborators _collaborators;
   Gtk::DrawingArea _background;
   Gtk::Box _layers{Gtk::ORIENTATION_VERTICAL};
@@ -53,7 +58,7 @@ class TrackerPage : public Gtk::Overlay {
   Gtk::Box _column{Gtk::ORIENTATION_VERTICAL};
   GlassPanel _card{28, 24};
   Gtk::Box _cardContent{Gtk::ORIENTATION_VERTICAL};
-  std::vector<std::unique_ptr<Gtk::Widget>> _regions;
+  std::vector<std::unique_ptr<Region>> _regions;
   std::unique_ptr<Gtk::Widget> _projectSection;
   sigc::connection _firstFrame;
 };
