@@ -60,7 +60,7 @@ VimoVimoApp::~VimoVimoApp() {
   _pendingLanguage.disconnect();
   _pendingClose.disconnect();
   while (_navigator.depth() > 0) _navigator.pop();
-  if (_home) _screens.remove(*_home);
+  if (_home) _screens.remove(_home->widget());
 }
 
 void VimoVimoApp::setLanguage(std::string languageCode) {
@@ -74,7 +74,7 @@ void VimoVimoApp::setLanguage(std::string languageCode) {
   for (auto& build : reopen) open(build);
 }
 
-void VimoVimoApp::open(std::function<std::unique_ptr<Gtk::Widget>()> build) {
+void VimoVimoApp::open(std::function<std::unique_ptr<View>()> build) {
   _openScreens.push_back(build);
   _navigator.push(build);
 }
@@ -90,7 +90,7 @@ void VimoVimoApp::close() {
 }
 
 void VimoVimoApp::buildHome() {
-  if (_home) _screens.remove(*_home);
+  if (_home) _screens.remove(_home->widget());
   TrackerPage::Collaborators collaborators;
   collaborators.tracking = _container.find<TrackingController>();
   collaborators.reminders = _container.find<BreakReminderController>();
@@ -110,14 +110,14 @@ void VimoVimoApp::buildHome() {
                                                 [this] { close(); });
     });
   };
-  collaborators.buildProjectSection = [this](const AppLocalizations& texts) -> std::unique_ptr<Gtk::Widget> {
+  collaborators.buildProjectSection = [this](const AppLocalizations& texts) -> std::unique_ptr<View> {
     return std::make_unique<ProjectBoardSection>(_container.find<ProjectBoardController>(), texts);
   };
   collaborators.openSettings = [this] {
     open([this] {
       return std::make_unique<SettingsPage>(
           _container.find<SettingsController>(), *_texts, [this] { close(); },
-          [this](const AppLocalizations& texts) -> std::unique_ptr<Gtk::Widget> {
+          [this](const AppLocalizations& texts) -> std::unique_ptr<View> {
             return std::make_unique<DataActions>(_container.find<DataManagementController>(), texts,
                                                  [this](const std::string& m) { showMessage(m); });
           });
@@ -131,9 +131,9 @@ void VimoVimoApp::buildHome() {
     });
   };
   _home = std::make_unique<TrackerPage>(*_texts, std::move(collaborators));
-  _screens.add(*_home, "home");
+  _screens.add(_home->widget(), "home");
   _screens.set_visible_child("home");
-  _home->show_all();
+  _home->widget().show_all();
 }
 
 }  // namespace vimo

@@ -38,7 +38,7 @@ class VimoVimoApp : public Gtk::Overlay {
  private:
   void buildHome();
   // Pushes a screen and remembers how, so a language switch can rebuild it.
-  void open(std::function<std::unique_ptr<Gtk::Widget>()> build);
+  void open(std::function<std::unique_ptr<View>()> build);
   void close();
 
   di::Container& _container;
@@ -46,8 +46,8 @@ class VimoVimoApp : public Gtk::Overlay {
   std::unique_ptr<AppLocalizations> _texts;
   Gtk::Stack _screens;
   Navigator _navigator{_screens, _container};
-  std::unique_ptr<Gtk::Widget> _home;
-  std::vector<std::function<std::unique_ptr<Gtk::Widget>()>> _openScreens;
+  std::unique_ptr<View> _home;
+  std::vector<std::function<std::unique_ptr<View>()>> _openScreens;
   sigc::connection _pendingLanguage;
   sigc::connection _pendingClose;
   Gtk::Revealer _messageBar;

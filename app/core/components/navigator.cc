@@ -8,13 +8,13 @@ Navigator::~Navigator() {
   while (!_pages.empty()) pop();
 }
 
-void Navigator::push(const std::function<std::unique_ptr<Gtk::Widget>()>& build) {
+void Navigator::push(const std::function<std::unique_ptr<View>()>& build) {
   const auto route = _container.pushRoute();
-  auto widget = build();
-  widget->show_all();
-  _stack.add(*widget, "page-" + std::to_string(route));
-  _stack.set_visible_child(*widget);
-  _pages.push_back({route, std::move(widget)});
+  auto view = build();
+  view->widget().show_all();
+  _stack.add(view->widget(), "page-" + std::to_string(route));
+  _stack.set_visible_child(view->widget());
+  _pages.push_back({route, std::move(view)});
 }
 
 void Navigator::pop() {
@@ -24,10 +24,10 @@ void Navigator::pop() {
   if (_pages.empty()) {
     _stack.set_visible_child("home");
   } else {
-    _stack.set_visible_child(*_pages.back().widget);
+    _stack.set_visible_child(_pages.back().view->widget());
   }
-  _stack.remove(*page.widget);
-  page.widget.reset();
+  _stack.remove(page.view->widget());
+  page.view.reset();
   _container.popRoute(page.route);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/core/components/view.h"
 #include "app/core/di/container.h"
 
 namespace vimo {
@@ -17,14 +18,14 @@ class Navigator {
   ~Navigator();
 
   // `build` runs after the route is open, so its lookups belong to the screen.
-  void push(const std::function<std::unique_ptr<Gtk::Widget>()>& build);
+  void push(const std::function<std::unique_ptr<View>()>& build);
   void pop();
   [[nodiscard]] std::size_t depth() const { return _pages.size(); }
 
  private:
   struct Page {
     di::RouteId route;
-    std::unique_ptr<Gtk::Widget> widget;
+    std::unique_ptr<View> view;
   };
   Gtk::Stack& _stack;
   di::Container& _container;

@@ -3,12 +3,12 @@
 namespace vimo {
 
 ScreenTopBar::ScreenTopBar(const std::string& title, std::function<void()> onBack)
-    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12), _back(Icon::back, "Back"), _title(title) {
+    : _back(Icon::back, "Back"), _title(title) {
   _title.get_style_context()->add_class("headline-medium");
   _title.set_xalign(0);
   _back.signal_clicked().connect(std::move(onBack));
-  pack_start(_back, false, false);
-  pack_start(_title, true, true);
+  _bar.pack_start(_back, false, false);
+  _bar.pack_start(_title, true, true);
 }
 
 ConstrainedColumn* screenColumn(int maxWidth, int spacing) {

@@ -8,17 +8,20 @@
 
 #include "app/core/components/constrained_column.h"
 #include "app/core/components/icon_button.h"
+#include "app/core/components/view.h"
 
 namespace vimo {
 
 // The top row of every pushed screen: a back arrow and the title, with room
 // at the right end for the screen's own control.
-class ScreenTopBar : public Gtk::Box {
+class ScreenTopBar final : public View {
  public:
   ScreenTopBar(const std::string& title, std::function<void()> onBack);
-  void addAtEnd(Gtk::Widget& control) { pack_start(control, false, false); }
+  void addAtEnd(Gtk::Widget& control) { _bar.pack_start(control, false, false); }
+  Gtk::Widget& widget() override { return _bar; }
 
  private:
+  Gtk::Box _bar{Gtk::ORIENTATION_HORIZONTAL, 12};
   IconButton _back;
   Gtk::Label _title;
 };

@@ -20,10 +20,10 @@ std::string DataActions::messageOf(DataOpResult result, const AppLocalizations& 
 
 DataActions::DataActions(std::shared_ptr<DataManagementController> controller,
                          const AppLocalizations& texts, std::function<void(const std::string&)> showMessage) {
-  set_selection_mode(Gtk::SELECTION_NONE);
-  set_column_spacing(8);
-  set_row_spacing(8);
-  set_max_children_per_line(4);
+  _buttons.set_selection_mode(Gtk::SELECTION_NONE);
+  _buttons.set_column_spacing(8);
+  _buttons.set_row_spacing(8);
+  _buttons.set_max_children_per_line(4);
   using Operation = async::Task<DataOpResult> (DataManagementController::*)();
   const std::vector<std::pair<std::string, Operation>> buttons = {
       {texts.exportCsvLabel(), &DataManagementController::exportCsv},
@@ -42,7 +42,7 @@ DataActions::DataActions(std::shared_ptr<DataManagementController> controller,
         if (!message.empty()) showMessage(message);
       });
     });
-    add(*button);
+    _buttons.add(*button);
   }
 }
 

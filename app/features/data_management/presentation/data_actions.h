@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/core/components/view.h"
 #include "app/core/l10n/app_localizations.h"
 #include "app/features/data_management/presentation/data_management_controller.h"
 
@@ -13,13 +14,17 @@ namespace vimo {
 
 // The four data buttons, wrapping onto further rows when narrow. Each shows
 // its outcome through `showMessage` (nothing when cancelled).
-class DataActions : public Gtk::FlowBox {
+class DataActions final : public View {
  public:
   DataActions(std::shared_ptr<DataManagementController> controller, const AppLocalizations& texts,
               std::function<void(const std::string&)> showMessage);
+  Gtk::Widget& widget() override { return _buttons; }
 
   // The message of an outcome; empty for a cancelled dialog.
   static std::string messageOf(DataOpResult result, const AppLocalizations& texts);
+
+ private:
+  Gtk::FlowBox _buttons;
 };
 
 }  // namespace vimo

@@ -6,32 +6,30 @@ namespace vimo {
 
 ProjectBoardPage::ProjectBoardPage(std::shared_ptr<ProjectBoardController> controller,
                                    const AppLocalizations& texts, std::function<void()> onBack)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
-      _header(texts.boardTitle(), std::move(onBack)),
-      _add(Icon::add, texts.projectNameHint()) {
-  get_style_context()->add_class("vimo-root");
+    : _header(texts.boardTitle(), std::move(onBack)), _add(Icon::add, texts.projectNameHint()) {
+  _root.get_style_context()->add_class("vimo-root");
   auto* column = screenColumn(640, 12);
   _header.addAtEnd(_add);
-  _add.signal_clicked().connect([this, controller, &texts] { openAddProjectDialog(*this, controller, texts); });
+  _add.signal_clicked().connect([this, controller, &texts] { openAddProjectDialog(_root, controller, texts); });
   _list = std::make_unique<ProjectBoardList>(controller, texts, false);
   _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  _scroller.add(*_list);
-  column->pack_start(_header, false, false);
+  _scroller.add(_list->widget());
+  column->pack_start(_header.widget(), false, false);
   column->pack_start(_scroller, true, true);
-  pack_start(*column, true, true);
+  _root.pack_start(*column, true, true);
 }
 
 ProjectBoardSection::ProjectBoardSection(std::shared_ptr<ProjectBoardController> controller,
                                          const AppLocalizations& texts)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 10), _title(texts.boardTitle()), _add(Icon::add, texts.projectNameHint(), 14) {
+    : _title(texts.boardTitle()), _add(Icon::add, texts.projectNameHint(), 14) {
   _title.get_style_context()->add_class("label-large");
   _title.set_xalign(0);
   _header.pack_start(_title, true, true);
   _header.pack_start(_add, false, false);
-  _add.signal_clicked().connect([this, controller, &texts] { openAddProjectDialog(*this, controller, texts); });
+  _add.signal_clicked().connect([this, controller, &texts] { openAddProjectDialog(_root, controller, texts); });
   _list = std::make_unique<ProjectBoardList>(controller, texts, true);
-  pack_start(_header, false, false);
-  pack_start(*_list, false, false);
+  _root.pack_start(_header, false, false);
+  _root.pack_start(_list->widget(), false, false);
 }
 
 }  // namespace vimo

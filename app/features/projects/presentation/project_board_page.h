@@ -9,17 +9,20 @@
 
 #include "app/core/components/icon_button.h"
 #include "app/core/components/screen_top_bar.h"
+#include "app/core/components/view.h"
 #include "app/features/projects/presentation/project_board_widgets.h"
 
 namespace vimo {
 
 // The board as a screen of its own: back, title, add, and a scrolling list.
-class ProjectBoardPage : public Gtk::Box {
+class ProjectBoardPage final : public View {
  public:
   ProjectBoardPage(std::shared_ptr<ProjectBoardController> controller, const AppLocalizations& texts,
                    std::function<void()> onBack);
+  Gtk::Widget& widget() override { return _root; }
 
  private:
+  Gtk::Box _root{Gtk::ORIENTATION_VERTICAL, 12};
   ScreenTopBar _header;
   IconButton _add;
   Gtk::ScrolledWindow _scroller;
@@ -27,12 +30,14 @@ class ProjectBoardPage : public Gtk::Box {
 };
 
 // The board as the main screen's bottom section; the main screen scrolls it.
-class ProjectBoardSection : public Gtk::Box {
+class ProjectBoardSection final : public View {
  public:
   ProjectBoardSection(std::shared_ptr<ProjectBoardController> controller,
                       const AppLocalizations& texts);
+  Gtk::Widget& widget() override { return _root; }
 
  private:
+  Gtk::Box _root{Gtk::ORIENTATION_VERTICAL, 10};
   Gtk::Box _header{Gtk::ORIENTATION_HORIZONTAL, 8};
   Gtk::Label _title;
   IconButton _add;

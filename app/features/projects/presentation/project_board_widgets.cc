@@ -18,16 +18,16 @@ Gtk::Window* windowOf(Gtk::Widget& widget) {
 }
 
 // Today's time: the saved base, plus the running session's active time while live.
-class ElapsedText : public LiveText {
+class ElapsedText final : public View {
  public:
   ElapsedText(ProjectBoardController& board, std::function<bool()> live,
               std::function<Duration()> base, const char* style)
-      : LiveText(style, text_features::tabular), _live(std::move(live)), _base(std::move(base)) {
+      : _text(style, text_features::tabular), _live(std::move(live)), _base(std::move(base)) {
     auto& tracking = board.tracking();
     auto update = [this, &tracking] {
       const bool live = _live();
-      setText(formatHms(_base() + (live ? tracking.elapsed.get() : Duration(0))));
-      auto styles = get_style_context();
+      _text.setText(formatHms(_base() + (live ? tracking.elapsed.get() : Duration(0))));
+      auto styles = _text.get_style_context();
       styles->remove_class(live ? "elapsed-idle" : "elapsed-live");
       styles->add_class(live ? "elapsed-live" : "elapsed-idle");
     };
@@ -41,21 +41,23 @@ class ElapsedText : public LiveText {
     _subscriptions.push_back(board.todayByProject.subscribe([update](const auto&) { update(); }));
     _subscriptions.push_back(board.todayByTask.subscribe([update](const auto&) { update(); }));
   }
+  Gtk::Widget& widget() override { return _text; }
 
  private:
+  LiveText _text;
   std::function<bool()> _live;
   std::function<Duration()> _base;
   std::vector<Subscription> _subscriptions;
 };
 
 // A 30 px circle: stop on green while active, play on white otherwise.
-class PlayButton : public Gtk::Button {
+class PlayButton final : public View {
  public:
   PlayButton(TrackingController& tracking, std::function<bool()> active, std::function<void()> action,
              const AppLocalizations& texts)
       : _active(std::move(active)), _texts(texts) {
-    set_relief(Gtk::RELIEF_NONE);
-    get_style_context()->add_class("play-button");
+    _button.set_relief(Gtk::RELIEF_NONE);
+    _button.get_style_context()->add_class("play-button");
     _circle.set_size_request(30, 30);
     _circle.signal_draw().connect([this](const Cairo::RefPtr<Cairo::Context>& cr) {
       const bool on = _isActive;
@@ -78,13 +80,13 @@ class PlayButton : public Gtk::Button {
       cr->fill();
       return true;
     });
-    add(_circle);
-    signal_clicked().connect(std::move(action));
+    _button.add(_circle);
+    _button.signal_clicked().connect(std::move(action));
     auto update = [this] {
       _isActive = _active();
       const auto tip = _isActive ? _texts.stop() : _texts.startTracking();
-      set_tooltip_text(tip);
-      get_accessible()->set_name(tip);
+      _button.set_tooltip_text(tip);
+      _button.get_accessible()->set_name(tip);
       _circle.queue_draw();
     };
     update();
@@ -94,45 +96,50 @@ class PlayButton : public Gtk::Button {
     _subscriptions.push_back(
         tracking.currentTaskId.subscribe([update](std::optional<std::int64_t>) { update(); }));
   }
+  Gtk::Widget& widget() override { return _button; }
 
  private:
   std::function<bool()> _active;
   const AppLocalizations& _texts;
   bool _isActive = false;
+  Gtk::Button _button;
   Gtk::DrawingArea _circle;
   std::vector<Subscription> _subscriptions;
 };
 
 // A three-dot button opening a menu of entries; dismissing runs nothing.
-class MoreMenu : public IconButton {
+class MoreMenu final : public View {
  public:
   struct Entry {
     std::string label;
     std::function<void()> action;
   };
 
-  explicit MoreMenu(std::vector<Entry> entries) : IconButton(Icon::moreVertical, "") {
-    set_has_tooltip(false);
+  explicit MoreMenu(std::vector<Entry> entries) {
+    _button.set_has_tooltip(false);
     for (auto& entry : entries) {
       auto* item = Gtk::manage(new Gtk::MenuItem(entry.label));
       item->signal_activate().connect(entry.action);
       _menu.append(*item);
     }
     _menu.show_all();
-    _menu.attach_to_widget(*this);
-    signal_clicked().connect([this] { _menu.popup_at_widget(this, Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST, nullptr); });
+    _menu.attach_to_widget(_button);
+    _button.signal_clicked().connect([this] {
+      _menu.popup_at_widget(&_button, Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST, nullptr);
+    });
   }
-  Gtk::Menu& menu() { return _menu; }
+  Gtk::Widget& widget() override { return _button; }
 
  private:
+  IconButton _button{Icon::moreVertical, ""};
   Gtk::Menu _menu;
 };
 
-class TaskRow : public Gtk::Box {
+class TaskRow final : public View {
  public:
   TaskRow(const std::shared_ptr<ProjectBoardController>& board, const Task& task,
           const AppLocalizations& texts)
-      : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10), _arrow(Icon::subItem, "", 14) {
+      : _arrow(Icon::subItem, "", 14) {
     _arrow.set_sensitive(false);
     _arrow.set_has_tooltip(false);
     _name.set_text(task.name);
@@ -140,8 +147,8 @@ class TaskRow : public Gtk::Box {
     _name.set_hexpand(true);
     _name.set_ellipsize(Pango::ELLIPSIZE_END);
     _name.get_style_context()->add_class("body-large");
-    pack_start(_arrow, false, false);
-    pack_start(_name, true, true);
+    _row.pack_start(_arrow, false, false);
+    _row.pack_start(_name, true, true);
     auto& tracking = board->tracking();
     if (task.id) {
       const auto projectId = task.projectId;
@@ -155,17 +162,19 @@ class TaskRow : public Gtk::Box {
             async::startWithoutWaiting(board->playTask(projectId, taskId), "playing a task");
           },
           texts);
-      pack_start(*_time, false, false);
-      pack_start(*_play, false, false);
+      _row.pack_start(_time->widget(), false, false);
+      _row.pack_start(_play->widget(), false, false);
     }
     _menu = std::make_unique<MoreMenu>(std::vector<MoreMenu::Entry>{
         {texts.deleteEntry(), [board, task] {
            async::startWithoutWaiting(board->deleteTask(task), "deleting a task");
          }}});
-    pack_start(*_menu, false, false);
+    _row.pack_start(_menu->widget(), false, false);
   }
+  Gtk::Widget& widget() override { return _row; }
 
  private:
+  Gtk::Box _row{Gtk::ORIENTATION_HORIZONTAL, 10};
   IconButton _arrow;
   Gtk::Label _name;
   std::unique_ptr<ElapsedText> _time;
@@ -173,14 +182,12 @@ class TaskRow : public Gtk::Box {
   std::unique_ptr<MoreMenu> _menu;
 };
 
-class ProjectCard : public Gtk::Box {
+class ProjectCard final : public View {
  public:
   ProjectCard(const std::shared_ptr<ProjectBoardController>& board, const Project& project,
               const AppLocalizations& texts, bool& expanded)
-      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6),
-        _expanded(expanded),
-        _chevron(expanded ? Icon::chevronDown : Icon::chevronRight, "", 16) {
-    get_style_context()->add_class("project-card");
+      : _expanded(expanded), _chevron(expanded ? Icon::chevronDown : Icon::chevronRight, "", 16) {
+    _card.get_style_context()->add_class("project-card");
     _chevron.set_has_tooltip(false);
     _chevron.signal_clicked().connect([this] {
       _expanded = !_expanded;
@@ -204,8 +211,8 @@ class ProjectCard : public Gtk::Box {
           tracking, [&tracking, id] { return tracking.isTrackingTarget(id, std::nullopt); },
           [board, id] { async::startWithoutWaiting(board->playProject(id), "playing a project"); },
           texts);
-      _header.pack_start(*_time, false, false);
-      _header.pack_start(*_play, false, false);
+      _header.pack_start(_time->widget(), false, false);
+      _header.pack_start(_play->widget(), false, false);
     }
     _menu = std::make_unique<MoreMenu>(std::vector<MoreMenu::Entry>{
         {texts.addTask(),
@@ -213,35 +220,37 @@ class ProjectCard : public Gtk::Box {
            if (!project.id) return;
            const auto id = *project.id;
            async::startWithoutWaiting(
-               showSingleFieldDialog(windowOf(*this), {texts.addTask(), texts.taskNameHint(), texts.add(), texts.cancel()},
+               showSingleFieldDialog(windowOf(_card), {texts.addTask(), texts.taskNameHint(), texts.add(), texts.cancel()},
                                      [board, id](std::string name) { return board->createTask(id, std::move(name)); }),
                "adding a task");
          }},
         {texts.deleteEntry(), [board, project] {
            async::startWithoutWaiting(board->deleteProject(project), "deleting a project");
          }}});
-    _header.pack_start(*_menu, false, false);
-    pack_start(_header, false, false);
+    _header.pack_start(_menu->widget(), false, false);
+    _card.pack_start(_header, false, false);
 
     _taskArea.set_margin_start(28);
     const auto tasks = project.id ? board->tasksOf(*project.id) : std::vector<Task>{};
     if (tasks.empty()) {
-      auto none = std::make_unique<Gtk::Label>(texts.noTasks());
-      none->set_xalign(0);
-      none->get_style_context()->add_class("body-medium");
+      auto none = std::make_unique<WidgetView<Gtk::Label>>(texts.noTasks());
+      none->view.set_xalign(0);
+      none->view.get_style_context()->add_class("body-medium");
       _rows.push_back(std::move(none));
     } else {
       for (const auto& task : tasks) _rows.push_back(std::make_unique<TaskRow>(board, task, texts));
     }
-    for (auto& row : _rows) _taskArea.pack_start(*row, false, false);
-    pack_start(_taskArea, false, false);
-    show_all();
+    for (auto& row : _rows) _taskArea.pack_start(row->widget(), false, false);
+    _card.pack_start(_taskArea, false, false);
+    _card.show_all();
     _taskArea.set_no_show_all(true);
     _taskArea.set_visible(_expanded);
   }
+  Gtk::Widget& widget() override { return _card; }
 
  private:
   bool& _expanded;
+  Gtk::Box _card{Gtk::ORIENTATION_VERTICAL, 6};
   Gtk::Box _header{Gtk::ORIENTATION_HORIZONTAL, 10};
   IconButton _chevron;
   Gtk::Label _name;
@@ -249,15 +258,14 @@ class ProjectCard : public Gtk::Box {
   std::unique_ptr<PlayButton> _play;
   std::unique_ptr<MoreMenu> _menu;
   Gtk::Box _taskArea{Gtk::ORIENTATION_VERTICAL, 4};
-  std::vector<std::unique_ptr<Gtk::Widget>> _rows;
+  std::vector<std::unique_ptr<View>> _rows;
 };
 
 }  // namespace
 
 ProjectBoardList::ProjectBoardList(std::shared_ptr<ProjectBoardController> controller,
                                    const AppLocalizations& texts, bool embedded)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8),
-      _controller(std::move(controller)),
+    : _controller(std::move(controller)),
       _texts(texts),
       _embedded(embedded) {
   rebuild();
@@ -266,14 +274,14 @@ ProjectBoardList::ProjectBoardList(std::shared_ptr<ProjectBoardController> contr
 }
 
 void ProjectBoardList::rebuild() {
-  for (auto& card : _cards) remove(*card);
+  for (auto& card : _cards) _root.remove(card->widget());
   _cards.clear();
   const auto& projects = _controller->projects.get();
   if (projects.empty()) {
-    auto none = std::make_unique<Gtk::Label>(_texts.noProjects());
-    none->get_style_context()->add_class("body-medium");
-    none->set_halign(Gtk::ALIGN_CENTER);
-    none->set_margin_top(_embedded ? 8 : 32);
+    auto none = std::make_unique<WidgetView<Gtk::Label>>(_texts.noProjects());
+    none->view.get_style_context()->add_class("body-medium");
+    none->view.set_halign(Gtk::ALIGN_CENTER);
+    none->view.set_margin_top(_embedded ? 8 : 32);
     _cards.push_back(std::move(none));
   }
   for (const auto& project : projects) {
@@ -281,8 +289,8 @@ void ProjectBoardList::rebuild() {
     _cards.push_back(std::make_unique<ProjectCard>(_controller, project, _texts, expanded));
   }
   for (auto& card : _cards) {
-    pack_start(*card, false, false);
-    card->show();
+    _root.pack_start(card->widget(), false, false);
+    card->widget().show();
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/core/components/icon_button.h"
+#include "app/core/components/view.h"
 #include "app/core/l10n/app_localizations.h"
 #include "app/features/projects/presentation/project_board_controller.h"
 
@@ -17,18 +18,20 @@ namespace vimo {
 
 // The list of project cards, rebuilt whenever the projects or tasks are
 // replaced; times and play buttons follow the tracking state by themselves.
-class ProjectBoardList : public Gtk::Box {
+class ProjectBoardList final : public View {
  public:
   ProjectBoardList(std::shared_ptr<ProjectBoardController> controller, const AppLocalizations& texts,
                    bool embedded);
+  Gtk::Widget& widget() override { return _root; }
 
  private:
   void rebuild();
 
+  Gtk::Box _root{Gtk::ORIENTATION_VERTICAL, 8};
   std::shared_ptr<ProjectBoardController> _controller;
   const AppLocalizations& _texts;
   bool _embedded;
-  std::vector<std::unique_ptr<Gtk::Widget>> _cards;
+  std::vector<std::unique_ptr<View>> _cards;
   // A card's expanded flag stays with its project while this list lives.
   std::map<std::int64_t, bool> _expanded;
   std::vector<Subscription> _subscriptions;

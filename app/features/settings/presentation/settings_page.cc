@@ -7,6 +7,7 @@
 
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/components/constrained_column.h"
+#include "app/core/components/view.h"
 
 namespace vimo {
 namespace {
@@ -29,16 +30,16 @@ std::unique_ptr<Gtk::Box> tile(const std::string& label, Gtk::Widget& control) {
   return row;
 }
 
-class Stepper : public Gtk::Box {
+class Stepper final : public View {
  public:
   Stepper(Observable<Duration>& value, Duration step, std::function<std::string(Duration)> format,
           std::function<async::Task<void>(Duration)> setter)
-      : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6), _minus("−"), _plus("+") {
+      : _minus("−"), _plus("+") {
     _value.set_size_request(72, -1);
     _value.get_style_context()->add_class("title-medium");
-    pack_start(_minus, false, false);
-    pack_start(_value, false, false);
-    pack_start(_plus, false, false);
+    _box.pack_start(_minus, false, false);
+    _box.pack_start(_value, false, false);
+    _box.pack_start(_plus, false, false);
     for (auto* b : {&_minus, &_plus}) b->get_style_context()->add_class("icon-button");
     _minus.signal_clicked().connect([&value, step, setter] {
       async::startWithoutWaiting(setter(value.get() - step), "a setting");
@@ -49,28 +50,34 @@ class Stepper : public Gtk::Box {
     _value.set_text(format(value.get()));
     _subscription = value.subscribe([this, format](Duration d) { _value.set_text(format(d)); });
   }
+  Gtk::Widget& widget() override { return _box; }
 
  private:
+  Gtk::Box _box{Gtk::ORIENTATION_HORIZONTAL, 6};
   Gtk::Button _minus;
   Gtk::Label _value;
   Gtk::Button _plus;
   Subscription _subscription;
 };
 
-class FlagSwitch : public Gtk::Switch {
+class FlagSwitch final : public View {
  public:
   FlagSwitch(Observable<bool>& value, std::function<async::Task<void>(bool)> setter) {
-    set_valign(Gtk::ALIGN_CENTER);
-    set_active(value.get());
-    property_active().signal_changed().connect([this, &value, setter] {
-      if (get_active() != value.get()) async::startWithoutWaiting(setter(get_active()), "a setting");
+    _switch.set_valign(Gtk::ALIGN_CENTER);
+    _switch.set_active(value.get());
+    _switch.property_active().signal_changed().connect([this, &value, setter] {
+      if (_switch.get_active() != value.get()) {
+        async::startWithoutWaiting(setter(_switch.get_active()), "a setting");
+      }
     });
     _subscription = value.subscribe([this](bool on) {
-      if (get_active() != on) set_active(on);
+      if (_switch.get_active() != on) _switch.set_active(on);
     });
   }
+  Gtk::Widget& widget() override { return _switch; }
 
  private:
+  Gtk::Switch _switch;
   Subscription _subscription;
 };
 
@@ -78,12 +85,11 @@ class FlagSwitch : public Gtk::Switch {
 
 SettingsPage::SettingsPage(std::shared_ptr<SettingsController> controller, const AppLocalizations& texts,
                            std::function<void()> onBack,
-                           std::function<std::unique_ptr<Gtk::Widget>(const AppLocalizations&)> dataActions)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
-      _controller(std::move(controller)),
+                           std::function<std::unique_ptr<View>(const AppLocalizations&)> dataActions)
+    : _controller(std::move(controller)),
       _texts(texts),
       _top(texts.settingsTitle(), std::move(onBack)) {
-  get_style_context()->add_class("vimo-root");
+  _root.get_style_context()->add_class("vimo-root");
   auto& c = *_controller;
   auto* column = screenColumn(560, 12);
   column->set_margin_bottom(16);
@@ -128,22 +134,22 @@ SettingsPage::SettingsPage(std::shared_ptr<SettingsController> controller, const
   auto hotkey = std::make_unique<FlagSwitch>(c.globalHotkey, [self](bool on) { return self->setGlobalHotkey(on); });
   auto weekly = std::make_unique<FlagSwitch>(c.weeklyReport, [self](bool on) { return self->setWeeklyReport(on); });
   const std::vector<std::pair<std::string, Gtk::Widget*>> rows = {
-      {texts.languageLabel(), languageButton},     {texts.idlePauseAfter(), idle.get()},
-      {texts.dailyGoalLabel(), goal.get()},        {texts.launchAtLogin(), login.get()},
-      {texts.closeToMenuBar(), tray.get()},        {texts.globalShortcut(), hotkey.get()},
-      {texts.weeklySummaryNotification(), weekly.get()}};
+      {texts.languageLabel(), languageButton},     {texts.idlePauseAfter(), &idle->widget()},
+      {texts.dailyGoalLabel(), &goal->widget()},   {texts.launchAtLogin(), &login->widget()},
+      {texts.closeToMenuBar(), &tray->widget()},   {texts.globalShortcut(), &hotkey->widget()},
+      {texts.weeklySummaryNotification(), &weekly->widget()}};
   for (const auto& [label, control] : rows) {
     auto row = tile(label, *control);
     _rows.pack_start(*row, false, false);
     _owned.push_back(std::move(row));
   }
   _owned.push_back(std::move(language));
-  _owned.push_back(std::move(idle));
-  _owned.push_back(std::move(goal));
-  _owned.push_back(std::move(login));
-  _owned.push_back(std::move(tray));
-  _owned.push_back(std::move(hotkey));
-  _owned.push_back(std::move(weekly));
+  _controls.push_back(std::move(idle));
+  _controls.push_back(std::move(goal));
+  _controls.push_back(std::move(login));
+  _controls.push_back(std::move(tray));
+  _controls.push_back(std::move(hotkey));
+  _controls.push_back(std::move(weekly));
 
   auto section = std::make_unique<Gtk::Label>(Glib::ustring(texts.breakReminder()).uppercase());
   section->set_xalign(0);
@@ -190,21 +196,22 @@ SettingsPage::SettingsPage(std::shared_ptr<SettingsController> controller, const
   _owned.push_back(std::move(data));
   if (dataActions) {
     auto panel = dataActions(texts);
-    _rows.pack_start(*panel, false, false);
-    _owned.push_back(std::move(panel));
+    _rows.pack_start(panel->widget(), false, false);
+    _controls.push_back(std::move(panel));
   }
 
   _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   _scroller.add(_rows);
-  column->pack_start(_top, false, false);
+  column->pack_start(_top.widget(), false, false);
   column->pack_start(_scroller, true, true);
-  pack_start(*column, true, true);
-  show_all();
+  _root.pack_start(*column, true, true);
+  _root.show_all();
   showReminderDetails();
 }
 
 void SettingsPage::showReminderDetails() {
   for (auto& w : _details) _reminderDetails.remove(*w);
+  _detailControls.clear();  // first: their widgets sit in the rows
   _details.clear();
   auto self = _controller;
   auto hint = [this](const std::string& text) {
@@ -215,10 +222,10 @@ void SettingsPage::showReminderDetails() {
     _reminderDetails.pack_start(*label, false, false);
     _details.push_back(std::move(label));
   };
-  auto stepperRow = [this](const std::string& label, std::unique_ptr<Gtk::Widget> stepper) {
-    auto row = tile(label, *stepper);
+  auto stepperRow = [this](const std::string& label, std::unique_ptr<View> stepper) {
+    auto row = tile(label, stepper->widget());
     _reminderDetails.pack_start(*row, false, false);
-    _details.push_back(std::move(stepper));
+    _detailControls.push_back(std::move(stepper));
     _details.push_back(std::move(row));
   };
   switch (_controller->reminderMode.get()) {

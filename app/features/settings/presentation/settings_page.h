@@ -9,30 +9,35 @@
 #include <vector>
 
 #include "app/core/components/screen_top_bar.h"
+#include "app/core/components/view.h"
 #include "app/core/l10n/app_localizations.h"
 #include "app/features/settings/presentation/settings_controller.h"
 
 namespace vimo {
 
 // Every preference on one screen; each row follows its value by itself.
-class SettingsPage : public Gtk::Box {
+class SettingsPage final : public View {
  public:
   // `dataActions` builds the data panel below the "Data" heading.
   SettingsPage(std::shared_ptr<SettingsController> controller, const AppLocalizations& texts,
                std::function<void()> onBack,
-               std::function<std::unique_ptr<Gtk::Widget>(const AppLocalizations&)> dataActions = {});
+               std::function<std::unique_ptr<View>(const AppLocalizations&)> dataActions = {});
+  Gtk::Widget& widget() override { return _root; }
 
  private:
   void showReminderDetails();
 
   std::shared_ptr<SettingsController> _controller;
   const AppLocalizations& _texts;
+  Gtk::Box _root{Gtk::ORIENTATION_VERTICAL};
   ScreenTopBar _top;
   Gtk::ScrolledWindow _scroller;
   Gtk::Box _rows{Gtk::ORIENTATION_VERTICAL, 8};
   Gtk::Box _reminderDetails{Gtk::ORIENTATION_VERTICAL, 8};
   std::vector<std::unique_ptr<Gtk::Widget>> _owned;
+  std::vector<std::unique_ptr<View>> _controls;
   std::vector<std::unique_ptr<Gtk::Widget>> _details;
+  std::vector<std::unique_ptr<View>> _detailControls;
   std::vector<Subscription> _subscriptions;
 };
 

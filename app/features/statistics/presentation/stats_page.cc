@@ -12,8 +12,7 @@ namespace vimo {
 StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
                      std::shared_ptr<ProjectsController> projects, const AppLocalizations& texts,
                      std::function<void()> onBack)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
-      _controller(std::move(controller)),
+    : _controller(std::move(controller)),
       _projects(std::move(projects)),
       _texts(texts),
       _top(texts.statisticsTitle(), std::move(onBack)),
@@ -21,7 +20,7 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
       _next(Icon::chevronRight, "Next"),
       _chart(texts.localeName()),
       _empty(texts.noActivity()) {
-  get_style_context()->add_class("vimo-root");
+  _root.get_style_context()->add_class("vimo-root");
   auto* column = screenColumn(620, 14);
   column->set_margin_bottom(16);
 
@@ -80,12 +79,12 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
     h->set_value(h->get_upper() - h->get_page_size());
   });
 
-  column->pack_start(_top, false, false);
+  column->pack_start(_top.widget(), false, false);
   column->pack_start(_segments, false, false);
   column->pack_start(_nav, false, false);
   column->pack_start(_body, true, true);
   column->pack_start(_heatmapScroller, false, false);
-  pack_start(*column, true, true);
+  _root.pack_start(*column, true, true);
 
   _subscriptions.push_back(_controller->period.subscribe([this](StatsPeriod) { showPeriod(); }));
   _subscriptions.push_back(_controller->stats.subscribe([this](const auto&) { showFigures(); }));
@@ -95,7 +94,7 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   if (_projects) {
     _subscriptions.push_back(_projects->projects.subscribe([this](const auto&) { showFilter(); }));
   }
-  show_all();
+  _root.show_all();
   showPeriod();
   showFigures();
   showFilter();

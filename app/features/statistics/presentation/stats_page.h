@@ -14,6 +14,7 @@
 
 #include "app/core/components/icon_button.h"
 #include "app/core/components/screen_top_bar.h"
+#include "app/core/components/view.h"
 #include "app/core/l10n/app_localizations.h"
 #include "app/features/projects/presentation/project_board_controller.h"
 #include "app/features/statistics/presentation/stats_controller.h"
@@ -22,10 +23,11 @@
 namespace vimo {
 
 // Browse the stored work by day, week or month, narrowed to a project or not.
-class StatsPage : public Gtk::Box {
+class StatsPage final : public View {
  public:
   StatsPage(std::shared_ptr<StatsController> controller, std::shared_ptr<ProjectsController> projects,
             const AppLocalizations& texts, std::function<void()> onBack);
+  Gtk::Widget& widget() override { return _root; }
 
  private:
   void showPeriod();
@@ -35,6 +37,7 @@ class StatsPage : public Gtk::Box {
   std::shared_ptr<StatsController> _controller;
   std::shared_ptr<ProjectsController> _projects;
   const AppLocalizations& _texts;
+  Gtk::Box _root{Gtk::ORIENTATION_VERTICAL};
   ScreenTopBar _top;
   Gtk::Button _filter;
   Gtk::Menu _filterMenu;

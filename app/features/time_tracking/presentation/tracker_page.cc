@@ -19,30 +19,17 @@ namespace {
 
 constexpr int kColumnWidth = 460;
 
-// Each region is one widget with the subscriptions it needs; nothing else
-// redraws when its values change. Regions hold their widgets rather than
-// being widgets: every class derived from a toolkit widget brings copies of
-// the toolkit's virtual tables that the loader has to fill in at start.
-template <class W>
-class WidgetRegion final : public TrackerPage::Region {
- public:
-  template <class... Args>
-  explicit WidgetRegion(Args&&... args) : view(std::forward<Args>(args)...) {}
-  Gtk::Widget& widget() override { return view; }
-
-  W view;
-  std::vector<Subscription> subscriptions;
-};
-
-std::unique_ptr<WidgetRegion<Gtk::Label>> labelRegion(const char* styleClass) {
-  auto region = std::make_unique<WidgetRegion<Gtk::Label>>();
+// Each region is one view with the subscriptions it needs; nothing else
+// redraws when its values change.
+std::unique_ptr<WidgetView<Gtk::Label>> labelRegion(const char* styleClass) {
+  auto region = std::make_unique<WidgetView<Gtk::Label>>();
   region->view.get_style_context()->add_class(styleClass);
   region->view.set_halign(Gtk::ALIGN_CENTER);
   return region;
 }
 
-std::unique_ptr<TrackerPage::Region> clockRegion(TrackingController& tracking) {
-  auto clock = std::make_unique<WidgetRegion<LiveText>>("display-large", text_features::displayLarge);
+std::unique_ptr<View> clockRegion(TrackingController& tracking) {
+  auto clock = std::make_unique<WidgetView<LiveText>>("display-large", text_features::displayLarge);
   auto* text = &clock->view;
   text->setText(formatHms(tracking.elapsed.get()));
   clock->subscriptions.push_back(
@@ -50,7 +37,7 @@ std::unique_ptr<TrackerPage::Region> clockRegion(TrackingController& tracking) {
   return clock;
 }
 
-class StatusPill final : public TrackerPage::Region {
+class StatusPill final : public View {
  public:
   StatusPill(TrackingController& tracking, const AppLocalizations& texts) : _texts(texts) {
     _box.set_halign(Gtk::ALIGN_CENTER);
@@ -114,7 +101,7 @@ class StatusPill final : public TrackerPage::Region {
   Subscription _subscription;
 };
 
-std::unique_ptr<TrackerPage::Region> reminderRegion(
+std::unique_ptr<View> reminderRegion(
     const std::shared_ptr<ReminderDisplay>& reminders, const AppLocalizations& texts) {
   auto line = labelRegion("body-medium");
   if (!reminders) return line;
@@ -141,7 +128,7 @@ std::unique_ptr<TrackerPage::Region> reminderRegion(
   return line;
 }
 
-class TodayTotal final : public TrackerPage::Region {
+class TodayTotal final : public View {
  public:
   TodayTotal(TrackingController& tracking, const AppLocalizations& texts) {
     auto upper = Glib::ustring(texts.today()).uppercase();
@@ -163,9 +150,9 @@ class TodayTotal final : public TrackerPage::Region {
   std::vector<Subscription> _subscriptions;
 };
 
-std::unique_ptr<TrackerPage::Region> idleRegion(TrackingController& tracking,
+std::unique_ptr<View> idleRegion(TrackingController& tracking,
                                                 const AppLocalizations& texts) {
-  auto line = std::make_unique<WidgetRegion<LiveText>>("idle-line");
+  auto line = std::make_unique<WidgetView<LiveText>>("idle-line");
   auto* text = &line->view;
   text->get_style_context()->add_class("body-medium");
   auto update = [text, &texts](Duration idle) {
@@ -178,7 +165,7 @@ std::unique_ptr<TrackerPage::Region> idleRegion(TrackingController& tracking,
   return line;
 }
 
-class GoalProgress final : public TrackerPage::Region {
+class GoalProgress final : public View {
  public:
   GoalProgress(TrackingController& tracking, const AppLocalizations& texts) {
     _box.set_size_request(-1, 28);  // the gap stays when there is no goal
@@ -213,7 +200,7 @@ class GoalProgress final : public TrackerPage::Region {
   std::vector<Subscription> _subscriptions;
 };
 
-class PrimaryButton final : public TrackerPage::Region {
+class PrimaryButton final : public View {
  public:
   PrimaryButton(std::shared_ptr<TrackingController> tracking, const AppLocalizations& texts)
       : _texts(texts) {
@@ -262,7 +249,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
                              _background.get_allocated_height());
     return true;
   });
-  add(_background);
+  _overlay.add(_background);
 
   _topBar.set_spacing(8);
   _topBar.set_halign(Gtk::ALIGN_END);
@@ -274,7 +261,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   _statistics.signal_clicked().connect([this] { if (_collaborators.openStatistics) _collaborators.openStatistics(); });
 
   _cardContent.set_spacing(14);
-  auto title = std::make_unique<WidgetRegion<Gtk::Label>>(texts.cardTitle());
+  auto title = std::make_unique<WidgetView<Gtk::Label>>(texts.cardTitle());
   title->view.get_style_context()->add_class("headline-medium");
   _regions.push_back(std::move(title));
   _regions.push_back(clockRegion(tracking));
@@ -297,7 +284,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   column->pack_start(_card, false, false);
   if (_collaborators.buildProjectSection) {
     _projectSection = _collaborators.buildProjectSection(texts);
-    column->pack_start(*_projectSection, false, false);
+    column->pack_start(_projectSection->widget(), false, false);
   }
   _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   _scroller.add(*column);
@@ -305,11 +292,11 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
 
   _layers.pack_start(_topBar, false, false);
   _layers.pack_start(_scroller, true, true);
-  add_overlay(_layers);
-  show_all();
+  _overlay.add_overlay(_layers);
+  _overlay.show_all();
 
   // After the first frame has been drawn, once per build.
-  _firstFrame = signal_draw().connect(
+  _firstFrame = _overlay.signal_draw().connect(
       [this](const Cairo::RefPtr<Cairo::Context>&) {
         _firstFrame.disconnect();
         // For the start-up benchmark: when the first frame is drawn, in epoch microseconds.

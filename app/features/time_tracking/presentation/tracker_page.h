@@ -11,6 +11,7 @@
 
 #include "app/core/components/glass_panel.h"
 #include "app/core/components/icon_button.h"
+#include "app/core/components/view.h"
 #include "app/core/l10n/app_localizations.h"
 #include "app/core/platform/update_checker.h"
 #include "app/features/break_reminder/domain/reminder_display.h"
@@ -21,7 +22,7 @@ namespace vimo {
 // The home screen: the session's clock, state, reminder line, today's total,
 // idle time and goal progress, the start/stop button, and the projects below.
 // It holds no state: each region observes the values it shows and redraws alone.
-class TrackerPage : public Gtk::Overlay {
+class TrackerPage final : public View {
  public:
   struct Collaborators {
     std::shared_ptr<TrackingController> tracking;
@@ -33,21 +34,16 @@ class TrackerPage : public Gtk::Overlay {
     std::function<void()> openSettings;
     std::function<void()> openStatistics;
     // Built below the card, in the page's language (the projects section).
-    std::function<std::unique_ptr<Gtk::Widget>(const AppLocalizations&)> buildProjectSection;
-  };
-
-  // One part of the page with what it observes.
-  class Region {
-   public:
-    virtual ~Region() = default;
-    virtual Gtk::Widget& widget() = 0;
+    std::function<std::unique_ptr<View>(const AppLocalizations&)> buildProjectSection;
   };
 
   TrackerPage(const AppLocalizations& texts, Collaborators collaborators);
   ~TrackerPage() override;
+  Gtk::Widget& widget() override { return _overlay; }
 
  private:
   Collaborators _collaborators;
+  Gtk::Overlay _overlay;
   Gtk::DrawingArea _background;
   Gtk::Box _layers{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box _topBar{Gtk::ORIENTATION_HORIZONTAL};
@@ -58,8 +54,8 @@ class TrackerPage : public Gtk::Overlay {
   Gtk::Box _column{Gtk::ORIENTATION_VERTICAL};
   GlassPanel _card{28, 24};
   Gtk::Box _cardContent{Gtk::ORIENTATION_VERTICAL};
-  std::vector<std::unique_ptr<Region>> _regions;
-  std::unique_ptr<Gtk::Widget> _projectSection;
+  std::vector<std::unique_ptr<View>> _regions;
+  std::unique_ptr<View> _projectSection;
   sigc::connection _firstFrame;
 };
 

@@ -51,7 +51,7 @@ class ProjectBoardPageTest : public testing::DatabaseFixture {
     window = std::make_unique<Gtk::Window>();
     window->set_default_size(440, 720);
     page = std::make_unique<ProjectBoardPage>(board, texts, [] {});
-    window->add(*page);
+    window->add(page->widget());
     window->show_all();
     settle();
   }
@@ -93,22 +93,22 @@ class ProjectBoardPageTest : public testing::DatabaseFixture {
 TEST_F(ProjectBoardPageTest, AddPlayCollapseAndDeleteAsAPersonWould) {
   AppLocalizationsEn en;
   show(en);
-  EXPECT_TRUE(has(visibleTexts(*page), "No projects yet"));
+  EXPECT_TRUE(has(visibleTexts(page->widget()), "No projects yet"));
 
-  buttonsWithTooltip(*page, "Project name").at(0)->clicked();
+  buttonsWithTooltip(page->widget(), "Project name").at(0)->clicked();
   answerDialog("Projects", "  Writing  ");
-  auto texts = visibleTexts(*page);
+  auto texts = visibleTexts(page->widget());
   EXPECT_TRUE(has(texts, "Writing"));
   EXPECT_TRUE(has(texts, "No tasks yet"));
 
-  auto* addTask = testing::menuItem(*page, "Add task");
+  auto* addTask = testing::menuItem(page->widget(), "Add task");
   ASSERT_NE(addTask, nullptr);
   addTask->activate();
   answerDialog("Add task", "Chapter one");
-  EXPECT_TRUE(has(visibleTexts(*page), "Chapter one"));
+  EXPECT_TRUE(has(visibleTexts(page->widget()), "Chapter one"));
 
   // Play the task: both times run green, only the task's button shows stop.
-  auto plays = buttonsWithTooltip(*page, "Start tracking");
+  auto plays = buttonsWithTooltip(page->widget(), "Start tracking");
   ASSERT_EQ(plays.size(), 2u);
   plays[1]->clicked();
   settle();
@@ -117,54 +117,54 @@ TEST_F(ProjectBoardPageTest, AddPlayCollapseAndDeleteAsAPersonWould) {
     time.advance(seconds(1));
     settle();
   }
-  auto* projectTime = testing::widgetWithText(*page, "00:00:05");
+  auto* projectTime = testing::widgetWithText(page->widget(), "00:00:05");
   ASSERT_NE(projectTime, nullptr);
   EXPECT_TRUE(projectTime->get_style_context()->has_class("elapsed-live"));
-  const auto running = visibleTexts(*page);
+  const auto running = visibleTexts(page->widget());
   EXPECT_EQ(std::count(running.begin(), running.end(), "00:00:05"), 2) << "project and task";
-  EXPECT_EQ(buttonsWithTooltip(*page, "Stop").size(), 1u);
-  EXPECT_EQ(buttonsWithTooltip(*page, "Start tracking").size(), 1u) << "the project's own play";
+  EXPECT_EQ(buttonsWithTooltip(page->widget(), "Stop").size(), 1u);
+  EXPECT_EQ(buttonsWithTooltip(page->widget(), "Start tracking").size(), 1u) << "the project's own play";
 
   // Stop it: the times turn dim and keep the saved total.
-  buttonsWithTooltip(*page, "Stop").at(0)->clicked();
+  buttonsWithTooltip(page->widget(), "Stop").at(0)->clicked();
   settle();
   EXPECT_FALSE(tracking->isRunning());
-  projectTime = testing::widgetWithText(*page, "00:00:05");
+  projectTime = testing::widgetWithText(page->widget(), "00:00:05");
   ASSERT_NE(projectTime, nullptr);
   EXPECT_TRUE(projectTime->get_style_context()->has_class("elapsed-idle"));
 
   // Collapse the card: the task goes out of sight.
   Gtk::Button* chevron = nullptr;
-  testing::visit(*page, [&](Gtk::Widget& w) {
+  testing::visit(page->widget(), [&](Gtk::Widget& w) {
     if (auto* b = dynamic_cast<IconButton*>(&w); b && !chevron && b->get_tooltip_text().empty()) chevron = b;
   });
   ASSERT_NE(chevron, nullptr);
   chevron->clicked();
   settle();
-  EXPECT_FALSE(has(visibleTexts(*page), "Chapter one"));
+  EXPECT_FALSE(has(visibleTexts(page->widget()), "Chapter one"));
   chevron->clicked();
   settle();
-  EXPECT_TRUE(has(visibleTexts(*page), "Chapter one"));
+  EXPECT_TRUE(has(visibleTexts(page->widget()), "Chapter one"));
 
   // Delete the project from its menu: the card goes at once, with its task.
-  auto* deleteProject = testing::menuItem(*page, "Delete");
+  auto* deleteProject = testing::menuItem(page->widget(), "Delete");
   ASSERT_NE(deleteProject, nullptr);
   deleteProject->activate();
   settle();
-  EXPECT_TRUE(has(visibleTexts(*page), "No projects yet"));
+  EXPECT_TRUE(has(visibleTexts(page->widget()), "No projects yet"));
 }
 
 TEST_F(ProjectBoardPageTest, SpeaksFrenchAndIgnoresABlankName) {
   AppLocalizationsFr fr;
   show(fr);
-  EXPECT_TRUE(has(visibleTexts(*page), "Aucun projet"));
-  buttonsWithTooltip(*page, "Nom du projet").at(0)->clicked();
+  EXPECT_TRUE(has(visibleTexts(page->widget()), "Aucun projet"));
+  buttonsWithTooltip(page->widget(), "Nom du projet").at(0)->clicked();
   answerDialog("Projets", "   ");
-  EXPECT_TRUE(has(visibleTexts(*page), "Aucun projet"));
+  EXPECT_TRUE(has(visibleTexts(page->widget()), "Aucun projet"));
   await(board->createProject("Lecture"));
   settle();
-  EXPECT_TRUE(has(visibleTexts(*page), "Aucune tâche"));
-  EXPECT_EQ(buttonsWithTooltip(*page, "Démarrer le suivi").size(), 1u);
+  EXPECT_TRUE(has(visibleTexts(page->widget()), "Aucune tâche"));
+  EXPECT_EQ(buttonsWithTooltip(page->widget(), "Démarrer le suivi").size(), 1u);
 }
 
 }  // namespace

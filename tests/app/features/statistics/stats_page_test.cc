@@ -35,7 +35,7 @@ class StatsPageTest : public testing::DatabaseFixture {
     projects->onInit();
     window = std::make_unique<Gtk::Window>();
     page = std::make_unique<StatsPage>(controller, projects, texts, [] {});
-    window->add(*page);
+    window->add(page->widget());
     window->show_all();
     settle();
   }
@@ -46,7 +46,7 @@ class StatsPageTest : public testing::DatabaseFixture {
     async::pumpMainLoop(20);
   }
   bool has(const std::string& text) {
-    const auto texts = testing::visibleTexts(*page);
+    const auto texts = testing::visibleTexts(page->widget());
     return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
 

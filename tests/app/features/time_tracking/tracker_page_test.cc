@@ -72,7 +72,7 @@ class TrackerPageTest : public ::testing::Test {
     collaborators.reminders = reminders;
     page = std::make_unique<TrackerPage>(texts, collaborators);
     window = std::make_unique<Gtk::OffscreenWindow>();
-    window->add(*page);
+    window->add(page->widget());
     window->show_all();
     return read();
   }
@@ -80,7 +80,7 @@ class TrackerPageTest : public ::testing::Test {
   std::vector<std::string> read() {
     async::drainMainLoop();
     std::vector<std::string> texts;
-    collectTexts(*page, texts);
+    collectTexts(page->widget(), texts);
     return texts;
   }
 
@@ -101,7 +101,7 @@ TEST_F(TrackerPageTest, ShowsEachStateAsAPersonReadsIt) {
   auto texts = build(en);
   EXPECT_EQ(texts, (std::vector<std::string>{"Vimo-vimo", "00:00:00", "IDLE", "TODAY", "00:00:00",
                                              "Start tracking"}));
-  EXPECT_FALSE(anyVisibleProgressBar(*page)) << "no bar without a goal";
+  EXPECT_FALSE(anyVisibleProgressBar(page->widget())) << "no bar without a goal";
 
   tracking->status.set(TrackingStatus::running);
   tracking->elapsed.set(seconds(3725));
@@ -115,7 +115,7 @@ TEST_F(TrackerPageTest, ShowsEachStateAsAPersonReadsIt) {
   EXPECT_TRUE(has(texts, "02:00:00"));
   EXPECT_TRUE(has(texts, "25% of daily goal"));
   EXPECT_TRUE(has(texts, "Stop"));
-  EXPECT_TRUE(anyVisibleProgressBar(*page));
+  EXPECT_TRUE(anyVisibleProgressBar(page->widget()));
 
   tracking->status.set(TrackingStatus::paused);
   tracking->idle.set(seconds(65));
