@@ -27,8 +27,8 @@ vimo::async::Task<void> runApplication(vimo::engine::EngineHost* host,
       host->plugins().serviceAs<vimo::platform::FileDialogs>(vimo::plugins::kFileSelector);
   options.tray = host->plugins().serviceAs<vimo::platform::TrayIcon>(vimo::plugins::kTrayIcon);
   co_await vimo::startUp(application, options);
-  host->surface().add(*application->root);
-  application->root->show();
+  host->surface().add(application->root->widget());
+  application->root->widget().show();
 }
 
 }  // namespace

@@ -18,18 +18,18 @@ namespace vimo {
 VimoVimoApp::VimoVimoApp(AppBindings bindings, std::string languageCode, di::Container& container)
     : _container(container), _languageCode(std::move(languageCode)) {
   if (auto screen = Gdk::Screen::get_default()) AppTheme::apply(screen);
-  get_style_context()->add_class("vimo-root");
+  _root.get_style_context()->add_class("vimo-root");
   bindings.dependencies(container);
   _screens.set_transition_type(Gtk::STACK_TRANSITION_TYPE_CROSSFADE);
   _screens.set_transition_duration(150);
-  add(_screens);
+  _root.add(_screens);
   _message.get_style_context()->add_class("message-bar");
   _messageBar.add(_message);
   _messageBar.set_valign(Gtk::ALIGN_END);
   _messageBar.set_halign(Gtk::ALIGN_CENTER);
   _messageBar.set_margin_bottom(20);
   _messageBar.set_transition_type(Gtk::REVEALER_TRANSITION_TYPE_SLIDE_UP);
-  add_overlay(_messageBar);
+  _root.add_overlay(_messageBar);
   setLanguage(_languageCode);
   // The settings screen switches the language while it is on screen itself,
   // so the switch happens once its handler has returned.
@@ -40,7 +40,7 @@ VimoVimoApp::VimoVimoApp(AppBindings bindings, std::string languageCode, di::Con
       return false;
     });
   });
-  show_all();
+  _root.show_all();
 }
 
 void VimoVimoApp::showMessage(const std::string& text) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/core/components/navigator.h"
+#include "app/core/components/view.h"
 #include "app/core/di/app_bindings.h"
 #include "app/core/di/container.h"
 #include "app/core/l10n/app_localizations.h"
@@ -20,12 +21,13 @@ namespace vimo {
 // The root of everything the user sees: the theme, the language, the home
 // screen and the navigator that pushes the other screens. Building it runs the
 // initial binding once, then shows the home screen.
-class VimoVimoApp : public Gtk::Overlay {
+class VimoVimoApp final : public View {
  public:
   static constexpr const char* kTitle = "Vimo-vimo";
 
   VimoVimoApp(AppBindings bindings, std::string languageCode, di::Container& container);
   ~VimoVimoApp() override;
+  Gtk::Widget& widget() override { return _root; }
 
   [[nodiscard]] const std::string& languageCode() const { return _languageCode; }
   [[nodiscard]] const AppLocalizations& texts() const { return *_texts; }
@@ -44,6 +46,7 @@ class VimoVimoApp : public Gtk::Overlay {
   di::Container& _container;
   std::string _languageCode;
   std::unique_ptr<AppLocalizations> _texts;
+  Gtk::Overlay _root;
   Gtk::Stack _screens;
   Navigator _navigator{_screens, _container};
   std::unique_ptr<View> _home;

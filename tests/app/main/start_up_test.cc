@@ -102,18 +102,18 @@ TEST_F(StartUpTest, ScreenControllersAreBuiltLongAfterWiringAndTheSettingsSwitch
 TEST_F(StartUpTest, TheOpenSettingsScreenSwitchesToFrenchAtOnce) {
   auto app = start();
   Gtk::Window window;
-  window.add(*app->root);
+  window.add(app->root->widget());
   window.show_all();
-  auto buttons = testing::buttonsWithTooltip(*app->root, "Settings");
+  auto buttons = testing::buttonsWithTooltip(app->root->widget(), "Settings");
   ASSERT_FALSE(buttons.empty());
   buttons[0]->clicked();
   const auto pump = [] { async::pumpMainLoop(50); };
   pump();
-  auto texts = testing::visibleTexts(*app->root);
+  auto texts = testing::visibleTexts(app->root->widget());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Idle pause after"), texts.end());
   async::runUntilComplete(app->container->find<SettingsController>()->setLanguage("fr"));
   pump();
-  texts = testing::visibleTexts(*app->root);
+  texts = testing::visibleTexts(app->root->widget());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Pause après inactivité"), texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Réglages"), texts.end());
   window.remove();

@@ -49,7 +49,7 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   _nav.pack_start(_next, false, false);
 
   _empty.get_style_context()->add_class("body-large");
-  _chartOrEmpty.add(_chart, "chart");
+  _chartOrEmpty.add(_chart.widget(), "chart");
   _chartOrEmpty.add(_empty, "empty");
   _cards.set_homogeneous(true);
   const std::array<std::string, 3> captions = {texts.cardTotal(), texts.cardSessions(), texts.cardBusiest()};
@@ -72,7 +72,7 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
 
   _heatmapScroller.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
   _heatmapScroller.set_size_request(-1, 111 + 16);
-  _heatmapScroller.add(_heatmap);
+  _heatmapScroller.add(_heatmap.widget());
   // Opened scrolled to the newest end, so this week shows at the right.
   _heatmapScroller.get_hadjustment()->signal_changed().connect([this] {
     auto h = _heatmapScroller.get_hadjustment();

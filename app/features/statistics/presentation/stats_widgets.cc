@@ -33,7 +33,10 @@ void text(const Cairo::RefPtr<Cairo::Context>& cr, Gtk::Widget& widget, const st
 
 }  // namespace
 
-StatsChart::StatsChart(std::string locale) : _locale(std::move(locale)) { set_size_request(-1, 190); }
+StatsChart::StatsChart(std::string locale) : _locale(std::move(locale)) {
+  _area.set_size_request(-1, 190);
+  _area.signal_draw().connect(sigc::mem_fun(*this, &StatsChart::draw), false);
+}
 
 void StatsChart::show(const PeriodStats& stats) {
   const auto target = StatsLabels::barMinutes(stats);
@@ -48,8 +51,8 @@ void StatsChart::show(const PeriodStats& stats) {
   _to = target;
   _animationStart = g_get_monotonic_time();
   if (_tick == 0) {
-    _tick = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
-      queue_draw();
+    _tick = _area.add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+      _area.queue_draw();
       if (g_get_monotonic_time() - _animationStart >= kAnimationMicros) {
         _tick = 0;
         return false;
@@ -57,10 +60,10 @@ void StatsChart::show(const PeriodStats& stats) {
       return true;
     });
   }
-  queue_draw();
+  _area.queue_draw();
 }
 
-bool StatsChart::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+bool StatsChart::draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   if (_to.empty()) return true;
   const double t = std::min(1.0, double(g_get_monotonic_time() - _animationStart) / kAnimationMicros);
   std::vector<double> values(_to.size());
@@ -68,8 +71,8 @@ bool StatsChart::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double largest = *std::max_element(_to.begin(), _to.end());
   const double top = StatsLabels::axisMaximum(_to);
   const double left = 36;
-  const double bottom = get_allocated_height() - 20.0;
-  const double width = get_allocated_width() - left - 4;
+  const double bottom = _area.get_allocated_height() - 20.0;
+  const double width = _area.get_allocated_width() - left - 4;
   const double height = bottom - 8;
   // Grid at multiples of half the maximum, with their labels.
   for (double v = 0; v <= top + 1e-9; v += top / 2) {
@@ -80,7 +83,7 @@ bool StatsChart::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     cr->line_to(left + width, std::round(y) + 0.5);
     cr->stroke();
     const auto label = StatsLabels::leftLabel(v, largest);
-    if (!label.empty()) text(cr, *this, label, 2, y, false);
+    if (!label.empty()) text(cr, _area, label, 2, y, false);
   }
   const double barWidth = _stats.period == StatsPeriod::week ? 18 : 6;
   const double slot = width / values.size();
@@ -98,7 +101,7 @@ bool StatsChart::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     cr->set_source_rgba(1, 1, 1, _to[i] > 0 ? 1.0 : 0.08);
     cr->fill();
     const auto label = StatsLabels::bottomLabel(_stats.period, _stats.buckets[i], i, _locale);
-    if (!label.empty()) text(cr, *this, label, left + slot * (i + 0.5), bottom + 11, true);
+    if (!label.empty()) text(cr, _area, label, left + slot * (i + 0.5), bottom + 11, true);
   }
   return true;
 }
@@ -114,6 +117,10 @@ std::uint32_t heatmapColor(Duration total, Duration largest) {
          mix(kHeatmapBase & 0xFF);
 }
 
+HeatmapGrid::HeatmapGrid() {
+  _area.signal_draw().connect(sigc::mem_fun(*this, &HeatmapGrid::draw), false);
+}
+
 void HeatmapGrid::show(const std::vector<DayActivity>& days) {
   _days = days;
   if (_days.empty()) {
@@ -122,11 +129,11 @@ void HeatmapGrid::show(const std::vector<DayActivity>& days) {
     _leadingBlanks = _days.front().date.weekday() - 1;
     _columns = static_cast<int>((_leadingBlanks + _days.size() + 6) / 7);
   }
-  set_size_request(std::max(1, _columns * (kCell + kGap) - kGap), 7 * (kCell + kGap) - kGap);
-  queue_draw();
+  _area.set_size_request(std::max(1, _columns * (kCell + kGap) - kGap), 7 * (kCell + kGap) - kGap);
+  _area.queue_draw();
 }
 
-bool HeatmapGrid::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+bool HeatmapGrid::draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   if (_days.empty()) return true;
   Duration largest(0);
   for (const auto& d : _days) largest = std::max(largest, d.total);

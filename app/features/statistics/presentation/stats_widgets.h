@@ -6,21 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "app/core/components/view.h"
 #include "app/features/statistics/domain/stats.h"
 
 namespace vimo {
 
 // Bars of active minutes per bucket, with its grid and axis labels. Takes no
 // input; a change of figures animates over 150 ms.
-class StatsChart : public Gtk::DrawingArea {
+class StatsChart final : public View {
  public:
   explicit StatsChart(std::string locale);
   void show(const PeriodStats& stats);
-
- protected:
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  Gtk::Widget& widget() override { return _area; }
 
  private:
+  bool draw(const Cairo::RefPtr<Cairo::Context>& cr);
+
+  Gtk::DrawingArea _area;
   std::string _locale;
   PeriodStats _stats;
   std::vector<double> _from;
@@ -34,18 +36,20 @@ class StatsChart : public Gtk::DrawingArea {
 std::uint32_t heatmapColor(Duration total, Duration largest);
 
 // Seven rows (Monday on top), one column per week, oldest on the left.
-class HeatmapGrid : public Gtk::DrawingArea {
+class HeatmapGrid final : public View {
  public:
   static constexpr int kCell = 11;
   static constexpr int kGap = 3;
 
+  HeatmapGrid();
   void show(const std::vector<DayActivity>& days);
   [[nodiscard]] int columns() const { return _columns; }
-
- protected:
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  Gtk::Widget& widget() override { return _area; }
 
  private:
+  bool draw(const Cairo::RefPtr<Cairo::Context>& cr);
+
+  Gtk::DrawingArea _area;
   std::vector<DayActivity> _days;
   int _columns = 0;
   int _leadingBlanks = 0;
