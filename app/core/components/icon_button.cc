@@ -81,14 +81,14 @@ void paintIcon(const Cairo::RefPtr<Cairo::Context>& cr, Icon icon, double s, con
 IconButton::IconButton(Icon icon, const Glib::ustring& tooltip, int size) : _icon(icon) {
   _drawing.set_size_request(size, size);
   _drawing.signal_draw().connect([this, size](const Cairo::RefPtr<Cairo::Context>& cr) {
-    paintIcon(cr, _icon, size, get_style_context()->get_color(get_state_flags()));
+    paintIcon(cr, _icon, size, _button.get_style_context()->get_color(_button.get_state_flags()));
     return true;
   });
-  add(_drawing);
-  set_relief(Gtk::RELIEF_NONE);
-  get_style_context()->add_class("icon-button");
+  _button.add(_drawing);
+  _button.set_relief(Gtk::RELIEF_NONE);
+  _button.get_style_context()->add_class("icon-button");
   setTooltip(tooltip);
-  show_all();
+  _button.show_all();
 }
 
 void IconButton::setIcon(Icon icon) {
@@ -97,8 +97,8 @@ void IconButton::setIcon(Icon icon) {
 }
 
 void IconButton::setTooltip(const Glib::ustring& tooltip) {
-  set_tooltip_text(tooltip);
-  if (auto accessible = get_accessible()) accessible->set_name(tooltip);
+  _button.set_tooltip_text(tooltip);
+  if (auto accessible = _button.get_accessible()) accessible->set_name(tooltip);
 }
 
 }  // namespace vimo

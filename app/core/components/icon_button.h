@@ -3,20 +3,26 @@
 #include <gtkmm/button.h>
 #include <gtkmm/drawingarea.h>
 
+#include "app/core/components/view.h"
+
 namespace vimo {
 
 enum class Icon { expand, sliders, barChart, back, add, play, stop, chevronDown, chevronRight, subItem, moreVertical };
 
 // A button showing one of our own line icons. Its tooltip is also its
 // accessible name, so screen readers (and accessibility-driven tests) find it.
-class IconButton : public Gtk::Button {
+class IconButton final : public View {
  public:
   IconButton(Icon icon, const Glib::ustring& tooltip, int size = 18);
   void setIcon(Icon icon);
   void setTooltip(const Glib::ustring& tooltip);
+  Glib::SignalProxy<void> signal_clicked() { return _button.signal_clicked(); }
+  Gtk::Button& button() { return _button; }
+  Gtk::Widget& widget() override { return _button; }
 
  private:
   Icon _icon;
+  Gtk::Button _button;
   Gtk::DrawingArea _drawing;
 };
 

@@ -7,7 +7,7 @@ ScreenTopBar::ScreenTopBar(const std::string& title, std::function<void()> onBac
   _title.get_style_context()->add_class("headline-medium");
   _title.set_xalign(0);
   _back.signal_clicked().connect(std::move(onBack));
-  _bar.pack_start(_back, false, false);
+  _bar.pack_start(_back.widget(), false, false);
   _bar.pack_start(_title, true, true);
 }
 

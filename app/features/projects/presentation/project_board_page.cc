@@ -9,7 +9,7 @@ ProjectBoardPage::ProjectBoardPage(std::shared_ptr<ProjectBoardController> contr
     : _header(texts.boardTitle(), std::move(onBack)), _add(Icon::add, texts.projectNameHint()) {
   _root.get_style_context()->add_class("vimo-root");
   auto* column = screenColumn(640, 12);
-  _header.addAtEnd(_add);
+  _header.addAtEnd(_add.widget());
   _add.signal_clicked().connect([this, controller, &texts] { openAddProjectDialog(_root, controller, texts); });
   _list = std::make_unique<ProjectBoardList>(controller, texts, false);
   _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
@@ -25,7 +25,7 @@ ProjectBoardSection::ProjectBoardSection(std::shared_ptr<ProjectBoardController>
   _title.get_style_context()->add_class("label-large");
   _title.set_xalign(0);
   _header.pack_start(_title, true, true);
-  _header.pack_start(_add, false, false);
+  _header.pack_start(_add.widget(), false, false);
   _add.signal_clicked().connect([this, controller, &texts] { openAddProjectDialog(_root, controller, texts); });
   _list = std::make_unique<ProjectBoardList>(controller, texts, true);
   _root.pack_start(_header, false, false);

@@ -116,19 +116,19 @@ class MoreMenu final : public View {
   };
 
   explicit MoreMenu(std::vector<Entry> entries) {
-    _button.set_has_tooltip(false);
+    _button.button().set_has_tooltip(false);
     for (auto& entry : entries) {
       auto* item = Gtk::manage(new Gtk::MenuItem(entry.label));
       item->signal_activate().connect(entry.action);
       _menu.append(*item);
     }
     _menu.show_all();
-    _menu.attach_to_widget(_button);
+    _menu.attach_to_widget(_button.widget());
     _button.signal_clicked().connect([this] {
-      _menu.popup_at_widget(&_button, Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST, nullptr);
+      _menu.popup_at_widget(&_button.widget(), Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST, nullptr);
     });
   }
-  Gtk::Widget& widget() override { return _button; }
+  Gtk::Widget& widget() override { return _button.widget(); }
 
  private:
   IconButton _button{Icon::moreVertical, ""};
@@ -140,14 +140,14 @@ class TaskRow final : public View {
   TaskRow(const std::shared_ptr<ProjectBoardController>& board, const Task& task,
           const AppLocalizations& texts)
       : _arrow(Icon::subItem, "", 14) {
-    _arrow.set_sensitive(false);
-    _arrow.set_has_tooltip(false);
+    _arrow.button().set_sensitive(false);
+    _arrow.button().set_has_tooltip(false);
     _name.set_text(task.name);
     _name.set_xalign(0);
     _name.set_hexpand(true);
     _name.set_ellipsize(Pango::ELLIPSIZE_END);
     _name.get_style_context()->add_class("body-large");
-    _row.pack_start(_arrow, false, false);
+    _row.pack_start(_arrow.widget(), false, false);
     _row.pack_start(_name, true, true);
     auto& tracking = board->tracking();
     if (task.id) {
@@ -188,7 +188,7 @@ class ProjectCard final : public View {
               const AppLocalizations& texts, bool& expanded)
       : _expanded(expanded), _chevron(expanded ? Icon::chevronDown : Icon::chevronRight, "", 16) {
     _card.get_style_context()->add_class("project-card");
-    _chevron.set_has_tooltip(false);
+    _chevron.button().set_has_tooltip(false);
     _chevron.signal_clicked().connect([this] {
       _expanded = !_expanded;
       _chevron.setIcon(_expanded ? Icon::chevronDown : Icon::chevronRight);
@@ -199,7 +199,7 @@ class ProjectCard final : public View {
     _name.set_hexpand(true);
     _name.set_ellipsize(Pango::ELLIPSIZE_END);
     _name.get_style_context()->add_class("title-medium");
-    _header.pack_start(_chevron, false, false);
+    _header.pack_start(_chevron.widget(), false, false);
     _header.pack_start(_name, true, true);
     auto& tracking = board->tracking();
     if (project.id) {

@@ -44,9 +44,9 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   _range.set_hexpand(true);
   _previous.signal_clicked().connect([this] { _controller->previous(); });
   _next.signal_clicked().connect([this] { _controller->next(); });
-  _nav.pack_start(_previous, false, false);
+  _nav.pack_start(_previous.widget(), false, false);
   _nav.pack_start(_range, true, true);
-  _nav.pack_start(_next, false, false);
+  _nav.pack_start(_next.widget(), false, false);
 
   _empty.get_style_context()->add_class("body-large");
   _chartOrEmpty.add(_chart.widget(), "chart");
@@ -115,7 +115,7 @@ void StatsPage::showFigures() {
   const auto& stats = _controller->stats.get();
   const auto locale = _texts.localeName();
   _range.set_text(stats ? StatsLabels::rangeLabel(*stats, locale) : "");
-  _next.set_sensitive(_controller->canGoNext());
+  _next.button().set_sensitive(_controller->canGoNext());
   if (!stats || _controller->loading.get()) {
     _body.set_visible_child("loading");
     _spinner.start();

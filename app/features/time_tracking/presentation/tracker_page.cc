@@ -255,7 +255,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   _topBar.set_halign(Gtk::ALIGN_END);
   _topBar.set_margin_top(16);
   _topBar.set_margin_end(16);
-  for (auto* button : {&_projects, &_settings, &_statistics}) _topBar.pack_start(*button, false, false);
+  for (auto* button : {&_projects, &_settings, &_statistics}) _topBar.pack_start(button->widget(), false, false);
   _projects.signal_clicked().connect([this] { if (_collaborators.openProjects) _collaborators.openProjects(); });
   _settings.signal_clicked().connect([this] { if (_collaborators.openSettings) _collaborators.openSettings(); });
   _statistics.signal_clicked().connect([this] { if (_collaborators.openStatistics) _collaborators.openStatistics(); });

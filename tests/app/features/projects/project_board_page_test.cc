@@ -136,7 +136,11 @@ TEST_F(ProjectBoardPageTest, AddPlayCollapseAndDeleteAsAPersonWould) {
   // Collapse the card: the task goes out of sight.
   Gtk::Button* chevron = nullptr;
   testing::visit(page->widget(), [&](Gtk::Widget& w) {
-    if (auto* b = dynamic_cast<IconButton*>(&w); b && !chevron && b->get_tooltip_text().empty()) chevron = b;
+    auto* b = dynamic_cast<Gtk::Button*>(&w);
+    if (b && !chevron && b->get_style_context()->has_class("icon-button") &&
+        b->get_tooltip_text().empty()) {
+      chevron = b;
+    }
   });
   ASSERT_NE(chevron, nullptr);
   chevron->clicked();
