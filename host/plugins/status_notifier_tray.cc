@@ -3,6 +3,7 @@
 #include <libdbusmenu-glib/menuitem.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -94,16 +95,16 @@ GVariant* StatusNotifierTray::onGetProperty(GDBusConnection*, const gchar*, cons
   return nullptr;
 }
 
-GVariant* StatusNotifierTray::iconPixmap() const {
+GVariant* StatusNotifierTray::iconPixmap() {
   GVariantBuilder pixmaps;
   g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
-  if (_icon != nullptr) {
+  if (GdkPixbuf* image = icon()) {
     // ARGB32 in network byte order, as the protocol asks.
-    const int width = gdk_pixbuf_get_width(_icon);
-    const int height = gdk_pixbuf_get_height(_icon);
-    const int stride = gdk_pixbuf_get_rowstride(_icon);
-    const int channels = gdk_pixbuf_get_n_channels(_icon);
-    const guchar* pixels = gdk_pixbuf_read_pixels(_icon);
+    const int width = gdk_pixbuf_get_width(image);
+    const int height = gdk_pixbuf_get_height(image);
+    const int stride = gdk_pixbuf_get_rowstride(image);
+    const int channels = gdk_pixbuf_get_n_channels(image);
+    const guchar* pixels = gdk_pixbuf_read_pixels(image);
     GVariantBuilder bytes;
     g_variant_builder_init(&bytes, G_VARIANT_TYPE("ay"));
     for (int y = 0; y < height; ++y) {
@@ -164,13 +165,13 @@ void StatusNotifierTray::updateFallback() {
   // Without an old-style tray the stand-in would be an X window nobody shows,
   // and most of what the tray costs; it is made once such a tray runs, and
   // then kept (it docks again by itself when that tray restarts).
-  const bool wanted = !_watcherPresent && _icon != nullptr &&
+  const bool wanted = !_watcherPresent && !_iconPath.empty() &&
                       (_fallback != nullptr || _xembedTray.present());
-  if (wanted && _fallback == nullptr) {
+  if (wanted && _fallback == nullptr && icon() != nullptr) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    // From the icon already loaded at tray size, not the file: the logo file
-    // is drawn large and would stay in memory at full size.
-    _fallback = gtk_status_icon_new_from_pixbuf(_icon);
+    // From the icon loaded at tray size, not the file: the logo file is drawn
+    // large and would stay in memory at full size.
+    _fallback = gtk_status_icon_new_from_pixbuf(icon());
     gtk_status_icon_set_tooltip_text(_fallback, _toolTip.c_str());
     G_GNUC_END_IGNORE_DEPRECATIONS
     g_signal_connect(_fallback, "activate", G_CALLBACK(+[](GtkStatusIcon*, gpointer data) {
@@ -215,6 +216,22 @@ namespace {
 
 // A PNG goes straight to the PNG loader: left to guess, gdk-pixbuf sniffs the
 // file through the shared MIME database and keeps that mapped for good.
+// A file that can be read and, for a .png name, starts with the PNG signature.
+bool looksLikeAnImage(const std::string& path, GError** error) {
+  GFile* file = g_file_new_for_path(path.c_str());
+  GFileInputStream* stream = g_file_read(file, nullptr, error);
+  g_object_unref(file);
+  if (stream == nullptr) return false;
+  static constexpr guchar kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  guchar head[sizeof kSignature] = {};
+  gsize read = 0;
+  const bool ok = g_input_stream_read_all(G_INPUT_STREAM(stream), head, sizeof head, &read, nullptr, error);
+  g_object_unref(stream);
+  if (!ok) return false;
+  return !g_str_has_suffix(path.c_str(), ".png") ||
+         (read == sizeof kSignature && std::memcmp(head, kSignature, sizeof head) == 0);
+}
+
 GdkPixbuf* loadIcon(const std::string& path, int size, GError** error) {
   if (!g_str_has_suffix(path.c_str(), ".png")) {
     return gdk_pixbuf_new_from_file_at_size(path.c_str(), size, size, error);
@@ -240,22 +257,35 @@ GdkPixbuf* loadIcon(const std::string& path, int size, GError** error) {
 }  // namespace
 
 void StatusNotifierTray::setIcon(const std::string& absolutePath) {
+  // Checked now, decoded when a tray first shows it: on a desktop without a
+  // tray the image decoder is never paged in.
   GError* error = nullptr;
-  GdkPixbuf* icon = loadIcon(absolutePath, 64, &error);
-  if (icon == nullptr) {
-    std::string message = error != nullptr ? error->message : absolutePath;
+  if (!looksLikeAnImage(absolutePath, &error)) {
+    std::string message = error != nullptr ? error->message : absolutePath + ": not a PNG image";
     g_clear_error(&error);
     throw std::runtime_error("tray icon: " + message);
   }
+  _iconPath = absolutePath;
   if (_icon != nullptr) g_object_unref(_icon);
-  _icon = icon;
+  _icon = nullptr;
   emitItemSignal("NewIcon");
   if (_fallback != nullptr) {
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gtk_status_icon_set_from_pixbuf(_fallback, _icon);
-    G_GNUC_END_IGNORE_DEPRECATIONS
+    if (GdkPixbuf* decoded = icon()) {
+      G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+      gtk_status_icon_set_from_pixbuf(_fallback, decoded);
+      G_GNUC_END_IGNORE_DEPRECATIONS
+    }
   }
   updateFallback();
+}
+
+GdkPixbuf* StatusNotifierTray::icon() {
+  if (_icon == nullptr && !_iconPath.empty()) {
+    // A file that looked right but does not decode leaves the tray without a
+    // picture, as a missing tray would: the tray is never worth a failure.
+    _icon = loadIcon(_iconPath, 64, nullptr);
+  }
+  return _icon;
 }
 
 void StatusNotifierTray::setToolTip(const std::string& text) {

@@ -48,7 +48,9 @@ class StatusNotifierTray final : public vimo::platform::TrayIcon {
   void emitItemSignal(const char* name);
   void updateFallback();
   void showFallbackMenu();
-  GVariant* iconPixmap() const;
+  GVariant* iconPixmap();
+  // The icon at tray size, decoded at first use; null if it does not decode.
+  GdkPixbuf* icon();
   GVariant* toolTip() const;
 
   GDBusConnection* _bus = nullptr;
@@ -59,6 +61,7 @@ class StatusNotifierTray final : public vimo::platform::TrayIcon {
   bool _watcherPresent = false;
   bool _registered = false;
   std::string _toolTip;
+  std::string _iconPath;
   GdkPixbuf* _icon = nullptr;
   DbusmenuServer* _menuServer = nullptr;
   std::vector<vimo::platform::TrayMenuItem> _items;

@@ -1,3 +1,4 @@
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
 #include "app/core/async/run_until_complete.h"
@@ -107,6 +108,24 @@ TEST_F(TrayTest, RegistersWithTheWatcherAndAnswersActivateAndTheMenu) {
   g_variant_unref(reply);
   EXPECT_EQ(activations, 1);
 
+  // The picture is decoded when the host first asks for it, at tray size.
+  GVariant* pixmap = callTray(tray, StatusNotifierTray::kItemPath, "org.freedesktop.DBus.Properties",
+                              "Get", g_variant_new("(ss)", "org.kde.StatusNotifierItem", "IconPixmap"));
+  ASSERT_NE(pixmap, nullptr);
+  GVariant* pixmaps = nullptr;
+  g_variant_get(pixmap, "(v)", &pixmaps);
+  ASSERT_EQ(g_variant_n_children(pixmaps), 1u);
+  gint32 width = 0;
+  gint32 height = 0;
+  GVariant* argb = nullptr;
+  g_variant_get_child(pixmaps, 0, "(ii@ay)", &width, &height, &argb);
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(height, 64);
+  EXPECT_EQ(g_variant_n_children(argb), 64u * 64u * 4u);
+  g_variant_unref(argb);
+  g_variant_unref(pixmaps);
+  g_variant_unref(pixmap);
+
   // Find the "Quit" entry in the exported menu and click it as a tray host would.
   GVariant* layout = callTray(tray, StatusNotifierTray::kMenuPath, "com.canonical.dbusmenu",
                               "GetLayout", g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
@@ -151,6 +170,12 @@ TEST_F(TrayTest, WithoutAWatcherThereIsNoHostAndItRegistersWhenOneAppears) {
   EXPECT_FALSE(tray.hasHost()) << "nothing embeds the fallback icon in a bare X server";
   EXPECT_FALSE(tray.usesFallbackIcon()) << "no old-style tray runs to show it";
   EXPECT_THROW(tray.setIcon("/nowhere/logo.png"), std::runtime_error);
+  {
+    const std::string notAPicture = g_get_tmp_dir() + std::string("/vimo-not-a-picture.png");
+    ASSERT_TRUE(g_file_set_contents(notAPicture.c_str(), "just text", -1, nullptr));
+    EXPECT_THROW(tray.setIcon(notAPicture), std::runtime_error);
+    g_unlink(notAPicture.c_str());
+  }
 
   DbusMock watcher({"org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
                     {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/status_notifier_watcher.py"}});
