@@ -45,13 +45,15 @@ grep -q session_ckpt_started_at_ms "$work/data/app.vimovimo.VimoVimo/settings.js
 sleep 28
 awk '/^Rss:/ {printf "resident after 30 s: %.1f MB\n", $2/1024} /^Pss:/ {printf "proportional after 30 s: %.1f MB\n", $2/1024}' "/proc/$pid/smaps_rollup"
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
+# CPU time in nanoseconds, summed over the process's threads: the scheduler's
+# own count, where the 10 ms ticks of /proc/<pid>/stat make a whole minute of
+# a process this quiet read in steps of 0.017 %.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1} END {printf "%d\n", ns}'; }
 cpu_share() {  # cpu_share <pid> <label>: the share of one core over the next 60 s
   local before after
-  before=$(ticks "$1"); sleep 60; after=$(ticks "$1")
-  awk -v t=$((after - before)) -v hz="$hz" -v label="$2" \
-    'BEGIN {printf "%s: %.3f %% of one core over 60 s\n", label, 100 * t / hz / 60}'
+  before=$(cpu_ns "$1"); sleep 60; after=$(cpu_ns "$1")
+  awk -v ns=$((after - before)) -v label="$2" \
+    'BEGIN {printf "%s: %.3f %% of one core over 60 s\n", label, 100 * ns / 1e9 / 60}'
 }
 cpu_share "$pid" "CPU while tracking"
 kill "$pid"
