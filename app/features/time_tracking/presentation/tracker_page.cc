@@ -244,12 +244,15 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   }
   if (_collaborators.weeklyReport) _collaborators.weeklyReport(texts);
 
-  _background.signal_draw().connect([this](const Cairo::RefPtr<Cairo::Context>& cr) {
-    AmbientBackground::paint(cr, _background.get_allocated_width(),
-                             _background.get_allocated_height());
-    return true;
-  });
-  _overlay.add(_background);
+  // The page's box paints the ambient backdrop under its own children. A
+  // full-size widget of its own behind them (in an overlay) would add windows
+  // that GTK exposes one by one at every redraw of the clock.
+  _layers.signal_draw().connect(
+      [this](const Cairo::RefPtr<Cairo::Context>& cr) {
+        AmbientBackground::paint(cr, _layers.get_allocated_width(), _layers.get_allocated_height());
+        return false;
+      },
+      false);
 
   _topBar.set_spacing(8);
   _topBar.set_halign(Gtk::ALIGN_END);
@@ -292,11 +295,10 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
 
   _layers.pack_start(_topBar, false, false);
   _layers.pack_start(_scroller, true, true);
-  _overlay.add_overlay(_layers);
-  _overlay.show_all();
+  _layers.show_all();
 
   // After the first frame has been drawn, once per build.
-  _firstFrame = _overlay.signal_draw().connect(
+  _firstFrame = _layers.signal_draw().connect(
       [this](const Cairo::RefPtr<Cairo::Context>&) {
         _firstFrame.disconnect();
         // For the start-up benchmark: when the first frame is drawn, in epoch microseconds.

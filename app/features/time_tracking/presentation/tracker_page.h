@@ -2,7 +2,6 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/drawingarea.h>
-#include <gtkmm/overlay.h>
 #include <gtkmm/scrolledwindow.h>
 
 #include <functional>
@@ -39,12 +38,10 @@ class TrackerPage final : public View {
 
   TrackerPage(const AppLocalizations& texts, Collaborators collaborators);
   ~TrackerPage() override;
-  Gtk::Widget& widget() override { return _overlay; }
+  Gtk::Widget& widget() override { return _layers; }
 
  private:
   Collaborators _collaborators;
-  Gtk::Overlay _overlay;
-  Gtk::DrawingArea _background;
   Gtk::Box _layers{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box _topBar{Gtk::ORIENTATION_HORIZONTAL};
   IconButton _projects;
