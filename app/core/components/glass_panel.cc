@@ -85,55 +85,17 @@ void AmbientBackground::paint(const Cairo::RefPtr<Cairo::Context>& cr, double wi
 
 GlassPanel::GlassPanel(int padding, double cornerRadius, double blurSigma)
     : _padding(padding), _radius(cornerRadius), _sigma(blurSigma) {
-  set_has_window(false);
-  set_redraw_on_allocate(true);
-}
-
-void GlassPanel::get_preferred_width_vfunc(int& minimum, int& natural) const {
-  minimum = natural = 2 * _padding;
-  if (const auto* child = get_child(); child && child->get_visible()) {
-    int m = 0;
-    int n = 0;
-    child->get_preferred_width(m, n);
-    minimum += m;
-    natural += n;
-  }
-}
-
-void GlassPanel::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
-  minimum = natural = 2 * _padding;
-  if (const auto* child = get_child(); child && child->get_visible()) {
-    int m = 0;
-    int n = 0;
-    child->get_preferred_height_for_width(std::max(0, width - 2 * _padding), m, n);
-    minimum += m;
-    natural += n;
-  }
-}
-
-void GlassPanel::get_preferred_height_vfunc(int& minimum, int& natural) const {
-  int m = 0;
-  int n = 0;
-  get_preferred_width_vfunc(m, n);
-  get_preferred_height_for_width_vfunc(n, minimum, natural);
-}
-
-void GlassPanel::on_size_allocate(Gtk::Allocation& allocation) {
-  set_allocation(allocation);
-  if (auto* child = get_child(); child && child->get_visible()) {
-    Gtk::Allocation inner(allocation.get_x() + _padding, allocation.get_y() + _padding,
-                          std::max(1, allocation.get_width() - 2 * _padding),
-                          std::max(1, allocation.get_height() - 2 * _padding));
-    child->size_allocate(inner);
-  }
+  _box.signal_draw().connect(sigc::mem_fun(*this, &GlassPanel::paintFace), false);
+  // The face belongs to the window being let go.
+  _box.signal_unrealize().connect([this] { _face.clear(); }, false);
 }
 
 void GlassPanel::renderFace(int width, int height) {
   // Where the panel sits in its window decides which part of the backdrop is behind it.
   int x = 0;
   int y = 0;
-  Gtk::Widget* top = get_toplevel();
-  if (top != nullptr && top != this) translate_coordinates(*top, 0, 0, x, y);
+  Gtk::Widget* top = _box.get_toplevel();
+  if (top != nullptr && top != &_box) _box.translate_coordinates(*top, 0, 0, x, y);
   if (_face && _faceWidth == width && _faceHeight == height && x == _faceX && y == _faceY) return;
 
   const int topWidth = top != nullptr ? top->get_allocated_width() : width;
@@ -173,7 +135,7 @@ void GlassPanel::renderFace(int width, int height) {
 
   // Kept in the window's own kind of surface (a pixmap in the X server), so a
   // redraw only composites it there instead of sending the pixels again.
-  auto window = get_window();
+  auto window = _box.get_window();
   if (!window) {
     _face = image;
   } else {
@@ -189,16 +151,21 @@ void GlassPanel::renderFace(int width, int height) {
   _faceY = y;
 }
 
-void GlassPanel::on_unrealize() {
-  _face.clear();  // belongs to the window being let go
-  Gtk::Bin::on_unrealize();
+void GlassPanel::add(Gtk::Widget& content) {
+  // As margins, not as the box's border: GTK leaves a container's border out
+  // of its allocation, and so out of where its draw signal may paint.
+  content.set_margin_start(_padding);
+  content.set_margin_end(_padding);
+  content.set_margin_top(_padding);
+  content.set_margin_bottom(_padding);
+  _box.pack_start(content, true, true);
 }
 
-bool GlassPanel::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  renderFace(get_allocated_width(), get_allocated_height());
+bool GlassPanel::paintFace(const Cairo::RefPtr<Cairo::Context>& cr) {
+  renderFace(_box.get_allocated_width(), _box.get_allocated_height());
   cr->set_source(_face, 0, 0);
   cr->paint();
-  return Gtk::Bin::on_draw(cr);
+  return false;  // the box then draws its child
 }
 
 }  // namespace vimo

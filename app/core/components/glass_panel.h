@@ -2,7 +2,9 @@
 
 #include <cairomm/context.h>
 #include <cairomm/surface.h>
-#include <gtkmm/bin.h>
+#include <gtkmm/box.h>
+
+#include "app/core/components/view.h"
 
 namespace vimo {
 
@@ -13,22 +15,21 @@ class AmbientBackground {
 };
 
 // A translucent frosted card: the ambient backdrop behind it blurred, a faint
-// white fill with a diagonal sheen, a hairline border, then the content.
-class GlassPanel : public Gtk::Bin {
+// white fill with a diagonal sheen, a hairline border, then the content. A
+// box paints the face under its child (padded by margins) from its draw
+// signal; no gtkmm subclass, so GTK's draws and child walks of the card (once
+// a second, under the clock) go straight to GTK.
+class GlassPanel final : public View {
  public:
   GlassPanel(int padding, double cornerRadius, double blurSigma = 24.0);
-
- protected:
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-  void on_size_allocate(Gtk::Allocation& allocation) override;
-  void on_unrealize() override;
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void add(Gtk::Widget& content);
+  Gtk::Widget& widget() override { return _box; }
 
  private:
+  bool paintFace(const Cairo::RefPtr<Cairo::Context>& cr);
   void renderFace(int width, int height);
 
+  Gtk::Box _box{Gtk::ORIENTATION_VERTICAL};
   int _padding;
   double _radius;
   double _sigma;

@@ -11,8 +11,8 @@ ScreenTopBar::ScreenTopBar(const std::string& title, std::function<void()> onBac
   _bar.pack_start(_title, true, true);
 }
 
-ConstrainedColumn* screenColumn(int maxWidth, int spacing) {
-  auto* column = Gtk::manage(new ConstrainedColumn(maxWidth));
+Gtk::Box* screenColumn(int maxWidth, int spacing) {
+  auto* column = constrainedColumn(maxWidth);
   column->set_spacing(spacing);
   column->set_margin_top(16);
   column->set_margin_start(16);

@@ -27,6 +27,6 @@ class ScreenTopBar final : public View {
 };
 
 // The centred column a pushed screen is laid out in, managed by its parent.
-ConstrainedColumn* screenColumn(int maxWidth, int spacing);
+Gtk::Box* screenColumn(int maxWidth, int spacing);
 
 }  // namespace vimo

@@ -277,14 +277,13 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   for (auto& region : _regions) _cardContent.pack_start(region->widget(), false, false);
   _card.add(_cardContent);
 
-  auto column = Gtk::manage(new ConstrainedColumn(kColumnWidth));
-  column->set_orientation(Gtk::ORIENTATION_VERTICAL);
+  auto* column = constrainedColumn(kColumnWidth);
   column->set_spacing(20);
   column->set_margin_top(8);
   column->set_margin_bottom(24);
   column->set_margin_start(20);
   column->set_margin_end(20);
-  column->pack_start(_card, false, false);
+  column->pack_start(_card.widget(), false, false);
   if (_collaborators.buildProjectSection) {
     _projectSection = _collaborators.buildProjectSection(texts);
     column->pack_start(_projectSection->widget(), false, false);
