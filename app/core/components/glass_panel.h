@@ -16,9 +16,8 @@ class AmbientBackground {
 
 // A translucent frosted card: the ambient backdrop behind it blurred, a faint
 // white fill with a diagonal sheen, a hairline border, then the content. A
-// box paints the face under its child (padded by margins) from its draw
-// signal; no gtkmm subclass, so GTK's draws and child walks of the card (once
-// a second, under the clock) go straight to GTK.
+// view: its box paints the face under its child (padded by margins) from the
+// draw signal.
 class GlassPanel final : public View {
  public:
   GlassPanel(int padding, double cornerRadius, double blurSigma = 24.0);
