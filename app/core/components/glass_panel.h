@@ -28,7 +28,6 @@ class GlassPanel final : public View {
   bool paintFace(const Cairo::RefPtr<Cairo::Context>& cr);
   void renderFace(int width, int height);
 
-  Gtk::Box _box{Gtk::ORIENTATION_VERTICAL};
   int _padding;
   double _radius;
   double _sigma;
@@ -40,6 +39,9 @@ class GlassPanel final : public View {
   int _faceHeight = -1;
   int _faceX = -1;
   int _faceY = -1;
+  // Last, so it goes first: destroying it unrealizes it, and the unrealize
+  // handler still needs `_face`.
+  Gtk::Box _box{Gtk::ORIENTATION_VERTICAL};
 };
 
 // Adds a rectangle with rounded corners to the current path.
