@@ -214,8 +214,6 @@ void StatusNotifierTray::showFallbackMenu() {
 
 namespace {
 
-// A PNG goes straight to the PNG loader: left to guess, gdk-pixbuf sniffs the
-// file through the shared MIME database and keeps that mapped for good.
 // A file that can be read and, for a .png name, starts with the PNG signature.
 bool looksLikeAnImage(const std::string& path, GError** error) {
   GFile* file = g_file_new_for_path(path.c_str());
@@ -232,6 +230,8 @@ bool looksLikeAnImage(const std::string& path, GError** error) {
          (read == sizeof kSignature && std::memcmp(head, kSignature, sizeof head) == 0);
 }
 
+// A PNG goes straight to the PNG loader: left to guess, gdk-pixbuf sniffs the
+// file through the shared MIME database and keeps that mapped for good.
 GdkPixbuf* loadIcon(const std::string& path, int size, GError** error) {
   if (!g_str_has_suffix(path.c_str(), ".png")) {
     return gdk_pixbuf_new_from_file_at_size(path.c_str(), size, size, error);

@@ -1,5 +1,7 @@
 #include "app/core/components/screen_top_bar.h"
 
+#include "app/core/components/constrained_column.h"
+
 namespace vimo {
 
 ScreenTopBar::ScreenTopBar(const std::string& title, std::function<void()> onBack)

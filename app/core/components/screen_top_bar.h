@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "app/core/components/constrained_column.h"
 #include "app/core/components/icon_button.h"
 #include "app/core/components/view.h"
 

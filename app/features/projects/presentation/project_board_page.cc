@@ -1,7 +1,5 @@
 #include "app/features/projects/presentation/project_board_page.h"
 
-#include "app/core/components/constrained_column.h"
-
 namespace vimo {
 
 ProjectBoardPage::ProjectBoardPage(std::shared_ptr<ProjectBoardController> controller,

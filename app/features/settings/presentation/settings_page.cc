@@ -6,12 +6,10 @@
 #include <gtkmm/switch.h>
 
 #include "app/core/async/fire_and_forget.h"
-#include "app/core/components/constrained_column.h"
 #include "app/core/components/view.h"
 
 namespace vimo {
 namespace {
-
 
 std::string wholeMinutes(Duration d) {
   return std::to_string(std::chrono::duration_cast<std::chrono::minutes>(d).count()) + " min";

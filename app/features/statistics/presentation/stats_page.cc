@@ -3,7 +3,6 @@
 #include <gtkmm/adjustment.h>
 #include <gtkmm/menuitem.h>
 
-#include "app/core/components/constrained_column.h"
 #include "app/core/utils/format_hms.h"
 #include "app/features/statistics/presentation/stats_labels.h"
 

@@ -1,6 +1,7 @@
 #include "app/features/time_tracking/presentation/tracker_page.h"
 
 #include <gtkmm/button.h>
+#include <gtkmm/drawingarea.h>
 #include <gtkmm/label.h>
 #include <gtkmm/progressbar.h>
 
@@ -150,8 +151,7 @@ class TodayTotal final : public View {
   std::vector<Subscription> _subscriptions;
 };
 
-std::unique_ptr<View> idleRegion(TrackingController& tracking,
-                                                const AppLocalizations& texts) {
+std::unique_ptr<View> idleRegion(TrackingController& tracking, const AppLocalizations& texts) {
   auto line = std::make_unique<WidgetView<LiveText>>("idle-line");
   auto* text = &line->view;
   text->get_style_context()->add_class("body-medium");

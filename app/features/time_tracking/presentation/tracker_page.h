@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtkmm/box.h>
-#include <gtkmm/drawingarea.h>
 #include <gtkmm/scrolledwindow.h>
 
 #include <functional>
@@ -48,7 +47,6 @@ class TrackerPage final : public View {
   IconButton _settings;
   IconButton _statistics;
   Gtk::ScrolledWindow _scroller;
-  Gtk::Box _column{Gtk::ORIENTATION_VERTICAL};
   GlassPanel _card{28, 24};
   Gtk::Box _cardContent{Gtk::ORIENTATION_VERTICAL};
   std::vector<std::unique_ptr<View>> _regions;
