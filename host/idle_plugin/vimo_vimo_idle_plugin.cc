@@ -15,10 +15,30 @@ namespace {
 // What the plugin keeps between calls. It lives as long as the handlers that
 // the messenger holds; D-Bus callbacks reach it through weak references, so a
 // signal arriving after the messenger is gone finds nothing and does nothing.
+// A subscription keeps its own reference to the bus it was made on: the shared
+// bus connections are singletons that GLib closes when their last reference
+// goes, and a closed connection delivers no more signals.
+struct BusSubscription {
+  GDBusConnection* bus = nullptr;
+  guint id = 0;
+
+  BusSubscription() = default;
+  BusSubscription(const BusSubscription&) = delete;
+  BusSubscription& operator=(const BusSubscription&) = delete;
+  ~BusSubscription() { reset(); }
+
+  void reset() {
+    if (bus == nullptr) return;
+    g_dbus_connection_signal_unsubscribe(bus, id);
+    g_clear_object(&bus);
+    id = 0;
+  }
+};
+
 struct IdlePluginState {
   std::optional<vimo::engine::EventSink> eventSink;
-  guint sleepSubscription = 0;
-  guint lockSubscription = 0;
+  BusSubscription sleep;
+  BusSubscription lock;
 };
 
 using WeakState = std::weak_ptr<IdlePluginState>;
@@ -47,25 +67,18 @@ void active_changed_cb(GDBusConnection*, const gchar*, const gchar*, const gchar
 
 void free_weak_state(gpointer data) { delete static_cast<WeakState*>(data); }
 
-guint subscribe(GBusType busType, const char* sender, const char* interface, const char* member,
-                const char* path, GDBusSignalCallback callback,
-                const std::shared_ptr<IdlePluginState>& state, guint previous) {
+// A second listen replaces the first subscription instead of adding another,
+// so no event is ever delivered twice.
+void subscribe(BusSubscription& subscription, GBusType busType, const char* sender,
+               const char* interface, const char* member, const char* path,
+               GDBusSignalCallback callback, const std::shared_ptr<IdlePluginState>& state) {
+  subscription.reset();
   GDBusConnection* bus = g_bus_get_sync(busType, nullptr, nullptr);
-  if (bus == nullptr) return previous;
-  const guint id = g_dbus_connection_signal_subscribe(
+  if (bus == nullptr) return;
+  subscription.bus = bus;
+  subscription.id = g_dbus_connection_signal_subscribe(
       bus, sender, interface, member, path, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, callback,
       new WeakState(state), free_weak_state);
-  g_object_unref(bus);
-  return id;
-}
-
-void unsubscribe(GBusType busType, guint& id) {
-  if (id == 0) return;
-  if (GDBusConnection* bus = g_bus_get_sync(busType, nullptr, nullptr)) {
-    g_dbus_connection_signal_unsubscribe(bus, id);
-    g_object_unref(bus);
-  }
-  id = 0;  // cleared even when the bus is gone
 }
 
 }  // namespace
@@ -92,19 +105,16 @@ extern "C" void vimo_vimo_idle_plugin_register(vimo::engine::BinaryMessenger* me
           [state](const vimo::engine::EncodableValue&, const vimo::engine::EventSink& sink) {
             state->eventSink.emplace(sink);
             // Only logind may announce a sleep; anyone may report the screen saver.
-            state->sleepSubscription = subscribe(
-                G_BUS_TYPE_SYSTEM, "org.freedesktop.login1", "org.freedesktop.login1.Manager",
-                "PrepareForSleep", "/org/freedesktop/login1", prepare_for_sleep_cb, state,
-                state->sleepSubscription);
-            state->lockSubscription =
-                subscribe(G_BUS_TYPE_SESSION, nullptr, "org.gnome.ScreenSaver", "ActiveChanged",
-                          "/org/gnome/ScreenSaver", active_changed_cb, state,
-                          state->lockSubscription);
+            subscribe(state->sleep, G_BUS_TYPE_SYSTEM, "org.freedesktop.login1",
+                      "org.freedesktop.login1.Manager", "PrepareForSleep",
+                      "/org/freedesktop/login1", prepare_for_sleep_cb, state);
+            subscribe(state->lock, G_BUS_TYPE_SESSION, nullptr, "org.gnome.ScreenSaver",
+                      "ActiveChanged", "/org/gnome/ScreenSaver", active_changed_cb, state);
             return std::optional<vimo::engine::StreamError>();
           },
           [state](const vimo::engine::EncodableValue&) {
-            unsubscribe(G_BUS_TYPE_SYSTEM, state->sleepSubscription);
-            unsubscribe(G_BUS_TYPE_SESSION, state->lockSubscription);
+            state->sleep.reset();
+            state->lock.reset();
             return std::optional<vimo::engine::StreamError>();
           });
 }

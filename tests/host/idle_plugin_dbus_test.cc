@@ -9,6 +9,7 @@
 #include "protocol/idle_power_protocol.h"
 #include "tests/support/dbus_mock.h"
 #include "tests/support/temp_home.h"
+#include "vimo/engine/event_channel.h"
 #include "vimo/engine/messenger_pair.h"
 #include "vimo/engine/method_channel.h"
 
@@ -130,6 +131,23 @@ TEST_F(IdlePluginTest, ForwardsSleepFromLogindOnlyAndLockFromAnyone) {
   EXPECT_EQ(events, (std::vector<PowerEvent>{PowerEvent::willSleep, PowerEvent::didWake,
                                              PowerEvent::screenLocked, PowerEvent::screenUnlocked}));
   EXPECT_EQ(&detector.powerEvents(), &detector.powerEvents()) << "one cached stream";
+}
+
+TEST_F(IdlePluginTest, ASecondListenReplacesTheFirstSubscription) {
+  DbusMock logind({"org.freedesktop.login1", "/org/freedesktop/login1", {"--template", "logind"}, true});
+  std::vector<std::string> events;
+  engine::EventStreamClient stream(pair.appSide(), protocol::kPowerChannel);
+  stream.listen(
+      {}, [&](const engine::EncodableValue& e) { events.push_back(std::get<std::string>(e)); },
+      {}, {});
+  pump();
+  // A second listen request without a cancel in between.
+  engine::MethodChannel(pair.appSide(), protocol::kPowerChannel).invokeMethod("listen", {}, {});
+  pump();
+  logind.emitSignal("org.freedesktop.login1.Manager", "PrepareForSleep", "b",
+                    testing::variantArgs({g_variant_new_boolean(TRUE)}));
+  pump();
+  EXPECT_EQ(events, std::vector<std::string>{protocol::kWillSleep});
 }
 
 TEST_F(IdlePluginTest, CancelWithoutListenSucceeds) {

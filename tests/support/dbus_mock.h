@@ -36,9 +36,7 @@ class DbusMock {
       g_error_free(error);
       throw std::runtime_error("cannot start dbusmock: " + message);
     }
-    _bus = g_bus_get_sync(_options.systemBus ? G_BUS_TYPE_SYSTEM : G_BUS_TYPE_SESSION, nullptr,
-                          nullptr);
-    if (_bus == nullptr) throw std::runtime_error("no bus for dbusmock");
+    _bus = privateConnection(_options.systemBus ? G_BUS_TYPE_SYSTEM : G_BUS_TYPE_SESSION);
     for (int i = 0; i < 500 && !hasOwner(); ++i) g_usleep(20'000);
     if (!hasOwner()) throw std::runtime_error("dbusmock did not claim " + _options.busName);
   }
@@ -50,7 +48,10 @@ class DbusMock {
       waitpid(_pid, &status, 0);
       g_spawn_close_pid(_pid);
     }
-    if (_bus != nullptr) g_object_unref(_bus);
+    if (_bus != nullptr) {
+      g_dbus_connection_close_sync(_bus, nullptr, nullptr);
+      g_object_unref(_bus);
+    }
   }
   DbusMock(const DbusMock&) = delete;
   DbusMock& operator=(const DbusMock&) = delete;
@@ -80,6 +81,27 @@ class DbusMock {
   [[nodiscard]] const std::string& busName() const { return _options.busName; }
 
  private:
+  // The test talks to the mock over a connection of its own, never the
+  // process's shared one: holding that would keep alive a connection the
+  // program under test might have let go of, and hide the fault.
+  static GDBusConnection* privateConnection(GBusType type) {
+    gchar* address = g_dbus_address_get_for_bus_sync(type, nullptr, nullptr);
+    if (address == nullptr) throw std::runtime_error("no bus for dbusmock");
+    GError* error = nullptr;
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    g_free(address);
+    if (bus == nullptr) {
+      std::string message = error->message;
+      g_error_free(error);
+      throw std::runtime_error("no bus for dbusmock: " + message);
+    }
+    return bus;
+  }
+
   bool hasOwner() {
     GVariant* reply = g_dbus_connection_call_sync(
         _bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
