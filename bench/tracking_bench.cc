@@ -11,6 +11,7 @@
 #include "app/features/time_tracking/presentation/tracking_controller.h"
 #include "tests/fakes/fake_idle_detector.h"
 #include "tests/fakes/fake_local_notification.h"
+#include "tests/fakes/fake_sleep_inhibitor.h"
 #include "tests/fakes/fake_time.h"
 
 namespace vimo {
@@ -48,7 +49,7 @@ class Rig {
         std::make_shared<testing::FakeLocalNotification>(),
         realCheckpoints ? std::shared_ptr<SessionCheckpointStore>(checkpoints)
                         : std::make_shared<NullCheckpointStore>(),
-        &time, &time});
+        std::make_shared<testing::FakeSleepInhibitor>(), &time, &time});
     controller->onInit();
     settle();
     async::runUntilComplete(controller->toggle());

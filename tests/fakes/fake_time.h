@@ -9,13 +9,19 @@
 
 namespace vimo::testing {
 
-// A clock and timers that move only when the test says so. Advancing fires every
-// timer that falls due, in time order, with the clock set to its due time.
+// Clocks and timers that move only when the test says so. The wall clock, the
+// awake (monotonic) clock and the since-boot clock move together while the
+// machine runs, and each can be moved alone: `setNow` is the user or NTP
+// changing the wall clock, `suspend` a sleep. Timers run on the awake clock, as
+// GLib's do. Advancing fires every timer that falls due, in time order, with
+// the clocks set to its due time.
 class FakeTime final : public Clock, public TimerFactory {
  public:
   explicit FakeTime(LocalDateTime start) : _now(start) {}
 
   [[nodiscard]] LocalDateTime now() const override { return _now; }
+  [[nodiscard]] ClockReading reading() const override { return {_now, _awake, _sinceBoot}; }
+  // The wall clock alone jumps; durations are not affected.
   void setNow(LocalDateTime now) { _now = now; }
 
   std::unique_ptr<Timer> periodic(Duration period, std::function<void()> onTick) override {
@@ -26,24 +32,24 @@ class FakeTime final : public Clock, public TimerFactory {
   }
 
   void advance(Duration by) {
-    const auto until = _now + by;
+    const auto until = _awake + by;
     for (;;) {
       auto next = nextDue(until);
       if (!next) break;
-      _now = next->due;
+      moveAwakeTo(next->due);
       next->due = next->repeating ? next->due + next->interval : next->due;
       if (!next->repeating) next->active = false;
       auto callback = next->callback;  // the callback may cancel or destroy its timer
       callback();
     }
-    _now = until;
+    moveAwakeTo(until);
   }
 
-  // The machine sleeps: the wall clock jumps, but timers run on the monotonic
-  // clock, which stands still while suspended, so none of them fires for it.
+  // The machine sleeps: the wall clock and the since-boot clock move on, the
+  // awake clock stands still, so no timer fires for the time slept.
   void suspend(Duration length) {
     _now = _now + length;
-    for (auto& t : _timers) t->due = t->due + length;
+    _sinceBoot += length;
   }
 
   [[nodiscard]] std::size_t activeTimers() const {
@@ -53,7 +59,7 @@ class FakeTime final : public Clock, public TimerFactory {
 
  private:
   struct State {
-    LocalDateTime due;
+    Duration due;  // on the awake clock
     Duration interval;
     bool repeating;
     bool active = true;
@@ -72,14 +78,21 @@ class FakeTime final : public Clock, public TimerFactory {
   };
 
   std::unique_ptr<Timer> add(Duration interval, bool repeating, std::function<void()> callback) {
-    auto state = std::make_shared<State>(State{_now + interval, interval, repeating, true,
+    auto state = std::make_shared<State>(State{_awake + interval, interval, repeating, true,
                                                std::move(callback)});
     std::erase_if(_timers, [](const auto& t) { return !t->active; });
     _timers.push_back(state);
     return std::make_unique<FakeTimer>(state);
   }
 
-  std::shared_ptr<State> nextDue(LocalDateTime until) {
+  void moveAwakeTo(Duration awake) {
+    const auto step = awake - _awake;
+    _awake = awake;
+    _sinceBoot += step;
+    _now = _now + step;
+  }
+
+  std::shared_ptr<State> nextDue(Duration until) {
     std::shared_ptr<State> best;
     for (const auto& t : _timers) {
       if (t->active && t->due <= until && (!best || t->due < best->due)) best = t;
@@ -88,6 +101,9 @@ class FakeTime final : public Clock, public TimerFactory {
   }
 
   LocalDateTime _now;
+  // Arbitrary, different origins, as on a real machine.
+  Duration _awake = std::chrono::hours(3);
+  Duration _sinceBoot = std::chrono::hours(5);
   std::vector<std::shared_ptr<State>> _timers;
 };
 

@@ -8,6 +8,7 @@
 #include "app/features/time_tracking/presentation/tracking_controller.h"
 #include "tests/fakes/fake_idle_detector.h"
 #include "tests/fakes/fake_local_notification.h"
+#include "tests/fakes/fake_sleep_inhibitor.h"
 #include "tests/fakes/fake_time.h"
 
 namespace vimo::testing {
@@ -21,7 +22,8 @@ inline std::shared_ptr<TrackingController> makeTrackingController(
       std::make_shared<SaveWorkSession>(sessions),
       std::make_shared<GetTodayActiveDuration>(sessions, time), std::make_shared<FakeIdleDetector>(),
       std::make_shared<SharedPrefsSettingsRepository>(store), std::make_shared<FakeLocalNotification>(),
-      std::make_shared<SharedPrefsSessionCheckpointStore>(store), &time, &time});
+      std::make_shared<SharedPrefsSessionCheckpointStore>(store),
+      std::make_shared<FakeSleepInhibitor>(), &time, &time});
 }
 
 }  // namespace vimo::testing

@@ -1,6 +1,7 @@
 #include "app/core/di/app_bindings.h"
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/core/platform/logind_sleep_inhibitor.h"
 #include "app/core/platform/method_channel_idle_detector.h"
 #include "app/core/l10n/language_switch.h"
 #include "app/features/settings/presentation/hotkey_controller.h"
@@ -44,13 +45,15 @@ void AppBindings::dependencies(di::Container& c) const {
   c.putEager<UpdateChecker>(std::make_shared<UpdateChecker>());                 // 7
   c.putEager<AutostartService>(_autostartService);                              // 8
   auto* timers = _platform.timers;
-  c.putLazy<TrackingController>([&c, clock = _platform.clock, timers] {                          // 9
+  std::shared_ptr<SleepInhibitor> sleepInhibitor =
+      _platform.sleepInhibitor ? _platform.sleepInhibitor : std::make_shared<LogindSleepInhibitor>();
+  c.putLazy<TrackingController>([&c, clock = _platform.clock, timers, sleepInhibitor] {          // 9
     auto repository = c.find<SessionRepository>();
     return std::make_shared<TrackingController>(TrackingController::Dependencies{
         std::make_shared<SaveWorkSession>(repository),
         std::make_shared<GetTodayActiveDuration>(repository, *clock), c.find<IdleDetector>(),
         c.find<SettingsRepository>(), c.find<LocalNotification>(),
-        c.find<SessionCheckpointStore>(), clock, timers});
+        c.find<SessionCheckpointStore>(), sleepInhibitor, clock, timers});
   });
   c.putEager<LanguageSwitch>(std::make_shared<LanguageSwitch>());
   // Builders outlive this binding object: they capture what they need by value.

@@ -6,6 +6,7 @@
 #include "app/core/di/container.h"
 #include "app/core/platform/key_value_store.h"
 #include "app/core/platform/local_notification.h"
+#include "app/core/platform/sleep_inhibitor.h"
 #include "app/core/time/clock.h"
 #include "app/database/app_database.h"
 #include "app/features/break_reminder/domain/reminder_sound.h"
@@ -28,6 +29,8 @@ struct AppPlatform {
   // Replace the desktop notification client and the sound (tests).
   std::shared_ptr<LocalNotification> notifications;
   std::shared_ptr<ReminderSound> sound;
+  // Replaces logind's sleep lock (tests).
+  std::shared_ptr<SleepInhibitor> sleepInhibitor;
   // The desktop's global shortcuts; absent where there are none (tests).
   std::shared_ptr<platform::GlobalHotkeys> globalHotkeys;
   // The system's save and open dialogs; absent in tests that need none.

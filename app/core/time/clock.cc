@@ -1,11 +1,27 @@
 #include "app/core/time/clock.h"
 
 #include <glib.h>
+#include <time.h>
 
 namespace vimo {
 
 LocalDateTime SystemClock::now() const {
   return LocalDateTime::fromMicrosecondsSinceEpoch(g_get_real_time());
+}
+
+namespace {
+
+Duration readClock(clockid_t id) {
+  timespec now{};
+  clock_gettime(id, &now);
+  return std::chrono::seconds(now.tv_sec) +
+         std::chrono::duration_cast<Duration>(std::chrono::nanoseconds(now.tv_nsec));
+}
+
+}  // namespace
+
+ClockReading SystemClock::reading() const {
+  return {now(), readClock(CLOCK_MONOTONIC), readClock(CLOCK_BOOTTIME)};
 }
 
 namespace {

@@ -4,12 +4,13 @@
 
 namespace vimo {
 
-void SessionTimeline::observe(LocalDateTime now, bool forcedPause, bool userIdle) {
-  const Duration delta = now - _lastObservedAt;
-  // A clock that stood still or went back credits nothing.
-  if (delta > Duration(0)) {
-    (_idling ? _idle : _active) += delta;
-  }
+void SessionTimeline::observe(ClockReading now, bool forcedPause, bool userIdle) {
+  // Readings of one clock never go back, but a late observation may carry an
+  // older reading than one already made: it credits nothing.
+  const Duration awake = std::max(Duration(0), now.awake - _last.awake);
+  const Duration slept = std::max(Duration(0), now.sinceBoot - _last.sinceBoot - awake);
+  (_idling ? _idle : _active) += awake;
+  _idle += slept;
   const bool shouldIdle = forcedPause || userIdle;
   if (!_idling && shouldIdle) {
     // The user stopped typing a threshold ago; that time was idle already. A
@@ -23,7 +24,11 @@ void SessionTimeline::observe(LocalDateTime now, bool forcedPause, bool userIdle
   } else if (_idling && !shouldIdle) {
     _idling = false;
   }
-  _lastObservedAt = now;
+  if (now.awake >= _last.awake) _last = now;
+}
+
+LocalDateTime SessionTimeline::endAt(LocalDateTime wallNow) const {
+  return std::max(wallNow, _startedAt + _active + _idle);
 }
 
 }  // namespace vimo

@@ -1,26 +1,37 @@
 #pragma once
 
+#include "app/core/time/clock.h"
 #include "app/core/time/local_date_time.h"
 
 namespace vimo {
 
 // The accountant of one running session: splits the time between observations
 // into active and idle time. No timers, no I/O, never fails.
+//
+// Steps are measured on the clocks that only move forward, never on the wall
+// clock: moving the wall clock adds or removes no time, and time the machine
+// spent asleep is idle whatever the session was doing when it fell asleep.
 class SessionTimeline {
  public:
-  SessionTimeline(LocalDateTime startedAt, Duration threshold)
-      : _startedAt(startedAt), _threshold(threshold), _lastObservedAt(startedAt) {}
+  SessionTimeline(ClockReading startedAt, Duration threshold)
+      : _startedAt(startedAt.wall), _threshold(threshold), _last(startedAt) {}
 
-  // Credits the step since the last observation to the state that held, then
-  // enters or leaves idle. Entering idle through the input devices alone moves
-  // the threshold's worth of time (at most all active time) from active to idle.
-  void observe(LocalDateTime now, bool forcedPause, bool userIdle);
+  // Credits the awake part of the step since the last observation to the state
+  // that held and the slept part to idle, then enters or leaves idle. Entering
+  // idle through the input devices alone moves the threshold's worth of time
+  // (at most all active time) from active to idle.
+  void observe(ClockReading now, bool forcedPause, bool userIdle);
+
+  // The end to store for a session observed last at `wallNow`: never before its
+  // start plus the time it counted, so a wall clock set back cannot give a
+  // session that ends before it starts or counts more than its span.
+  [[nodiscard]] LocalDateTime endAt(LocalDateTime wallNow) const;
 
   [[nodiscard]] LocalDateTime startedAt() const { return _startedAt; }
   [[nodiscard]] Duration threshold() const { return _threshold; }
   [[nodiscard]] Duration active() const { return _active; }
   [[nodiscard]] Duration idle() const { return _idle; }
-  [[nodiscard]] LocalDateTime lastObservedAt() const { return _lastObservedAt; }
+  [[nodiscard]] LocalDateTime lastObservedAt() const { return _last.wall; }
   [[nodiscard]] bool idling() const { return _idling; }
 
  private:
@@ -28,7 +39,7 @@ class SessionTimeline {
   Duration _threshold;
   Duration _active{0};
   Duration _idle{0};
-  LocalDateTime _lastObservedAt;
+  ClockReading _last;
   bool _idling = false;
 };
 

@@ -41,6 +41,7 @@ void TrackingController::onClose() {
   _closed = true;
   _ticker.reset();
   _powerSubscription.reset();
+  if (_deps.sleepInhibitor) _deps.sleepInhibitor->release();
 }
 
 async::Task<void> TrackingController::toggle() {
@@ -133,17 +134,18 @@ async::Task<void> TrackingController::_start() {
   auto self = shared_from_this();
   co_await _loadSettings();
   if (_closed) co_return;
-  const auto now = _clock.now();
+  const auto now = _clock.reading();
   _timeline.emplace(now, _idleThreshold);
-  _dayStart = now.startOfDay();
+  _dayStart = now.wall.startOfDay();
   _forcedPause = false;
   ++_generation;
   _rolloverPending = false;
   elapsed.set(Duration(0));
   idle.set(Duration(0));
   status.set(TrackingStatus::running);
-  _lastCheckpointAt = now;
-  _writeCheckpoint(now);
+  _lastCheckpointAt = now.awake;
+  _writeCheckpoint(now.wall);
+  _deps.sleepInhibitor->hold();
   _powerSubscription.emplace(_deps.idleDetector->powerEvents().listen(
       [this](PowerEvent event) { _onPowerEvent(event); },
       [](const std::string&) { /* error events on this stream are ignored */ }));
@@ -154,7 +156,7 @@ async::Task<void> TrackingController::_start() {
 
 async::Task<void> TrackingController::_storeTimeline(LocalDateTime endedAt) {
   const auto& timeline = *_timeline;
-  return _deps.saveWorkSession->call({std::nullopt, timeline.startedAt(), endedAt,
+  return _deps.saveWorkSession->call({std::nullopt, timeline.startedAt(), timeline.endAt(endedAt),
                                       timeline.active(), timeline.idle(), currentProjectId.get(),
                                       currentTaskId.get()});
 }
@@ -165,12 +167,27 @@ async::Task<void> TrackingController::_stop() {
   // Ticks still waiting for their idle answer belong to the session being closed.
   ++_generation;
   _powerSubscription.reset();
+  _deps.sleepInhibitor->release();
   if (_timeline) {
-    _timeline->observe(_clock.now(), false, false);
-    // On failure the session stays open (timeline, status, checkpoint), so a
-    // later stop stores it, or the next start-up recovers it.
-    co_await _storeTimeline(_clock.now());
+    if (!_stoppedAt) {
+      const auto now = _clock.reading();
+      _timeline->observe(now, false, false);
+      _stoppedAt = _timeline->endAt(now.wall);
+      _publishTimeline();
+    }
+    // On failure the session stays open (timeline, status, checkpoint) as it
+    // stood at this press, so a later stop stores exactly that, or the next
+    // start-up recovers it.
+    try {
+      co_await _storeTimeline(*_stoppedAt);
+    } catch (...) {
+      stopFailed.set(true);
+      _writeCheckpoint(*_stoppedAt);
+      throw;
+    }
   }
+  _stoppedAt.reset();
+  stopFailed.set(false);
   co_await ignoringErrors(_deps.checkpointStore->clear());
   _lastCheckpointAt.reset();
   _timeline.reset();
@@ -186,14 +203,51 @@ async::Task<void> TrackingController::_stop() {
 void TrackingController::_onPowerEvent(PowerEvent event) {
   switch (event) {
     case PowerEvent::willSleep:
+      _forcedPause = true;
+      _enterSleep();
+      break;
     case PowerEvent::screenLocked:
       _forcedPause = true;
       break;
     case PowerEvent::didWake:
+      _forcedPause = false;
+      if (_timeline && !_closed) _deps.sleepInhibitor->hold();
+      break;
     case PowerEvent::screenUnlocked:
       _forcedPause = false;
       break;
   }
+}
+
+void TrackingController::_enterSleep() {
+  // The machine usually sleeps before the next tick: account up to now and
+  // pause at once, then let it sleep. The time asleep is idle whatever the
+  // state (the timeline sees it as the gap between its two clocks).
+  if (!_timeline || _closed || _rolloverPending) {
+    _deps.sleepInhibitor->release();
+    return;
+  }
+  const auto now = _clock.reading();
+  _timeline->observe(now, true, false);
+  _publishTimeline();
+  _lastCheckpointAt = now.awake;
+  async::startWithoutWaiting(_writeCheckpointThenAllowSleep(now.wall), "checkpoint before sleep");
+}
+
+async::Task<void> TrackingController::_writeCheckpointThenAllowSleep(LocalDateTime at) {
+  auto self = shared_from_this();
+  if (_timeline) {
+    co_await ignoringErrors(_deps.checkpointStore->save(
+        {_timeline->startedAt(), _timeline->endAt(at), _timeline->active(), _timeline->idle(),
+         currentProjectId.get(), currentTaskId.get()}));
+  }
+  _deps.sleepInhibitor->release();
+}
+
+void TrackingController::_publishTimeline() {
+  elapsed.set(_timeline->active());
+  idle.set(_timeline->idle());
+  status.set(_timeline->idling() ? TrackingStatus::paused : TrackingStatus::running);
 }
 
 async::Task<void> TrackingController::_tick() {
@@ -207,36 +261,40 @@ async::Task<void> TrackingController::_tick() {
     idleSeconds = 0.0;  // a failing query never pauses a session
   }
   // The session may have closed, or a rollover begun, while we waited.
-  if (_closed || generation != _generation || !_timeline || _rolloverPending) co_return;
-  const auto now = _clock.now();
+  if (_closed || generation != _generation || !_timeline || _rolloverPending || _stoppedAt) {
+    co_return;
+  }
+  const auto reading = _clock.reading();
+  const auto now = reading.wall;
   // NaN compares false: never idle.
   const bool userIdle = idleSeconds >= static_cast<double>(wholeSeconds(_idleThreshold));
-  _timeline->observe(now, _forcedPause, userIdle);
+  _timeline->observe(reading, _forcedPause, userIdle);
 
-  if (_dayStart && !now.isSameDay(*_dayStart)) {
+  // Only a later day splits: a wall clock set back across midnight leaves the
+  // session on the day it started on.
+  if (_dayStart && now.startOfDay() > *_dayStart) {
     _rolloverPending = true;
     co_await _operations.enqueue<void>(
-        [self, now, generation] { return self->_rolloverDay(now, generation); });
+        [self, reading, generation] { return self->_rolloverDay(reading, generation); });
     co_return;
   }
 
-  elapsed.set(_timeline->active());
-  idle.set(_timeline->idle());
-  status.set(_timeline->idling() ? TrackingStatus::paused : TrackingStatus::running);
+  _publishTimeline();
   _maybeNotifyGoal();
-  if (!_lastCheckpointAt || now - *_lastCheckpointAt >= kCheckpointPeriod) {
-    _lastCheckpointAt = now;
+  if (!_lastCheckpointAt || reading.awake - *_lastCheckpointAt >= kCheckpointPeriod) {
+    _lastCheckpointAt = reading.awake;
     _writeCheckpoint(now);
   }
 }
 
-async::Task<void> TrackingController::_rolloverDay(LocalDateTime now, std::uint64_t generation) {
+async::Task<void> TrackingController::_rolloverDay(ClockReading reading, std::uint64_t generation) {
   auto self = shared_from_this();
   // Queued behind whatever was running; the session it was meant for may be gone.
   if (!_timeline || generation != _generation || _closed) {
     _rolloverPending = false;
     co_return;
   }
+  const auto now = reading.wall;
   const bool wasIdling = _timeline->idling();
   if (_timeline->active() > Duration(0) || _timeline->idle() > Duration(0)) {
     try {
@@ -247,7 +305,7 @@ async::Task<void> TrackingController::_rolloverDay(LocalDateTime now, std::uint6
       throw;
     }
   }
-  _timeline.emplace(now, _idleThreshold);
+  _timeline.emplace(reading, _idleThreshold);
   _dayStart = now.startOfDay();
   elapsed.set(Duration(0));
   idle.set(Duration(0));
@@ -255,7 +313,7 @@ async::Task<void> TrackingController::_rolloverDay(LocalDateTime now, std::uint6
   _rolloverPending = false;
   co_await _refreshToday();
   _goalNotifiedAt.reset();
-  _lastCheckpointAt = now;
+  _lastCheckpointAt = reading.awake;
   if (_timeline) {
     co_await ignoringErrors(_deps.checkpointStore->save(
         {_timeline->startedAt(), now, _timeline->active(), _timeline->idle(),
@@ -278,7 +336,8 @@ void TrackingController::_maybeNotifyGoal() {
 void TrackingController::_writeCheckpoint(LocalDateTime at) {
   if (!_timeline) return;
   async::startWithoutWaiting(
-      ignoringErrors(_deps.checkpointStore->save({_timeline->startedAt(), at, _timeline->active(),
+      ignoringErrors(_deps.checkpointStore->save({_timeline->startedAt(), _timeline->endAt(at),
+                                                  _timeline->active(),
                                                   _timeline->idle(), currentProjectId.get(),
                                                   currentTaskId.get()})),
       "checkpoint");

@@ -9,6 +9,7 @@
 #include "app/core/di/container.h"
 #include "app/core/platform/idle_detector.h"
 #include "app/core/platform/local_notification.h"
+#include "app/core/platform/sleep_inhibitor.h"
 #include "app/core/state/observable.h"
 #include "app/core/time/clock.h"
 #include "app/features/settings/domain/settings_repository.h"
@@ -38,6 +39,7 @@ class TrackingController : public di::Lifecycle,
     std::shared_ptr<SettingsRepository> settings;
     std::shared_ptr<LocalNotification> notifications;
     std::shared_ptr<SessionCheckpointStore> checkpointStore;
+    std::shared_ptr<SleepInhibitor> sleepInhibitor;
     const Clock* clock = nullptr;
     TimerFactory* timers = nullptr;
   };
@@ -55,6 +57,9 @@ class TrackingController : public di::Lifecycle,
   Observable<Duration> goal{Duration(0)};
   Observable<std::optional<std::int64_t>> currentProjectId;
   Observable<std::optional<std::int64_t>> currentTaskId;
+  // True while the open session could not be stored by a stop; the next stop
+  // tries again with the session as it stood at the first press.
+  Observable<bool> stopFailed{false};
 
   async::Task<void> toggle();
   // Playing the tracked target stops it; another target replaces it.
@@ -84,10 +89,13 @@ class TrackingController : public di::Lifecycle,
   async::Task<void> _toggle();
   async::Task<void> _playTarget(std::int64_t projectId, std::optional<std::int64_t> taskId);
   async::Task<void> _tick();
-  async::Task<void> _rolloverDay(LocalDateTime now, std::uint64_t generation);
+  async::Task<void> _rolloverDay(ClockReading reading, std::uint64_t generation);
   void _onPowerEvent(PowerEvent event);
   void _maybeNotifyGoal();
+  void _enterSleep();
+  void _publishTimeline();
   void _writeCheckpoint(LocalDateTime at);
+  async::Task<void> _writeCheckpointThenAllowSleep(LocalDateTime at);
   async::Task<void> _storeTimeline(LocalDateTime endedAt);
 
   Dependencies _deps;
@@ -99,7 +107,11 @@ class TrackingController : public di::Lifecycle,
   std::optional<SessionTimeline> _timeline;
   Duration _idleThreshold = std::chrono::seconds(30);
   bool _forcedPause = false;
-  std::optional<LocalDateTime> _lastCheckpointAt;
+  // On the awake clock, so that moving the wall clock neither delays nor
+  // hurries the next checkpoint.
+  std::optional<Duration> _lastCheckpointAt;
+  // The end of a session whose storing failed: a retry stores it as it was.
+  std::optional<LocalDateTime> _stoppedAt;
   std::optional<LocalDateTime> _dayStart;
   std::string _goalTitle;
   std::string _goalBody;

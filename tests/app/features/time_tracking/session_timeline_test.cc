@@ -10,9 +10,11 @@ using std::chrono::hours;
 const auto t0 = LocalDateTime::fromMicrosecondsSinceEpoch(1'765'800'000'000'000);
 
 struct Observation {
-  Duration at;  // since t0
+  Duration at;  // awake time since t0
   bool forcedPause;
   bool userIdle;
+  Duration sleptBefore{0};  // the machine slept this long since the previous observation
+  Duration wallShift{0};    // the wall clock was moved by this much since t0
 };
 
 struct Case {
@@ -24,9 +26,26 @@ struct Case {
   bool idling;
 };
 
+const Duration awakeOrigin = hours(2);
+const Duration bootOrigin = hours(7);
+
+// Where the three clocks stand at each observation.
+std::vector<ClockReading> readings(const std::vector<Observation>& observations) {
+  std::vector<ClockReading> out;
+  Duration slept(0);
+  for (const auto& o : observations) {
+    slept += o.sleptBefore;
+    out.push_back({t0 + o.at + slept + o.wallShift, awakeOrigin + o.at, bootOrigin + o.at + slept});
+  }
+  return out;
+}
+
 SessionTimeline replay(const Case& c) {
-  SessionTimeline timeline(t0, c.threshold);
-  for (const auto& o : c.observations) timeline.observe(t0 + o.at, o.forcedPause, o.userIdle);
+  SessionTimeline timeline({t0, awakeOrigin, bootOrigin}, c.threshold);
+  const auto at = readings(c.observations);
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    timeline.observe(at[i], c.observations[i].forcedPause, c.observations[i].userIdle);
+  }
   return timeline;
 }
 
@@ -58,12 +77,18 @@ TEST(SessionTimelineTest, SplitsTimeAsSpecifiedCaseByCase) {
        seconds(110), seconds(400), false},
       {"observation at creation changes nothing", seconds(300), {{seconds(0), false, false}},
        seconds(0), seconds(0), false},
-      {"8 h step while running goes to active", seconds(300),
+      {"8 h awake step while running goes to active", seconds(300),
        {{seconds(10), false, false}, {hours(8) + seconds(10), false, false}}, hours(8) + seconds(10),
        seconds(0), false},
-      {"8 h step while idling goes to idle", seconds(300),
+      {"8 h awake step while idling goes to idle", seconds(300),
        {{seconds(10), true, false}, {hours(8) + seconds(10), false, false}}, seconds(10), hours(8),
        false},
+      {"8 h asleep while running goes to idle, unannounced", seconds(300),
+       {{seconds(10), false, false}, {seconds(11), false, false, hours(8)}}, seconds(11), hours(8),
+       false},
+      {"8 h asleep while paused goes to idle", seconds(300),
+       {{seconds(10), true, false}, {seconds(11), false, false, hours(8)}}, seconds(10),
+       hours(8) + seconds(1), false},
       {"move is capped by the active time", seconds(300), {{seconds(120), false, true}}, seconds(0),
        seconds(120), true},
       {"pause and idle together move nothing", seconds(300), {{seconds(120), true, true}},
@@ -76,10 +101,13 @@ TEST(SessionTimelineTest, SplitsTimeAsSpecifiedCaseByCase) {
        seconds(40), seconds(80), true},
       {"zero threshold moves nothing", seconds(0), {{seconds(50), false, true}}, seconds(50),
        seconds(0), true},
-      {"clock set back credits nothing, then counts from there", seconds(300),
-       {{seconds(100), false, false}, {seconds(100) - hours(1), false, false},
-        {seconds(105) - hours(1), false, false}},
+      {"wall clock set back an hour changes no duration", seconds(300),
+       {{seconds(100), false, false}, {seconds(101), false, false, Duration(0), -hours(1)},
+        {seconds(105), false, false, Duration(0), -hours(1)}},
        seconds(105), seconds(0), false},
+      {"wall clock set forward an hour changes no duration", seconds(300),
+       {{seconds(100), false, false}, {seconds(101), false, false, Duration(0), hours(1)}},
+       seconds(101), seconds(0), false},
       {"leaving idle credits the step to idle first", seconds(300),
        {{seconds(10), true, false}, {seconds(20), false, false}}, seconds(10), seconds(10), false},
   };
@@ -88,8 +116,25 @@ TEST(SessionTimelineTest, SplitsTimeAsSpecifiedCaseByCase) {
     EXPECT_EQ(timeline.active(), c.active) << c.name;
     EXPECT_EQ(timeline.idle(), c.idle) << c.name;
     EXPECT_EQ(timeline.idling(), c.idling) << c.name;
-    EXPECT_EQ(timeline.lastObservedAt(), t0 + c.observations.back().at) << c.name;
+    EXPECT_EQ(timeline.lastObservedAt(), readings(c.observations).back().wall) << c.name;
   }
+}
+
+TEST(SessionTimelineTest, AnOlderReadingArrivingLateCreditsNothing) {
+  SessionTimeline timeline({t0, awakeOrigin, bootOrigin}, seconds(300));
+  timeline.observe({t0 + seconds(5), awakeOrigin + seconds(5), bootOrigin + seconds(5)}, false, false);
+  timeline.observe({t0 + seconds(4), awakeOrigin + seconds(4), bootOrigin + seconds(4)}, false, false);
+  timeline.observe({t0 + seconds(6), awakeOrigin + seconds(6), bootOrigin + seconds(6)}, false, false);
+  EXPECT_EQ(timeline.active(), seconds(6));
+  EXPECT_EQ(timeline.idle(), seconds(0));
+}
+
+TEST(SessionTimelineTest, TheEndNeverPrecedesTheTimeCounted) {
+  SessionTimeline timeline({t0, awakeOrigin, bootOrigin}, seconds(300));
+  timeline.observe({t0 - hours(1) + seconds(30), awakeOrigin + seconds(30), bootOrigin + seconds(30)},
+                   false, false);
+  EXPECT_EQ(timeline.endAt(t0 - hours(1) + seconds(30)), t0 + seconds(30)) << "clock set back";
+  EXPECT_EQ(timeline.endAt(t0 + hours(1)), t0 + hours(1)) << "clock set forward";
 }
 
 }  // namespace

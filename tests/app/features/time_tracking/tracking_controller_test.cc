@@ -8,6 +8,7 @@
 #include "app/features/time_tracking/data/shared_prefs_session_checkpoint_store.h"
 #include "tests/fakes/fake_idle_detector.h"
 #include "tests/fakes/fake_local_notification.h"
+#include "tests/fakes/fake_sleep_inhibitor.h"
 #include "tests/fakes/fake_time.h"
 #include "tests/fakes/gated_session_repository.h"
 #include "tests/support/temp_home.h"
@@ -17,6 +18,8 @@ namespace {
 
 using async::runUntilComplete;
 using std::chrono::hours;
+using std::chrono::milliseconds;
+using std::chrono::minutes;
 using Status = TrackingStatus;
 
 // The real settings file and a real SQLite database; the clock, the timers, the
@@ -46,7 +49,7 @@ class TrackingControllerTest : public ::testing::Test {
     controller = std::make_shared<TrackingController>(TrackingController::Dependencies{
         std::make_shared<SaveWorkSession>(sessions),
         std::make_shared<GetTodayActiveDuration>(sessions, time), idle, settings, notifications,
-        checkpoints, &time, &time});
+        checkpoints, sleepLock, &time, &time});
     controller->onInit();
     settle();
   }
@@ -96,6 +99,8 @@ class TrackingControllerTest : public ::testing::Test {
   std::shared_ptr<testing::FakeIdleDetector> idle = std::make_shared<testing::FakeIdleDetector>();
   std::shared_ptr<testing::FakeLocalNotification> notifications =
       std::make_shared<testing::FakeLocalNotification>();
+  std::shared_ptr<testing::FakeSleepInhibitor> sleepLock =
+      std::make_shared<testing::FakeSleepInhibitor>();
   std::shared_ptr<TrackingController> controller;
 };
 
@@ -137,28 +142,93 @@ TEST_F(TrackingControllerTest, ALockPausesWithoutMovingEarlierTime) {
   EXPECT_EQ(idle->power.listens, 1);
 }
 
-TEST_F(TrackingControllerTest, SuspendIsIdleWhenATickSawTheSleepComing) {
+// A laptop closed for the night: whether logind's announcement arrived, and
+// whether a tick ran between it and the sleep, the night is idle, never work.
+TEST_F(TrackingControllerTest, TimeAsleepIsNeverCountedAsWork) {
   struct Case {
-    bool tickBeforeSuspend;
+    const char* name;
+    bool announced;          // logind sent PrepareForSleep(true) and (false)
+    bool tickBeforeSuspend;  // a tick ran between the announcement and the sleep
     Duration expectedActive;
     Duration expectedIdle;
   };
-  for (const auto& c : {Case{true, seconds(11), hours(8) + seconds(1)},
-                        Case{false, hours(8) + seconds(11), seconds(0)}}) {
+  const Case cases[] = {
+      {"announced, no tick before the sleep", true, false, seconds(10) + milliseconds(500),
+       hours(8) + milliseconds(500)},
+      {"announced, a tick before the sleep", true, true, seconds(10) + milliseconds(500),
+       hours(8) + seconds(1) + milliseconds(500)},
+      {"never announced", false, false, seconds(11), hours(8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     time.setNow(LocalDateTime::local(2026, 12, 15, 9, 0));
     create();
     run(controller->toggle());
     pass(seconds(10));
-    idle->power.emit(PowerEvent::willSleep);
+    time.advance(milliseconds(500));
+    if (c.announced) {
+      idle->power.emit(PowerEvent::willSleep);
+      settle();
+      // Accounted up to the announcement and paused at once, before any tick.
+      expectState(Status::paused, seconds(10) + milliseconds(500), seconds(0));
+      EXPECT_FALSE(sleepLock->held) << "the lock is let go once the session is safe";
+    }
     if (c.tickBeforeSuspend) pass(seconds(1));
     time.suspend(hours(8));
-    idle->power.emit(PowerEvent::didWake);
+    if (c.announced) idle->power.emit(PowerEvent::didWake);
+    settle();
+    EXPECT_EQ(sleepLock->held, true) << "taken again after waking";
     pass(seconds(1));
     EXPECT_EQ(controller->status.get(), Status::running);
-    EXPECT_EQ(controller->elapsed.get(), c.expectedActive) << c.tickBeforeSuspend;
-    EXPECT_EQ(controller->idle.get(), c.expectedIdle) << c.tickBeforeSuspend;
+    EXPECT_EQ(controller->elapsed.get(), c.expectedActive);
+    EXPECT_EQ(controller->idle.get(), c.expectedIdle);
     run(controller->stop());
+    EXPECT_FALSE(sleepLock->held);
   }
+}
+
+TEST_F(TrackingControllerTest, MovingTheWallClockAddsOrRemovesNoTime) {
+  create();
+  run(controller->toggle());
+  pass(seconds(30));
+  time.setNow(time.now() + hours(1));  // NTP or the user moves the clock
+  pass(seconds(30));
+  time.setNow(time.now() - hours(2));
+  pass(seconds(30));
+  expectState(Status::running, seconds(90), seconds(0));
+  run(controller->stop());
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_EQ(stored()[0].active, seconds(90));
+  EXPECT_GE(*stored()[0].endedAt - stored()[0].startedAt, seconds(90));
+}
+
+TEST_F(TrackingControllerTest, AClockSetBackAcrossMidnightStoresNoNegativeSession) {
+  time.setNow(LocalDateTime::local(2026, 12, 16, 0, 0, 30));
+  create();
+  run(controller->toggle());
+  pass(seconds(10));
+  time.setNow(LocalDateTime::local(2026, 12, 15, 23, 59, 50));
+  pass(seconds(5));
+  run(controller->stop());
+  const auto sessions = stored();
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].startedAt, LocalDateTime::local(2026, 12, 16, 0, 0, 30));
+  EXPECT_EQ(sessions[0].active, seconds(15));
+  EXPECT_GE(*sessions[0].endedAt - sessions[0].startedAt, seconds(15));
+}
+
+TEST_F(TrackingControllerTest, CheckpointsKeepTheirPeriodWhenTheClockIsSetBack) {
+  create();
+  const auto startedAt = time.now();
+  run(controller->toggle());
+  pass(seconds(12));
+  time.setNow(time.now() - minutes(10));
+  pass(seconds(30));
+  const auto checkpoint = runUntilComplete(checkpoints->read());
+  ASSERT_TRUE(checkpoint);
+  EXPECT_EQ(checkpoint->active, seconds(40)) << "written every 10 s of running, whatever the wall clock";
+  EXPECT_EQ(checkpoint->startedAt, startedAt);
+  EXPECT_GE(checkpoint->updatedAt - checkpoint->startedAt, checkpoint->active);
 }
 
 TEST_F(TrackingControllerTest, ASessionAcrossMidnightIsStoredAsTwoAndTheGoalReturns) {
@@ -187,12 +257,13 @@ TEST_F(TrackingControllerTest, ASuspendAcrossMidnightSplitsAtTheFirstTickAfterWa
   create();
   run(controller->toggle());
   pass(minutes(30));
-  time.suspend(hours(8));  // no tick between sleeping and the suspend
+  time.suspend(hours(8));  // no announcement, no tick between sleeping and the suspend
   pass(seconds(1));
   const auto sessions = stored();
   ASSERT_EQ(sessions.size(), 1u);
   EXPECT_EQ(sessions[0].endedAt, LocalDateTime::local(2026, 12, 16, 7, 30, 1));
-  EXPECT_EQ(sessions[0].active, hours(8) + minutes(30) + seconds(1));
+  EXPECT_EQ(sessions[0].active, minutes(30) + seconds(1));
+  EXPECT_EQ(sessions[0].idle, hours(8)) << "the night is idle";
   EXPECT_EQ(controller->status.get(), Status::running);
   EXPECT_EQ(controller->elapsed.get(), Duration(0));
 }
@@ -263,23 +334,28 @@ TEST_F(TrackingControllerTest, AFailingIdleQueryNeverPauses) {
   expectState(Status::running, seconds(600), seconds(0));
 }
 
-TEST_F(TrackingControllerTest, AFailedStopKeepsTheSessionOpenUntilARetryStoresItOnce) {
+TEST_F(TrackingControllerTest, AFailedStopKeepsTheSessionAsPressedUntilARetryStoresItOnce) {
   create();
   run(controller->toggle());
-  pass(seconds(15));
+  pass(seconds(12));
   sessions->failNextSaves = 1;
   auto failed = controller->stop();
   EXPECT_THROW(runUntilComplete(failed), std::runtime_error);
   settle();
   EXPECT_EQ(controller->status.get(), Status::running);
-  EXPECT_TRUE(runUntilComplete(checkpoints->read())) << "the checkpoint still allows recovery";
+  EXPECT_TRUE(controller->stopFailed.get()) << "the screen can say so";
+  const auto checkpoint = runUntilComplete(checkpoints->read());
+  ASSERT_TRUE(checkpoint) << "the checkpoint still allows recovery";
+  EXPECT_EQ(checkpoint->active, seconds(12));
   EXPECT_TRUE(stored().empty());
 
-  pass(seconds(5));  // no ticks any more; the retry credits the time since
+  pass(seconds(20));  // the disk is full a while longer: this is not work time
   run(controller->stop());
   ASSERT_EQ(stored().size(), 1u);
-  EXPECT_EQ(stored()[0].active, seconds(20));
+  EXPECT_EQ(stored()[0].active, seconds(12));
+  EXPECT_EQ(*stored()[0].endedAt - stored()[0].startedAt, seconds(12));
   EXPECT_EQ(controller->status.get(), Status::stopped);
+  EXPECT_FALSE(controller->stopFailed.get());
 }
 
 TEST_F(TrackingControllerTest, PlayingTargetsStopsSwitchesAndRemembers) {
