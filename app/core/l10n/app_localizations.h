@@ -30,6 +30,7 @@ class AppLocalizations {
   [[nodiscard]] virtual std::string ofDailyGoal() const = 0;
   [[nodiscard]] virtual std::string startTracking() const = 0;
   [[nodiscard]] virtual std::string stop() const = 0;
+  [[nodiscard]] virtual std::string stopFailed() const = 0;
 
   // Projects and tasks board.
   [[nodiscard]] std::string boardTitle() const { return projectsTooltip(); }
@@ -109,6 +110,9 @@ class AppLocalizationsEn final : public AppLocalizations {
   [[nodiscard]] std::string ofDailyGoal() const override { return "of daily goal"; }
   [[nodiscard]] std::string startTracking() const override { return "Start tracking"; }
   [[nodiscard]] std::string stop() const override { return "Stop"; }
+  [[nodiscard]] std::string stopFailed() const override {
+    return "The session could not be saved. Press Stop to try again.";
+  }
   [[nodiscard]] std::string projectNameHint() const override { return "Project name"; }
   [[nodiscard]] std::string projectsDialogTitle() const override { return "Projects"; }
   [[nodiscard]] std::string add() const override { return "Add"; }
@@ -182,6 +186,9 @@ class AppLocalizationsFr final : public AppLocalizations {
   [[nodiscard]] std::string ofDailyGoal() const override { return "de l'objectif"; }
   [[nodiscard]] std::string startTracking() const override { return "Démarrer le suivi"; }
   [[nodiscard]] std::string stop() const override { return "Arrêter"; }
+  [[nodiscard]] std::string stopFailed() const override {
+    return "La session n'a pas pu être enregistrée. Appuyez sur Arrêter pour réessayer.";
+  }
   [[nodiscard]] std::string projectNameHint() const override { return "Nom du projet"; }
   [[nodiscard]] std::string projectsDialogTitle() const override { return "Projets"; }
   [[nodiscard]] std::string add() const override { return "Ajouter"; }

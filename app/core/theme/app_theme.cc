@@ -48,6 +48,7 @@ std::string AppTheme::dark() {
          ".status-idle { color: " + cssColor(colors::statusIdle) + "; }\n"
          ".status-running { color: " + cssColor(colors::statusRunning) + "; }\n"
          ".status-paused, .idle-line { color: " + cssColor(colors::statusPaused) + "; }\n"
+         ".error-line { color: " + cssColor(colors::error) + "; }\n"
          "button { background-image: none; box-shadow: none; text-shadow: none; border: none; "
          "border-radius: 12px; }\n"
          "button.icon-button { background-color: rgba(255,255,255,0.06); color: " + text +

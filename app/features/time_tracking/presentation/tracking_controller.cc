@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glib.h>
+
 #include "app/core/async/fire_and_forget.h"
 
 namespace vimo {
@@ -98,7 +100,14 @@ async::Task<void> TrackingController::_recoverPendingSession() {
     co_return;  // unreadable: treated as none, and left in place
   }
   if (!checkpoint) co_return;
-  if (checkpoint->active > Duration(0) || checkpoint->idle > Duration(0)) {
+  // A checkpoint that counts negative time, or more time than its span holds,
+  // was not written by a sound run: storing it would spoil every total.
+  const bool damaged = checkpoint->active < Duration(0) || checkpoint->idle < Duration(0) ||
+                       checkpoint->active + checkpoint->idle >
+                           checkpoint->updatedAt - checkpoint->startedAt;
+  if (damaged) {
+    g_printerr("vimo: the checkpoint of the interrupted session is damaged; it is not stored\n");
+  } else if (checkpoint->active > Duration(0) || checkpoint->idle > Duration(0)) {
     co_await _deps.saveWorkSession->call({std::nullopt, checkpoint->startedAt,
                                           checkpoint->updatedAt, checkpoint->active,
                                           checkpoint->idle, checkpoint->projectId,

@@ -116,6 +116,10 @@ TEST_F(TrackerPageTest, ShowsEachStateAsAPersonReadsIt) {
   EXPECT_TRUE(has(texts, "25% of daily goal"));
   EXPECT_TRUE(has(texts, "Stop"));
   EXPECT_TRUE(anyVisibleProgressBar(page->widget()));
+  EXPECT_FALSE(has(texts, en.stopFailed()));
+  tracking->stopFailed.set(true);  // the disk is full: REC alone would be a lie
+  EXPECT_TRUE(has(read(), "The session could not be saved. Press Stop to try again."));
+  tracking->stopFailed.set(false);
 
   tracking->status.set(TrackingStatus::paused);
   tracking->idle.set(seconds(65));
@@ -153,6 +157,8 @@ TEST_F(TrackerPageTest, SpeaksFrenchAndHandsFrenchTextsToTheControllers) {
   EXPECT_TRUE(has(texts, "En pause auto · 00:01:05"));
   EXPECT_TRUE(has(texts, "25% de l'objectif"));
   EXPECT_TRUE(has(texts, "Arrêter"));
+  tracking->stopFailed.set(true);
+  EXPECT_TRUE(has(read(), "La session n'a pas pu être enregistrée. Appuyez sur Arrêter pour réessayer."));
   EXPECT_EQ(reminders->messages.eyeRestTitle, "Reposez vos yeux");
   EXPECT_EQ(reminders->messages.backToWorkBody, "Nouvelle session de concentration.");
 }

@@ -299,6 +299,25 @@ TEST_F(TrackingControllerTest, AnInterruptedSessionIsRecoveredAtTheNextStart) {
   }
 }
 
+TEST_F(TrackingControllerTest, ADamagedCheckpointIsNotStored) {
+  const auto start = time.now() - minutes(10);
+  struct Case {
+    const char* name;
+    Duration active;
+    Duration idle;
+  };
+  for (const auto& c : {Case{"negative active", -seconds(5), seconds(1)},
+                        Case{"negative idle", seconds(5), -seconds(1)},
+                        Case{"more than its span", minutes(8), minutes(3)}}) {
+    SCOPED_TRACE(c.name);
+    run(checkpoints->save({start, start + minutes(10), c.active, c.idle, std::nullopt, std::nullopt}));
+    reopen();
+    create();
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(runUntilComplete(checkpoints->read()), std::nullopt) << "cleared, not kept for ever";
+  }
+}
+
 TEST_F(TrackingControllerTest, TheGoalIsAnnouncedOnceWhenReached) {
   run(settings->setDailyGoal(minutes(60)));
   run(realSessions->saveSession({std::nullopt, time.now() - hours(2), time.now() - hours(1),
