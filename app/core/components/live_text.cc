@@ -53,7 +53,11 @@ void LiveText::queueDrawOfChangedCharacters(const std::string& previous) {
   for (std::size_t i = first; i < last; ++i) end += advance(_text[i]) + _features.letterSpacingPx;
   // A pixel either side for the rounding of each image's place and its antialiased edge.
   const int left = static_cast<int>(std::floor(x)) - 1;
-  queue_draw_area(left, 0, static_cast<int>(std::ceil(end)) + 2 - left, get_allocated_height());
+  // GTK 3 takes the area of a widget without a window of its own in its
+  // parent window's coordinates, not in the widget's.
+  const auto allocation = get_allocation();
+  queue_draw_area(allocation.get_x() + left, allocation.get_y(),
+                  static_cast<int>(std::ceil(end)) + 2 - left, allocation.get_height());
 }
 
 Glib::RefPtr<Pango::Layout> LiveText::shape(const std::string& text) const {

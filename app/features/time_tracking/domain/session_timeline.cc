@@ -8,7 +8,10 @@ void SessionTimeline::observe(ClockReading now, bool forcedPause, bool userIdle)
   // Readings of one clock never go back, but a late observation may carry an
   // older reading than one already made: it credits nothing.
   const Duration awake = std::max(Duration(0), now.awake - _last.awake);
-  const Duration slept = std::max(Duration(0), now.sinceBoot - _last.sinceBoot - awake);
+  // The two clocks are read one after the other, so their steps differ by a
+  // few microseconds even when nothing slept; no machine sleeps that briefly.
+  Duration slept = now.sinceBoot - _last.sinceBoot - awake;
+  if (slept < kShortestSleep) slept = Duration(0);
   (_idling ? _idle : _active) += awake;
   _idle += slept;
   const bool shouldIdle = forcedPause || userIdle;

@@ -13,6 +13,8 @@ namespace vimo {
 // spent asleep is idle whatever the session was doing when it fell asleep.
 class SessionTimeline {
  public:
+  static constexpr Duration kShortestSleep = std::chrono::milliseconds(100);
+
   SessionTimeline(ClockReading startedAt, Duration threshold)
       : _startedAt(startedAt.wall), _threshold(threshold), _last(startedAt) {}
 

@@ -129,6 +129,18 @@ TEST(SessionTimelineTest, AnOlderReadingArrivingLateCreditsNothing) {
   EXPECT_EQ(timeline.idle(), seconds(0));
 }
 
+TEST(SessionTimelineTest, TheClocksReadingJitterIsNoSleep) {
+  SessionTimeline timeline({t0, awakeOrigin, bootOrigin}, seconds(300));
+  // The since-boot clock read 40 us after the awake clock at each tick.
+  for (int s = 1; s <= 1000; ++s) {
+    const Duration jitter = std::chrono::microseconds(s % 2 == 0 ? 40 : 0);
+    timeline.observe({t0 + seconds(s), awakeOrigin + seconds(s), bootOrigin + seconds(s) + jitter},
+                     false, false);
+  }
+  EXPECT_EQ(timeline.idle(), Duration(0));
+  EXPECT_EQ(timeline.active(), seconds(1000));
+}
+
 TEST(SessionTimelineTest, TheEndNeverPrecedesTheTimeCounted) {
   SessionTimeline timeline({t0, awakeOrigin, bootOrigin}, seconds(300));
   timeline.observe({t0 - hours(1) + seconds(30), awakeOrigin + seconds(30), bootOrigin + seconds(30)},
