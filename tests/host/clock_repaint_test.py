@@ -1,0 +1,105 @@
+#!/usr/bin/python3
+"""The live times repaint on screen, second by second.
+
+Starts the real program in the test's X server, starts tracking, and reads
+the mapped window's pixels back from the X server (never an offscreen
+render): the clocks' region must change from one second to the next, and
+what a tick painted must equal what a full redraw of the window paints.
+
+clock_repaint_test.py <program>
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Gdk", "3.0")
+gi.require_version("GdkX11", "3.0")
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gdk, GdkX11, Gtk  # noqa: E402
+
+# The card's clock and "TODAY" total in the 440x720 window.
+CLOCKS = (40, 130, 360, 190)
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def find_window():
+    for _ in range(100):
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vimo-vimo$"],
+                             capture_output=True, text=True).stdout.split()
+        if out:
+            geometry = subprocess.run(["xdotool", "getwindowgeometry", out[0]],
+                                      capture_output=True, text=True).stdout
+            if "440x720" in geometry:
+                return int(out[0])
+        time.sleep(0.1)
+    fail("no 440x720 window")
+
+
+def pixels(xid):
+    window = GdkX11.X11Window.foreign_new_for_display(GdkX11.X11Display.get_default(), xid)
+    pixbuf = Gdk.pixbuf_get_from_window(window, *CLOCKS)
+    if pixbuf is None:
+        fail("cannot read the window's pixels")
+    return pixbuf.get_pixels()
+
+
+def expose_all(xid):
+    """Covers the window with a window of our own and takes it away, as
+    xrefresh does: the X server then asks the program to paint everything."""
+    window = GdkX11.X11Window.foreign_new_for_display(GdkX11.X11Display.get_default(), xid)
+    x, y = window.get_origin()[1:]
+    cover = Gtk.Window(type=Gtk.WindowType.POPUP)
+    cover.move(x, y)
+    cover.resize(440, 720)
+    cover.show()
+    for _ in range(20):
+        Gtk.main_iteration_do(False)
+    subprocess.run(["xdotool", "sync"], capture_output=True)
+    time.sleep(0.1)
+    cover.destroy()
+    Gdk.Display.get_default().flush()
+    time.sleep(0.3)
+
+
+def main():
+    program = sys.argv[1]
+    home = tempfile.mkdtemp()
+    env = dict(os.environ, HOME=home, XDG_DATA_HOME=home + "/data", NO_AT_BRIDGE="1")
+    app = subprocess.Popen([program], env=env)
+    try:
+        xid = find_window()
+        time.sleep(1)
+        stopped = pixels(xid)
+        subprocess.run(["xdotool", "mousemove", "--window", str(xid), "220", "396", "click", "1"],
+                       check=True)
+        time.sleep(1.6)
+        first = pixels(xid)
+        time.sleep(1.0)
+        second = pixels(xid)
+        if first == stopped or second == first:
+            fail("the clocks did not change on screen from one second to the next")
+        # What the ticks painted equals a full redraw; a tick may fall between
+        # the two readings, so a few tries.
+        for _ in range(5):
+            ticked = pixels(xid)
+            expose_all(xid)
+            redrawn = pixels(xid)
+            if ticked == redrawn:
+                print("clock repaint: ok")
+                return
+        fail("what the ticks painted differs from a full redraw")
+    finally:
+        app.terminate()
+        app.wait()
+
+
+if __name__ == "__main__":
+    main()
