@@ -52,28 +52,43 @@ xcb_screen_t* screen_numbered(xcb_connection_t* connection, int number) {
 
 }  // namespace
 
-extern "C" double vimo_vimo_x11_idle_seconds() {
-  // A connection per query, so nothing stale is kept across X server restarts.
-  // XCB rather than Xlib: XOpenDisplay alone negotiates BIG-REQUESTS and XKB and
-  // the extension lookup registers the Generic Event extension, about ten round
-  // trips a second; here it is the connection set-up, the extension lookup and
-  // the query itself. The answer is the same screen-saver record.
+X11IdleQuery::~X11IdleQuery() { close(); }
+
+void X11IdleQuery::close() {
+  if (_connection != nullptr) xcb_disconnect(_connection);
+  _connection = nullptr;
+}
+
+bool X11IdleQuery::open() {
+  if (_connection != nullptr && xcb_connection_has_error(_connection) == 0) return true;
+  close();
   int screenNumber = 0;
-  xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-  double seconds = 0.0;
-  if (xcb_connection_has_error(connection) == 0) {
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_screensaver_id);
-    xcb_screen_t* screen = screen_numbered(connection, screenNumber);
-    if (extension != nullptr && extension->present != 0 && screen != nullptr) {
-      xcb_screensaver_query_info_reply_t* info = xcb_screensaver_query_info_reply(
-          connection, xcb_screensaver_query_info(connection, screen->root), nullptr);
-      if (info != nullptr) {
-        seconds = static_cast<double>(info->ms_since_user_input) / 1000.0;
-        std::free(info);
-      }
-    }
+  _connection = xcb_connect(nullptr, &screenNumber);
+  if (xcb_connection_has_error(_connection) != 0) {
+    close();  // xcb hands out an error object that must be freed too
+    return false;
   }
-  // Also required for a connection that failed: xcb hands out an error object.
-  xcb_disconnect(connection);
-  return seconds;
+  const xcb_query_extension_reply_t* extension =
+      xcb_get_extension_data(_connection, &xcb_screensaver_id);
+  _hasExtension = extension != nullptr && extension->present != 0;
+  xcb_screen_t* screen = screen_numbered(_connection, screenNumber);
+  _root = screen != nullptr ? screen->root : 0;
+  return true;
+}
+
+double X11IdleQuery::idleSeconds() {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!open()) return 0.0;
+    if (!_hasExtension || _root == 0) return 0.0;
+    xcb_screensaver_query_info_reply_t* info = xcb_screensaver_query_info_reply(
+        _connection, xcb_screensaver_query_info(_connection, _root), nullptr);
+    if (info != nullptr) {
+      const double seconds = static_cast<double>(info->ms_since_user_input) / 1000.0;
+      std::free(info);
+      return seconds;
+    }
+    // A connection the server dropped is replaced once; any other failure is 0.0.
+    if (xcb_connection_has_error(_connection) == 0) return 0.0;
+  }
+  return 0.0;
 }

@@ -37,6 +37,7 @@ struct BusSubscription {
 
 struct IdlePluginState {
   std::optional<vimo::engine::EventSink> eventSink;
+  X11IdleQuery x11;
   BusSubscription sleep;
   BusSubscription lock;
 };
@@ -87,7 +88,7 @@ extern "C" void vimo_vimo_idle_plugin_register(vimo::engine::BinaryMessenger* me
   auto state = std::make_shared<IdlePluginState>();
 
   vimo::engine::MethodChannel(*messenger, vimo::protocol::kIdleChannel)
-      .setMethodCallHandler([](const vimo::engine::MethodCall& call,
+      .setMethodCallHandler([state](const vimo::engine::MethodCall& call,
                                const vimo::engine::MethodResult& result) {
         if (call.method != vimo::protocol::kGetIdleSeconds) {
           result.notImplemented();
@@ -96,7 +97,7 @@ extern "C" void vimo_vimo_idle_plugin_register(vimo::engine::BinaryMessenger* me
         // Every failure to find out is 0.0, never an error.
         const double seconds = choose_idle_source_from_process_environment() == IdleSource::mutter
                                    ? vimo_vimo_mutter_idle_seconds()
-                                   : vimo_vimo_x11_idle_seconds();
+                                   : state->x11.idleSeconds();
         result.success(seconds);
       });
 

@@ -1,4 +1,7 @@
 #include <glib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "app/core/async/run_until_complete.h"
@@ -85,6 +88,60 @@ TEST_F(IdlePluginTest, AsksTheXServerAndInputResetsIt) {
   const double later = idleSeconds();
   EXPECT_LT(justAfterInput, 0.25);
   EXPECT_GE(later, justAfterInput + 0.25);
+}
+
+// An X server of the test's own, on a display number it chooses once, so that
+// it can be stopped and started again under the same name.
+class PrivateXServer {
+ public:
+  explicit PrivateXServer(std::string display) : _display(std::move(display)) {
+    std::vector<std::string> argv = {"Xvfb", _display, "-noreset", "-nolisten", "tcp"};
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    if (!g_spawn_async(nullptr, raw.data(), nullptr,
+                       static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                                G_SPAWN_STDERR_TO_DEV_NULL),
+                       nullptr, nullptr, &_pid, nullptr)) {
+      throw std::runtime_error("cannot start Xvfb");
+    }
+    const std::string probe = "xdpyinfo -display " + _display + " >/dev/null 2>&1";
+    for (int i = 0; i < 200 && system(probe.c_str()) != 0; ++i) g_usleep(25'000);
+  }
+  ~PrivateXServer() {
+    kill(_pid, SIGTERM);
+    int status = 0;
+    waitpid(_pid, &status, 0);
+    g_spawn_close_pid(_pid);
+  }
+  PrivateXServer(const PrivateXServer&) = delete;
+  PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+ private:
+  std::string _display;
+  GPid _pid = 0;
+};
+
+TEST_F(IdlePluginTest, KeepsOneXConnectionAndReopensItAfterTheServerRestarts) {
+  const std::string display = ":" + std::to_string(90 + getpid() % 50);
+  ScopedEnv session("XDG_SESSION_TYPE", "x11");
+  ScopedEnv displayName("DISPLAY", display);
+  const std::string input = "xdotool mousemove 5 5 mousemove 30 30";
+  {
+    PrivateXServer server(display);
+    ASSERT_EQ(system(input.c_str()), 0);
+    g_usleep(300'000);
+    EXPECT_GE(idleSeconds(), 0.25);
+    ASSERT_EQ(system(input.c_str()), 0);
+    EXPECT_LT(idleSeconds(), 0.25) << "the kept connection sees new input";
+  }
+  EXPECT_EQ(idleSeconds(), 0.0) << "the server is gone";
+  PrivateXServer restarted(display);
+  g_usleep(300'000);
+  ASSERT_EQ(system(input.c_str()), 0);
+  EXPECT_LT(idleSeconds(), 0.25) << "a new connection to the restarted server";
+  g_usleep(300'000);
+  EXPECT_GE(idleSeconds(), 0.25);
 }
 
 TEST_F(IdlePluginTest, NoDisplayAnswersZero) {
