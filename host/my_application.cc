@@ -37,8 +37,21 @@ bool use_header_bar(GtkWindow* window) {
 
 }  // namespace
 
+// A second launch reaches the running instance as an activation: it brings
+// the one window back, from the tray or iconified, instead of starting a
+// second tracker on the same data.
+static void present_existing_window(GtkWindow* window) {
+  gtk_widget_show(GTK_WIDGET(window));
+  gtk_window_deiconify(window);
+  gtk_window_present(window);
+}
+
 static void my_application_activate(GApplication* application) {
   MyApplication* self = MY_APPLICATION(application);
+  if (GtkWindow* existing = gtk_application_get_active_window(GTK_APPLICATION(application))) {
+    present_existing_window(existing);
+    return;
+  }
   GtkWindow* window = GTK_WINDOW(gtk_application_window_new(GTK_APPLICATION(application)));
 
   if (use_header_bar(window)) {
@@ -118,8 +131,9 @@ MyApplication* my_application_new() {
   g_set_prgname(VIMO_APPLICATION_ID);
   // The view is a gtkmm widget; gtkmm must know its types before the first one.
   Gtk::Main::init_gtkmm_internals();
+  // One instance per desktop session: a later launch activates this one.
   return MY_APPLICATION(g_object_new(my_application_get_type(), "application-id",
-                                     VIMO_APPLICATION_ID, "flags", G_APPLICATION_NON_UNIQUE,
+                                     VIMO_APPLICATION_ID, "flags", G_APPLICATION_DEFAULT_FLAGS,
                                      nullptr));
 }
 

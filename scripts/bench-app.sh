@@ -2,23 +2,33 @@
 # The running program's figures, in a private X server: time from exec to the
 # first drawn frame, resident and proportional memory after 30 s, and the CPU
 # share over 60 s while tracking with the window shown; then, as the machine's
-# yardstick, the same memory and CPU figures for a bare gtkmm window.
+# yardstick, the same memory and CPU figures for a bare gtkmm window, and the
+# program's CPU as a multiple of the bare window's.
+#
+# A CPU figure counts only for a window that draws what it shows: the clock's
+# pixels are read back from the X server at each end of the CPU window
+# (saved as bench-clock-start.png and bench-clock-end.png in $VIMO_BENCH_OUT,
+# default /tmp), and the run fails if they did not change.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 if [ -z "${VIMO_IN_TEST_DESKTOP:-}" ]; then
   bash scripts/install-deps.sh
-  bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  bash scripts/build.sh "${VIMO_BUILD_DIR:-build}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   VIMO_IN_TEST_DESKTOP=1 exec bash scripts/with-test-desktop.sh bash "$0"
 fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+out=${VIMO_BENCH_OUT:-/tmp}
+clock_shot() {  # clock_shot <window> <file>: the clocks' pixels as the X server shows them
+  /usr/bin/python3 tools/window_shot.py "$1" "$2" 40 130 360 190
+}
 export HOME=$work XDG_DATA_HOME=$work/data NO_AT_BRIDGE=1
 
 launch() {  # launch <log>: starts the program, sets $pid and $started_us
   started_us=$(($(date +%s%N) / 1000))
-  VIMO_TRACE_STARTUP=1 build/bundle/vimo-vimo 2>"$1" &
+  VIMO_TRACE_STARTUP=1 "${VIMO_BUILD_DIR:-build}"/bundle/vimo-vimo 2>"$1" &
   pid=$!
 }
 window_of() {
@@ -49,21 +59,29 @@ awk '/^Rss:/ {printf "resident after 30 s: %.1f MB\n", $2/1024} /^Pss:/ {printf 
 # own count, where the 10 ms ticks of /proc/<pid>/stat make a whole minute of
 # a process this quiet read in steps of 0.017 %.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1} END {printf "%d\n", ns}'; }
-cpu_share() {  # cpu_share <pid> <label>: the share of one core over the next 60 s
+cpu_share() {  # cpu_share <pid> <label>: the share of one core over the next 60 s; sets $share
   local before after
   before=$(cpu_ns "$1"); sleep 60; after=$(cpu_ns "$1")
-  awk -v ns=$((after - before)) -v label="$2" \
-    'BEGIN {printf "%s: %.3f %% of one core over 60 s\n", label, 100 * ns / 1e9 / 60}'
+  share=$(awk -v ns=$((after - before)) 'BEGIN {printf "%.4f", 100 * ns / 1e9 / 60}')
+  printf '%s: %.3f %% of one core over 60 s\n' "$2" "$share"
 }
+clock_shot "$window" "$out/bench-clock-start.png"
 cpu_share "$pid" "CPU while tracking"
+program_share=$share
+clock_shot "$window" "$out/bench-clock-end.png"
+if cmp -s "$out/bench-clock-start.png" "$out/bench-clock-end.png"; then
+  echo "the clock did not move on screen: no CPU figure counts"; exit 1
+fi
+echo "clock on screen: moved (see $out/bench-clock-start.png and bench-clock-end.png)"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 
 # The same figures for a bare gtkmm window whose label changes once a second,
 # on the same X server: what the toolkit alone costs on this machine today.
-build/bench/bare_window & pid=$!
+"${VIMO_BUILD_DIR:-build}"/bench/bare_window & pid=$!
 sleep 30
 awk '/^Rss:/ {printf "bare gtkmm window, resident after 30 s: %.1f MB\n", $2/1024}' "/proc/$pid/smaps_rollup"
 cpu_share "$pid" "bare gtkmm window, CPU"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
+awk -v p="$program_share" -v b="$share" 'BEGIN {printf "program / bare window CPU: %.2f (budget 1.25)\n", p / b}'

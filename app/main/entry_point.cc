@@ -15,7 +15,15 @@ vimo::async::Task<void> runApplication(vimo::engine::EngineHost* host,
                                        std::shared_ptr<vimo::Application> application) {
   vimo::StartUpOptions options;
   const auto folder = vimo::appSupportDirectory();
-  if (!folder.empty()) options.settingsFile = folder / vimo::KeyValueStore::kFileName;
+  if (!folder.empty()) {
+    options.settingsFile = folder / vimo::KeyValueStore::kFileName;
+    application->folderLock = vimo::DataFolderLock::tryAcquire(folder);
+    if (!application->folderLock) {
+      g_printerr("vimo: another Vimo-vimo is using %s; this one neither recovers nor tracks\n",
+                 folder.c_str());
+      options.platform.trackingRefusal = vimo::TrackingRefusal::otherInstance;
+    }
+  }
   options.autostartService = std::make_shared<vimo::LaunchAtStartupAutostartService>();
   options.platform.messenger = &host->messenger();
   options.platform.assetFolder = host->assetsPath() / "assets";

@@ -7,6 +7,7 @@
 
 #include "app/core/async/task.h"
 #include "app/core/di/app_bindings.h"
+#include "app/core/platform/data_folder_lock.h"
 #include "app/core/platform/desktop_shell.h"
 #include "app/core/di/container.h"
 #include "vimo/platform/tray_icon.h"
@@ -24,6 +25,8 @@ class VimoVimoApp;
 // Everything the application owns while it runs, in the order it is torn down:
 // the screens first, then the container's controllers, then the services.
 struct Application {
+  // Held for the whole run; released by the kernel however the process ends.
+  std::unique_ptr<DataFolderLock> folderLock;
   SystemClock clock;
   GlibTimerFactory timers;
   std::shared_ptr<KeyValueStore> store;

@@ -55,9 +55,33 @@ for key in '"vimo.close_to_tray":true' '"vimo.weekly_report_enabled":true' \
 done
 before=$(cat "$settings")
 
-# A second launch is an instance of its own with its own window, and writes nothing.
-start
-wait_for "a second window" has_windows 2
-sleep 1
-[ "$(cat "$settings")" = "$before" ] || fail "a second start rewrote the settings"
-echo "host window: ok ($geometry, $(windows | wc -l) windows)"
+# One instance per desktop session. A second launch brings the running window
+# to the front and exits with 0: no second window, no second tracker, nothing
+# rewritten.
+second_launch() {  # second_launch <what>: runs a second launch, which must end by itself with 0
+  local status=0
+  timeout 10 "$program" || status=$?
+  [ "$status" -eq 0 ] || fail "a second launch ($1) ended with $status"
+}
+second_launch "window shown"
+sleep 0.5
+[ "$(windows | wc -l)" -eq 1 ] || fail "a second launch opened another window"
+[ "$(cat "$settings")" = "$before" ] || fail "a second launch rewrote the settings"
+
+# Hidden in the tray, then iconified, under a real window manager: a second
+# launch shows the same window again each time.
+openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
+wm_running() { wmctrl -m >/dev/null 2>&1; }
+wait_for "the window manager" wm_running
+mapped() { xwininfo -id "$window" | grep -q 'Map State: IsViewable'; }
+hidden() { ! mapped; }
+wmctrl -i -c "$window"  # the close button: close-to-tray is on by default
+wait_for "the window hidden to the tray" hidden
+second_launch "window in the tray"
+wait_for "the window back from the tray" mapped
+xdotool windowminimize "$window"
+wait_for "the window iconified" hidden
+second_launch "window iconified"
+wait_for "the window back from the dock" mapped
+[ "$(xdotool search --name '^Vimo-vimo$' | wc -l)" -eq 1 ] || fail "more than one window"
+echo "host window: ok ($geometry, one instance)"

@@ -47,13 +47,14 @@ void AppBindings::dependencies(di::Container& c) const {
   auto* timers = _platform.timers;
   std::shared_ptr<SleepInhibitor> sleepInhibitor =
       _platform.sleepInhibitor ? _platform.sleepInhibitor : std::make_shared<LogindSleepInhibitor>();
-  c.putLazy<TrackingController>([&c, clock = _platform.clock, timers, sleepInhibitor] {          // 9
+  c.putLazy<TrackingController>([&c, clock = _platform.clock, timers, sleepInhibitor,
+                                 refusal = _platform.trackingRefusal] {                         // 9
     auto repository = c.find<SessionRepository>();
     return std::make_shared<TrackingController>(TrackingController::Dependencies{
         std::make_shared<SaveWorkSession>(repository),
         std::make_shared<GetTodayActiveDuration>(repository, *clock), c.find<IdleDetector>(),
         c.find<SettingsRepository>(), c.find<LocalNotification>(),
-        c.find<SessionCheckpointStore>(), sleepInhibitor, clock, timers});
+        c.find<SessionCheckpointStore>(), sleepInhibitor, clock, timers, refusal});
   });
   c.putEager<LanguageSwitch>(std::make_shared<LanguageSwitch>());
   // Builders outlive this binding object: they capture what they need by value.

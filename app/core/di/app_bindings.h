@@ -12,6 +12,7 @@
 #include "app/features/break_reminder/domain/reminder_sound.h"
 #include "app/features/settings/domain/autostart_service.h"
 #include "app/features/settings/domain/settings_repository.h"
+#include "app/features/time_tracking/domain/tracking_status.h"
 #include "vimo/engine/binary_messenger.h"
 #include "vimo/platform/file_dialogs.h"
 #include "vimo/platform/global_hotkeys.h"
@@ -31,6 +32,8 @@ struct AppPlatform {
   std::shared_ptr<ReminderSound> sound;
   // Replaces logind's sleep lock (tests).
   std::shared_ptr<SleepInhibitor> sleepInhibitor;
+  // Set when this instance must not track (another one holds the data folder).
+  TrackingRefusal trackingRefusal = TrackingRefusal::none;
   // The desktop's global shortcuts; absent where there are none (tests).
   std::shared_ptr<platform::GlobalHotkeys> globalHotkeys;
   // The system's save and open dialogs; absent in tests that need none.

@@ -31,6 +31,7 @@ class AppLocalizations {
   [[nodiscard]] virtual std::string startTracking() const = 0;
   [[nodiscard]] virtual std::string stop() const = 0;
   [[nodiscard]] virtual std::string stopFailed() const = 0;
+  [[nodiscard]] virtual std::string otherInstanceTracks() const = 0;
 
   // Projects and tasks board.
   [[nodiscard]] std::string boardTitle() const { return projectsTooltip(); }
@@ -113,6 +114,9 @@ class AppLocalizationsEn final : public AppLocalizations {
   [[nodiscard]] std::string stopFailed() const override {
     return "The session could not be saved. Press Stop to try again.";
   }
+  [[nodiscard]] std::string otherInstanceTracks() const override {
+    return "Another Vimo-vimo is using this data; this window does not track.";
+  }
   [[nodiscard]] std::string projectNameHint() const override { return "Project name"; }
   [[nodiscard]] std::string projectsDialogTitle() const override { return "Projects"; }
   [[nodiscard]] std::string add() const override { return "Add"; }
@@ -188,6 +192,9 @@ class AppLocalizationsFr final : public AppLocalizations {
   [[nodiscard]] std::string stop() const override { return "Arrêter"; }
   [[nodiscard]] std::string stopFailed() const override {
     return "La session n'a pas pu être enregistrée. Appuyez sur Arrêter pour réessayer.";
+  }
+  [[nodiscard]] std::string otherInstanceTracks() const override {
+    return "Un autre Vimo-vimo utilise ces données ; cette fenêtre ne suit pas le temps.";
   }
   [[nodiscard]] std::string projectNameHint() const override { return "Nom du projet"; }
   [[nodiscard]] std::string projectsDialogTitle() const override { return "Projets"; }

@@ -7,3 +7,12 @@ namespace vimo {
 enum class TrackingStatus { stopped, running, paused };
 
 }  // namespace vimo
+
+namespace vimo {
+
+// Why this instance may not start a session: another instance holds the data
+// folder, or the database was replaced under it by a restore and only a
+// restart reads it afresh.
+enum class TrackingRefusal { none, otherInstance, restartNeeded };
+
+}  // namespace vimo

@@ -129,19 +129,33 @@ std::unique_ptr<View> reminderRegion(
   return line;
 }
 
-// Said plainly while a stop cannot store the session (a full disk), so the
-// user does not take the REC that stays for a session being recorded.
-std::unique_ptr<View> stopFailedRegion(TrackingController& tracking, const AppLocalizations& texts) {
+// Said plainly when tracking cannot do what the button promises: a stop that
+// cannot store the session (a full disk), or starts refused (another instance
+// holds the data, or a restore awaits a restart). REC or "Start tracking"
+// alone would be a lie.
+std::unique_ptr<View> problemRegion(TrackingController& tracking, const AppLocalizations& texts) {
   auto line = labelRegion("body-medium");
   auto* label = &line->view;
-  label->set_text(texts.stopFailed());
   label->set_line_wrap(true);
   label->set_justify(Gtk::JUSTIFY_CENTER);
   label->get_style_context()->add_class("error-line");
   label->set_no_show_all(true);
-  label->set_visible(tracking.stopFailed.get());
+  auto update = [label, &tracking, &texts] {
+    std::string text;
+    if (tracking.stopFailed.get()) {
+      text = texts.stopFailed();
+    } else if (tracking.refusal.get() == TrackingRefusal::otherInstance) {
+      text = texts.otherInstanceTracks();
+    } else if (tracking.refusal.get() == TrackingRefusal::restartNeeded) {
+      text = texts.dataRestored();
+    }
+    label->set_text(text);
+    label->set_visible(!text.empty());
+  };
+  update();
+  line->subscriptions.push_back(tracking.stopFailed.subscribe([update](bool) { update(); }));
   line->subscriptions.push_back(
-      tracking.stopFailed.subscribe([label](bool failed) { label->set_visible(failed); }));
+      tracking.refusal.subscribe([update](TrackingRefusal) { update(); }));
   return line;
 }
 
@@ -285,7 +299,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   _regions.push_back(std::move(title));
   _regions.push_back(clockRegion(tracking));
   _regions.push_back(std::make_unique<StatusPill>(tracking, texts));
-  _regions.push_back(stopFailedRegion(tracking, texts));
+  _regions.push_back(problemRegion(tracking, texts));
   _regions.push_back(reminderRegion(_collaborators.reminders, texts));
   _regions.push_back(std::make_unique<TodayTotal>(tracking, texts));
   _regions.push_back(idleRegion(tracking, texts));

@@ -25,7 +25,9 @@ async::Task<void> ignoringErrors(async::Task<void> task) {
 }  // namespace
 
 TrackingController::TrackingController(Dependencies dependencies)
-    : _deps(std::move(dependencies)), _clock(*_deps.clock) {}
+    : _deps(std::move(dependencies)), _clock(*_deps.clock) {
+  refusal.set(_deps.refusal);
+}
 
 TrackingController::~TrackingController() { onClose(); }
 
@@ -87,7 +89,9 @@ async::Task<void> TrackingController::_loadSettings() {
 
 async::Task<void> TrackingController::_recoverThenRefresh() {
   auto self = shared_from_this();
-  co_await _recoverPendingSession();
+  // The checkpoint of another running instance is its live session, not a
+  // crashed one.
+  if (refusal.get() != TrackingRefusal::otherInstance) co_await _recoverPendingSession();
   co_await _refreshToday();
 }
 
@@ -134,6 +138,7 @@ async::Task<void> TrackingController::_playTarget(std::int64_t projectId,
     co_await _stop();
     if (sameTarget) co_return;
   }
+  if (refusal.get() != TrackingRefusal::none) co_return;
   currentProjectId.set(projectId);
   currentTaskId.set(taskId);
   co_await _start();
@@ -141,6 +146,7 @@ async::Task<void> TrackingController::_playTarget(std::int64_t projectId,
 
 async::Task<void> TrackingController::_start() {
   auto self = shared_from_this();
+  if (refusal.get() != TrackingRefusal::none) co_return;
   co_await _loadSettings();
   if (_closed) co_return;
   const auto now = _clock.reading();

@@ -42,6 +42,9 @@ class TrackingController : public di::Lifecycle,
     std::shared_ptr<SleepInhibitor> sleepInhibitor;
     const Clock* clock = nullptr;
     TimerFactory* timers = nullptr;
+    // Set when another instance holds the data folder: then the interrupted
+    // session is not this instance's to recover, and no session starts.
+    TrackingRefusal refusal = TrackingRefusal::none;
   };
 
   static constexpr Duration kTickPeriod = std::chrono::seconds(1);
@@ -60,6 +63,9 @@ class TrackingController : public di::Lifecycle,
   // True while the open session could not be stored by a stop; the next stop
   // tries again with the session as it stood at the first press.
   Observable<bool> stopFailed{false};
+  // Not none while starting is refused; a start then does nothing and the
+  // screens say why.
+  Observable<TrackingRefusal> refusal{TrackingRefusal::none};
 
   async::Task<void> toggle();
   // Playing the tracked target stops it; another target replaces it.
@@ -68,6 +74,8 @@ class TrackingController : public di::Lifecycle,
   [[nodiscard]] bool isTrackingTarget(std::int64_t projectId,
                                       std::optional<std::int64_t> taskId) const;
   void setGoalMessages(std::string title, std::string body);
+  // From now on, starting is refused; an open session is left to its stop.
+  void refuseStarts(TrackingRefusal why) { refusal.set(why); }
 
   [[nodiscard]] bool isRunning() const { return status.get() != TrackingStatus::stopped; }
   [[nodiscard]] Duration todayTotal() const { return todayBase.get() + elapsed.get(); }

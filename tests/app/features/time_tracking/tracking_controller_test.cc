@@ -45,11 +45,11 @@ class TrackingControllerTest : public ::testing::Test {
     sessions = std::make_shared<testing::GatedSessionRepository>(realSessions);
   }
 
-  void create() {
+  void create(TrackingRefusal refusal = TrackingRefusal::none) {
     controller = std::make_shared<TrackingController>(TrackingController::Dependencies{
         std::make_shared<SaveWorkSession>(sessions),
         std::make_shared<GetTodayActiveDuration>(sessions, time), idle, settings, notifications,
-        checkpoints, sleepLock, &time, &time});
+        checkpoints, sleepLock, &time, &time, refusal});
     controller->onInit();
     settle();
   }
@@ -297,6 +297,28 @@ TEST_F(TrackingControllerTest, AnInterruptedSessionIsRecoveredAtTheNextStart) {
     create();
     EXPECT_EQ(stored().size(), c.storedSessions) << "recovered exactly once";
   }
+}
+
+// A second instance on the same data, while the first one tracks: the
+// checkpoint is the first one's live session, not a crashed one.
+TEST_F(TrackingControllerTest, AnInstanceWithoutTheDataFolderNeitherRecoversNorTracks) {
+  create();
+  run(controller->playTarget(1, std::nullopt));
+  pass(seconds(25));
+  const auto live = runUntilComplete(checkpoints->read());
+  ASSERT_TRUE(live);
+
+  auto first = controller;
+  controller.reset();
+  reopen();  // the second process, same files
+  create(TrackingRefusal::otherInstance);
+  EXPECT_TRUE(stored().empty()) << "nothing recovered";
+  EXPECT_EQ(runUntilComplete(checkpoints->read()), live) << "the first one's checkpoint untouched";
+  run(controller->toggle());
+  run(controller->playTarget(2, std::nullopt));
+  EXPECT_EQ(controller->status.get(), Status::stopped) << "starting is refused";
+  EXPECT_EQ(controller->refusal.get(), TrackingRefusal::otherInstance);
+  first->onClose();
 }
 
 TEST_F(TrackingControllerTest, ADamagedCheckpointIsNotStored) {
