@@ -19,22 +19,47 @@ std::filesystem::path runningExecutable() {
   return error ? std::filesystem::path() : path;
 }
 
-// Desktop entries split Exec on spaces, so a path with spaces must be quoted
-// or the entry would launch something else.
-// "%" introduces field codes and is doubled everywhere.
+// The Exec value goes through three sets of rules, applied here in reverse of
+// how a desktop reads them: "%" introduces field codes and is doubled; a path
+// with characters the shell would read is quoted, with `"`, `` ` ``, `$` and
+// `\` escaped inside the quotes; and the whole value is a string of the
+// desktop entry format, whose own escapes come last, so every `\` of the
+// quoted value is written twice. Without that last step GLib refuses the
+// entry ("cannot be interpreted") and the desktop skips it.
 std::string execValue(const std::string& path) {
-  std::string escaped;
+  std::string argument;
   for (char c : path) {
-    if (c == '%') escaped += '%';
-    escaped += c;
+    if (c == '%') argument += '%';
+    argument += c;
   }
-  if (escaped.find_first_of(" \t\n\"'\\><~|&;$*?#()`") == std::string::npos) return escaped;
-  std::string quoted = "\"";
-  for (char c : escaped) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-    quoted += c;
+  if (argument.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != std::string::npos) {
+    std::string quoted = "\"";
+    for (char c : argument) {
+      if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+      quoted += c;
+    }
+    argument = quoted + "\"";
   }
-  return quoted + "\"";
+  std::string value;
+  for (char c : argument) {
+    switch (c) {
+      case '\\':
+        value += "\\\\";
+        break;
+      case '\n':
+        value += "\\n";
+        break;
+      case '\t':
+        value += "\\t";
+        break;
+      case '\r':
+        value += "\\r";
+        break;
+      default:
+        value += c;
+    }
+  }
+  return value;
 }
 
 // $XDG_CONFIG_HOME when set, otherwise ~/.config.

@@ -1,3 +1,5 @@
+#include <gio/gdesktopappinfo.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include "app/core/async/run_until_complete.h"
@@ -54,6 +56,51 @@ TEST(AutostartServiceTest, QuotesAnExecutablePathWithSpaces) {
   runUntilComplete(percent.setup());
   runUntilComplete(percent.setEnabled(true));
   EXPECT_NE(testing::readFile(percent.entryPath()).find("Exec=/opt/100%%/vimo\n"), std::string::npos);
+}
+
+// What a desktop does with the entry: GLib reads the Exec string, splits it
+// as a shell would and expands the field codes; the program it would start
+// must be exactly the one that wrote the entry.
+TEST(AutostartServiceTest, AwkwardExecutablePathsLaunchThemselves) {
+  testing::TempHome home;
+  const std::string names[] = {"my apps", "a$HOME", "a`id`", "say \"hi\"", "back\\slash",
+                               "100%", "it's", "all $`\"\\% of it"};
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    const auto folder = home.root() / "programs" / name;
+    std::filesystem::create_directories(folder);
+    const auto program = folder / "vimo-vimo";
+    std::filesystem::create_symlink("/bin/true", program);
+    LaunchAtStartupAutostartService service([&] { return home.root(); }, [&] { return program; });
+    runUntilComplete(service.setup());
+    runUntilComplete(service.setEnabled(true));
+
+    GKeyFile* entry = g_key_file_new();
+    ASSERT_TRUE(g_key_file_load_from_file(entry, service.entryPath().c_str(), G_KEY_FILE_NONE, nullptr));
+    GError* error = nullptr;
+    gchar* exec = g_key_file_get_string(entry, "Desktop Entry", "Exec", &error);
+    EXPECT_EQ(error, nullptr) << "GLib interprets the Exec string: " << (error ? error->message : "");
+    g_clear_error(&error);
+    ASSERT_NE(exec, nullptr);
+    gchar** argv = nullptr;
+    ASSERT_TRUE(g_shell_parse_argv(exec, nullptr, &argv, nullptr)) << exec;
+    ASSERT_EQ(g_strv_length(argv), 1u) << exec;
+    std::string launched = argv[0];
+    for (std::size_t at = 0; (at = launched.find("%%", at)) != std::string::npos; ++at) {
+      launched.erase(at, 1);
+    }
+    EXPECT_EQ(launched, program.string());
+    g_strfreev(argv);
+    g_free(exec);
+    g_key_file_free(entry);
+
+    // GLib looks the program up before it expands "%%", so it can load no
+    // entry for a path with "%" in it, however the entry is written.
+    if (name.find('%') != std::string::npos) continue;
+    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(service.entryPath().c_str());
+    EXPECT_NE(info, nullptr) << "GLib accepts the entry";
+    if (info != nullptr) g_object_unref(info);
+  }
 }
 
 }  // namespace
