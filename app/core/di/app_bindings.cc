@@ -12,6 +12,7 @@
 #include "app/features/break_reminder/presentation/break_reminder_controller.h"
 #include "app/features/projects/data/project_repositories_impl.h"
 #include "app/features/data_management/presentation/data_management_controller.h"
+#include "app/features/data_management/presentation/tracking_restore_hooks.h"
 #include "app/features/goals/presentation/weekly_report_controller.h"
 #include "app/features/statistics/data/stats_repository_impl.h"
 #include "app/features/statistics/presentation/stats_controller.h"
@@ -119,7 +120,8 @@ void AppBindings::dependencies(di::Container& c) const {
   c.putLazy<DataManagementController>([&c, database, dialogs, clock = _platform.clock] {  // 22
     return std::make_shared<DataManagementController>(
         std::make_shared<DataExportService>(c.find<SessionRepository>(), c.find<ProjectRepository>(), *clock),
-        std::make_shared<BackupService>(database), dialogs);
+        std::make_shared<BackupService>(database), dialogs,
+        trackingRestoreHooks(c.find<TrackingController>()));
   });
 }
 

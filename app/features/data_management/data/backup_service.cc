@@ -3,6 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <SQLiteCpp/Database.h>
+
+#include <array>
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 namespace vimo {
@@ -18,7 +23,26 @@ async::Task<void> BackupService::backupTo(std::filesystem::path path) {
   co_await _database->customStatement("VACUUM INTO ?", {path.string()});
 }
 
+void BackupService::checkRestorable(const std::filesystem::path& path) {
+  static constexpr char kHeader[] = "SQLite format 3";  // and its terminating NUL: 16 bytes
+  std::array<char, sizeof(kHeader)> header{};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(header.data(), header.size()) ||
+      std::memcmp(header.data(), kHeader, sizeof(kHeader)) != 0) {
+    throw std::runtime_error(path.string() + " is not an SQLite database");
+  }
+  try {
+    const SQLite::Database candidate(path.string(), SQLite::OPEN_READONLY);
+    if (!candidate.tableExists("work_sessions")) {
+      throw std::runtime_error(path.string() + " holds no work sessions");
+    }
+  } catch (const SQLite::Exception& e) {
+    throw std::runtime_error(path.string() + " cannot be read as a database: " + e.what());
+  }
+}
+
 async::Task<void> BackupService::restoreFrom(std::filesystem::path path) {
+  checkRestorable(path);
   const auto target = _database->filePath();
   std::error_code same;
   // Restoring the live file onto itself has nothing to do, and must not harm it.

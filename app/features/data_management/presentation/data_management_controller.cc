@@ -36,7 +36,10 @@ async::Task<DataOpResult> DataManagementController::restore() {
   try {
     const auto path = co_await _openFile();
     if (!path) co_return DataOpResult::cancelled;
+    BackupService::checkRestorable(*path);
+    if (_hooks.beforeReplace) co_await _hooks.beforeReplace();
     co_await _backups->restoreFrom(*path);
+    if (_hooks.afterReplace) _hooks.afterReplace();
     co_return DataOpResult::restartNeeded;
   } catch (...) {
     co_return DataOpResult::error;

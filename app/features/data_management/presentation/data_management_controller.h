@@ -19,10 +19,21 @@ enum class DataOpResult { success, cancelled, restartNeeded, error };
 class DataManagementController : public di::Lifecycle,
                                  public std::enable_shared_from_this<DataManagementController> {
  public:
+  // What a restore does to the rest of the program: the open session is
+  // stored before the file is replaced (`beforeReplace`), and no session
+  // starts on the replaced file until the restart (`afterReplace`).
+  struct RestoreHooks {
+    std::function<async::Task<void>()> beforeReplace;
+    std::function<void()> afterReplace;
+  };
+
   DataManagementController(std::shared_ptr<DataExportService> exports,
                            std::shared_ptr<BackupService> backups,
-                           std::shared_ptr<platform::FileDialogs> dialogs)
-      : _exports(std::move(exports)), _backups(std::move(backups)), _dialogs(std::move(dialogs)) {}
+                           std::shared_ptr<platform::FileDialogs> dialogs, RestoreHooks hooks = {})
+      : _exports(std::move(exports)),
+        _backups(std::move(backups)),
+        _dialogs(std::move(dialogs)),
+        _hooks(std::move(hooks)) {}
 
   async::Task<DataOpResult> backup();
   async::Task<DataOpResult> restore();
@@ -38,6 +49,7 @@ class DataManagementController : public di::Lifecycle,
   std::shared_ptr<DataExportService> _exports;
   std::shared_ptr<BackupService> _backups;
   std::shared_ptr<platform::FileDialogs> _dialogs;
+  RestoreHooks _hooks;
 };
 
 }  // namespace vimo

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "app/features/data_management/presentation/data_management_controller.h"
+#include "app/features/data_management/presentation/tracking_restore_hooks.h"
 #include "app/features/projects/data/project_repositories_impl.h"
 #include "app/features/time_tracking/data/session_repository_impl.h"
 #include "tests/fakes/fake_time.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/tracking_controller_factory.h"
 
 namespace vimo {
 namespace {
@@ -23,6 +25,13 @@ class ScriptedDialogs final : public platform::FileDialogs {
   std::optional<std::string> path;
   std::vector<std::string> suggestions;
 };
+
+// Runs the real hook, then counts what reached the database before the file goes.
+async::Task<void> stopThenCount(std::function<async::Task<void>()> stop,
+                                std::shared_ptr<db::AppDatabase> database, std::int64_t* stored) {
+  co_await stop();
+  *stored = co_await database->scalarInt64("SELECT COUNT(*) FROM work_sessions");
+}
 
 class DataManagementTest : public testing::DatabaseFixture {
  protected:
@@ -153,15 +162,53 @@ TEST_F(DataManagementTest, RestoredFilesAreMigratedOrFailCleanlyAtTheNextStart) 
   EXPECT_EQ(await(restarted->scalarInt64("PRAGMA user_version")), 3);
   EXPECT_EQ(await(restarted->scalarInt64("SELECT COUNT(*) FROM projects")), 1);
 
-  // Anything else is copied as chosen, and the next start fails cleanly.
+}
+
+TEST_F(DataManagementTest, AFileThatIsNotOurDatabaseIsRefusedAndReplacesNothing) {
+  project("Keep");
   const auto junk = home.root() / "notes.txt";
   testing::writeFile(junk, std::string(2048, 'x'));
-  auto second = std::make_shared<DataManagementController>(
-      exports, std::make_shared<BackupService>(restarted), dialogs);
-  dialogs->path = junk.string();
-  ASSERT_EQ(await(second->restore()), DataOpResult::restartNeeded);
-  auto broken = openDatabase();
-  EXPECT_THROW(await(broken->customSelect("SELECT 1")), db::DatabaseError);
+  const auto foreign = home.root() / "other.sqlite";
+  SQLite::Database(foreign.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+      .exec("CREATE TABLE recipes (name TEXT)");
+  const auto truncated = home.root() / "short.sqlite";
+  testing::writeFile(truncated, "SQLite format");
+  for (const auto& file : {junk, foreign, truncated}) {
+    SCOPED_TRACE(file.string());
+    dialogs->path = file.string();
+    EXPECT_EQ(await(controller->restore()), DataOpResult::error);
+    EXPECT_EQ(await(projects->activeProjects()).size(), 1u) << "the live database still works";
+  }
+  auto restarted = openDatabase();
+  EXPECT_EQ(await(restarted->scalarInt64("SELECT COUNT(*) FROM projects")), 1);
+}
+
+// A restore while tracking: the open session is stored in the old database
+// first, and no session starts on the replaced file until the restart.
+TEST_F(DataManagementTest, RestoreStoresTheOpenSessionFirstAndRefusesStartsUntilTheRestart) {
+  const auto backup = home.root() / "backup.sqlite";
+  dialogs->path = backup.string();
+  ASSERT_EQ(await(controller->backup()), DataOpResult::success);
+
+  auto tracking = testing::makeTrackingController(sessions, home.root(), time);
+  tracking->onInit();
+  await(tracking->toggle());
+  time.advance(seconds(30));
+  std::int64_t storedBeforeReplace = -1;
+  auto hooks = trackingRestoreHooks(tracking);
+  hooks.beforeReplace = [stop = hooks.beforeReplace, db = database, out = &storedBeforeReplace] {
+    return stopThenCount(stop, db, out);
+  };
+  auto restoring = std::make_shared<DataManagementController>(
+      exports, std::make_shared<BackupService>(database), dialogs, hooks);
+  ASSERT_EQ(await(restoring->restore()), DataOpResult::restartNeeded);
+  EXPECT_EQ(storedBeforeReplace, 1) << "the session was stored before the file went";
+  EXPECT_EQ(tracking->status.get(), TrackingStatus::stopped);
+
+  await(tracking->toggle());
+  EXPECT_EQ(tracking->status.get(), TrackingStatus::stopped) << "starting is refused";
+  EXPECT_EQ(tracking->refusal.get(), TrackingRefusal::restartNeeded);
+  tracking->onClose();
 }
 
 TEST_F(DataManagementTest, RestoringTheLiveFileOntoItselfLeavesItIntact) {
