@@ -1,6 +1,7 @@
 #include "app/main/vimo_vimo_app.h"
 
 #include "app/core/l10n/language_switch.h"
+#include "app/core/platform/app_restarter.h"
 #include "app/features/data_management/presentation/data_actions.h"
 #include "app/features/settings/presentation/settings_page.h"
 #include "app/core/platform/update_checker.h"
@@ -23,8 +24,16 @@ VimoVimoApp::VimoVimoApp(AppBindings bindings, std::string languageCode, di::Con
   _screens.set_transition_type(Gtk::STACK_TRANSITION_TYPE_CROSSFADE);
   _screens.set_transition_duration(150);
   _root.add(_screens);
-  _message.get_style_context()->add_class("message-bar");
-  _messageBar.add(_message);
+  _messageBox.get_style_context()->add_class("message-bar");
+  _messageBox.pack_start(_message, false, false);
+  _messageAction.get_style_context()->add_class("primary-dark");
+  _messageAction.set_no_show_all(true);
+  _messageAction.signal_clicked().connect([this] {
+    _messageBar.set_reveal_child(false);
+    if (_runMessageAction) _runMessageAction();
+  });
+  _messageBox.pack_start(_messageAction, false, false);
+  _messageBar.add(_messageBox);
   _messageBar.set_valign(Gtk::ALIGN_END);
   _messageBar.set_halign(Gtk::ALIGN_CENTER);
   _messageBar.set_margin_bottom(20);
@@ -43,10 +52,14 @@ VimoVimoApp::VimoVimoApp(AppBindings bindings, std::string languageCode, di::Con
   _root.show_all();
 }
 
-void VimoVimoApp::showMessage(const std::string& text) {
+void VimoVimoApp::showMessage(const std::string& text, std::optional<MessageAction> action) {
   _message.set_text(text);
+  _messageAction.set_visible(action.has_value());
+  _runMessageAction = action ? action->run : nullptr;
+  if (action) _messageAction.set_label(action->label);
   _messageBar.set_reveal_child(true);
   _messageTimeout.disconnect();
+  if (action) return;  // stays until the user acts
   _messageTimeout = Glib::signal_timeout().connect(
       [this] {
         _messageBar.set_reveal_child(false);
@@ -118,8 +131,13 @@ void VimoVimoApp::buildHome() {
       return std::make_unique<SettingsPage>(
           _container.find<SettingsController>(), *_texts, [this] { close(); },
           [this](const AppLocalizations& texts) -> std::unique_ptr<View> {
-            return std::make_unique<DataActions>(_container.find<DataManagementController>(), texts,
-                                                 [this](const std::string& m) { showMessage(m); });
+            auto restarter = _container.find<AppRestarter>();
+            return std::make_unique<DataActions>(
+                _container.find<DataManagementController>(), texts,
+                [this](const std::string& m, std::optional<MessageAction> action) {
+                  showMessage(m, std::move(action));
+                },
+                [restarter] { restarter->restart(); });
           });
     });
   };

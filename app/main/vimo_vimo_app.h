@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/revealer.h>
@@ -7,9 +9,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <string>
 
+#include "app/core/components/message_action.h"
 #include "app/core/components/navigator.h"
 #include "app/core/components/view.h"
 #include "app/core/di/app_bindings.h"
@@ -34,8 +38,9 @@ class VimoVimoApp final : public View {
   // Switches the language at once: every screen is built again in it.
   void setLanguage(std::string languageCode);
   Navigator& navigator() { return _navigator; }
-  // A transient message at the bottom of the window, for 3 seconds.
-  void showMessage(const std::string& text);
+  // A transient message at the bottom of the window, for 3 seconds; one
+  // that offers an action stays until the action is taken.
+  void showMessage(const std::string& text, std::optional<MessageAction> action = std::nullopt);
 
  private:
   void buildHome();
@@ -54,7 +59,10 @@ class VimoVimoApp final : public View {
   sigc::connection _pendingLanguage;
   sigc::connection _pendingClose;
   Gtk::Revealer _messageBar;
+  Gtk::Box _messageBox{Gtk::ORIENTATION_HORIZONTAL, 12};
   Gtk::Label _message;
+  Gtk::Button _messageAction;
+  std::function<void()> _runMessageAction;
   sigc::connection _messageTimeout;
 };
 

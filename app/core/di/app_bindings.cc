@@ -116,6 +116,8 @@ void AppBindings::dependencies(di::Container& c) const {
         c.find<ProjectRepository>(), c.find<TaskRepository>(), c.find<SessionRepository>(),
         c.find<TrackingController>(), *clock);
   });
+  c.putEager<AppRestarter>(_platform.restarter ? _platform.restarter
+                                                : std::make_shared<ProcessRestarter>());  // 21b
   auto dialogs = _platform.fileDialogs;
   c.putLazy<DataManagementController>([&c, database, dialogs, clock = _platform.clock] {  // 22
     return std::make_shared<DataManagementController>(

@@ -5,6 +5,7 @@
 
 #include "app/core/di/container.h"
 #include "app/core/platform/key_value_store.h"
+#include "app/core/platform/app_restarter.h"
 #include "app/core/platform/local_notification.h"
 #include "app/core/platform/sleep_inhibitor.h"
 #include "app/core/time/clock.h"
@@ -32,6 +33,8 @@ struct AppPlatform {
   std::shared_ptr<ReminderSound> sound;
   // Replaces logind's sleep lock (tests).
   std::shared_ptr<SleepInhibitor> sleepInhibitor;
+  // Replaces starting the program afresh (tests).
+  std::shared_ptr<AppRestarter> restarter;
   // Set when this instance must not track (another one holds the data folder).
   TrackingRefusal trackingRefusal = TrackingRefusal::none;
   // The desktop's global shortcuts; absent where there are none (tests).

@@ -82,6 +82,7 @@ class AppLocalizations {
   [[nodiscard]] virtual std::string restoreLabel() const = 0;
   [[nodiscard]] virtual std::string dataDone() const = 0;
   [[nodiscard]] virtual std::string dataRestored() const = 0;
+  [[nodiscard]] virtual std::string restartNow() const = 0;
   [[nodiscard]] virtual std::string dataError() const = 0;
 
   // Notification texts handed to the controllers.
@@ -156,6 +157,7 @@ class AppLocalizationsEn final : public AppLocalizations {
   [[nodiscard]] std::string restoreLabel() const override { return "Restore"; }
   [[nodiscard]] std::string dataDone() const override { return "Done"; }
   [[nodiscard]] std::string dataRestored() const override { return "Restored — restart the app to load it"; }
+  [[nodiscard]] std::string restartNow() const override { return "Restart now"; }
   [[nodiscard]] std::string dataError() const override { return "Something went wrong"; }
 
   [[nodiscard]] std::string goalTitle() const override { return "Daily goal reached 🎉"; }
@@ -234,6 +236,7 @@ class AppLocalizationsFr final : public AppLocalizations {
   [[nodiscard]] std::string backupLabel() const override { return "Sauvegarder"; }
   [[nodiscard]] std::string restoreLabel() const override { return "Restaurer"; }
   [[nodiscard]] std::string dataDone() const override { return "Terminé"; }
+  [[nodiscard]] std::string restartNow() const override { return "Redémarrer maintenant"; }
   [[nodiscard]] std::string dataRestored() const override {
     return "Restauré — redémarrez l'application pour le charger";
   }

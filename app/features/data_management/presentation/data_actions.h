@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/core/components/message_action.h"
 #include "app/core/components/view.h"
 #include "app/core/l10n/app_localizations.h"
 #include "app/features/data_management/presentation/data_management_controller.h"
@@ -13,11 +15,13 @@
 namespace vimo {
 
 // The four data buttons, wrapping onto further rows when narrow. Each shows
-// its outcome through `showMessage` (nothing when cancelled).
+// its outcome through `showMessage` (nothing when cancelled); after a restore
+// the message offers to restart now.
 class DataActions final : public View {
  public:
+  using ShowMessage = std::function<void(const std::string&, std::optional<MessageAction>)>;
   DataActions(std::shared_ptr<DataManagementController> controller, const AppLocalizations& texts,
-              std::function<void(const std::string&)> showMessage);
+              ShowMessage showMessage, std::function<void()> restart);
   Gtk::Widget& widget() override { return _buttons; }
 
   // The message of an outcome; empty for a cancelled dialog.

@@ -222,9 +222,47 @@ TEST_F(DataManagementTest, RestoringTheLiveFileOntoItselfLeavesItIntact) {
 }  // namespace vimo
 
 #include "app/features/data_management/presentation/data_actions.h"
+#include "tests/support/widget_tree.h"
 
 namespace vimo {
 namespace {
+
+TEST_F(DataManagementTest, AfterARestoreTheMessageOffersToRestartNow) {
+  if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
+  const auto backup = home.root() / "backup.sqlite";
+  dialogs->path = backup.string();
+  ASSERT_EQ(await(controller->backup()), DataOpResult::success);
+  for (const bool french : {false, true}) {
+    AppLocalizationsEn en;
+    AppLocalizationsFr fr;
+    const AppLocalizations& texts = french ? static_cast<const AppLocalizations&>(fr) : en;
+    std::string shown;
+    std::optional<MessageAction> offered;
+    int restarts = 0;
+    DataActions actions(
+        controller, texts,
+        [&](const std::string& message, std::optional<MessageAction> action) {
+          shown = message;
+          offered = std::move(action);
+        },
+        [&] { ++restarts; });
+    Gtk::Button* restore = nullptr;
+    testing::visit(
+        actions.widget(),
+        [&](Gtk::Widget& w) {
+          if (auto* b = dynamic_cast<Gtk::Button*>(&w); b && b->get_label() == texts.restoreLabel()) restore = b;
+        },
+        false);
+    ASSERT_NE(restore, nullptr);
+    restore->clicked();
+    for (int i = 0; i < 1000 && shown.empty(); ++i) g_main_context_iteration(nullptr, TRUE);
+    EXPECT_EQ(shown, texts.dataRestored());
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->label, french ? "Redémarrer maintenant" : "Restart now");
+    offered->run();
+    EXPECT_EQ(restarts, 1);
+  }
+}
 
 TEST(DataActionsTest, EachOutcomeHasItsMessageInBothLanguages) {
   AppLocalizationsEn en;
