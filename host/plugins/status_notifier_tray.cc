@@ -57,6 +57,8 @@ StatusNotifierTray::StatusNotifierTray() {
 }
 
 StatusNotifierTray::~StatusNotifierTray() {
+  g_cancellable_cancel(_registration);
+  g_clear_object(&_registration);
   if (_watchId != 0) g_bus_unwatch_name(_watchId);
   if (_nameId != 0) g_bus_unown_name(_nameId);
   if (_objectId != 0) g_dbus_connection_unregister_object(_bus, _objectId);
@@ -143,17 +145,26 @@ void StatusNotifierTray::onWatcherVanished(GDBusConnection*, const gchar*, gpoin
 }
 
 void StatusNotifierTray::registerWithWatcher() {
+  // The watcher may answer up to 5 s later, after the tray is gone: the call
+  // is cancelled with it, and a cancelled call touches nothing of it.
+  g_cancellable_cancel(_registration);
+  g_clear_object(&_registration);
+  _registration = g_cancellable_new();
   g_dbus_connection_call(
       _bus, kWatcher, "/StatusNotifierWatcher", kWatcher, "RegisterStatusNotifierItem",
-      g_variant_new("(s)", _busName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer flag) {
-        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+      g_variant_new("(s)", _busName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, _registration,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        g_clear_error(&error);
+        if (cancelled) return;
         if (reply != nullptr) {
-          *static_cast<bool*>(flag) = true;
+          static_cast<StatusNotifierTray*>(data)->_registered = true;
           g_variant_unref(reply);
         }
       },
-      &_registered);
+      this);
 }
 
 void StatusNotifierTray::emitItemSignal(const char* name) {

@@ -54,6 +54,7 @@ class StatusNotifierTray final : public vimo::platform::TrayIcon {
   GVariant* toolTip() const;
 
   GDBusConnection* _bus = nullptr;
+  GCancellable* _registration = nullptr;  // the registration call on its way
   guint _objectId = 0;
   guint _nameId = 0;
   guint _watchId = 0;

@@ -87,6 +87,25 @@ class TrayTest : public ::testing::Test {
   GDBusConnection* bus = nullptr;
 };
 
+// Quitting early: the watcher answers the registration after the tray is
+// gone, and the answer must find nothing to write to (AddressSanitizer's
+// build reports the write into freed memory this once was).
+TEST_F(TrayTest, ARegistrationAnsweredAfterTheTrayIsGoneTouchesNothing) {
+  DbusMock watcher({"org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                    {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/status_notifier_watcher.py"}});
+  g_variant_unref(watcher.call(
+      "org.freedesktop.DBus.Mock", "AddMethod",
+      g_variant_new("(sssss)", "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem", "s",
+                    "", "import time; time.sleep(0.4)")));
+  {
+    StatusNotifierTray tray;
+    tray.setIcon(VIMO_TEST_SOURCE_DIR "/../assets/logo/logo.png");
+    pump(20);  // the registration call is on its way
+    EXPECT_FALSE(tray.registeredWithWatcher());
+  }
+  pump(200);  // the answer arrives
+}
+
 TEST_F(TrayTest, RegistersWithTheWatcherAndAnswersActivateAndTheMenu) {
   DbusMock watcher({"org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
                     {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/status_notifier_watcher.py"}});
