@@ -33,6 +33,12 @@ void KeybinderHotkeys::unregisterAll() {
 void KeybinderHotkeys::registerHotkey(const std::string& accelerator, std::function<void()> onPress) {
   if (!_available) return;
   initialiseOnce();
+  // A new handler for a bound shortcut: keybinder must let go of the old one
+  // before it is freed, or the next press calls into freed memory.
+  if (auto old = _bound.find(accelerator); old != _bound.end()) {
+    keybinder_unbind_all(accelerator.c_str());
+    _bound.erase(old);
+  }
   auto handler = std::make_unique<std::function<void()>>(std::move(onPress));
   const gboolean bound = keybinder_bind(
       accelerator.c_str(),

@@ -29,6 +29,23 @@ TEST(KeybinderHotkeysTest, AltShiftAFiresOnlyWhileRegistered) {
   EXPECT_EQ(presses, 2) << "nothing is grabbed after unregistering";
 }
 
+// Registering a shortcut again replaces its handler: only the new one runs,
+// and the old one, freed, is never called (AddressSanitizer's build would
+// report it).
+TEST(KeybinderHotkeysTest, ANewHandlerForABoundShortcutReplacesTheOld) {
+  if (std::getenv("VIMO_TEST_GTK") == nullptr) GTEST_SKIP() << "needs a display";
+  KeybinderHotkeys hotkeys;
+  int first = 0;
+  int second = 0;
+  hotkeys.registerHotkey("<Alt><Shift>a", [&] { ++first; });
+  hotkeys.registerHotkey("<Alt><Shift>a", [&] { ++second; });
+  ASSERT_EQ(system("xdotool key alt+shift+a"), 0);
+  pumpFor(300);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+  hotkeys.unregisterAll();
+}
+
 }  // namespace
 
 #include "app/features/settings/presentation/hotkey_controller.h"
