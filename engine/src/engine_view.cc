@@ -85,13 +85,18 @@ EngineView::EngineView(EngineProject project)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       _engine(std::make_unique<Engine>(*this, std::move(project))) {
   set_can_focus(true);
+  // A view can be realized again (moved to another window, or unrealized and
+  // shown again); the application runs once per view all the same.
   signal_realize().connect([this] {
-    Glib::signal_idle().connect_once([this] {
+    if (_applicationStarted) return;
+    _applicationStarted = true;
+    _startApplication = Glib::signal_idle().connect([this] {
       try {
         _engine->runApplication();
       } catch (const std::exception& e) {
         g_critical("%s", e.what());
       }
+      return false;
     });
   });
   _firstDraw = signal_draw().connect(
@@ -104,7 +109,7 @@ EngineView::EngineView(EngineProject project)
       false);
 }
 
-EngineView::~EngineView() = default;
+EngineView::~EngineView() { _startApplication.disconnect(); }
 
 BinaryMessenger& EngineView::messenger() { return _engine->messengers().hostSide(); }
 

@@ -31,6 +31,8 @@ class EngineView : public Gtk::Box, public PluginRegistry {
   class Engine;
   std::unique_ptr<Engine> _engine;
   sigc::connection _firstDraw;
+  sigc::connection _startApplication;
+  bool _applicationStarted = false;
 };
 
 }  // namespace vimo::engine

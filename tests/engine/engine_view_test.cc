@@ -1,0 +1,39 @@
+#include "vimo/engine/engine_view.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+
+#include "app/core/async/run_until_complete.h"
+
+namespace vimo {
+namespace {
+
+TEST(EngineViewTest, RunsTheApplicationOnceHoweverOftenItIsRealized) {
+  if (std::getenv("VIMO_TEST_GTK") == nullptr) GTEST_SKIP() << "needs a display";
+  engine::EngineProject project(VIMO_COUNTING_APP, "/nonexistent");
+  auto* view = Gtk::manage(new engine::EngineView(project));
+  Gtk::Window window;
+  window.add(*view);
+  window.show_all();
+  async::pumpMainLoop(20);
+  // Moved to another window: unrealized, then realized again there.
+  Gtk::Window other;
+  auto* held = view;
+  held->reference();
+  window.remove();
+  other.add(*held);
+  held->unreference();
+  other.show_all();
+  async::pumpMainLoop(20);
+
+  void* app = dlopen(VIMO_COUNTING_APP, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(app, nullptr) << "the view loaded the application library";
+  void* runs = dlsym(app, "counting_app_runs");
+  ASSERT_NE(runs, nullptr);
+  EXPECT_EQ(reinterpret_cast<int (*)()>(runs)(), 1);
+  dlclose(app);
+}
+
+}  // namespace
+}  // namespace vimo
