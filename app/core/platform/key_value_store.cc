@@ -29,6 +29,39 @@ KeyValueStore::KeyValueStore(std::filesystem::path file, const Clock& clock,
   load();
 }
 
+namespace {
+
+// How deeply arrays and objects nest in a JSON text, strings skipped. The
+// settings are one flat object; copying a value nested a hundred thousand
+// levels deep would overflow the stack, so such a file is damaged.
+constexpr int kDeepestNesting = 64;
+
+bool nestsDeeperThan(const std::string& text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void KeyValueStore::load() {
   if (_file.empty()) return;
   std::ifstream in(_file, std::ios::binary);
@@ -37,19 +70,27 @@ void KeyValueStore::load() {
   buffer << in.rdbuf();
   const auto text = buffer.str();
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) return;
+  if (nestsDeeperThan(text, kDeepestNesting)) {
+    keepAside("nests deeper than any settings file");
+    return;
+  }
   auto parsed = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded()) {
-    // Keep what the user had; a fresh start must not destroy the evidence.
-    std::error_code error;
-    auto backup = _file;
-    backup += backupSuffix(_clock.now());
-    std::filesystem::copy_file(_file, backup, std::filesystem::copy_options::overwrite_existing,
-                               error);
-    _diagnostics("settings: " + _file.string() + " is not valid JSON; starting with no settings" +
-           (error ? "" : " (kept a copy as " + backup.string() + ")"));
+    keepAside("is not valid JSON");
     return;
   }
   if (parsed.is_object()) _members = std::move(parsed);
+}
+
+void KeyValueStore::keepAside(const std::string& why) {
+  // Keep what the user had; a fresh start must not destroy the evidence.
+  std::error_code error;
+  auto backup = _file;
+  backup += backupSuffix(_clock.now());
+  std::filesystem::copy_file(_file, backup, std::filesystem::copy_options::overwrite_existing,
+                             error);
+  _diagnostics("settings: " + _file.string() + " " + why + "; starting with no settings" +
+               (error ? "" : " (kept a copy as " + backup.string() + ")"));
 }
 
 const nlohmann::ordered_json* KeyValueStore::find(const std::string& key) const {

@@ -55,6 +55,8 @@ class KeyValueStore {
  private:
   [[nodiscard]] const nlohmann::ordered_json* find(const std::string& key) const;
   void load();
+  // A damaged file is copied aside and the store starts empty.
+  void keepAside(const std::string& why);
   void apply(const Change& change);
   void writeFile();
   void report(const std::string& message);

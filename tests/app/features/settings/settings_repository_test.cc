@@ -143,6 +143,26 @@ TEST_F(SettingsRepositoryTest, InvalidJsonIsKeptAsADatedCopyAndTheAppStartsEmpty
   EXPECT_EQ(fileJson()["vimo.language"], "en");
 }
 
+// One member nested 100,000 levels deep crashed every start (the stack ran
+// out while the value was copied); now it is damaged, like invalid JSON.
+TEST_F(SettingsRepositoryTest, AFileNestedTooDeeplyIsKeptAsideAndTheAppStartsEmpty) {
+  const std::string deep = R"({"vimo.language":"fr","x":)" + std::string(100000, '[') +
+                           std::string(100000, ']') + "}";
+  testing::writeFile(file(), deep);
+  SharedPrefsSettingsRepository repo(openStore());
+  EXPECT_EQ(runUntilComplete(repo.languageCode()), "system");
+  EXPECT_EQ(testing::readFile(file().string() + ".corrupt-20261215-093000"), deep);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("nests deeper"), std::string::npos);
+
+  // Brackets inside strings are text, not nesting.
+  testing::writeFile(file(), R"({"vimo.language":"fr","note":")" + std::string(1000, '[') + R"(\""})");
+  lines.clear();
+  SharedPrefsSettingsRepository plain(openStore());
+  EXPECT_EQ(runUntilComplete(plain.languageCode()), "fr");
+  EXPECT_TRUE(lines.empty());
+}
+
 TEST_F(SettingsRepositoryTest, AnUnwritableFolderKeepsValuesInMemoryAndSaysSoOnce) {
   // A regular file where the folder should be: no write can succeed, even as root.
   testing::writeFile(home.dataHome() / "app", "not a folder");
