@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the README's screenshot of the projects board: two projects with tasks,
-# one task running. Needs imagemagick (import) and python3.
+# one task running. Needs python3 with GTK's introspection data.
 # Run from the repository root after a build, inside scripts/with-test-desktop.sh.
 set -euo pipefail
 source tools/sample_app.sh
@@ -10,5 +10,5 @@ sleep 1
 xdotool mousemove --window "$window" 349 186 click 1  # play "Checkout page"
 xdotool mousemove --window "$window" 220 650          # away, so no tooltip covers the board
 sleep 7.5
-import -window "$window" docs/screenshots/project-board.png
+/usr/bin/python3 tools/window_shot.py "$window" docs/screenshots/project-board.png
 stop_sample_app

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the main screen, English and French,
-# stopped and running, in a private X server. Needs imagemagick (import).
+# stopped and running, in a private X server, read back from the X server.
 # Run from the repository root after a build: bash tools/screenshots.sh
 set -euo pipefail
 out=docs/screenshots
@@ -20,10 +20,10 @@ shoot() {  # shoot <language>
     sleep 0.1
   done
   sleep 1
-  import -window "$window" "$out/main-$lang-stopped.png"
+  /usr/bin/python3 tools/window_shot.py "$window" "$out/main-$lang-stopped.png"
   xdotool mousemove --window "$window" 220 396 click 1
   sleep 6.5
-  import -window "$window" "$out/main-$lang-running.png"
+  /usr/bin/python3 tools/window_shot.py "$window" "$out/main-$lang-running.png"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   rm -rf "$work"

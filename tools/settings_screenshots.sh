@@ -8,6 +8,6 @@ for language in en fr; do
   xdotool mousemove --window "$window" 364 35 click 1   # the settings button
   xdotool mousemove --window "$window" 220 700
   sleep 1
-  import -window "$window" "docs/screenshots/settings-$language.png"
+  /usr/bin/python3 tools/window_shot.py "$window" "docs/screenshots/settings-$language.png"
   stop_sample_app
 done

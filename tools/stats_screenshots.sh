@@ -9,6 +9,6 @@ for view in day:83 week:220 month:357; do
   xdotool mousemove --window "$window" "${view#*:}" 96 click 1
   xdotool mousemove --window "$window" 220 700
   sleep 1
-  import -window "$window" "docs/screenshots/stats-${view%%:*}.png"
+  /usr/bin/python3 tools/window_shot.py "$window" "docs/screenshots/stats-${view%%:*}.png"
 done
 stop_sample_app
