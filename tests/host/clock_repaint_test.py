@@ -31,7 +31,7 @@ def fail(message):
 
 
 def find_window():
-    for _ in range(100):
+    for _ in range(400):  # the sanitizer build starts slowly
         out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vimo-vimo$"],
                              capture_output=True, text=True).stdout.split()
         if out:
@@ -49,6 +49,17 @@ def pixels(xid):
     if pixbuf is None:
         fail("cannot read the window's pixels")
     return pixbuf.get_pixels()
+
+
+def changed_from(xid, before, seconds=4.0):
+    """The clocks' pixels once they differ from `before`, or None."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        time.sleep(0.2)
+        now = pixels(xid)
+        if now != before:
+            return now
+    return None
 
 
 def expose_all(xid):
@@ -80,11 +91,10 @@ def main():
         stopped = pixels(xid)
         subprocess.run(["xdotool", "mousemove", "--window", str(xid), "220", "396", "click", "1"],
                        check=True)
-        time.sleep(1.6)
-        first = pixels(xid)
-        time.sleep(1.0)
-        second = pixels(xid)
-        if first == stopped or second == first:
+        first = changed_from(xid, stopped)
+        if first is None:
+            fail("the clocks did not change on screen once tracking started")
+        if changed_from(xid, first) is None:
             fail("the clocks did not change on screen from one second to the next")
         # What the ticks painted equals a full redraw; a tick may fall between
         # the two readings, so a few tries.

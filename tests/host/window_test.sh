@@ -23,9 +23,9 @@ start() { "$program" "$@" & pids+=($!); }
 
 windows() { xdotool search --onlyvisible --name '^Vimo-vimo$' 2>/dev/null || true; }
 
-wait_for() {  # wait_for <what> <command...>
+wait_for() {  # wait_for <what> <command...>: up to 40 s, for the sanitizer build's slow start
   local what=$1; shift
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 400); do
     if "$@"; then return 0; fi
     sleep 0.1
   done
