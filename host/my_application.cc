@@ -2,6 +2,8 @@
 
 #include <gtkmm/main.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -46,6 +48,21 @@ static void present_existing_window(GtkWindow* window) {
   gtk_window_present(window);
 }
 
+// The program's icon by its themed name. The installed icon theme has it; the
+// build tree and an unpacked package carry the same theme folder, added to
+// the search path so the name resolves there too.
+static void use_themed_icon(const vimo::engine::EngineProject& project) {
+  GtkIconTheme* theme = gtk_icon_theme_get_default();
+  for (const auto& folder : {project.assetsPath() / "assets" / "icons",
+                             project.assetsPath().parent_path() / "icons"}) {
+    std::error_code error;
+    if (std::filesystem::is_directory(folder / "hicolor", error)) {
+      gtk_icon_theme_append_search_path(theme, folder.c_str());
+    }
+  }
+  gtk_window_set_default_icon_name(VIMO_APPLICATION_ID);
+}
+
 static void my_application_activate(GApplication* application) {
   MyApplication* self = MY_APPLICATION(application);
   if (GtkWindow* existing = gtk_application_get_active_window(GTK_APPLICATION(application))) {
@@ -64,10 +81,12 @@ static void my_application_activate(GApplication* application) {
     gtk_window_set_title(window, "Vimo-vimo");
   }
 
+  auto project = vimo::engine::EngineProject::besideExecutable();
+  use_themed_icon(project);
+  gtk_window_set_icon_name(window, VIMO_APPLICATION_ID);
   gtk_window_set_default_size(window, 1280, 720);
   gtk_widget_show(GTK_WIDGET(window));
 
-  auto project = vimo::engine::EngineProject::besideExecutable();
   std::vector<std::string> arguments;
   for (gchar** arg = self->entry_point_arguments; arg != nullptr && *arg != nullptr; ++arg) {
     arguments.emplace_back(*arg);
@@ -85,9 +104,38 @@ static void my_application_activate(GApplication* application) {
   gtk_widget_grab_focus(GTK_WIDGET(view->gobj()));
 }
 
+// --help and --version answer here and end the launch: no window, no
+// contact with a running instance.
+static bool answered_on_the_command_line(gchar** arguments, int* exit_status) {
+  for (gchar** arg = arguments + 1; *arg != nullptr; ++arg) {
+    if (g_strcmp0(*arg, "--help") == 0 || g_strcmp0(*arg, "-h") == 0) {
+      g_print(
+          "Usage: vimo-vimo [--help] [--version]\n"
+          "\n"
+          "A desktop time tracker with break reminders. Starting it again brings\n"
+          "the running window to the front.\n"
+          "\n"
+          "Options:\n"
+          "  -h, --help   show this help and exit\n"
+          "  --version    show the version and exit\n"
+          "\n"
+          "See vimo-vimo(1) for the files it keeps and the environment it reads.\n");
+      *exit_status = 0;
+      return true;
+    }
+    if (g_strcmp0(*arg, "--version") == 0) {
+      g_print("vimo-vimo %s\n", VIMO_VERSION);
+      *exit_status = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
 static gboolean my_application_local_command_line(GApplication* application, gchar*** arguments,
                                                   int* exit_status) {
   MyApplication* self = MY_APPLICATION(application);
+  if (answered_on_the_command_line(*arguments, exit_status)) return TRUE;
   // Everything after the program name goes to the application unchanged.
   self->entry_point_arguments = g_strdupv(*arguments + 1);
 

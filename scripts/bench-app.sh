@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 if [ -z "${VIMO_IN_TEST_DESKTOP:-}" ]; then
   bash scripts/install-deps.sh
-  bash scripts/build.sh "${VIMO_BUILD_DIR:-build}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  bash scripts/build.sh "${VIMO_BUILD_DIR:-build}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMO_BENCHMARKS=ON >/dev/null
   VIMO_IN_TEST_DESKTOP=1 exec bash scripts/with-test-desktop.sh bash "$0"
 fi
 

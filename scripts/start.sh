@@ -5,7 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMO_BENCHMARKS=OFF
+# Only what the program needs: no tests, no benchmarks.
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMO_TESTS=OFF -DVIMO_BENCHMARKS=OFF
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting Vimo-vimo in a virtual X server (Xvfb)."
   exec bash scripts/with-test-desktop.sh build/bundle/vimo-vimo "$@"

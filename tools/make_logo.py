@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws the Vimo-vimo logo: a near-black rounded square with a white clock
 ring, two hands and a small green "recording" dot. Supersampled 4x for clean
-edges; written as a 256 x 256 PNG with nothing but the standard library.
+edges, with nothing but the standard library; written as the 256 x 256 PNG the
+program shows, the desktop's icon theme sizes (hicolor, 16 to 256 px) and a
+scalable SVG of the same shapes.
 
 Run from the repository root: python3 tools/make_logo.py"""
 
@@ -13,6 +15,9 @@ from pathlib import Path
 SIZE = 256
 SS = 4
 OUT = Path("assets/logo/logo.png")
+APP_ID = "app.vimovimo.VimoVimo"
+THEME = Path("assets/icons/hicolor")
+THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
 def inside_rounded_square(x, y, size, radius):
@@ -27,9 +32,8 @@ def segment_distance(px, py, ax, ay, bx, by):
     return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
 
 
-def shade(x, y):
-    """RGBA of one subsample, in 0..1."""
-    s = SIZE
+def shade(x, y, s):
+    """RGBA of one subsample of an s x s logo, in 0..1."""
     if not inside_rounded_square(x, y, s, s * 0.22):
         return (0, 0, 0, 0)
     # Background: near-black with a soft light from the upper left.
@@ -48,15 +52,15 @@ def shade(x, y):
     return (r, g, b, 1.0)
 
 
-def main():
+def png_of(size):
     rows = []
-    for py in range(SIZE):
+    for py in range(size):
         row = bytearray([0])
-        for px in range(SIZE):
+        for px in range(size):
             acc = [0.0, 0.0, 0.0, 0.0]
             for sy in range(SS):
                 for sx in range(SS):
-                    r, g, b, a = shade(px + (sx + 0.5) / SS, py + (sy + 0.5) / SS)
+                    r, g, b, a = shade(px + (sx + 0.5) / SS, py + (sy + 0.5) / SS, size)
                     acc[0] += r * a
                     acc[1] += g * a
                     acc[2] += b * a
@@ -74,11 +78,47 @@ def main():
         return (struct.pack(">I", len(data)) + kind + data
                 + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
 
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
-    OUT.parent.mkdir(parents=True, exist_ok=True)
-    OUT.write_bytes(png)
-    print(f"{OUT}: {len(png)} bytes")
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+    return png + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+
+
+def svg():
+    """The same shapes as `shade`, on a 256 unit square."""
+    s = SIZE
+    c = s / 2
+    grey = 0x0B / 255 + 0.10
+    light = "#%02x%02x%02x" % ((round(255 * grey),) * 3)
+    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="{s}" height="{s}" viewBox="0 0 {s} {s}">
+  <defs>
+    <radialGradient id="light" cx="0" cy="0" r="{s * 1.3:g}" gradientUnits="userSpaceOnUse">
+      <stop offset="0" stop-color="{light}"/>
+      <stop offset="1" stop-color="#0b0b0b"/>
+    </radialGradient>
+  </defs>
+  <rect width="{s}" height="{s}" rx="{s * 0.22:g}" fill="url(#light)"/>
+  <g stroke="#f5f5f5" fill="none" stroke-linecap="round" stroke-width="{s * 0.056:g}">
+    <circle cx="{c:g}" cy="{c:g}" r="{s * 0.30:g}" stroke-width="{s * 0.07:g}"/>
+    <line x1="{c:g}" y1="{c:g}" x2="{c:g}" y2="{c - s * 0.17:g}"/>
+    <line x1="{c:g}" y1="{c:g}" x2="{c + s * 0.14:g}" y2="{c + s * 0.06:g}"/>
+  </g>
+  <circle cx="{s * 0.74:g}" cy="{s * 0.26:g}" r="{s * 0.065:g}" fill="#32d74b"/>
+</svg>
+"""
+
+
+def write(path, data):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(data)
+    print(f"{path}: {len(data)} bytes")
+
+
+def main():
+    logo = png_of(SIZE)
+    write(OUT, logo)
+    for size in THEME_SIZES:
+        data = logo if size == SIZE else png_of(size)
+        write(THEME / f"{size}x{size}" / "apps" / f"{APP_ID}.png", data)
+    write(THEME / "scalable" / "apps" / f"{APP_ID}.svg", svg().encode())
 
 
 if __name__ == "__main__":

@@ -42,7 +42,7 @@ class StartUpTest : public ::testing::Test {
   }
   std::filesystem::path settingsFile() const { return home.dataHome() / "id" / "settings.json"; }
   std::filesystem::path loginEntry() const {
-    return home.root() / "config/autostart/Vimo-vimo.desktop";
+    return home.root() / "config/autostart/app.vimovimo.VimoVimo.desktop";
   }
 
   testing::TempHome home;

@@ -7,6 +7,12 @@
 
 namespace vimo {
 
+namespace {
+// The program's icon in the desktop's icon theme, named after its application id.
+constexpr const char* kThemedIcon = "app.vimovimo.VimoVimo";
+}  // namespace
+
+
 struct FreedesktopLocalNotification::State {
   std::string applicationName;
   std::filesystem::path idFile;
@@ -120,6 +126,9 @@ async::Task<void> FreedesktopLocalNotification::showNotification(std::string tit
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_add(&hints, "{sv}", "category", g_variant_new_string("device"));
+  // The launcher entry names the application for the desktop's notification
+  // settings and history.
+  g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(kThemedIcon));
 
   struct Call {
     WeakState state;
@@ -128,7 +137,8 @@ async::Task<void> FreedesktopLocalNotification::showNotification(std::string tit
   g_dbus_connection_call(
       _state->bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
       "org.freedesktop.Notifications", "Notify",
-      g_variant_new("(susssasa{sv}i)", _state->applicationName.c_str(), _state->replacesId, "",
+      g_variant_new("(susssasa{sv}i)", _state->applicationName.c_str(), _state->replacesId,
+                    kThemedIcon,
                     title.c_str(), body.c_str(), &actions, &hints, -1),
       G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {

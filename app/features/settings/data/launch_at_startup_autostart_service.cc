@@ -77,6 +77,10 @@ LaunchAtStartupAutostartService::LaunchAtStartupAutostartService(
       _executable(executable ? std::move(executable) : runningExecutable) {}
 
 std::filesystem::path LaunchAtStartupAutostartService::entryPath() const {
+  return configHomeOf(_homeDir) / "autostart" / (std::string(kApplicationId) + ".desktop");
+}
+
+std::filesystem::path LaunchAtStartupAutostartService::legacyEntryPath() const {
   return configHomeOf(_homeDir) / "autostart" / (std::string(kApplicationName) + ".desktop");
 }
 
@@ -84,23 +88,38 @@ async::Task<void> LaunchAtStartupAutostartService::setup() {
   _homeDir = _home();
   _executablePath = _executable();
   _isSetUp = true;
+  if (!_homeDir.empty()) {
+    std::error_code error;
+    if (std::filesystem::exists(legacyEntryPath(), error)) {
+      writeEntry();
+      std::filesystem::remove(legacyEntryPath());
+    }
+  }
   return async::completedTask();
 }
 
 async::Task<std::optional<bool>> LaunchAtStartupAutostartService::isEnabled() {
   if (!_isSetUp || _homeDir.empty()) return async::completedTask<std::optional<bool>>(std::nullopt);
   std::error_code error;
-  const bool exists = std::filesystem::exists(entryPath(), error);
+  const bool exists = std::filesystem::exists(entryPath(), error) ||
+                      std::filesystem::exists(legacyEntryPath(), error);
   return async::completedTask<std::optional<bool>>(exists);
 }
 
 async::Task<void> LaunchAtStartupAutostartService::setEnabled(bool enabled) {
   if (!_isSetUp || _homeDir.empty()) return async::completedTask();
-  const auto path = entryPath();
+  // Either way, no entry under the old name stays behind.
+  std::filesystem::remove(legacyEntryPath());  // throws on a real file-system error, not on absence
   if (!enabled) {
-    std::filesystem::remove(path);  // throws on a real file-system error, not on absence
+    std::filesystem::remove(entryPath());
     return async::completedTask();
   }
+  writeEntry();
+  return async::completedTask();
+}
+
+void LaunchAtStartupAutostartService::writeEntry() const {
+  const auto path = entryPath();
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << "[Desktop Entry]\n"
@@ -108,11 +127,11 @@ async::Task<void> LaunchAtStartupAutostartService::setEnabled(bool enabled) {
       << "Name=" << kApplicationName << "\n"
       << "Comment=" << kApplicationName << " startup script\n"
       << "Exec=" << execValue(_executablePath.string()) << "\n"
+      << "Icon=" << kApplicationId << "\n"
       << "StartupNotify=false\n"
       << "Terminal=false\n";
   out.close();
   if (!out) throw std::runtime_error("cannot write the login entry " + path.string());
-  return async::completedTask();
 }
 
 }  // namespace vimo

@@ -66,8 +66,9 @@ TEST_F(NotificationTest, SendsTheExactNotifyCallAndReusesOneSlot) {
   auto calls = notifyCalls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(printed(calls[0]),
-            "[<'Vimo-vimo'>, <uint32 0>, <''>, <'Look away'>, <'20 seconds, 6 m away'>, "
-            "<['default', 'Open']>, <{'category': <'device'>}>, <-1>]");
+            "[<'Vimo-vimo'>, <uint32 0>, <'app.vimovimo.VimoVimo'>, <'Look away'>, "
+            "<'20 seconds, 6 m away'>, <['default', 'Open']>, "
+            "<{'category': <'device'>, 'desktop-entry': <'app.vimovimo.VimoVimo'>}>, <-1>]");
   EXPECT_EQ(replacesIdOf(calls[1]), 1u) << "the second replaces the first while it shows";
   for (auto* c : calls) g_variant_unref(c);
 

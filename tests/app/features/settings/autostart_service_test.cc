@@ -22,11 +22,11 @@ TEST(AutostartServiceTest, WritesAndRemovesTheLoginEntry) {
   runUntilComplete(service.setup());
   EXPECT_EQ(runUntilComplete(service.isEnabled()), false);
   runUntilComplete(service.setEnabled(true));
-  EXPECT_EQ(service.entryPath(), home.root() / "config/autostart/Vimo-vimo.desktop");
+  EXPECT_EQ(service.entryPath(), home.root() / "config/autostart/app.vimovimo.VimoVimo.desktop");
   EXPECT_EQ(testing::readFile(service.entryPath()),
             "[Desktop Entry]\nType=Application\nName=Vimo-vimo\n"
             "Comment=Vimo-vimo startup script\nExec=/opt/vimo/vimo-vimo\n"
-            "StartupNotify=false\nTerminal=false\n");
+            "Icon=app.vimovimo.VimoVimo\nStartupNotify=false\nTerminal=false\n");
   EXPECT_EQ(runUntilComplete(service.isEnabled()), true);
 
   runUntilComplete(service.setEnabled(false));
@@ -40,7 +40,27 @@ TEST(AutostartServiceTest, FallsBackToDotConfigWithoutXdgConfigHome) {
   LaunchAtStartupAutostartService service([&] { return home.root(); },
                                           [] { return std::filesystem::path("/usr/bin/vimo"); });
   runUntilComplete(service.setup());
-  EXPECT_EQ(service.entryPath(), home.root() / ".config/autostart/Vimo-vimo.desktop");
+  EXPECT_EQ(service.entryPath(), home.root() / ".config/autostart/app.vimovimo.VimoVimo.desktop");
+}
+
+// An entry an older version wrote under the program's name, pointing into a
+// build tree: after the update there is one entry, the new one, for the
+// program that runs now.
+TEST(AutostartServiceTest, AnOlderEntryIsReplacedNotDuplicated) {
+  testing::TempHome home;
+  const auto legacy = home.root() / "config/autostart/Vimo-vimo.desktop";
+  testing::writeFile(legacy, "[Desktop Entry]\nType=Application\nExec=/home/me/src/build/bundle/vimo-vimo\n");
+  LaunchAtStartupAutostartService service([&] { return home.root(); },
+                                          [] { return std::filesystem::path("/usr/bin/vimo-vimo"); });
+  runUntilComplete(service.setup());
+  EXPECT_FALSE(std::filesystem::exists(legacy));
+  EXPECT_NE(testing::readFile(service.entryPath()).find("Exec=/usr/bin/vimo-vimo\n"), std::string::npos);
+  EXPECT_EQ(runUntilComplete(service.isEnabled()), true) << "the user's choice stays";
+
+  testing::writeFile(legacy, "[Desktop Entry]\n");  // one more left by an old copy
+  runUntilComplete(service.setEnabled(false));
+  EXPECT_FALSE(std::filesystem::exists(legacy));
+  EXPECT_FALSE(std::filesystem::exists(service.entryPath()));
 }
 
 TEST(AutostartServiceTest, QuotesAnExecutablePathWithSpaces) {
