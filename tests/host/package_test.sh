@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds the Debian package from this build tree, unpacks it into a temporary
+# root and checks what it installs, then starts the unpacked program in the
+# test's X server until its window shows: the package works without the
+# build tree.
+set -euo pipefail
+build=$1
+[ -n "${DISPLAY:-}" ] || { echo "needs a display"; exit 1; }
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
+deb=$(ls "$work"/package/vimo-vimo_*_*.deb)
+dpkg-deb -f "$deb" Depends | grep -q 'libgtk-3-0' || fail "dependencies were not computed"
+
+dpkg-deb -x "$deb" "$work/root"
+expected="usr/bin/vimo-vimo
+usr/lib/vimo-vimo/libvimo_app.so
+usr/lib/vimo-vimo/libvimo_dates.so
+usr/lib/vimo-vimo/libvimo_engine.so
+usr/lib/vimo-vimo/libvimo_sound.so
+usr/share/applications/app.vimovimo.VimoVimo.desktop
+usr/share/doc/vimo-vimo/changelog.gz
+usr/share/doc/vimo-vimo/copyright
+usr/share/icons/hicolor/128x128/apps/app.vimovimo.VimoVimo.png
+usr/share/icons/hicolor/16x16/apps/app.vimovimo.VimoVimo.png
+usr/share/icons/hicolor/22x22/apps/app.vimovimo.VimoVimo.png
+usr/share/icons/hicolor/24x24/apps/app.vimovimo.VimoVimo.png
+usr/share/icons/hicolor/256x256/apps/app.vimovimo.VimoVimo.png
+usr/share/icons/hicolor/32x32/apps/app.vimovimo.VimoVimo.png
+usr/share/icons/hicolor/48x48/apps/app.vimovimo.VimoVimo.png
+usr/share/icons/hicolor/64x64/apps/app.vimovimo.VimoVimo.png
+usr/share/icons/hicolor/scalable/apps/app.vimovimo.VimoVimo.svg
+usr/share/man/man1/vimo-vimo.1.gz
+usr/share/metainfo/app.vimovimo.VimoVimo.metainfo.xml
+usr/share/vimo-vimo/assets/logo/logo.png
+usr/share/vimo-vimo/assets/sound/notification-sound.mp3"
+actual=$(cd "$work/root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+[ "$actual" = "$(LC_ALL=C sort <<<"$expected")" ] || {
+  diff <(LC_ALL=C sort <<<"$expected") <(echo "$actual") || true
+  fail "the package installs other files"
+}
+if grep -rl "$build" "$work/root" >/dev/null 2>&1; then fail "a build path is compiled in"; fi
+
+program=$work/root/usr/bin/vimo-vimo
+[ "$("$program" --version)" = "vimo-vimo $(dpkg-deb -f "$deb" Version)" ] || fail "--version"
+
+export HOME=$work/home XDG_DATA_HOME=$work/home/data NO_AT_BRIDGE=1
+"$program" 2>"$work/stderr" &
+pid=$!
+for _ in $(seq 1 400); do
+  window=$(xdotool search --onlyvisible --name '^Vimo-vimo$' 2>/dev/null | head -1 || true)
+  if [ -n "$window" ] && [ "$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')" = "440x720" ]; then
+    xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
+    echo "package: ok ($(basename "$deb"))"
+    exit 0
+  fi
+  sleep 0.1
+done
+cat "$work/stderr"
+fail "the unpacked program showed no window"
