@@ -1,38 +1,80 @@
 #include "host/plugins/gtk_file_dialogs.h"
 
+#include <glib/gi18n.h>
+
+#include <cstdlib>
+
 namespace {
+
 using Answer = std::function<void(std::optional<std::string>)>;
+
+// The cases in which GTK's own native wrapper would go to the portal.
+bool portalWanted() {
+  const char* use = std::getenv("GTK_USE_PORTAL");
+  if (use != nullptr && use[0] == '1') return true;
+  return g_file_test("/.flatpak-info", G_FILE_TEST_EXISTS) || std::getenv("SNAP") != nullptr;
 }
 
-void GtkFileDialogs::run(GtkFileChooserNative* dialog, Answer onAnswer) {
+}  // namespace
+
+GObject* GtkFileDialogs::makeChooser(const std::string& title, GtkFileChooserAction action) const {
+  if (portalWanted()) {
+    GtkFileChooserNative* native =
+        gtk_file_chooser_native_new(title.c_str(), _parent, action, nullptr, nullptr);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
+    return G_OBJECT(native);
+  }
+  // GTK's own words for the buttons, in the desktop's language.
+  const char* accept = action == GTK_FILE_CHOOSER_ACTION_SAVE ? g_dgettext("gtk30", "_Save")
+                                                              : g_dgettext("gtk30", "_Open");
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), _parent, action,
+                                                  g_dgettext("gtk30", "_Cancel"),
+                                                  GTK_RESPONSE_CANCEL, accept,
+                                                  GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  // The chooser sizes its window from the font and the last size it saved,
+  // when it is realized and whenever its content asks; the program's size is
+  // set once the window is on screen.
+  g_signal_connect(dialog, "map", G_CALLBACK(+[](GtkWidget* window, gpointer) {
+    gtk_window_resize(GTK_WINDOW(window), kWidth, kHeight);
+  }), nullptr);
+  return G_OBJECT(g_object_ref_sink(dialog));
+}
+
+void GtkFileDialogs::run(GObject* chooser, Answer onAnswer) {
+  // "response" has the same signature on a native chooser and a dialog.
   g_signal_connect_data(
-      dialog, "response",
-      G_CALLBACK(+[](GtkNativeDialog* native, gint response, gpointer data) {
+      chooser, "response",
+      G_CALLBACK(+[](GObject* source, gint response, gpointer data) {
         std::optional<std::string> path;
         if (response == GTK_RESPONSE_ACCEPT) {
-          if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(native))) {
+          if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(source))) {
             path = file;
             g_free(file);
           }
         }
+        if (GTK_IS_WIDGET(source)) gtk_widget_destroy(GTK_WIDGET(source));
         (*static_cast<Answer*>(data))(path);
-        g_object_unref(native);
+        g_object_unref(source);
       }),
       new Answer(std::move(onAnswer)),
       [](gpointer data, GClosure*) { delete static_cast<Answer*>(data); }, G_CONNECT_DEFAULT);
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  if (GTK_IS_NATIVE_DIALOG(chooser)) {
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  } else {
+    gtk_widget_show(GTK_WIDGET(chooser));
+  }
 }
 
-void GtkFileDialogs::saveLocation(const std::string& suggestedName, Answer onAnswer) {
-  GtkFileChooserNative* dialog =
-      gtk_file_chooser_native_new(nullptr, _parent, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
-  gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), suggestedName.c_str());
-  gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
-  run(dialog, std::move(onAnswer));
+void GtkFileDialogs::saveLocation(const std::string& title, const std::string& suggestedName,
+                                  Answer onAnswer) {
+  GObject* chooser = makeChooser(title, GTK_FILE_CHOOSER_ACTION_SAVE);
+  gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggestedName.c_str());
+  gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
+  run(chooser, std::move(onAnswer));
 }
 
-void GtkFileDialogs::openFile(Answer onAnswer) {
-  run(gtk_file_chooser_native_new(nullptr, _parent, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr),
-      std::move(onAnswer));
+void GtkFileDialogs::openFile(const std::string& title, Answer onAnswer) {
+  run(makeChooser(title, GTK_FILE_CHOOSER_ACTION_OPEN), std::move(onAnswer));
 }

@@ -21,6 +21,8 @@ std::string DataActions::messageOf(DataOpResult result, const AppLocalizations& 
 DataActions::DataActions(std::shared_ptr<DataManagementController> controller,
                          const AppLocalizations& texts, ShowMessage showMessage,
                          std::function<void()> restart) {
+  controller->setDialogTitles({texts.exportCsvLabel(), texts.exportJsonLabel(), texts.backupLabel(),
+                               texts.restoreLabel()});
   _buttons.set_selection_mode(Gtk::SELECTION_NONE);
   _buttons.set_column_spacing(8);
   _buttons.set_row_spacing(8);

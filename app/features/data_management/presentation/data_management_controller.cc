@@ -5,24 +5,25 @@
 
 namespace vimo {
 
-async::Task<std::optional<std::string>> DataManagementController::_saveLocation(std::string suggestedName) {
+async::Task<std::optional<std::string>> DataManagementController::_saveLocation(std::string title,
+                                                                               std::string suggestedName) {
   async::TaskCompletionSource<std::optional<std::string>> answer;
   if (!_dialogs) throw std::runtime_error("no file dialogs on this desktop");
-  _dialogs->saveLocation(suggestedName, [answer](std::optional<std::string> path) { answer.setValue(path); });
+  _dialogs->saveLocation(title, suggestedName, [answer](std::optional<std::string> path) { answer.setValue(path); });
   co_return co_await answer.task();
 }
 
-async::Task<std::optional<std::string>> DataManagementController::_openFile() {
+async::Task<std::optional<std::string>> DataManagementController::_openFile(std::string title) {
   async::TaskCompletionSource<std::optional<std::string>> answer;
   if (!_dialogs) throw std::runtime_error("no file dialogs on this desktop");
-  _dialogs->openFile([answer](std::optional<std::string> path) { answer.setValue(path); });
+  _dialogs->openFile(title, [answer](std::optional<std::string> path) { answer.setValue(path); });
   co_return co_await answer.task();
 }
 
 async::Task<DataOpResult> DataManagementController::backup() {
   auto self = shared_from_this();
   try {
-    const auto path = co_await _saveLocation("vimo-vimo-backup.sqlite");
+    const auto path = co_await _saveLocation(_titles.backup, "vimo-vimo-backup.sqlite");
     if (!path) co_return DataOpResult::cancelled;
     co_await _backups->backupTo(*path);
     co_return DataOpResult::success;
@@ -34,7 +35,7 @@ async::Task<DataOpResult> DataManagementController::backup() {
 async::Task<DataOpResult> DataManagementController::restore() {
   auto self = shared_from_this();
   try {
-    const auto path = co_await _openFile();
+    const auto path = co_await _openFile(_titles.restore);
     if (!path) co_return DataOpResult::cancelled;
     BackupService::checkRestorable(*path);
     if (_hooks.beforeReplace) co_await _hooks.beforeReplace();
@@ -47,10 +48,10 @@ async::Task<DataOpResult> DataManagementController::restore() {
 }
 
 async::Task<DataOpResult> DataManagementController::_saveText(
-    std::function<async::Task<std::string>()> producer, std::string suggestedName) {
+    std::function<async::Task<std::string>()> producer, std::string title, std::string suggestedName) {
   auto self = shared_from_this();
   try {
-    const auto path = co_await _saveLocation(suggestedName);
+    const auto path = co_await _saveLocation(title, suggestedName);
     if (!path) co_return DataOpResult::cancelled;  // nothing read
     const auto text = co_await producer();
     std::ofstream out(*path, std::ios::binary | std::ios::trunc);
@@ -65,12 +66,14 @@ async::Task<DataOpResult> DataManagementController::_saveText(
 
 async::Task<DataOpResult> DataManagementController::exportJson() {
   auto exports = _exports;
-  return _saveText([exports] { return exports->exportJson(); }, "vimo-vimo-export.json");
+  return _saveText([exports] { return exports->exportJson(); }, _titles.exportJson,
+                   "vimo-vimo-export.json");
 }
 
 async::Task<DataOpResult> DataManagementController::exportCsv() {
   auto exports = _exports;
-  return _saveText([exports] { return exports->exportCsv(); }, "vimo-vimo-export.csv");
+  return _saveText([exports] { return exports->exportCsv(); }, _titles.exportCsv,
+                   "vimo-vimo-export.csv");
 }
 
 }  // namespace vimo

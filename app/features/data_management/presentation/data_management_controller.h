@@ -35,21 +35,32 @@ class DataManagementController : public di::Lifecycle,
         _dialogs(std::move(dialogs)),
         _hooks(std::move(hooks)) {}
 
+  // The dialogs' titles, in the language on screen; the data panel sets them
+  // at every build.
+  struct DialogTitles {
+    std::string exportCsv = "Export CSV";
+    std::string exportJson = "Export JSON";
+    std::string backup = "Backup";
+    std::string restore = "Restore";
+  };
+  void setDialogTitles(DialogTitles titles) { _titles = std::move(titles); }
+
   async::Task<DataOpResult> backup();
   async::Task<DataOpResult> restore();
   async::Task<DataOpResult> exportJson();
   async::Task<DataOpResult> exportCsv();
 
  private:
-  async::Task<std::optional<std::string>> _saveLocation(std::string suggestedName);
-  async::Task<std::optional<std::string>> _openFile();
+  async::Task<std::optional<std::string>> _saveLocation(std::string title, std::string suggestedName);
+  async::Task<std::optional<std::string>> _openFile(std::string title);
   async::Task<DataOpResult> _saveText(std::function<async::Task<std::string>()> producer,
-                                      std::string suggestedName);
+                                      std::string title, std::string suggestedName);
 
   std::shared_ptr<DataExportService> _exports;
   std::shared_ptr<BackupService> _backups;
   std::shared_ptr<platform::FileDialogs> _dialogs;
   RestoreHooks _hooks;
+  DialogTitles _titles;
 };
 
 }  // namespace vimo

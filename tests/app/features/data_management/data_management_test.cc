@@ -17,12 +17,18 @@ using L = LocalDateTime;
 // Answers every dialog with a scripted path, or cancels.
 class ScriptedDialogs final : public platform::FileDialogs {
  public:
-  void saveLocation(const std::string& suggested, std::function<void(std::optional<std::string>)> answer) override {
+  void saveLocation(const std::string& title, const std::string& suggested,
+                    std::function<void(std::optional<std::string>)> answer) override {
+    titles.push_back(title);
     suggestions.push_back(suggested);
     answer(path);
   }
-  void openFile(std::function<void(std::optional<std::string>)> answer) override { answer(path); }
+  void openFile(const std::string& title, std::function<void(std::optional<std::string>)> answer) override {
+    titles.push_back(title);
+    answer(path);
+  }
   std::optional<std::string> path;
+  std::vector<std::string> titles;
   std::vector<std::string> suggestions;
 };
 
@@ -257,6 +263,7 @@ TEST_F(DataManagementTest, AfterARestoreTheMessageOffersToRestartNow) {
     restore->clicked();
     for (int i = 0; i < 1000 && shown.empty(); ++i) g_main_context_iteration(nullptr, TRUE);
     EXPECT_EQ(shown, texts.dataRestored());
+    EXPECT_EQ(dialogs->titles.back(), french ? "Restaurer" : "Restore") << "the dialog's title";
     ASSERT_TRUE(offered);
     EXPECT_EQ(offered->label, french ? "Redémarrer maintenant" : "Restart now");
     offered->run();
