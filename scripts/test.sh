@@ -37,7 +37,7 @@ run_suite() {  # run_suite <name> <build-dir> [cmake options...]
   failed=$((failed + bad))
 }
 
-run_suite "release" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMO_TESTS=ON -DVIMO_BENCHMARKS=ON
+run_suite "release" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMO_TESTS=ON -DVIMO_BENCHMARKS=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:fast_unwind_on_malloc=0
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -22,6 +22,12 @@ const char* const kCreateTasks =
     "\"project_id\" INTEGER NOT NULL, \"name\" TEXT NOT NULL, \"archived\" INTEGER NOT NULL "
     "DEFAULT 0 CHECK (\"archived\" IN (0, 1)), \"created_at\" INTEGER NOT NULL);";
 const char* const kAddTaskId = "ALTER TABLE \"work_sessions\" ADD COLUMN \"task_id\" INTEGER NULL;";
+// Every read of a period asks for sessions by start time. An index leaves the
+// schema version alone: older versions read such a file as before, and
+// "VACUUM INTO" keeps it in backups.
+const char* const kIndexName = "work_sessions_started_at";
+const char* const kCreateStartedAtIndex =
+    "CREATE INDEX IF NOT EXISTS \"work_sessions_started_at\" ON \"work_sessions\" (\"started_at\");";
 
 }  // namespace
 
@@ -82,10 +88,17 @@ void AppDatabase::migrate(SqlSession& session) {
       if (!_columnExists(session, "work_sessions", "task_id")) runLogged(session, kAddTaskId);
     }
   }
+  if (!_indexExists(session, kIndexName)) runLogged(session, kCreateStartedAtIndex);
   // Written last: a start cut short migrates again, harmlessly, next time.
   if (version != kSchemaVersion) {
     runLogged(session, "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";");
   }
+}
+
+bool AppDatabase::_indexExists(SqlSession& session, const char* index) {
+  return !session.select("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?;",
+                         {std::string(index)})
+              .empty();
 }
 
 bool AppDatabase::_columnExists(SqlSession& session, const char* table, const char* column) {

@@ -96,6 +96,7 @@ class AppDatabase {
 
   SQLite::Database& openedConnection();
   void migrate(SqlSession& session);
+  bool _indexExists(SqlSession& session, const char* index);
   bool _columnExists(SqlSession& session, const char* table, const char* column);
   void runLogged(SqlSession& session, const std::string& sql);
 

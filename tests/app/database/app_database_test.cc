@@ -42,12 +42,14 @@ TEST_F(AppDatabaseTest, MigratesOlderFilesStepByStep) {
   const std::string createTasks = "CREATE TABLE IF NOT EXISTS \"tasks\"";
   const std::string addTaskId = "ALTER TABLE \"work_sessions\" ADD COLUMN \"task_id\" INTEGER NULL;";
   const std::string setVersion = "PRAGMA user_version = 3;";
+  // The index on start times comes to every file once, whatever its version.
+  const std::string index = "CREATE INDEX IF NOT EXISTS \"work_sessions_started_at\"";
   const Case cases[] = {
-      {1, false, false, {createProjects, createTasks, addTaskId, setVersion}},
-      {2, true, false, {createTasks, addTaskId, setVersion}},
-      {2, true, true, {createTasks, setVersion}},
-      {3, true, true, {}},
-      {4, true, true, {setVersion}},
+      {1, false, false, {createProjects, createTasks, addTaskId, index, setVersion}},
+      {2, true, false, {createTasks, addTaskId, index, setVersion}},
+      {2, true, true, {createTasks, index, setVersion}},
+      {3, true, true, {index}},
+      {4, true, true, {index, setVersion}},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dbPath());
@@ -74,6 +76,7 @@ TEST_F(AppDatabaseTest, MigratesOlderFilesStepByStep) {
       EXPECT_EQ(log[i].rfind(c.expectedLog[i], 0), 0u) << log[i];
     }
     EXPECT_EQ(userVersion(), 3);
+    EXPECT_TRUE(openAndTouch()->migrationLog().empty()) << "the next start runs nothing";
     if (c.version < 3) {
       EXPECT_EQ(tables(), (Tables{"work_sessions", "projects", "tasks"}));
       // Added by the upgrade, the column comes last; reads go by name anyway.

@@ -102,6 +102,10 @@ TEST_F(DataManagementTest, BackupWritesAFreshCompleteCopyAndCancelTouchesNothing
   SQLite::Database copy(target.string());
   EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM work_sessions").getInt(), 1);
   EXPECT_EQ(copy.execAndGet("SELECT name FROM projects").getString(), "Thesis");
+  EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE name = 'work_sessions_started_at'")
+                .getInt(),
+            1)
+      << "the index travels with the backup";
 
   dialogs->path.reset();
   EXPECT_EQ(await(controller->backup()), DataOpResult::cancelled);
