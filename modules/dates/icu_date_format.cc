@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "modules/dates/date_format_module.h"
@@ -24,6 +26,35 @@ int failure(const char* what, UErrorCode status, char* out, std::size_t outSize)
   return answer(std::string(what) + ": " + u_errorName(status), out, outSize, 1);
 }
 
+// Building a pattern generator loads the locale's whole calendar data; one
+// per locale is kept for the life of the module. ICU's generator is not safe
+// to share between threads, hence the lock.
+class PatternGenerators {
+ public:
+  icu::UnicodeString bestPattern(const icu::Locale& locale, const icu::UnicodeString& skeleton,
+                                 UErrorCode& status) {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    auto& generator = _byLocale[locale.getName()];
+    if (!generator) {
+      generator.reset(icu::DateTimePatternGenerator::createInstance(locale, status));
+      if (U_FAILURE(status)) {
+        generator.reset();
+        return {};
+      }
+    }
+    return generator->getBestPattern(skeleton, status);
+  }
+
+ private:
+  std::mutex _mutex;
+  std::map<std::string, std::unique_ptr<icu::DateTimePatternGenerator>> _byLocale;
+};
+
+PatternGenerators& patternGenerators() {
+  static PatternGenerators generators;
+  return generators;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int vimo_dates_format(
@@ -33,10 +64,7 @@ extern "C" __attribute__((visibility("default"))) int vimo_dates_format(
   UErrorCode status = U_ZERO_ERROR;
   icu::UnicodeString effective = icu::UnicodeString::fromUTF8(pattern);
   if (isSkeleton != 0) {
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
-    if (U_FAILURE(status)) return failure("date skeleton", status, out, outSize);
-    effective = generator->getBestPattern(effective, status);
+    effective = patternGenerators().bestPattern(icuLocale, effective, status);
     if (U_FAILURE(status)) return failure("date skeleton", status, out, outSize);
   }
   icu::SimpleDateFormat format(effective, icuLocale, status);
