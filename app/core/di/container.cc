@@ -30,9 +30,11 @@ std::shared_ptr<void> Container::findErased(std::type_index type, const char* na
     fresh.instance = std::move(built.instance);
     fresh.lifecycle = built.lifecycle;
     fresh.owner = currentRoute();
+    if (fresh.lifecycle != nullptr) fresh.lifecycle->onInit();
+    // Made once its onInit is through; anything that looked up meanwhile came
+    // first, so disposal, newest first, closes this one before them.
     std::erase(_creationOrder, type);
     _creationOrder.push_back(type);
-    if (fresh.lifecycle != nullptr) fresh.lifecycle->onInit();
     return _entries.at(type).instance;
   }
   return entry.instance;
@@ -52,7 +54,12 @@ RouteId Container::pushRoute() {
 
 void Container::popRoute(RouteId route) {
   std::erase(_routes, route);
-  for (auto& [type, entry] : _entries) {
+  // Newest first, as at the end, never in the hash map's order.
+  const auto order = _creationOrder;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    auto found = _entries.find(*it);
+    if (found == _entries.end()) continue;
+    auto& entry = found->second;
     if (entry.lazy && entry.instance && entry.owner == route) dispose(entry);
   }
 }

@@ -42,8 +42,10 @@ class Container {
     auto& entry = add(typeid(T), typeid(T).name());
     entry.instance = instance;
     entry.lifecycle = lifecycleOf(instance.get());
-    _creationOrder.push_back(typeid(T));
     if (entry.lifecycle != nullptr) entry.lifecycle->onInit();
+    // Counted as made once its onInit is through: whatever that looked up was
+    // made first and is disposed after it.
+    _creationOrder.push_back(typeid(T));
   }
 
   template <class T>
