@@ -48,19 +48,25 @@ static void present_existing_window(GtkWindow* window) {
   gtk_window_present(window);
 }
 
-// The program's icon by its themed name. The installed icon theme has it; the
-// build tree and an unpacked package carry the same theme folder, added to
-// the search path so the name resolves there too.
-static void use_themed_icon(const vimo::engine::EngineProject& project) {
-  GtkIconTheme* theme = gtk_icon_theme_get_default();
-  for (const auto& folder : {project.assetsPath() / "assets" / "icons",
-                             project.assetsPath().parent_path() / "icons"}) {
-    std::error_code error;
-    if (std::filesystem::is_directory(folder / "hicolor", error)) {
-      gtk_icon_theme_append_search_path(theme, folder.c_str());
+// The window's icon, from the program's own icon files at the sizes window
+// managers show. Not by its themed name: resolving a name loads the desktop's
+// icon themes, 2 MB more resident for a picture of a few kilobytes. The build
+// tree and an unpacked package carry the same files as an installed prefix.
+static void use_own_icon(const vimo::engine::EngineProject& project) {
+  GList* icons = nullptr;
+  for (const auto& theme : {project.assetsPath() / "assets" / "icons" / "hicolor",
+                            project.assetsPath().parent_path() / "icons" / "hicolor"}) {
+    for (const char* size : {"16x16", "32x32", "48x48", "64x64"}) {
+      const auto file = theme / size / "apps" / (std::string(VIMO_APPLICATION_ID) + ".png");
+      if (GdkPixbuf* icon = gdk_pixbuf_new_from_file(file.c_str(), nullptr)) {
+        icons = g_list_append(icons, icon);
+      }
     }
+    if (icons != nullptr) break;
   }
-  gtk_window_set_default_icon_name(VIMO_APPLICATION_ID);
+  if (icons == nullptr) return;
+  gtk_window_set_default_icon_list(icons);
+  g_list_free_full(icons, g_object_unref);
 }
 
 static void my_application_activate(GApplication* application) {
@@ -82,8 +88,7 @@ static void my_application_activate(GApplication* application) {
   }
 
   auto project = vimo::engine::EngineProject::besideExecutable();
-  use_themed_icon(project);
-  gtk_window_set_icon_name(window, VIMO_APPLICATION_ID);
+  use_own_icon(project);
   gtk_window_set_default_size(window, 1280, 720);
   gtk_widget_show(GTK_WIDGET(window));
 
