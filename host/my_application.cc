@@ -9,6 +9,7 @@
 
 #include "host/application_id.h"
 #include "host/idle_plugin/vimo_vimo_idle_plugin.h"
+#include "host/plugins/png_icon.h"
 #include "host/plugin_registrant.h"
 #include "vimo/engine/engine_view.h"
 
@@ -56,11 +57,10 @@ static void use_own_icon(const vimo::engine::EngineProject& project) {
   GList* icons = nullptr;
   for (const auto& theme : {project.assetsPath() / "assets" / "icons" / "hicolor",
                             project.assetsPath().parent_path() / "icons" / "hicolor"}) {
-    for (const char* size : {"16x16", "32x32", "48x48", "64x64"}) {
-      const auto file = theme / size / "apps" / (std::string(VIMO_APPLICATION_ID) + ".png");
-      if (GdkPixbuf* icon = gdk_pixbuf_new_from_file(file.c_str(), nullptr)) {
-        icons = g_list_append(icons, icon);
-      }
+    for (const int size : {16, 32, 48, 64}) {
+      const auto name = std::to_string(size) + "x" + std::to_string(size);
+      const auto file = theme / name / "apps" / (std::string(VIMO_APPLICATION_ID) + ".png");
+      if (GdkPixbuf* icon = loadIcon(file.string(), size, nullptr)) icons = g_list_append(icons, icon);
     }
     if (icons != nullptr) break;
   }
