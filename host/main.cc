@@ -4,30 +4,32 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "host/my_application.h"
+#include "protocol/restart_protocol.h"
 
 namespace {
 
 bool processIsGone(pid_t pid) {
   if (kill(pid, 0) != 0) return errno == ESRCH;
-  // An ended process its parent has not yet reaped still answers kill().
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string field;
-  for (int i = 0; i < 3 && stat >> field; ++i) {
-  }
-  return field == "Z";
+  // An ended process its parent has not yet reaped still answers kill(). Its
+  // state follows the command name, which is in parentheses and may hold spaces.
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto name_end = stat.rfind(')');
+  return name_end == std::string::npos || stat.compare(name_end + 1, 3, " Z ") == 0;
 }
 
 // A restart (after a restore) starts this program while the old instance is
 // still ending; the one-instance rule would hand this launch to it. Waits,
 // a few seconds at most, until it is gone.
 void waitForThePreviousInstance() {
-  const char* value = g_getenv("VIMO_WAIT_FOR_PID");
+  const char* value = g_getenv(vimo::protocol::kWaitForProcess);
   if (value == nullptr) return;
   const pid_t pid = static_cast<pid_t>(std::strtol(value, nullptr, 10));
-  g_unsetenv("VIMO_WAIT_FOR_PID");
+  g_unsetenv(vimo::protocol::kWaitForProcess);
   if (pid <= 1) return;
   for (int i = 0; i < 200 && !processIsGone(pid); ++i) g_usleep(50'000);
 }

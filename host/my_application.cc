@@ -2,8 +2,6 @@
 
 #include <gtkmm/main.h>
 
-#include <filesystem>
-
 #include <string>
 #include <vector>
 

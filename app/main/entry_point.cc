@@ -17,11 +17,17 @@ vimo::async::Task<void> runApplication(vimo::engine::EngineHost* host,
   const auto folder = vimo::appSupportDirectory();
   if (!folder.empty()) {
     options.settingsFile = folder / vimo::KeyValueStore::kFileName;
-    application->folderLock = vimo::DataFolderLock::tryAcquire(folder);
-    if (!application->folderLock) {
-      g_printerr("vimo: another Vimo-vimo is using %s; this one neither recovers nor tracks\n",
-                 folder.c_str());
-      options.platform.trackingRefusal = vimo::TrackingRefusal::otherInstance;
+    try {
+      application->folderLock = vimo::DataFolderLock::tryAcquire(folder);
+      if (!application->folderLock) {
+        g_printerr("vimo: another Vimo-vimo is using %s; this one neither recovers nor tracks\n",
+                   folder.c_str());
+        options.platform.trackingRefusal = vimo::TrackingRefusal::otherInstance;
+      }
+    } catch (const std::exception& e) {
+      // A folder that holds no lock file holds no database either: the
+      // program starts as it always did and the stores report their own errors.
+      g_printerr("vimo: %s\n", e.what());
     }
   }
   options.autostartService = std::make_shared<vimo::LaunchAtStartupAutostartService>();

@@ -14,8 +14,6 @@ class AppRestarter {
 // process to end, then ends the application's main loop.
 class ProcessRestarter final : public AppRestarter {
  public:
-  // Read by the host program at start: the process to wait for.
-  static constexpr const char* kWaitForProcess = "VIMO_WAIT_FOR_PID";
   void restart() override;
 };
 

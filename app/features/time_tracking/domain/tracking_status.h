@@ -6,10 +6,6 @@ namespace vimo {
 // counting as idle; `stopped`: no session.
 enum class TrackingStatus { stopped, running, paused };
 
-}  // namespace vimo
-
-namespace vimo {
-
 // Why this instance may not start a session: another instance holds the data
 // folder, or the database was replaced under it by a restore and only a
 // restart reads it afresh.

@@ -45,7 +45,7 @@ void TrackingController::onClose() {
   _closed = true;
   _ticker.reset();
   _powerSubscription.reset();
-  if (_deps.sleepInhibitor) _deps.sleepInhibitor->release();
+  _deps.sleepInhibitor->release();
 }
 
 async::Task<void> TrackingController::toggle() {
@@ -251,11 +251,7 @@ void TrackingController::_enterSleep() {
 
 async::Task<void> TrackingController::_writeCheckpointThenAllowSleep(LocalDateTime at) {
   auto self = shared_from_this();
-  if (_timeline) {
-    co_await ignoringErrors(_deps.checkpointStore->save(
-        {_timeline->startedAt(), _timeline->endAt(at), _timeline->active(), _timeline->idle(),
-         currentProjectId.get(), currentTaskId.get()}));
-  }
+  if (_timeline) co_await ignoringErrors(_deps.checkpointStore->save(_checkpointAt(at)));
   _deps.sleepInhibitor->release();
 }
 
@@ -329,11 +325,7 @@ async::Task<void> TrackingController::_rolloverDay(ClockReading reading, std::ui
   co_await _refreshToday();
   _goalNotifiedAt.reset();
   _lastCheckpointAt = reading.awake;
-  if (_timeline) {
-    co_await ignoringErrors(_deps.checkpointStore->save(
-        {_timeline->startedAt(), now, _timeline->active(), _timeline->idle(),
-         currentProjectId.get(), currentTaskId.get()}));
-  }
+  if (_timeline) co_await ignoringErrors(_deps.checkpointStore->save(_checkpointAt(now)));
 }
 
 void TrackingController::_maybeNotifyGoal() {
@@ -348,14 +340,15 @@ void TrackingController::_maybeNotifyGoal() {
   }
 }
 
+SessionCheckpoint TrackingController::_checkpointAt(LocalDateTime at) const {
+  return {_timeline->startedAt(), _timeline->endAt(at), _timeline->active(), _timeline->idle(),
+          currentProjectId.get(), currentTaskId.get()};
+}
+
 void TrackingController::_writeCheckpoint(LocalDateTime at) {
   if (!_timeline) return;
-  async::startWithoutWaiting(
-      ignoringErrors(_deps.checkpointStore->save({_timeline->startedAt(), _timeline->endAt(at),
-                                                  _timeline->active(),
-                                                  _timeline->idle(), currentProjectId.get(),
-                                                  currentTaskId.get()})),
-      "checkpoint");
+  async::startWithoutWaiting(ignoringErrors(_deps.checkpointStore->save(_checkpointAt(at))),
+                             "checkpoint");
 }
 
 }  // namespace vimo

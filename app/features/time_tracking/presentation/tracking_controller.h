@@ -102,6 +102,8 @@ class TrackingController : public di::Lifecycle,
   void _maybeNotifyGoal();
   void _enterSleep();
   void _publishTimeline();
+  // The open session as a checkpoint taken at `at`.
+  [[nodiscard]] SessionCheckpoint _checkpointAt(LocalDateTime at) const;
   void _writeCheckpoint(LocalDateTime at);
   async::Task<void> _writeCheckpointThenAllowSleep(LocalDateTime at);
   async::Task<void> _storeTimeline(LocalDateTime endedAt);
