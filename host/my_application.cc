@@ -2,6 +2,7 @@
 
 #include <gtkmm/main.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@
 #include "host/idle_plugin/vimo_vimo_idle_plugin.h"
 #include "host/plugins/png_icon.h"
 #include "host/plugin_registrant.h"
+#include "host/remote/command_line.h"
+#include "host/remote/dbus_remote_control.h"
+#include "host/remote/status_report.h"
 #include "vimo/engine/engine_view.h"
 
 // Xlib macros clash with gtkmm names, so the X11 header comes last.
@@ -17,6 +21,8 @@
 struct _MyApplication {
   GtkApplication parent_instance;
   gchar** entry_point_arguments;
+  // Shared with the application once its view exists; outlives it.
+  std::shared_ptr<DbusRemoteControl>* remote;
 };
 
 G_DEFINE_TYPE(MyApplication, my_application, GTK_TYPE_APPLICATION)
@@ -103,59 +109,176 @@ static void my_application_activate(GApplication* application) {
 
   vimo_register_plugins(*view);
   vimo_vimo_idle_plugin_register(&view->messenger());
+  view->provide(vimo::protocol::kRemoteControlService, *self->remote);
 
   gtk_widget_grab_focus(GTK_WIDGET(view->gobj()));
 }
 
-// --help and --version answer here and end the launch: no window, no
-// contact with a running instance.
-static bool answered_on_the_command_line(gchar** arguments, int* exit_status) {
-  for (gchar** arg = arguments + 1; *arg != nullptr; ++arg) {
-    if (g_strcmp0(*arg, "--help") == 0 || g_strcmp0(*arg, "-h") == 0) {
-      g_print(
-          "Usage: vimo-vimo [--help] [--version]\n"
-          "\n"
-          "A desktop time tracker with break reminders. Starting it again brings\n"
-          "the running window to the front.\n"
-          "\n"
-          "Options:\n"
-          "  -h, --help   show this help and exit\n"
-          "  --version    show the version and exit\n"
-          "\n"
-          "See vimo-vimo(1) for the files it keeps and the environment it reads.\n");
-      *exit_status = 0;
-      return true;
-    }
-    if (g_strcmp0(*arg, "--version") == 0) {
-      g_print("vimo-vimo %s\n", VIMO_VERSION);
-      *exit_status = 0;
-      return true;
-    }
-  }
-  return false;
+static std::vector<std::string> arguments_after_the_name(gchar** arguments) {
+  std::vector<std::string> after;
+  for (gchar** arg = arguments + 1; arg != nullptr && *arg != nullptr; ++arg) after.emplace_back(*arg);
+  return after;
 }
 
+// Prints the running instance's status; never starts one.
+static int print_status(bool json) {
+  try {
+    const auto status = queryRunningStatus(VIMO_APPLICATION_ID);
+    if (!status) {
+      g_print("not running\n");
+      return kExitNotRunning;
+    }
+    g_print("%s\n", (json ? statusJson(*status) : statusLine(*status)).c_str());
+    return 0;
+  } catch (const std::exception& e) {
+    g_printerr("vimo-vimo: the running instance did not answer: %s\n", e.what());
+    return kExitRefused;
+  }
+}
+
+// Help, version, status and wrong usage are answered by this process alone:
+// no window and no contact with a running instance beyond the status
+// question. Everything else goes the GApplication way: to the running
+// instance's command line handler, or to this one's when none runs.
 static gboolean my_application_local_command_line(GApplication* application, gchar*** arguments,
                                                   int* exit_status) {
   MyApplication* self = MY_APPLICATION(application);
-  if (answered_on_the_command_line(*arguments, exit_status)) return TRUE;
-  // Everything after the program name goes to the application unchanged.
-  self->entry_point_arguments = g_strdupv(*arguments + 1);
-
-  g_autoptr(GError) error = nullptr;
-  if (!g_application_register(application, nullptr, &error)) {
-    g_warning("Failed to register: %s", error->message);
-    *exit_status = 1;
-    return TRUE;
+  const auto parsed = parseCommandLine(arguments_after_the_name(*arguments));
+  switch (parsed.kind) {
+    case ParsedCommandLine::Kind::help:
+      g_print("%s", kCommandLineUsage);
+      *exit_status = 0;
+      return TRUE;
+    case ParsedCommandLine::Kind::version:
+      g_print("vimo-vimo %s\n", VIMO_VERSION);
+      *exit_status = 0;
+      return TRUE;
+    case ParsedCommandLine::Kind::usageError:
+      g_printerr("vimo-vimo: %s\nTry 'vimo-vimo --help'.\n", parsed.error.c_str());
+      *exit_status = kExitUsage;
+      return TRUE;
+    case ParsedCommandLine::Kind::status:
+      *exit_status = print_status(parsed.json);
+      return TRUE;
+    case ParsedCommandLine::Kind::launch:
+    case ParsedCommandLine::Kind::request:
+    case ParsedCommandLine::Kind::service:
+      break;
   }
+  self->entry_point_arguments = g_strdupv(*arguments + 1);
+  return G_APPLICATION_CLASS(my_application_parent_class)
+      ->local_command_line(application, arguments, exit_status);
+}
 
-  g_application_activate(application);
-  *exit_status = 0;
-  return TRUE;
+static bool has_window(GApplication* application) {
+  return gtk_application_get_active_window(GTK_APPLICATION(application)) != nullptr;
+}
+
+// Start and toggle start the program where it only runs as a D-Bus service or
+// was just launched for them; an existing window stays where it is, hidden
+// in the tray or not.
+static void make_sure_the_program_runs(GApplication* application) {
+  if (!has_window(application)) g_application_activate(application);
+}
+
+static void submit_request(MyApplication* self, const vimo::protocol::RemoteRequest& request,
+                           GApplicationCommandLine* asker) {
+  GApplication* application = G_APPLICATION(self);
+  if (request.command == vimo::protocol::RemoteCommand::show) {
+    g_application_activate(application);
+    return;
+  }
+  if (request.command == vimo::protocol::RemoteCommand::start ||
+      request.command == vimo::protocol::RemoteCommand::toggle) {
+    make_sure_the_program_runs(application);
+  } else if (!has_window(application)) {
+    // Stop and quit have nothing to act on in a program that was not running.
+    if (asker != nullptr) {
+      g_application_command_line_printerr(asker, "not running\n");
+      g_application_command_line_set_exit_status(asker, kExitNotRunning);
+    }
+    return;
+  }
+  // The asker waits for the answer: its exit status and message come from it.
+  if (asker != nullptr) g_object_ref(asker);
+  (*self->remote)->submit(request, [asker](std::optional<std::string> error) {
+    if (asker == nullptr) {
+      if (error) g_printerr("vimo-vimo: %s\n", error->c_str());
+      return;
+    }
+    if (error) {
+      g_application_command_line_printerr(asker, "vimo-vimo: %s\n", error->c_str());
+      g_application_command_line_set_exit_status(asker, kExitRefused);
+    }
+    g_object_unref(asker);
+  });
+}
+
+static int my_application_command_line(GApplication* application,
+                                       GApplicationCommandLine* command_line) {
+  MyApplication* self = MY_APPLICATION(application);
+  gchar** arguments = g_application_command_line_get_arguments(command_line, nullptr);
+  const auto parsed = parseCommandLine(arguments_after_the_name(arguments));
+  g_strfreev(arguments);
+  switch (parsed.kind) {
+    case ParsedCommandLine::Kind::request:
+      submit_request(self, parsed.request, command_line);
+      break;
+    case ParsedCommandLine::Kind::usageError:
+      // The asking process checked its arguments already; an older or newer
+      // program may still send what this one does not know.
+      g_application_command_line_printerr(command_line, "vimo-vimo: %s\n", parsed.error.c_str());
+      g_application_command_line_set_exit_status(command_line, kExitUsage);
+      break;
+    default:
+      g_application_activate(application);
+      break;
+  }
+  // An answer that came at once has set the status already.
+  return g_application_command_line_get_exit_status(command_line);
+}
+
+template <vimo::protocol::RemoteCommand command>
+static void on_action(GSimpleAction*, GVariant*, gpointer self) {
+  vimo::protocol::RemoteRequest request;
+  request.command = command;
+  submit_request(MY_APPLICATION(self), request, nullptr);
+}
+
+// The application's actions, exported on the session bus by GApplication:
+// `gapplication action app.vimovimo.VimoVimo toggle` and desktop shells use them.
+static void add_actions(GApplication* application) {
+  using vimo::protocol::RemoteCommand;
+  static const GActionEntry entries[] = {
+      {"start", on_action<RemoteCommand::start>, nullptr, nullptr, nullptr, {}},
+      {"stop", on_action<RemoteCommand::stop>, nullptr, nullptr, nullptr, {}},
+      {"toggle", on_action<RemoteCommand::toggle>, nullptr, nullptr, nullptr, {}},
+      {"show", on_action<RemoteCommand::show>, nullptr, nullptr, nullptr, {}},
+      {"quit", on_action<RemoteCommand::quit>, nullptr, nullptr, nullptr, {}},
+  };
+  g_action_map_add_action_entries(G_ACTION_MAP(application), entries, G_N_ELEMENTS(entries),
+                                  application);
+}
+
+static gboolean my_application_dbus_register(GApplication* application, GDBusConnection* connection,
+                                             const gchar* object_path, GError** error) {
+  if (!G_APPLICATION_CLASS(my_application_parent_class)
+           ->dbus_register(application, connection, object_path, error)) {
+    return FALSE;
+  }
+  return (*MY_APPLICATION(application)->remote)->exportOn(connection, object_path, error);
+}
+
+static void my_application_dbus_unregister(GApplication* application, GDBusConnection* connection,
+                                           const gchar* object_path) {
+  (*MY_APPLICATION(application)->remote)->unexport();
+  G_APPLICATION_CLASS(my_application_parent_class)
+      ->dbus_unregister(application, connection, object_path);
 }
 
 static void my_application_startup(GApplication* application) {
   G_APPLICATION_CLASS(my_application_parent_class)->startup(application);
+  add_actions(application);
 }
 
 static void my_application_shutdown(GApplication* application) {
@@ -168,24 +291,37 @@ static void my_application_dispose(GObject* object) {
   G_OBJECT_CLASS(my_application_parent_class)->dispose(object);
 }
 
+static void my_application_finalize(GObject* object) {
+  delete MY_APPLICATION(object)->remote;
+  G_OBJECT_CLASS(my_application_parent_class)->finalize(object);
+}
+
 static void my_application_class_init(MyApplicationClass* klass) {
   G_APPLICATION_CLASS(klass)->activate = my_application_activate;
   G_APPLICATION_CLASS(klass)->local_command_line = my_application_local_command_line;
+  G_APPLICATION_CLASS(klass)->command_line = my_application_command_line;
+  G_APPLICATION_CLASS(klass)->dbus_register = my_application_dbus_register;
+  G_APPLICATION_CLASS(klass)->dbus_unregister = my_application_dbus_unregister;
   G_APPLICATION_CLASS(klass)->startup = my_application_startup;
   G_APPLICATION_CLASS(klass)->shutdown = my_application_shutdown;
   G_OBJECT_CLASS(klass)->dispose = my_application_dispose;
+  G_OBJECT_CLASS(klass)->finalize = my_application_finalize;
 }
 
-static void my_application_init(MyApplication* self) { self->entry_point_arguments = nullptr; }
+static void my_application_init(MyApplication* self) {
+  self->entry_point_arguments = nullptr;
+  self->remote = new std::shared_ptr<DbusRemoteControl>(std::make_shared<DbusRemoteControl>());
+}
 
 MyApplication* my_application_new() {
   g_set_prgname(VIMO_APPLICATION_ID);
   // The view is a gtkmm widget; gtkmm must know its types before the first one.
   Gtk::Main::init_gtkmm_internals();
-  // One instance per desktop session: a later launch activates this one.
+  // One instance per desktop session: a later launch hands its command line
+  // to this one.
   return MY_APPLICATION(g_object_new(my_application_get_type(), "application-id",
-                                     VIMO_APPLICATION_ID, "flags", G_APPLICATION_DEFAULT_FLAGS,
-                                     nullptr));
+                                     VIMO_APPLICATION_ID, "flags",
+                                     G_APPLICATION_HANDLES_COMMAND_LINE, nullptr));
 }
 
 gchar** my_application_get_arguments(MyApplication* self) { return self->entry_point_arguments; }

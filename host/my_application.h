@@ -6,7 +6,8 @@ G_BEGIN_DECLS
 
 G_DECLARE_FINAL_TYPE(MyApplication, my_application, MY, APPLICATION, GtkApplication)
 
-// The application object: one instance per launch (never unique).
+// The application object: one per desktop session; a later launch hands its
+// command line to the running one.
 MyApplication* my_application_new();
 
 // The arguments after the program name, as stored by the command-line handler;

@@ -8,6 +8,7 @@
 #include "vimo/engine/engine_host.h"
 #include "vimo/engine/plugin_registry.h"
 #include "vimo/platform/plugin_names.h"
+#include "protocol/remote_control.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ vimo::async::Task<void> runApplication(vimo::engine::EngineHost* host,
   options.platform.fileDialogs =
       host->plugins().serviceAs<vimo::platform::FileDialogs>(vimo::plugins::kFileSelector);
   options.tray = host->plugins().serviceAs<vimo::platform::TrayIcon>(vimo::plugins::kTrayIcon);
+  options.remoteControl = host->plugins().serviceAs<vimo::protocol::RemoteControl>(
+      vimo::protocol::kRemoteControlService);
   co_await vimo::startUp(application, options);
   host->surface().add(application->root->widget());
   application->root->widget().show();
@@ -48,7 +51,8 @@ vimo::async::Task<void> runApplication(vimo::engine::EngineHost* host,
 }  // namespace
 
 // The engine runs this once the host's window and plugins are in place. The
-// host's arguments are not used: there are no command-line options.
+// host's arguments are not used: the host turns its command line into
+// requests on the remote control.
 extern "C" __attribute__((visibility("default"))) void vimo_app_entry_point(
     vimo::engine::EngineHost* host) {
   auto application = std::make_shared<vimo::Application>();

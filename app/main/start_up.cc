@@ -4,10 +4,15 @@
 #include "app/core/platform/desktop_shell.h"
 #include "app/features/settings/data/shared_prefs_settings_repository.h"
 #include "app/main/vimo_vimo_app.h"
+#include "app/features/remote_control/presentation/remote_control_controller.h"
+#include "app/features/time_tracking/presentation/tray_tracking_status.h"
 
 namespace vimo {
 
 Application::~Application() {
+  languageSubscription.reset();
+  remoteControl.reset();
+  trayStatus.reset();
   root.reset();
   container.reset();
   shell.reset();
@@ -39,6 +44,25 @@ async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions optio
   if (platform.timers == nullptr) platform.timers = &app->timers;
   AppBindings bindings(app->settingsRepository, app->autostartService, app->store, platform);
   app->root = std::make_unique<VimoVimoApp>(bindings, app->languageCode, *app->container);
+
+  auto* root = app->root.get();
+  auto texts = [root]() -> const AppLocalizations& { return root->texts(); };
+  auto tracking = app->container->find<TrackingController>();
+  if (app->shell) {
+    app->trayStatus =
+        std::make_unique<TrayTrackingStatus>(*app->shell, tracking, *platform.timers, texts);
+    app->languageSubscription.emplace(
+        root->subscribeLanguage([tray = app->trayStatus.get()] { tray->refresh(); }));
+  }
+  if (options.remoteControl) {
+    auto* shell = app->shell.get();
+    app->remoteControl = std::make_shared<RemoteControlController>(RemoteControlController::Dependencies{
+        options.remoteControl, tracking, app->container->find<ProjectRepository>(),
+        app->container->find<TaskRepository>(), texts, [shell] {
+          if (shell != nullptr) shell->quit();
+        }});
+    app->remoteControl->attach();
+  }
 }
 
 }  // namespace vimo

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/core/async/task.h"
@@ -13,6 +14,10 @@
 #include "vimo/platform/tray_icon.h"
 #include "vimo/platform/window_manager.h"
 #include "app/core/platform/key_value_store.h"
+#include "app/core/state/observable.h"
+#include "protocol/remote_control.h"
+#include "app/features/remote_control/presentation/remote_control_controller.h"
+#include "app/features/time_tracking/presentation/tray_tracking_status.h"
 #include "app/core/time/clock.h"
 #include "app/features/settings/domain/autostart_service.h"
 #include "app/features/settings/domain/settings_repository.h"
@@ -36,6 +41,10 @@ struct Application {
   std::unique_ptr<DesktopShell> shell;
   std::unique_ptr<di::Container> container;
   std::unique_ptr<VimoVimoApp> root;
+  // Follow the root's screens and controllers, so they go first.
+  std::unique_ptr<TrayTrackingStatus> trayStatus;
+  std::shared_ptr<RemoteControlController> remoteControl;
+  std::optional<Subscription> languageSubscription;
 
   ~Application();
 };
@@ -49,10 +58,14 @@ struct StartUpOptions {
   // The window and the tray; without a window manager (tests) there is no shell.
   std::shared_ptr<platform::WindowManager> windowManager;
   std::shared_ptr<platform::TrayIcon> tray;
+  // Commands and status questions from outside the window; absent in tests
+  // that need none.
+  std::shared_ptr<protocol::RemoteControl> remoteControl;
 };
 
 // The start-up sequence: settings, first-run defaults, login entry, language,
-// then the root application. Fills `application` step by step; errors propagate.
+// then the root application, and last what follows tracking from outside the
+// window (the tray's entry, commands from other processes). Fills `application` step by step; errors propagate.
 async::Task<void> startUp(std::shared_ptr<Application> application, StartUpOptions options);
 
 }  // namespace vimo

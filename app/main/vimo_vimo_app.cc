@@ -85,6 +85,7 @@ void VimoVimoApp::setLanguage(std::string languageCode) {
   while (_navigator.depth() > 0) _navigator.pop();
   buildHome();
   for (auto& build : reopen) open(build);
+  _languageChanged.emit();
 }
 
 void VimoVimoApp::open(std::function<std::unique_ptr<View>()> build) {

@@ -19,6 +19,7 @@
 #include "app/core/di/app_bindings.h"
 #include "app/core/di/container.h"
 #include "app/core/l10n/app_localizations.h"
+#include "app/core/state/observable.h"
 
 namespace vimo {
 
@@ -37,6 +38,10 @@ class VimoVimoApp final : public View {
   [[nodiscard]] const AppLocalizations& texts() const { return *_texts; }
   // Switches the language at once: every screen is built again in it.
   void setLanguage(std::string languageCode);
+  // Told after every language switch, once the screens are built again.
+  [[nodiscard]] Subscription subscribeLanguage(std::function<void()> observer) {
+    return Subscription(_languageChanged.connect(std::move(observer)));
+  }
   Navigator& navigator() { return _navigator; }
   // A transient message at the bottom of the window, for 3 seconds; one
   // that offers an action stays until the action is taken.
@@ -51,6 +56,7 @@ class VimoVimoApp final : public View {
   di::Container& _container;
   std::string _languageCode;
   std::unique_ptr<AppLocalizations> _texts;
+  sigc::signal<void()> _languageChanged;
   Gtk::Overlay _root;
   Gtk::Stack _screens;
   Navigator _navigator{_screens, _container};

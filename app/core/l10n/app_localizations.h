@@ -33,6 +33,13 @@ class AppLocalizations {
   [[nodiscard]] virtual std::string stopFailed() const = 0;
   [[nodiscard]] virtual std::string otherInstanceTracks() const = 0;
 
+  // Commands from outside the window (command line, D-Bus), answered on the
+  // asker's terminal.
+  [[nodiscard]] virtual std::string noProjectNamed(const std::string& name) const = 0;
+  [[nodiscard]] virtual std::string noTaskNamed(const std::string& task,
+                                                const std::string& project) const = 0;
+  [[nodiscard]] virtual std::string severalProjectsNamed(const std::string& name) const = 0;
+
   // Projects and tasks board.
   [[nodiscard]] std::string boardTitle() const { return projectsTooltip(); }
   [[nodiscard]] virtual std::string projectNameHint() const = 0;
@@ -118,6 +125,16 @@ class AppLocalizationsEn final : public AppLocalizations {
   [[nodiscard]] std::string otherInstanceTracks() const override {
     return "Another Vimo-vimo is using this data; this window does not track.";
   }
+  [[nodiscard]] std::string noProjectNamed(const std::string& name) const override {
+    return "There is no active project named “" + name + "”.";
+  }
+  [[nodiscard]] std::string noTaskNamed(const std::string& task,
+                                        const std::string& project) const override {
+    return "The project “" + project + "” has no active task named “" + task + "”.";
+  }
+  [[nodiscard]] std::string severalProjectsNamed(const std::string& name) const override {
+    return "Several active projects are named “" + name + "”; start the one you mean from the board.";
+  }
   [[nodiscard]] std::string projectNameHint() const override { return "Project name"; }
   [[nodiscard]] std::string projectsDialogTitle() const override { return "Projects"; }
   [[nodiscard]] std::string add() const override { return "Add"; }
@@ -197,6 +214,18 @@ class AppLocalizationsFr final : public AppLocalizations {
   }
   [[nodiscard]] std::string otherInstanceTracks() const override {
     return "Un autre Vimo-vimo utilise ces données ; cette fenêtre ne suit pas le temps.";
+  }
+  [[nodiscard]] std::string noProjectNamed(const std::string& name) const override {
+    return "Aucun projet actif ne s’appelle « " + name + " ».";
+  }
+  [[nodiscard]] std::string noTaskNamed(const std::string& task,
+                                        const std::string& project) const override {
+    return "Le projet « " + project + " » n’a aucune tâche active nommée « " +
+           task + " ».";
+  }
+  [[nodiscard]] std::string severalProjectsNamed(const std::string& name) const override {
+    return "Plusieurs projets actifs s’appellent « " + name +
+           " » ; lancez le bon depuis le tableau.";
   }
   [[nodiscard]] std::string projectNameHint() const override { return "Nom du projet"; }
   [[nodiscard]] std::string projectsDialogTitle() const override { return "Projets"; }

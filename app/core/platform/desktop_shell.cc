@@ -3,6 +3,8 @@
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/platform/window_placement.h"
 
+#include <vector>
+
 namespace vimo {
 
 DesktopShell::DesktopShell(std::shared_ptr<SettingsRepository> settings,
@@ -35,6 +37,7 @@ async::Task<void> DesktopShell::init() {
     _tray->setActivateHandler([this] { _showAndFocus(); });
     _tray->setMenuHandler([this](const std::string& key) {
       if (key == "show") _showAndFocus();
+      if (key == "tracking" && _onTrackingEntry) _onTrackingEntry();
       if (key == "quit") _destroy();
     });
     try {
@@ -43,7 +46,7 @@ async::Task<void> DesktopShell::init() {
     } catch (const std::exception&) {
       // No tray or no icon: the window works without them.
     }
-    _tray->setMenu({{"show", "Vimo-vimo", false}, {"", "", true}, {"quit", "Quit", false}});
+    _publishMenu();
   }
   return async::completedTask();
 }
@@ -60,6 +63,31 @@ async::Task<void> DesktopShell::onWindowClose() {
     co_return;
   }
   _destroy();
+}
+
+void DesktopShell::setTrackingEntry(const std::string& label, std::function<void()> onChoose) {
+  _onTrackingEntry = std::move(onChoose);
+  if (label == _trackingLabel) return;
+  _trackingLabel = label;
+  _publishMenu();
+}
+
+void DesktopShell::setToolTip(const std::string& text) {
+  if (!_tray) return;
+  try {
+    _tray->setToolTip(text);
+  } catch (const std::exception&) {
+    // The tooltip is never worth a failure.
+  }
+}
+
+void DesktopShell::_publishMenu() {
+  if (!_tray) return;
+  std::vector<platform::TrayMenuItem> items{{"show", "Vimo-vimo", false}};
+  if (!_trackingLabel.empty()) items.push_back({"tracking", _trackingLabel, false});
+  items.push_back({"", "", true});
+  items.push_back({"quit", "Quit", false});
+  _tray->setMenu(std::move(items));
 }
 
 void DesktopShell::_showAndFocus() {

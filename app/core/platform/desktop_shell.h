@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <memory>
 
 #include "app/core/async/task.h"
@@ -28,14 +30,25 @@ class DesktopShell {
   async::Task<void> init();
   async::Task<void> onWindowClose();
 
+  // The tray's tracking entry, set once the screens exist: placed above
+  // "Quit", and `onChoose` runs when it is picked. An unchanged label leaves
+  // the menu as it is.
+  void setTrackingEntry(const std::string& label, std::function<void()> onChoose);
+  void setToolTip(const std::string& text);
+  // As the tray's "Quit": the window goes and the program ends.
+  void quit() { _destroy(); }
+
  private:
   void _showAndFocus();
   void _destroy();
+  void _publishMenu();
 
   std::shared_ptr<SettingsRepository> _settings;
   std::shared_ptr<platform::WindowManager> _window;
   std::shared_ptr<platform::TrayIcon> _tray;
   std::filesystem::path _logo;
+  std::string _trackingLabel;
+  std::function<void()> _onTrackingEntry;
 };
 
 }  // namespace vimo

@@ -1,0 +1,181 @@
+#include "app/features/remote_control/presentation/remote_control_controller.h"
+
+#include <chrono>
+#include <exception>
+
+#include "app/core/async/fire_and_forget.h"
+
+namespace vimo {
+namespace {
+
+using protocol::RemoteCommand;
+using protocol::RemoteRequest;
+
+std::int64_t wholeSeconds(Duration duration) {
+  return std::chrono::duration_cast<std::chrono::seconds>(duration).count();
+}
+
+const char* statusName(TrackingStatus status) {
+  switch (status) {
+    case TrackingStatus::running:
+      return "running";
+    case TrackingStatus::paused:
+      return "paused";
+    case TrackingStatus::stopped:
+      break;
+  }
+  return "stopped";
+}
+
+// Serves one request and answers it; quitting comes after the answer, so the
+// asker hears back before the program ends.
+async::Task<void> serve(std::shared_ptr<RemoteControlController> self, RemoteRequest request,
+                        protocol::RemoteControl::Reply reply, std::function<void()> quit) {
+  std::optional<std::string> error;
+  try {
+    error = co_await self->carryOut(request);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  reply(error);
+  if (request.command == RemoteCommand::quit && !error && quit) quit();
+}
+
+}  // namespace
+
+RemoteControlController::RemoteControlController(Dependencies dependencies)
+    : _deps(std::move(dependencies)) {}
+
+RemoteControlController::~RemoteControlController() {
+  _deps.remote->setHandler(nullptr);
+  _deps.remote->setStatusSource(nullptr);
+}
+
+void RemoteControlController::attach() {
+  std::weak_ptr<RemoteControlController> weak = weak_from_this();
+  auto announce = [weak](const auto&) {
+    if (auto self = weak.lock()) async::startWithoutWaiting(self->_announce(), "announcing the status");
+  };
+  _subscriptions.push_back(_deps.tracking->status.subscribe(announce));
+  _subscriptions.push_back(_deps.tracking->currentProjectId.subscribe(announce));
+  _subscriptions.push_back(_deps.tracking->currentTaskId.subscribe(announce));
+  _deps.remote->setStatusSource([this] { return status(); });
+  _deps.remote->setHandler([weak](const RemoteRequest& request, protocol::RemoteControl::Reply reply) {
+    auto self = weak.lock();
+    if (!self) {
+      reply("Vimo-vimo is shutting down.");
+      return;
+    }
+    async::startWithoutWaiting(serve(self, request, std::move(reply), self->_deps.quit),
+                               "a command from outside the window");
+  });
+  async::startWithoutWaiting(_announce(), "announcing the status");
+}
+
+async::Task<std::optional<std::string>> RemoteControlController::carryOut(RemoteRequest request) {
+  auto& tracking = *_deps.tracking;
+  switch (request.command) {
+    case RemoteCommand::start:
+      co_return co_await _start(request);
+    case RemoteCommand::toggle:
+      if (!tracking.isRunning()) {
+        if (auto why = _refusal()) co_return why;
+      }
+      co_await tracking.toggle();
+      break;
+    case RemoteCommand::stop:
+      if (tracking.isRunning()) co_await tracking.stop();
+      break;
+    case RemoteCommand::show:
+    case RemoteCommand::quit:
+      // The host shows the window itself; quitting follows the answer.
+      co_return std::nullopt;
+  }
+  if (tracking.stopFailed.get()) co_return _deps.texts().stopFailed();
+  co_return std::nullopt;
+}
+
+async::Task<std::optional<std::string>> RemoteControlController::_start(const RemoteRequest& request) {
+  auto& tracking = *_deps.tracking;
+  if (auto why = _refusal()) co_return why;
+  if (request.project.empty()) {
+    if (!tracking.isRunning()) co_await tracking.toggle();
+    co_return std::nullopt;
+  }
+  std::vector<Project> named;
+  for (auto& project : co_await _deps.projects->activeProjects()) {
+    if (project.name == request.project) named.push_back(std::move(project));
+  }
+  // The texts are asked for after each wait: the language may change meanwhile.
+  if (named.empty()) co_return _deps.texts().noProjectNamed(request.project);
+  if (named.size() > 1) co_return _deps.texts().severalProjectsNamed(request.project);
+  const std::int64_t projectId = named.front().id.value_or(0);
+  std::optional<std::int64_t> taskId;
+  if (!request.task.empty()) {
+    for (const auto& task : co_await _deps.tasks->activeTasks()) {
+      if (task.projectId == projectId && task.name == request.task) {
+        taskId = task.id;
+        break;
+      }
+    }
+    if (!taskId) co_return _deps.texts().noTaskNamed(request.task, request.project);
+  }
+  if (!tracking.isTrackingTarget(projectId, taskId)) co_await tracking.playTarget(projectId, taskId);
+  if (tracking.isTrackingTarget(projectId, taskId)) {
+    // Known now; a status read before the announcement finishes shows them.
+    _projectName = request.project;
+    _taskName = request.task;
+  }
+  co_return std::nullopt;
+}
+
+std::optional<std::string> RemoteControlController::_refusal() const {
+  switch (_deps.tracking->refusal.get()) {
+    case TrackingRefusal::otherInstance:
+      return _deps.texts().otherInstanceTracks();
+    case TrackingRefusal::restartNeeded:
+      return _deps.texts().dataRestored();
+    case TrackingRefusal::none:
+      break;
+  }
+  return std::nullopt;
+}
+
+protocol::RemoteStatus RemoteControlController::status() const {
+  const auto& tracking = *_deps.tracking;
+  protocol::RemoteStatus status;
+  status.status = statusName(tracking.status.get());
+  status.activeSeconds = wholeSeconds(tracking.elapsed.get());
+  status.idleSeconds = wholeSeconds(tracking.idle.get());
+  status.todaySeconds = wholeSeconds(tracking.todayTotal());
+  if (tracking.isRunning()) {
+    status.project = _projectName;
+    status.task = _taskName;
+  }
+  return status;
+}
+
+async::Task<void> RemoteControlController::_announce() {
+  auto self = shared_from_this();
+  const auto mine = ++_announcements;
+  const auto projectId = _deps.tracking->currentProjectId.get();
+  const auto taskId = _deps.tracking->currentTaskId.get();
+  std::string project;
+  std::string task;
+  if (projectId) {
+    for (const auto& candidate : co_await _deps.projects->activeProjects()) {
+      if (candidate.id == projectId) project = candidate.name;
+    }
+  }
+  if (taskId) {
+    for (const auto& candidate : co_await _deps.tasks->activeTasks()) {
+      if (candidate.id == taskId) task = candidate.name;
+    }
+  }
+  if (mine != _announcements) co_return;
+  _projectName = std::move(project);
+  _taskName = std::move(task);
+  _deps.remote->statusChanged();
+}
+
+}  // namespace vimo

@@ -1,0 +1,130 @@
+#include "host/remote/command_line.h"
+
+#include <optional>
+
+const char* const kCommandLineUsage =
+    "Usage: vimo-vimo [COMMAND]\n"
+    "\n"
+    "A desktop time tracker with break reminders. Without a command it starts,\n"
+    "or brings the running window to the front.\n"
+    "\n"
+    "Commands, carried out by the running instance:\n"
+    "  --start [--project NAME [--task NAME]]\n"
+    "                   start tracking (the program starts if it is not running);\n"
+    "                   with a project, and a task of it, track those\n"
+    "  --stop           stop tracking and store the session\n"
+    "  --toggle         start or stop, as the main button does\n"
+    "  --show           show the window\n"
+    "  --quit           end the program\n"
+    "  --status [--json]\n"
+    "                   print \"stopped\", \"running HH:MM:SS\" or \"paused HH:MM:SS\",\n"
+    "                   then \" · PROJECT\" and \" / TASK\"; never starts the program\n"
+    "  -h, --help       show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Exit status: 0 done, 1 refused (the message says why), 2 wrong usage,\n"
+    "3 not running (--status, --stop, --quit).\n"
+    "\n"
+    "See vimo-vimo(1) for a status-bar example, the D-Bus interface, the files\n"
+    "it keeps and the environment it reads.\n";
+
+namespace {
+
+using vimo::protocol::RemoteCommand;
+
+std::optional<RemoteCommand> commandNamed(const std::string& argument) {
+  if (argument == "--start") return RemoteCommand::start;
+  if (argument == "--stop") return RemoteCommand::stop;
+  if (argument == "--toggle") return RemoteCommand::toggle;
+  if (argument == "--show") return RemoteCommand::show;
+  if (argument == "--quit") return RemoteCommand::quit;
+  return std::nullopt;
+}
+
+ParsedCommandLine usageError(std::string message) {
+  ParsedCommandLine parsed;
+  parsed.kind = ParsedCommandLine::Kind::usageError;
+  parsed.error = std::move(message);
+  return parsed;
+}
+
+// "--project NAME" or "--project=NAME" at arguments[i], which then moves past
+// the name. False for any other argument.
+bool readName(const std::vector<std::string>& arguments, std::size_t& i, const std::string& option,
+              std::optional<std::string>& name, std::string& error) {
+  const std::string& argument = arguments[i];
+  if (argument == option) {
+    if (i + 1 < arguments.size()) name = arguments[++i];
+  } else if (argument.rfind(option + "=", 0) == 0) {
+    name = argument.substr(option.size() + 1);
+  } else {
+    return false;
+  }
+  if (!name || name->empty()) error = option + " needs a name";
+  return true;
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+  ParsedCommandLine parsed;
+  std::optional<RemoteCommand> command;
+  bool status = false;
+  bool json = false;
+  std::optional<std::string> project;
+  std::optional<std::string> task;
+
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      parsed.kind = ParsedCommandLine::Kind::help;
+      return parsed;
+    }
+    if (argument == "--version") {
+      parsed.kind = ParsedCommandLine::Kind::version;
+      return parsed;
+    }
+    if (argument == "--gapplication-service") {
+      parsed.kind = ParsedCommandLine::Kind::service;
+      return parsed;
+    }
+    if (const auto named = commandNamed(argument)) {
+      if (command || status) return usageError("give one command at a time");
+      command = named;
+      continue;
+    }
+    if (argument == "--status") {
+      if (command || status) return usageError("give one command at a time");
+      status = true;
+      continue;
+    }
+    if (argument == "--json") {
+      json = true;
+      continue;
+    }
+    std::string error;
+    if (readName(arguments, i, "--project", project, error) ||
+        readName(arguments, i, "--task", task, error)) {
+      if (!error.empty()) return usageError(error);
+      continue;
+    }
+    return usageError("unknown argument \"" + argument + "\"");
+  }
+
+  if (json && !status) return usageError("--json goes with --status");
+  if ((project || task) && command != RemoteCommand::start) {
+    return usageError("--project and --task go with --start");
+  }
+  if (task && !project) return usageError("--task needs --project");
+  if (status) {
+    parsed.kind = ParsedCommandLine::Kind::status;
+    parsed.json = json;
+    return parsed;
+  }
+  if (!command) return parsed;
+  parsed.kind = ParsedCommandLine::Kind::request;
+  parsed.request.command = *command;
+  parsed.request.project = project.value_or("");
+  parsed.request.task = task.value_or("");
+  return parsed;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+// Control from outside the window: the command line of a second launch, the
+// application's D-Bus actions and its status interface. The host receives them
+// and hands them to the application through this interface; the application
+// answers with the tracking status. Both sides include this header, so the
+// names can never drift apart.
+namespace vimo::protocol {
+
+inline constexpr const char* kRemoteControlService = "RemoteControl";
+
+// On the application's object path, beside GApplication's own interfaces.
+inline constexpr const char* kStatusInterface = "app.vimovimo.VimoVimo.Tracking";
+
+enum class RemoteCommand { start, stop, toggle, show, quit };
+
+struct RemoteRequest {
+  RemoteCommand command = RemoteCommand::show;
+  // Only with start; empty for none.
+  std::string project;
+  std::string task;
+
+  friend bool operator==(const RemoteRequest&, const RemoteRequest&) = default;
+};
+
+struct RemoteStatus {
+  // "stopped", "running" or "paused".
+  std::string status = "stopped";
+  std::int64_t activeSeconds = 0;
+  std::int64_t idleSeconds = 0;
+  std::int64_t todaySeconds = 0;
+  // Empty when the session has none.
+  std::string project;
+  std::string task;
+
+  friend bool operator==(const RemoteStatus&, const RemoteStatus&) = default;
+};
+
+class RemoteControl {
+ public:
+  // Called once per request: with nothing when it was carried out, with a
+  // message for the person who asked when it was refused.
+  using Reply = std::function<void(std::optional<std::string> error)>;
+  using Handler = std::function<void(const RemoteRequest& request, Reply reply)>;
+
+  virtual ~RemoteControl() = default;
+  // Requests that arrived before a handler was set are handed to it now, in order.
+  virtual void setHandler(Handler handler) = 0;
+  // Read whenever someone asks for the status; must be cheap.
+  virtual void setStatusSource(std::function<RemoteStatus()> source) = 0;
+  // The status, project or task changed: tells whoever listens.
+  virtual void statusChanged() = 0;
+};
+
+}  // namespace vimo::protocol
