@@ -50,7 +50,10 @@ class FakeTrayIcon final : public platform::TrayIcon {
     if (failIcon) throw std::runtime_error("no tray");
     icon = path;
   }
-  void setToolTip(const std::string& text) override { toolTip = text; }
+  void setToolTip(const std::string& text) override {
+    toolTip = text;
+    ++toolTipWrites;
+  }
   void setMenu(std::vector<platform::TrayMenuItem> items) override { menu = std::move(items); }
   void setActivateHandler(std::function<void()> handler) override { onActivate = std::move(handler); }
   void setMenuHandler(std::function<void(const std::string&)> handler) override {
@@ -62,6 +65,7 @@ class FakeTrayIcon final : public platform::TrayIcon {
   bool host = true;
   std::string icon;
   std::string toolTip;
+  int toolTipWrites = 0;
   std::vector<platform::TrayMenuItem> menu;
   std::function<void()> onActivate;
   std::function<void(const std::string&)> onItem;

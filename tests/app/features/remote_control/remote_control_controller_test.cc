@@ -1,0 +1,203 @@
+#include "app/features/remote_control/presentation/remote_control_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/async/run_until_complete.h"
+#include "app/features/projects/data/project_repositories_impl.h"
+#include "app/features/time_tracking/data/session_repository_impl.h"
+#include "tests/fakes/fake_remote_control.h"
+#include "tests/support/database_fixture.h"
+#include "tests/support/tracking_controller_factory.h"
+
+namespace vimo {
+namespace {
+
+using protocol::RemoteCommand;
+using protocol::RemoteRequest;
+using std::chrono::seconds;
+
+// Requests from outside reach a real tracking controller over a real SQLite
+// file, on fake time; the host's end is a fake.
+class RemoteControlControllerTest : public testing::DatabaseFixture {
+ protected:
+  void SetUp() override {
+    database = openDatabase();
+    sessions = std::make_shared<SessionRepositoryImpl>(
+        std::make_shared<SessionLocalDataSource>(database), time);
+    projects = std::make_shared<ProjectRepositoryImpl>(
+        std::make_shared<ProjectLocalDataSource>(database), time);
+    tasks = std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database), time);
+    tracking = testing::makeTrackingController(sessions, home.root(), time);
+    tracking->onInit();
+    settle();
+    controller = std::make_shared<RemoteControlController>(RemoteControlController::Dependencies{
+        remote, tracking, projects, tasks, [this]() -> const AppLocalizations& { return *texts; },
+        [this] { ++quits; }});
+  }
+  void TearDown() override {
+    controller.reset();
+    if (tracking) tracking->onClose();
+  }
+
+  void settle() {
+    for (int i = 0; i < 100000 && !tracking->isSettled(); ++i) g_main_context_iteration(nullptr, TRUE);
+    async::drainMainLoop();
+  }
+  void pass(Duration length) {
+    for (Duration done(0); done < length; done += seconds(1)) {
+      time.advance(seconds(1));
+      settle();
+    }
+  }
+  std::optional<std::string> ask(RemoteCommand command, std::string project = "", std::string task = "") {
+    auto answer = remote->ask({command, std::move(project), std::move(task)});
+    settle();
+    return answer;
+  }
+  std::int64_t project(const std::string& name, bool archived = false) {
+    const auto id = await(projects->create({std::nullopt, name, std::nullopt, false}));
+    if (archived) raw()->exec("UPDATE projects SET archived = 1 WHERE id = " + std::to_string(id));
+    return id;
+  }
+  std::int64_t task(std::int64_t projectId, const std::string& name) {
+    return await(tasks->create({std::nullopt, projectId, name, false}));
+  }
+  std::size_t stored() {
+    return static_cast<std::size_t>(raw()->execAndGet("SELECT COUNT(*) FROM work_sessions").getInt());
+  }
+
+  testing::ScopedTimeZone paris{"Europe/Paris"};
+  testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 10)};
+  std::shared_ptr<db::AppDatabase> database;
+  std::shared_ptr<SessionRepositoryImpl> sessions;
+  std::shared_ptr<ProjectRepositoryImpl> projects;
+  std::shared_ptr<TaskRepositoryImpl> tasks;
+  std::shared_ptr<TrackingController> tracking;
+  std::shared_ptr<testing::FakeRemoteControl> remote = std::make_shared<testing::FakeRemoteControl>();
+  std::unique_ptr<AppLocalizations> texts = lookupAppLocalizations("en");
+  std::shared_ptr<RemoteControlController> controller;
+  int quits = 0;
+};
+
+TEST_F(RemoteControlControllerTest, StartStopAndToggleGoThroughTheTrackingController) {
+  controller->attach();
+  EXPECT_EQ(ask(RemoteCommand::start), std::nullopt);
+  EXPECT_EQ(tracking->status.get(), TrackingStatus::running);
+  pass(seconds(3));
+  EXPECT_EQ(ask(RemoteCommand::start), std::nullopt) << "starting while running changes nothing";
+  pass(seconds(2));
+  const auto status = remote->status();
+  EXPECT_EQ(status.status, "running");
+  EXPECT_EQ(status.activeSeconds, 5);
+  EXPECT_EQ(status.todaySeconds, 5);
+
+  EXPECT_EQ(ask(RemoteCommand::stop), std::nullopt);
+  EXPECT_EQ(stored(), 1u);
+  EXPECT_EQ(ask(RemoteCommand::stop), std::nullopt) << "stopping while stopped is no error";
+  EXPECT_EQ(stored(), 1u);
+  EXPECT_EQ(remote->status().status, "stopped");
+  EXPECT_EQ(remote->status().todaySeconds, 5);
+
+  EXPECT_EQ(ask(RemoteCommand::toggle), std::nullopt);
+  EXPECT_TRUE(tracking->isRunning());
+  pass(seconds(1));
+  EXPECT_EQ(ask(RemoteCommand::toggle), std::nullopt);
+  EXPECT_FALSE(tracking->isRunning());
+  EXPECT_EQ(stored(), 2u);
+
+  EXPECT_EQ(quits, 0);
+  EXPECT_EQ(ask(RemoteCommand::quit), std::nullopt);
+  EXPECT_EQ(quits, 1) << "quitting follows the answer";
+}
+
+TEST_F(RemoteControlControllerTest, StartsTheNamedProjectAndTaskAndRefusesNamesItDoesNotHave) {
+  const auto writing = project("Writing");
+  const auto chapter = task(writing, "Chapter 1");
+  const auto other = project("Other");
+  task(other, "Elsewhere");
+  project("Old", /*archived=*/true);
+  project("Twin");
+  project("Twin");
+  controller->attach();
+
+  struct Refusal {
+    std::string project;
+    std::string task;
+    std::string message;
+  };
+  const Refusal refusals[] = {
+      {"Nowhere", "", "There is no active project named “Nowhere”."},
+      {"writing", "", "There is no active project named “writing”."},  // exact names only
+      {"Old", "", "There is no active project named “Old”."},
+      {"Writing", "Elsewhere", "The project “Writing” has no active task named “Elsewhere”."},
+      {"Twin", "", "Several active projects are named “Twin”; start the one you mean from the board."},
+  };
+  for (const auto& r : refusals) {
+    EXPECT_EQ(ask(RemoteCommand::start, r.project, r.task), r.message) << r.project << "/" << r.task;
+  }
+  EXPECT_FALSE(tracking->isRunning()) << "nothing starts on a refused name";
+  EXPECT_EQ(await(projects->activeProjects()).size(), 4u) << "nothing is created";
+
+  EXPECT_EQ(ask(RemoteCommand::start, "Writing", "Chapter 1"), std::nullopt);
+  EXPECT_TRUE(tracking->isTrackingTarget(writing, chapter));
+  EXPECT_EQ(remote->status().project, "Writing");
+  EXPECT_EQ(remote->status().task, "Chapter 1");
+  pass(seconds(2));
+  EXPECT_EQ(ask(RemoteCommand::start, "Writing", "Chapter 1"), std::nullopt);
+  EXPECT_TRUE(tracking->isTrackingTarget(writing, chapter)) << "starting the tracked target keeps it";
+  EXPECT_EQ(stored(), 0u);
+
+  EXPECT_EQ(ask(RemoteCommand::start, "Other"), std::nullopt);
+  EXPECT_TRUE(tracking->isTrackingTarget(other, std::nullopt)) << "another target replaces it";
+  EXPECT_EQ(stored(), 1u);
+  EXPECT_EQ(remote->status().project, "Other");
+  EXPECT_EQ(remote->status().task, "");
+
+  texts = lookupAppLocalizations("fr");  // guillemets with no-break spaces
+  EXPECT_EQ(ask(RemoteCommand::start, "Nulle part"), "Aucun projet actif ne s’appelle « Nulle part ».");
+}
+
+TEST_F(RemoteControlControllerTest, TellsEachChangeOfStatusOrTargetWithTheNamesResolved) {
+  const auto writing = project("Writing");
+  controller->attach();
+  settle();
+  remote->announced.clear();
+
+  async::runUntilComplete(tracking->playTarget(writing, std::nullopt));
+  settle();
+  ASSERT_FALSE(remote->announced.empty());
+  EXPECT_EQ(remote->announced.back().status, "running");
+  EXPECT_EQ(remote->announced.back().project, "Writing") << "the last word has the name";
+
+  remote->announced.clear();
+  pass(seconds(5));
+  EXPECT_TRUE(remote->announced.empty()) << "time passing is read on demand, never announced";
+
+  async::runUntilComplete(tracking->stop());
+  settle();
+  ASSERT_FALSE(remote->announced.empty());
+  EXPECT_EQ(remote->announced.back().status, "stopped");
+  EXPECT_EQ(remote->announced.back().project, "");
+}
+
+TEST_F(RemoteControlControllerTest, AnInstanceThatMayNotTrackSaysWhy) {
+  controller->attach();
+  tracking->refuseStarts(TrackingRefusal::otherInstance);
+  EXPECT_EQ(ask(RemoteCommand::start), texts->otherInstanceTracks());
+  EXPECT_EQ(ask(RemoteCommand::toggle), texts->otherInstanceTracks());
+  tracking->refuseStarts(TrackingRefusal::restartNeeded);
+  EXPECT_EQ(ask(RemoteCommand::start), texts->dataRestored());
+  EXPECT_FALSE(tracking->isRunning());
+  EXPECT_EQ(ask(RemoteCommand::stop), std::nullopt);
+}
+
+TEST_F(RemoteControlControllerTest, LetsGoOfTheHostsEndWhenItGoes) {
+  controller->attach();
+  EXPECT_TRUE(remote->attached());
+  controller.reset();
+  EXPECT_FALSE(remote->attached());
+  EXPECT_EQ(remote->status().status, "stopped") << "no status source is left behind";
+}
+
+}  // namespace
+}  // namespace vimo

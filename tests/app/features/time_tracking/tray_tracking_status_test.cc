@@ -1,0 +1,117 @@
+#include "app/features/time_tracking/presentation/tray_tracking_status.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/async/run_until_complete.h"
+#include "app/features/settings/data/shared_prefs_settings_repository.h"
+#include "app/features/time_tracking/data/session_repository_impl.h"
+#include "tests/fakes/fake_platform.h"
+#include "tests/support/database_fixture.h"
+#include "tests/support/tracking_controller_factory.h"
+
+namespace vimo {
+namespace {
+
+using std::chrono::minutes;
+using std::chrono::seconds;
+
+// The tray as the desktop shell shows it, following a real tracking controller
+// on fake time.
+class TrayTrackingStatusTest : public testing::DatabaseFixture {
+ protected:
+  void SetUp() override {
+    database = openDatabase();
+    auto sessions = std::make_shared<SessionRepositoryImpl>(
+        std::make_shared<SessionLocalDataSource>(database), time);
+    tracking = testing::makeTrackingController(sessions, home.root(), time);
+    tracking->onInit();
+    settle();
+    auto settings = std::make_shared<SharedPrefsSettingsRepository>(
+        std::make_shared<KeyValueStore>(home.root() / "shell.json", time));
+    shell = std::make_unique<DesktopShell>(settings, window, tray, "/opt/logo.png");
+    async::runUntilComplete(shell->init());
+    status = std::make_unique<TrayTrackingStatus>(*shell, tracking, time,
+                                                  [this]() -> const AppLocalizations& { return *texts; });
+  }
+  void TearDown() override {
+    status.reset();
+    tracking->onClose();
+  }
+
+  void settle() {
+    for (int i = 0; i < 100000 && !tracking->isSettled(); ++i) g_main_context_iteration(nullptr, TRUE);
+    async::drainMainLoop();
+  }
+  void pass(Duration length) {
+    for (Duration done(0); done < length; done += seconds(1)) {
+      time.advance(seconds(1));
+      settle();
+    }
+  }
+  void choose(const std::string& key) {
+    tray->onItem(key);
+    settle();
+  }
+  std::vector<std::string> menuLabels() const {
+    std::vector<std::string> labels;
+    for (const auto& item : tray->menu) labels.push_back(item.separator ? "-" : item.label);
+    return labels;
+  }
+
+  testing::ScopedTimeZone paris{"Europe/Paris"};
+  testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 10)};
+  std::shared_ptr<db::AppDatabase> database;
+  std::shared_ptr<TrackingController> tracking;
+  std::shared_ptr<testing::FakeWindowManager> window = std::make_shared<testing::FakeWindowManager>();
+  std::shared_ptr<testing::FakeTrayIcon> tray = std::make_shared<testing::FakeTrayIcon>();
+  std::unique_ptr<DesktopShell> shell;
+  std::unique_ptr<AppLocalizations> texts = lookupAppLocalizations("en");
+  std::unique_ptr<TrayTrackingStatus> status;
+};
+
+TEST_F(TrayTrackingStatusTest, TheMenuStartsAndStopsTrackingAndSaysWhichItWillDo) {
+  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Start tracking", "-", "Quit"}));
+  EXPECT_EQ(tray->toolTip, "Vimo-vimo — IDLE");
+
+  choose("tracking");
+  EXPECT_TRUE(tracking->isRunning());
+  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Stop", "-", "Quit"}));
+  EXPECT_EQ(tray->toolTip, "Vimo-vimo — REC 00:00:00");
+
+  texts = lookupAppLocalizations("fr");
+  status->refresh();
+  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Arrêter", "-", "Quit"}))
+      << "the window's entry and Quit stay as they are in every language";
+
+  pass(seconds(3));
+  choose("tracking");
+  EXPECT_FALSE(tracking->isRunning());
+  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Démarrer le suivi", "-", "Quit"}));
+  EXPECT_EQ(tray->toolTip, "Vimo-vimo — IDLE");
+  choose("show");
+  EXPECT_EQ(window->log.back(), "focus") << "the other entries still work";
+}
+
+TEST_F(TrayTrackingStatusTest, TheTooltipFollowsRunningTimeOnceAMinuteAtMost) {
+  choose("tracking");
+  const int writesAtStart = tray->toolTipWrites;
+  pass(minutes(5));
+  EXPECT_LE(tray->toolTipWrites - writesAtStart, 5) << "never a write per second";
+  EXPECT_GE(tray->toolTipWrites - writesAtStart, 4);
+  EXPECT_TRUE(tray->toolTip == "Vimo-vimo — REC 00:05:00" || tray->toolTip == "Vimo-vimo — REC 00:04:59")
+      << tray->toolTip;
+
+  choose("tracking");
+  const int writesAtStop = tray->toolTipWrites;
+  pass(minutes(3));
+  EXPECT_EQ(tray->toolTipWrites, writesAtStop) << "nothing to refresh while stopped";
+}
+
+TEST(TrayToolTipTest, NamesTheStatusAsTheMainScreenDoes) {
+  EXPECT_EQ(TrayTrackingStatus::toolTip(TrackingStatus::running, seconds(3723)), "Vimo-vimo — REC 01:02:03");
+  EXPECT_EQ(TrayTrackingStatus::toolTip(TrackingStatus::paused, seconds(59)), "Vimo-vimo — PAUSE 00:00:59");
+  EXPECT_EQ(TrayTrackingStatus::toolTip(TrackingStatus::stopped, seconds(59)), "Vimo-vimo — IDLE");
+}
+
+}  // namespace
+}  // namespace vimo

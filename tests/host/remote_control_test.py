@@ -1,0 +1,213 @@
+#!/usr/bin/python3
+"""The running program obeys its command line, its D-Bus interface and its
+tray menu, as a status bar, a script or a tray host would use them.
+
+Runs inside a private desktop (Xvfb and private buses) with a stand-in tray
+host; the program is the real one, started as a user starts it. What the
+window shows is read from the mapped window's pixels.
+
+remote_control_test.py <program> <tray-watcher-template>
+"""
+import os
+import re
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Gdk", "3.0")
+gi.require_version("GdkX11", "3.0")
+from gi.repository import Gdk, GdkX11, Gio, GLib  # noqa: E402
+
+APP_ID = "app.vimovimo.VimoVimo"
+APP_PATH = "/app/vimovimo/VimoVimo"
+TRACKING = "app.vimovimo.VimoVimo.Tracking"
+# The status pill under the clock in the 440x720 window: a green dot and "REC".
+PILL = (180, 210, 80, 30)
+REC_GREEN = (0x32, 0xD7, 0x4B)
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+
+
+class Program:
+    def __init__(self, path, home):
+        self.path = path
+        self.env = dict(os.environ, HOME=home, XDG_DATA_HOME=home + "/data",
+                        XDG_CONFIG_HOME=home + "/config", NO_AT_BRIDGE="1",
+                        LC_ALL="C.UTF-8")
+        self.database = home + "/data/" + APP_ID + "/vimovimo.sqlite"
+
+    def run(self, *arguments):
+        """One command from a second process: (exit status, stdout, stderr, seconds)."""
+        started = time.monotonic()
+        done = subprocess.run([self.path, *arguments], env=self.env, capture_output=True,
+                              text=True, timeout=30)
+        return done.returncode, done.stdout, done.stderr, time.monotonic() - started
+
+    def start(self):
+        return subprocess.Popen([self.path], env=self.env, stderr=subprocess.PIPE, text=True)
+
+    def stored_sessions(self):
+        with sqlite3.connect(self.database) as db:
+            return db.execute("SELECT COUNT(*) FROM work_sessions").fetchone()[0]
+
+
+def pump(seconds):
+    deadline = time.monotonic() + seconds
+    context = GLib.MainContext.default()
+    while time.monotonic() < deadline:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
+
+
+def wait_for(what, condition, seconds=20):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        pump(0.1)
+    fail("timed out waiting for " + what)
+
+
+def find_window():
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vimo-vimo$"],
+                         capture_output=True, text=True).stdout.split()
+    return int(out[0]) if out else None
+
+
+def shows_rec(xid):
+    """Whether the window's status pill is the green REC one."""
+    window = GdkX11.X11Window.foreign_new_for_display(GdkX11.X11Display.get_default(), xid)
+    pixbuf = Gdk.pixbuf_get_from_window(window, *PILL)
+    if pixbuf is None:
+        return False
+    data, stride, channels = pixbuf.get_pixels(), pixbuf.get_rowstride(), pixbuf.get_n_channels()
+    green = 0
+    for y in range(pixbuf.get_height()):
+        for x in range(pixbuf.get_width()):
+            p = data[y * stride + x * channels:y * stride + x * channels + 3]
+            if all(abs(a - b) < 30 for a, b in zip(p, REC_GREEN)):
+                green += 1
+    return green > 20
+
+
+def call(bus, name, path, interface, method, args, reply_type=None):
+    return bus.call_sync(name, path, interface, method, args,
+                         GLib.VariantType(reply_type) if reply_type else None,
+                         Gio.DBusCallFlags.NO_AUTO_START, 5000, None)
+
+
+def tray_menu(bus, item):
+    """The tray menu's entries as {label: id}, read as a tray host reads them."""
+    layout = call(bus, item, "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+                  GLib.Variant("(iias)", (0, -1, [])), "(u(ia{sv}av))").unpack()
+    return {child[1]["label"]: child[0] for child in layout[1][2] if "label" in child[1]}
+
+
+def click(bus, item, entry_id):
+    call(bus, item, "/MenuBar", "com.canonical.dbusmenu", "Event",
+         GLib.Variant("(isvu)", (entry_id, "clicked", GLib.Variant("i", 0), 0)))
+
+
+def main():
+    program = Program(sys.argv[1], tempfile.mkdtemp())
+    watcher = subprocess.Popen(["/usr/bin/python3", "-m", "dbusmock", "--template", sys.argv[2]],
+                               stdout=subprocess.DEVNULL)
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    changes = []
+    bus.signal_subscribe(APP_ID, "org.freedesktop.DBus.Properties", "PropertiesChanged", APP_PATH,
+                         TRACKING, Gio.DBusSignalFlags.NONE,
+                         lambda *args: changes.append(args[5].unpack()[1]))
+    app = None
+    try:
+        status, out, _, _ = program.run("--status")
+        check((status, out) == (3, "not running\n"), "--status with nothing running: %r" % out)
+        status, out, err, _ = program.run("--stop")
+        check(status == 3 and find_window() is None, "--stop started the program: " + err)
+
+        app = program.start()
+        xid = wait_for("the window", find_window)
+        wait_for("the status interface", lambda: program.run("--status")[1] == "stopped\n")
+        check(not shows_rec(xid), "REC before anything started")
+
+        status, _, err, seconds = program.run("--toggle")
+        check(status == 0, "--toggle: " + err)
+        print("--toggle answered in %.0f ms" % (seconds * 1000))
+        wait_for("REC on the window", lambda: shows_rec(xid), 5)
+        pump(1.2)
+        status, out, _, _ = program.run("--status")
+        check(status == 0 and re.fullmatch(r"running 00:00:0[1-9]\n", out), "--status: %r" % out)
+        wait_for("PropertiesChanged to running", lambda: {"Status": "running"} in changes, 5)
+
+        properties = call(bus, APP_ID, APP_PATH, "org.freedesktop.DBus.Properties", "GetAll",
+                          GLib.Variant("(s)", (TRACKING,)), "(a{sv})").unpack()[0]
+        check(properties["Status"] == "running" and properties["ActiveSeconds"] >= 1
+              and properties["TodaySeconds"] >= properties["ActiveSeconds"]
+              and properties["Project"] == "", "properties: %r" % properties)
+
+        # The tray: its tooltip and the "Stop" entry, clicked as a tray host does.
+        item = call(bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                    "org.freedesktop.DBus.Properties", "Get",
+                    GLib.Variant("(ss)", ("org.kde.StatusNotifierWatcher",
+                                          "RegisteredStatusNotifierItems")), "(v)").unpack()[0][0]
+        tip = call(bus, item, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                   GLib.Variant("(ss)", ("org.kde.StatusNotifierItem", "ToolTip")),
+                   "(v)").unpack()[0]
+        check(re.fullmatch(r"Vimo-vimo — REC 00:00:0\d", tip[2]), "tooltip %r" % (tip,))
+        menu = tray_menu(bus, item)
+        check(list(menu) == ["Vimo-vimo", "Stop", "Quit"], "tray menu %r" % list(menu))
+        click(bus, item, menu["Stop"])
+        wait_for("PropertiesChanged to stopped", lambda: {"Status": "stopped"} in changes, 5)
+        wait_for("REC to go", lambda: not shows_rec(xid), 5)
+        check(program.stored_sessions() == 1, "the tray's Stop stored no session")
+        check("Start tracking" in tray_menu(bus, item), "the entry did not become Start tracking")
+
+        # --start then --stop: exactly one more session; a second --stop adds none.
+        check(program.run("--start")[0] == 0, "--start")
+        check(program.run("--start")[0] == 0, "--start while running")
+        pump(1.1)
+        check(program.run("--stop")[0] == 0, "--stop")
+        check(program.run("--stop")[0] == 0, "--stop while stopped")
+        check(program.stored_sessions() == 2, "--start/--stop stored %d sessions in all"
+              % program.stored_sessions())
+        status, _, err, _ = program.run("--start", "--project", "Nowhere")
+        check(status == 1 and "Nowhere" in err, "an unknown project: %r" % err)
+        check(program.run("--status")[1] == "stopped\n", "an unknown project started tracking")
+
+        subprocess.run(["gapplication", "action", APP_ID, "toggle"], check=True, env=program.env)
+        wait_for("the toggle action", lambda: program.run("--status")[1].startswith("running"), 5)
+
+        status, _, err, _ = program.run("--quit")
+        check(status == 0, "--quit: " + err)
+        try:
+            code = app.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            fail("--quit did not end the program")
+        errors = app.stderr.read()
+        check(code == 0, "the program ended with %d: %s" % (code, errors))
+        check("CRITICAL" not in errors and "WARNING" not in errors, "stderr: " + errors)
+        app = None
+        print("remote control: ok")
+    finally:
+        if app is not None:
+            app.terminate()
+            app.wait()
+        watcher.terminate()
+        watcher.wait()
+
+
+if __name__ == "__main__":
+    main()
