@@ -2,6 +2,7 @@
 
 #include <gtkmm/main.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,7 +129,11 @@ static int print_status(bool json) {
       g_print("not running\n");
       return kExitNotRunning;
     }
-    g_print("%s\n", (json ? statusJson(*status) : statusLine(*status)).c_str());
+    // As it is, in UTF-8: names are the user's own, and g_print would turn
+    // every letter outside the terminal's character set into "?" for the
+    // status bars that read this line.
+    const auto line = (json ? statusJson(*status) : statusLine(*status)) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
     return 0;
   } catch (const std::exception& e) {
     g_printerr("vimo-vimo: the running instance did not answer: %s\n", e.what());
