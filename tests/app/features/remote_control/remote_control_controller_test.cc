@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/async/run_until_complete.h"
-#include "app/features/projects/data/project_repositories_impl.h"
-#include "app/features/time_tracking/data/session_repository_impl.h"
 #include "tests/fakes/fake_remote_control.h"
-#include "tests/support/database_fixture.h"
-#include "tests/support/tracking_controller_factory.h"
+#include "tests/support/tracking_fixture.h"
 
 namespace vimo {
 namespace {
@@ -18,37 +14,19 @@ using std::chrono::seconds;
 
 // Requests from outside reach a real tracking controller over a real SQLite
 // file, on fake time; the host's end is a fake.
-class RemoteControlControllerTest : public testing::DatabaseFixture {
+class RemoteControlControllerTest : public testing::TrackingFixture {
  protected:
   void SetUp() override {
-    database = openDatabase();
-    sessions = std::make_shared<SessionRepositoryImpl>(
-        std::make_shared<SessionLocalDataSource>(database), time);
-    projects = std::make_shared<ProjectRepositoryImpl>(
-        std::make_shared<ProjectLocalDataSource>(database), time);
-    tasks = std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database), time);
-    tracking = testing::makeTrackingController(sessions, home.root(), time);
-    tracking->onInit();
-    settle();
+    TrackingFixture::SetUp();
     controller = std::make_shared<RemoteControlController>(RemoteControlController::Dependencies{
         remote, tracking, projects, tasks, [this]() -> const AppLocalizations& { return *texts; },
         [this] { ++quits; }});
   }
   void TearDown() override {
     controller.reset();
-    if (tracking) tracking->onClose();
+    TrackingFixture::TearDown();
   }
 
-  void settle() {
-    for (int i = 0; i < 100000 && !tracking->isSettled(); ++i) g_main_context_iteration(nullptr, TRUE);
-    async::drainMainLoop();
-  }
-  void pass(Duration length) {
-    for (Duration done(0); done < length; done += seconds(1)) {
-      time.advance(seconds(1));
-      settle();
-    }
-  }
   std::optional<std::string> ask(RemoteCommand command, std::string project = "", std::string task = "") {
     auto answer = remote->ask({command, std::move(project), std::move(task)});
     settle();
@@ -62,17 +40,7 @@ class RemoteControlControllerTest : public testing::DatabaseFixture {
   std::int64_t task(std::int64_t projectId, const std::string& name) {
     return await(tasks->create({std::nullopt, projectId, name, false}));
   }
-  std::size_t stored() {
-    return static_cast<std::size_t>(raw()->execAndGet("SELECT COUNT(*) FROM work_sessions").getInt());
-  }
 
-  testing::ScopedTimeZone paris{"Europe/Paris"};
-  testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 10)};
-  std::shared_ptr<db::AppDatabase> database;
-  std::shared_ptr<SessionRepositoryImpl> sessions;
-  std::shared_ptr<ProjectRepositoryImpl> projects;
-  std::shared_ptr<TaskRepositoryImpl> tasks;
-  std::shared_ptr<TrackingController> tracking;
   std::shared_ptr<testing::FakeRemoteControl> remote = std::make_shared<testing::FakeRemoteControl>();
   std::unique_ptr<AppLocalizations> texts = lookupAppLocalizations("en");
   std::shared_ptr<RemoteControlController> controller;
@@ -92,9 +60,9 @@ TEST_F(RemoteControlControllerTest, StartStopAndToggleGoThroughTheTrackingContro
   EXPECT_EQ(status.todaySeconds, 5);
 
   EXPECT_EQ(ask(RemoteCommand::stop), std::nullopt);
-  EXPECT_EQ(stored(), 1u);
+  EXPECT_EQ(storedSessions(), 1u);
   EXPECT_EQ(ask(RemoteCommand::stop), std::nullopt) << "stopping while stopped is no error";
-  EXPECT_EQ(stored(), 1u);
+  EXPECT_EQ(storedSessions(), 1u);
   EXPECT_EQ(remote->status().status, "stopped");
   EXPECT_EQ(remote->status().todaySeconds, 5);
 
@@ -103,7 +71,7 @@ TEST_F(RemoteControlControllerTest, StartStopAndToggleGoThroughTheTrackingContro
   pass(seconds(1));
   EXPECT_EQ(ask(RemoteCommand::toggle), std::nullopt);
   EXPECT_FALSE(tracking->isRunning());
-  EXPECT_EQ(stored(), 2u);
+  EXPECT_EQ(storedSessions(), 2u);
 
   EXPECT_EQ(quits, 0);
   EXPECT_EQ(ask(RemoteCommand::quit), std::nullopt);
@@ -145,11 +113,11 @@ TEST_F(RemoteControlControllerTest, StartsTheNamedProjectAndTaskAndRefusesNamesI
   pass(seconds(2));
   EXPECT_EQ(ask(RemoteCommand::start, "Writing", "Chapter 1"), std::nullopt);
   EXPECT_TRUE(tracking->isTrackingTarget(writing, chapter)) << "starting the tracked target keeps it";
-  EXPECT_EQ(stored(), 0u);
+  EXPECT_EQ(storedSessions(), 0u);
 
   EXPECT_EQ(ask(RemoteCommand::start, "Other"), std::nullopt);
   EXPECT_TRUE(tracking->isTrackingTarget(other, std::nullopt)) << "another target replaces it";
-  EXPECT_EQ(stored(), 1u);
+  EXPECT_EQ(storedSessions(), 1u);
   EXPECT_EQ(remote->status().project, "Other");
   EXPECT_EQ(remote->status().task, "");
 

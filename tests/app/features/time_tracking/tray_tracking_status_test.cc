@@ -4,10 +4,8 @@
 
 #include "app/core/async/run_until_complete.h"
 #include "app/features/settings/data/shared_prefs_settings_repository.h"
-#include "app/features/time_tracking/data/session_repository_impl.h"
 #include "tests/fakes/fake_platform.h"
-#include "tests/support/database_fixture.h"
-#include "tests/support/tracking_controller_factory.h"
+#include "tests/support/tracking_fixture.h"
 
 namespace vimo {
 namespace {
@@ -17,15 +15,10 @@ using std::chrono::seconds;
 
 // The tray as the desktop shell shows it, following a real tracking controller
 // on fake time.
-class TrayTrackingStatusTest : public testing::DatabaseFixture {
+class TrayTrackingStatusTest : public testing::TrackingFixture {
  protected:
   void SetUp() override {
-    database = openDatabase();
-    auto sessions = std::make_shared<SessionRepositoryImpl>(
-        std::make_shared<SessionLocalDataSource>(database), time);
-    tracking = testing::makeTrackingController(sessions, home.root(), time);
-    tracking->onInit();
-    settle();
+    TrackingFixture::SetUp();
     auto settings = std::make_shared<SharedPrefsSettingsRepository>(
         std::make_shared<KeyValueStore>(home.root() / "shell.json", time));
     shell = std::make_unique<DesktopShell>(settings, window, tray, "/opt/logo.png");
@@ -35,19 +28,9 @@ class TrayTrackingStatusTest : public testing::DatabaseFixture {
   }
   void TearDown() override {
     status.reset();
-    tracking->onClose();
+    TrackingFixture::TearDown();
   }
 
-  void settle() {
-    for (int i = 0; i < 100000 && !tracking->isSettled(); ++i) g_main_context_iteration(nullptr, TRUE);
-    async::drainMainLoop();
-  }
-  void pass(Duration length) {
-    for (Duration done(0); done < length; done += seconds(1)) {
-      time.advance(seconds(1));
-      settle();
-    }
-  }
   void choose(const std::string& key) {
     tray->onItem(key);
     settle();
@@ -58,10 +41,6 @@ class TrayTrackingStatusTest : public testing::DatabaseFixture {
     return labels;
   }
 
-  testing::ScopedTimeZone paris{"Europe/Paris"};
-  testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 10)};
-  std::shared_ptr<db::AppDatabase> database;
-  std::shared_ptr<TrackingController> tracking;
   std::shared_ptr<testing::FakeWindowManager> window = std::make_shared<testing::FakeWindowManager>();
   std::shared_ptr<testing::FakeTrayIcon> tray = std::make_shared<testing::FakeTrayIcon>();
   std::unique_ptr<DesktopShell> shell;
