@@ -131,6 +131,9 @@ def main():
     bus.signal_subscribe(APP_ID, "org.freedesktop.DBus.Properties", "PropertiesChanged", APP_PATH,
                          TRACKING, Gio.DBusSignalFlags.NONE,
                          lambda *args: changes.append(args[5].unpack()[1]))
+    # A window manager, so that the close button hides the window to the tray.
+    window_manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
     app = None
     try:
         status, out, _, _ = program.run("--status")
@@ -158,6 +161,10 @@ def main():
               and properties["TodaySeconds"] >= properties["ActiveSeconds"]
               and properties["Project"] == "", "properties: %r" % properties)
 
+        # From here on the window is hidden in the tray, as it is most of the day.
+        subprocess.run(["wmctrl", "-i", "-c", str(xid)], check=True)
+        wait_for("the window to hide", lambda: find_window() is None, 5)
+
         # The tray: its tooltip and the "Stop" entry, clicked as a tray host does.
         item = call(bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
                     "org.freedesktop.DBus.Properties", "Get",
@@ -171,7 +178,6 @@ def main():
         check(list(menu) == ["Vimo-vimo", "Stop", "Quit"], "tray menu %r" % list(menu))
         click(bus, item, menu["Stop"])
         wait_for("PropertiesChanged to stopped", lambda: {"Status": "stopped"} in changes, 5)
-        wait_for("REC to go", lambda: not shows_rec(xid), 5)
         check(program.stored_sessions() == 1, "the tray's Stop stored no session")
         check("Start tracking" in tray_menu(bus, item), "the entry did not become Start tracking")
 
@@ -186,6 +192,11 @@ def main():
         status, _, err, _ = program.run("--start", "--project", "Nowhere")
         check(status == 1 and "Nowhere" in err, "an unknown project: %r" % err)
         check(program.run("--status")[1] == "stopped\n", "an unknown project started tracking")
+
+        check(find_window() is None, "a command showed the hidden window")
+        check(program.run("--show")[0] == 0, "--show")
+        xid = wait_for("--show to bring the window back", find_window, 5)
+        wait_for("the window to show no REC", lambda: not shows_rec(xid), 5)
 
         subprocess.run(["gapplication", "action", APP_ID, "toggle"], check=True, env=program.env)
         wait_for("the toggle action", lambda: program.run("--status")[1].startswith("running"), 5)
@@ -207,6 +218,8 @@ def main():
             app.wait()
         watcher.terminate()
         watcher.wait()
+        window_manager.terminate()
+        window_manager.wait()
 
 
 if __name__ == "__main__":
