@@ -27,6 +27,7 @@ usr/lib/vimo-vimo/libvimo_dates.so
 usr/lib/vimo-vimo/libvimo_engine.so
 usr/lib/vimo-vimo/libvimo_sound.so
 usr/share/applications/app.vimovimo.VimoVimo.desktop
+usr/share/dbus-1/interfaces/app.vimovimo.VimoVimo.Tracking.xml
 usr/share/doc/vimo-vimo/changelog.gz
 usr/share/doc/vimo-vimo/copyright
 usr/share/icons/hicolor/128x128/apps/app.vimovimo.VimoVimo.png

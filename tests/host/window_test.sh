@@ -40,7 +40,7 @@ sized() { [ "$(geometry_of "$window")" = "440x720" ]; }
 
 # First start: the host opens its window titled Vimo-vimo, the application's
 # shell brings it to 440x720, and the four keys are seeded.
-start --some argument
+start
 wait_for "the window" has_windows 1
 window=$(windows | head -1)
 wait_for "the 440x720 window" sized

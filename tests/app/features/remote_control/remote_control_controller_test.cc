@@ -37,6 +37,17 @@ class RemoteControlControllerTest : public testing::TrackingFixture {
     if (archived) raw()->exec("UPDATE projects SET archived = 1 WHERE id = " + std::to_string(id));
     return id;
   }
+  // The names come from the database worker: waits for an announcement that
+  // says `status` (a loaded machine answers late).
+  const protocol::RemoteStatus& announcement(const std::string& status) {
+    for (int i = 0; i < 5000; ++i) {
+      if (!remote->announced.empty() && remote->announced.back().status == status) break;
+      g_main_context_iteration(nullptr, FALSE);
+      g_usleep(1000);
+    }
+    if (remote->announced.empty()) throw std::runtime_error("nothing was announced");
+    return remote->announced.back();
+  }
   std::int64_t task(std::int64_t projectId, const std::string& name) {
     return await(tasks->create({std::nullopt, projectId, name, false}));
   }
@@ -133,9 +144,7 @@ TEST_F(RemoteControlControllerTest, TellsEachChangeOfStatusOrTargetWithTheNamesR
 
   async::runUntilComplete(tracking->playTarget(writing, std::nullopt));
   settle();
-  ASSERT_FALSE(remote->announced.empty());
-  EXPECT_EQ(remote->announced.back().status, "running");
-  EXPECT_EQ(remote->announced.back().project, "Writing") << "the last word has the name";
+  EXPECT_EQ(announcement("running").project, "Writing") << "the last word has the name";
 
   remote->announced.clear();
   pass(seconds(5));
@@ -143,9 +152,7 @@ TEST_F(RemoteControlControllerTest, TellsEachChangeOfStatusOrTargetWithTheNamesR
 
   async::runUntilComplete(tracking->stop());
   settle();
-  ASSERT_FALSE(remote->announced.empty());
-  EXPECT_EQ(remote->announced.back().status, "stopped");
-  EXPECT_EQ(remote->announced.back().project, "");
+  EXPECT_EQ(announcement("stopped").project, "");
 }
 
 TEST_F(RemoteControlControllerTest, AnInstanceThatMayNotTrackSaysWhy) {
