@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   waitForThePreviousInstance();
   // The toolkit's own dark theme from the start. Asked for only once the
   // window exists, GTK would parse the light theme first and keep both for the
-  // program's life (a quarter of a megabyte). A theme the user names wins.
+  // program's life (docs/measuring.md). A theme the user names wins.
   // Set before any thread exists; a program this one launches would inherit
   // it, so a launcher added later should drop it from the child's environment.
   g_setenv("GTK_THEME", "Adwaita:dark", FALSE);

@@ -56,7 +56,7 @@ static void present_existing_window(GtkWindow* window) {
 
 // The window's icon, from the program's own icon files at the sizes window
 // managers show. Not by its themed name: resolving a name loads the desktop's
-// icon themes, 2 MB more resident for a picture of a few kilobytes. The build
+// icon themes, costly for a picture this small (docs/measuring.md). The build
 // tree and an unpacked package carry the same files as an installed prefix.
 static void use_own_icon(const vimo::engine::EngineProject& project) {
   GList* icons = nullptr;

@@ -111,7 +111,7 @@ void GlassPanel::renderFace(int width, int height) {
   // The face is drawn here, in client memory, and the X server only receives
   // the finished pixels: a rounded clip drawn straight onto a pixmap makes
   // cairo read the pixmap back through a shared-memory segment that it then
-  // keeps for the program's life (0.6 MB).
+  // keeps for the program's life (docs/measuring.md has the cost).
   auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
   {
     auto cr = Cairo::Context::create(image);

@@ -11,8 +11,8 @@ namespace vimo {
 
 // A part of a screen that holds its widgets, and what they observe, rather
 // than deriving from a toolkit widget. Every class derived from a gtkmm widget
-// carries its own copies of the toolkit's virtual tables, about 25 KB that the
-// loader has to fill in at every start; a view costs a few bytes.
+// carries its own copies of the toolkit's virtual tables, which the loader has
+// to fill in at every start (docs/measuring.md); a view carries none.
 class View {
  public:
   View() = default;

@@ -10,7 +10,7 @@
 namespace vimo {
 namespace {
 
-// ICU weighs more than a megabyte once loaded and only the statistics screen
+// ICU is heavy once loaded (docs/measuring.md) and only the statistics screen
 // formats dates, so it lives in a module opened at the first date.
 std::string format(LocalDateTime when, const std::string& pattern, bool isSkeleton, const std::string& locale) {
   std::array<char, 256> out{};
