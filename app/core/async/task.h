@@ -29,11 +29,28 @@ struct TaskState {
 
   [[nodiscard]] bool done() const { return outcome.index() != 0; }
 
+  // From outside a coroutine: resumes every waiter, then runs the callbacks.
   void complete() {
     auto toResume = std::move(waiters);
     auto toCall = std::move(callbacks);
     for (auto waiter : toResume) waiter.resume();
     for (auto& callback : toCall) callback();
+  }
+
+  // From a finishing coroutine: resumes every waiter but the last and runs the
+  // callbacks; the last waiter is returned for the coroutine to transfer to,
+  // so a chain of awaits unwinds without growing the stack.
+  std::coroutine_handle<> handOn() {
+    auto toResume = std::move(waiters);
+    auto toCall = std::move(callbacks);
+    std::coroutine_handle<> last = std::noop_coroutine();
+    if (!toResume.empty()) {
+      last = toResume.back();
+      toResume.pop_back();
+    }
+    for (auto waiter : toResume) waiter.resume();
+    for (auto& callback : toCall) callback();
+    return last;
   }
 };
 
@@ -85,22 +102,23 @@ struct PromiseBase {
 
   std::suspend_never initial_suspend() noexcept { return {}; }
 
-  // The frame frees itself at the end; the shared state outlives it, so a task
-  // nobody holds still runs to completion. Waiters are resumed from the return
-  // statement itself: destroying the frame from inside a final awaiter
-  // miscounted references under g++ 12.
-  std::suspend_never final_suspend() noexcept { return {}; }
+  // At its end the coroutine suspends, frees its own frame and hands its
+  // outcome on to whoever waits. The shared state outlives the frame, so a
+  // task nobody holds still runs to completion.
+  struct FinalAwaiter {
+    bool await_ready() const noexcept { return false; }
+    template <class Promise>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> finished) noexcept {
+      // Held here: a waiter may drop the last task.
+      auto outcome = std::move(finished.promise().state);
+      finished.destroy();
+      return outcome->handOn();
+    }
+    void await_resume() const noexcept {}
+  };
+  FinalAwaiter final_suspend() noexcept { return {}; }
 
-  void unhandled_exception() {
-    state->outcome.template emplace<2>(std::current_exception());
-    finish();
-  }
-
-  // Keeps the state alive while waiters run: one of them may drop the last task.
-  void finish() {
-    auto keep = state;
-    keep->complete();
-  }
+  void unhandled_exception() { state->outcome.template emplace<2>(std::current_exception()); }
 };
 
 template <class T>
@@ -109,17 +127,13 @@ struct Promise : PromiseBase<T> {
   template <class U>
   void return_value(U&& value) {
     this->state->outcome.template emplace<1>(std::forward<U>(value));
-    this->finish();
   }
 };
 
 template <>
 struct Promise<void> : PromiseBase<void> {
   Task<void> get_return_object();
-  void return_void() {
-    this->state->outcome.emplace<1>();
-    this->finish();
-  }
+  void return_void() { this->state->outcome.emplace<1>(); }
 };
 
 }  // namespace detail

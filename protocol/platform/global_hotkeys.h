@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace vimo::platform {
+
+// System-wide keyboard shortcuts of this process.
+class GlobalHotkeys {
+ public:
+  virtual ~GlobalHotkeys() = default;
+  // Removes every shortcut this process registered; may throw.
+  virtual void unregisterAll() = 0;
+  // `accelerator` in GTK form ("<Alt><Shift>a"); `onPress` runs on key-down.
+  // Throws when the combination cannot be had (another program holds it).
+  virtual void registerHotkey(const std::string& accelerator, std::function<void()> onPress) = 0;
+};
+
+}  // namespace vimo::platform
