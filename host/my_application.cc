@@ -108,9 +108,8 @@ static void my_application_activate(GApplication* application) {
   view->show();
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view->gobj()));
 
-  vimo_register_plugins(*view);
+  vimo_register_plugins(*view, *self->remote);
   vimo_vimo_idle_plugin_register(&view->messenger());
-  view->provide(vimo::protocol::kRemoteControlService, *self->remote);
 
   gtk_widget_grab_focus(GTK_WIDGET(view->gobj()));
 }

@@ -3,43 +3,46 @@
 #include <array>
 #include <memory>
 
+#include "host/plugin_names.h"
 #include "host/plugins/gtk_file_dialogs.h"
 #include "host/plugins/gtk_window_manager.h"
 #include "host/plugins/keybinder_hotkeys.h"
-#include "vimo/platform/plugin_names.h"
 #include "host/plugins/status_notifier_tray.h"
 
 namespace {
 
+using vimo::protocol::PlatformServices;
 using RegisterWithRegistrar = void (*)(const vimo::engine::PluginRegistrar&,
-                                       vimo::engine::EngineView& view);
+                                       vimo::engine::EngineView& view, PlatformServices& services);
 
 // A plugin whose native half does not exist yet is still registered under its
 // name, so the order stays fixed as the halves arrive.
-void registerNothing(const vimo::engine::PluginRegistrar&, vimo::engine::EngineView&) {}
+void registerNothing(const vimo::engine::PluginRegistrar&, vimo::engine::EngineView&,
+                     PlatformServices&) {}
 
-void registerGlobalHotkey(const vimo::engine::PluginRegistrar& registrar,
-                          vimo::engine::EngineView& view) {
-  view.provide(registrar.pluginName(), std::make_shared<KeybinderHotkeys>());
+void registerGlobalHotkey(const vimo::engine::PluginRegistrar&, vimo::engine::EngineView&,
+                          PlatformServices& services) {
+  services.globalHotkeys = std::make_shared<KeybinderHotkeys>();
 }
 
-void registerFileSelector(const vimo::engine::PluginRegistrar& registrar,
-                          vimo::engine::EngineView& view) {
+GtkWindow* windowOf(vimo::engine::EngineView& view) {
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view.gobj()));
-  view.provide(registrar.pluginName(),
-               std::make_shared<GtkFileDialogs>(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr));
+  return GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
 }
 
-void registerTrayIcon(const vimo::engine::PluginRegistrar& registrar,
-                      vimo::engine::EngineView& view) {
-  view.provide(registrar.pluginName(), std::make_shared<StatusNotifierTray>());
+void registerFileSelector(const vimo::engine::PluginRegistrar&, vimo::engine::EngineView& view,
+                          PlatformServices& services) {
+  services.fileDialogs = std::make_shared<GtkFileDialogs>(windowOf(view));
 }
 
-void registerWindowManager(const vimo::engine::PluginRegistrar& registrar,
-                           vimo::engine::EngineView& view) {
-  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view.gobj()));
-  if (!GTK_IS_WINDOW(top)) return;
-  view.provide(registrar.pluginName(), std::make_shared<GtkWindowManager>(GTK_WINDOW(top)));
+void registerTrayIcon(const vimo::engine::PluginRegistrar&, vimo::engine::EngineView&,
+                      PlatformServices& services) {
+  services.tray = std::make_shared<StatusNotifierTray>();
+}
+
+void registerWindowManager(const vimo::engine::PluginRegistrar&, vimo::engine::EngineView& view,
+                           PlatformServices& services) {
+  if (GtkWindow* window = windowOf(view)) services.windowManager = std::make_shared<GtkWindowManager>(window);
 }
 
 struct PluginEntry {
@@ -59,9 +62,13 @@ constexpr std::array kPlugins = {
 
 }  // namespace
 
-void vimo_register_plugins(vimo::engine::EngineView& view) {
+void vimo_register_plugins(vimo::engine::EngineView& view,
+                           std::shared_ptr<vimo::protocol::RemoteControl> remoteControl) {
+  auto services = std::make_shared<PlatformServices>();
   for (const auto& plugin : kPlugins) {
     const auto registrar = view.registrarForPlugin(plugin.name);
-    plugin.registerWithRegistrar(registrar, view);
+    plugin.registerWithRegistrar(registrar, view, *services);
   }
+  services->remoteControl = std::move(remoteControl);
+  view.provideServices(std::move(services));
 }

@@ -12,8 +12,6 @@
 // names can never drift apart.
 namespace vimo::protocol {
 
-inline constexpr const char* kRemoteControlService = "RemoteControl";
-
 // On the application's object path, beside GApplication's own interfaces.
 inline constexpr const char* kStatusInterface = "app.vimovimo.VimoVimo.Tracking";
 

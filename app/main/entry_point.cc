@@ -7,8 +7,7 @@
 #include "app/main/vimo_vimo_app.h"
 #include "vimo/engine/engine_host.h"
 #include "vimo/engine/plugin_registry.h"
-#include "vimo/platform/plugin_names.h"
-#include "protocol/remote_control.h"
+#include "protocol/platform_services.h"
 
 namespace {
 
@@ -34,15 +33,13 @@ vimo::async::Task<void> runApplication(vimo::engine::EngineHost* host,
   options.autostartService = std::make_shared<vimo::LaunchAtStartupAutostartService>();
   options.platform.messenger = &host->messenger();
   options.platform.assetFolder = host->assetsPath() / "assets";
-  options.windowManager =
-      host->plugins().serviceAs<vimo::platform::WindowManager>(vimo::plugins::kWindowManager);
-  options.platform.globalHotkeys =
-      host->plugins().serviceAs<vimo::platform::GlobalHotkeys>(vimo::plugins::kGlobalHotkey);
-  options.platform.fileDialogs =
-      host->plugins().serviceAs<vimo::platform::FileDialogs>(vimo::plugins::kFileSelector);
-  options.tray = host->plugins().serviceAs<vimo::platform::TrayIcon>(vimo::plugins::kTrayIcon);
-  options.remoteControl = host->plugins().serviceAs<vimo::protocol::RemoteControl>(
-      vimo::protocol::kRemoteControlService);
+  if (auto services = host->plugins().services<vimo::protocol::PlatformServices>()) {
+    options.windowManager = services->windowManager;
+    options.platform.globalHotkeys = services->globalHotkeys;
+    options.platform.fileDialogs = services->fileDialogs;
+    options.tray = services->tray;
+    options.remoteControl = services->remoteControl;
+  }
   co_await vimo::startUp(application, options);
   host->surface().add(application->root->widget());
   application->root->widget().show();

@@ -126,13 +126,13 @@ std::vector<std::string> EngineView::registeredPluginNames() const {
 
 namespace vimo::engine {
 
-void EngineView::provide(const std::string& pluginName, std::shared_ptr<void> service) {
-  _engine->services()[pluginName] = std::move(service);
+void EngineView::storeServices(const char* typeName, std::shared_ptr<void> services) {
+  _engine->services()[typeName] = std::move(services);
 }
 
-std::shared_ptr<void> EngineView::service(const std::string& pluginName) const {
+std::shared_ptr<void> EngineView::storedServices(const char* typeName) const {
   auto& services = _engine->services();
-  auto it = services.find(pluginName);
+  auto it = services.find(typeName);
   return it == services.end() ? nullptr : it->second;
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "vimo/platform/file_dialogs.h"
+#include "protocol/platform/file_dialogs.h"
 
 // Save and open dialogs, modal to the main window: the desktop portal's own
 // where GTK would use it (a sandbox, or GTK_USE_PORTAL=1), otherwise GTK's

@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "vimo/platform/window_manager.h"
+#include "protocol/platform/window_manager.h"
 
 // The host's main window behind the window manager interface.
 class GtkWindowManager final : public vimo::platform::WindowManager {

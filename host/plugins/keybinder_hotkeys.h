@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "vimo/platform/global_hotkeys.h"
+#include "protocol/platform/global_hotkeys.h"
 
 // Global shortcuts through keybinder on X11. Elsewhere (Wayland) a program
 // cannot grab keys for the whole desktop, so nothing is registered and

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/plugins/xembed_tray_presence.h"
-#include "vimo/platform/tray_icon.h"
+#include "protocol/platform/tray_icon.h"
 
 // The tray icon as a StatusNotifierItem on the session bus, with its menu
 // exported through dbusmenu. While nobody owns org.kde.StatusNotifierWatcher a

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "vimo/platform/tray_icon.h"
-#include "vimo/platform/window_manager.h"
+#include "protocol/platform/tray_icon.h"
+#include "protocol/platform/window_manager.h"
 
 namespace vimo::testing {
 

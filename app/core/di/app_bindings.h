@@ -15,8 +15,8 @@
 #include "app/features/settings/domain/settings_repository.h"
 #include "app/features/time_tracking/domain/tracking_status.h"
 #include "vimo/engine/binary_messenger.h"
-#include "vimo/platform/file_dialogs.h"
-#include "vimo/platform/global_hotkeys.h"
+#include "protocol/platform/file_dialogs.h"
+#include "protocol/platform/global_hotkeys.h"
 
 namespace vimo {
 

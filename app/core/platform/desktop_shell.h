@@ -7,8 +7,8 @@
 
 #include "app/core/async/task.h"
 #include "app/features/settings/domain/settings_repository.h"
-#include "vimo/platform/tray_icon.h"
-#include "vimo/platform/window_manager.h"
+#include "protocol/platform/tray_icon.h"
+#include "protocol/platform/window_manager.h"
 
 namespace vimo {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "vimo/platform/window_manager.h"
+#include "protocol/platform/window_manager.h"
 
 namespace vimo {
 

@@ -8,7 +8,7 @@
 #include "app/core/di/container.h"
 #include "app/features/data_management/data/backup_service.h"
 #include "app/features/data_management/data/data_export_service.h"
-#include "vimo/platform/file_dialogs.h"
+#include "protocol/platform/file_dialogs.h"
 
 namespace vimo {
 

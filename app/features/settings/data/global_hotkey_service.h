@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/core/async/task.h"
-#include "vimo/platform/global_hotkeys.h"
+#include "protocol/platform/global_hotkeys.h"
 
 namespace vimo {
 

@@ -24,8 +24,10 @@ class EngineView : public Gtk::Box, public PluginRegistry {
 
   PluginRegistrar registrarForPlugin(const std::string& pluginName) override;
   [[nodiscard]] std::vector<std::string> registeredPluginNames() const override;
-  void provide(const std::string& pluginName, std::shared_ptr<void> service) override;
-  [[nodiscard]] std::shared_ptr<void> service(const std::string& pluginName) const override;
+
+ protected:
+  void storeServices(const char* typeName, std::shared_ptr<void> services) override;
+  [[nodiscard]] std::shared_ptr<void> storedServices(const char* typeName) const override;
 
  private:
   class Engine;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "vimo/engine/binary_messenger.h"
@@ -29,15 +30,23 @@ class PluginRegistry {
   // In the order they were asked for; lets the application see what is there.
   [[nodiscard]] virtual std::vector<std::string> registeredPluginNames() const = 0;
 
-  // A plugin whose native half is an object offers it under its name; the
-  // application finds it by the same name and the interface agreed for it.
-  virtual void provide(const std::string& pluginName, std::shared_ptr<void> service) = 0;
-  [[nodiscard]] virtual std::shared_ptr<void> service(const std::string& pluginName) const = 0;
-
-  template <class Interface>
-  [[nodiscard]] std::shared_ptr<Interface> serviceAs(const std::string& pluginName) const {
-    return std::static_pointer_cast<Interface>(service(pluginName));
+  // The host's services for the application, as one object of a type the two
+  // agree on. The type itself is the key, so the application can only find
+  // what the host provided as that very type; nothing when it provided none.
+  template <class Services>
+  void provideServices(std::shared_ptr<Services> services) {
+    storeServices(typeid(Services).name(), std::move(services));
   }
+  template <class Services>
+  [[nodiscard]] std::shared_ptr<Services> services() const {
+    return std::static_pointer_cast<Services>(storedServices(typeid(Services).name()));
+  }
+
+ protected:
+  // Keyed by the type's mangled name, which is the same on both sides of the
+  // shared-library boundary.
+  virtual void storeServices(const char* typeName, std::shared_ptr<void> services) = 0;
+  [[nodiscard]] virtual std::shared_ptr<void> storedServices(const char* typeName) const = 0;
 };
 
 }  // namespace vimo::engine
