@@ -35,5 +35,23 @@ TEST(EngineViewTest, RunsTheApplicationOnceHoweverOftenItIsRealized) {
   dlclose(app);
 }
 
+// The host's services are found by their type: another type finds nothing,
+// never a reinterpreted object.
+TEST(EngineViewTest, ServicesAreFoundOnlyAsTheTypeTheyWereProvidedAs) {
+  if (std::getenv("VIMO_TEST_GTK") == nullptr) GTEST_SKIP() << "needs a display";
+  struct Services {
+    int answer = 42;
+  };
+  struct Other {
+    double value = 0;
+  };
+  engine::EngineView view(engine::EngineProject(VIMO_COUNTING_APP, "/nonexistent"));
+  EXPECT_EQ(view.services<Services>(), nullptr) << "none provided yet";
+  auto provided = std::make_shared<Services>();
+  view.provideServices(provided);
+  EXPECT_EQ(view.services<Services>(), provided);
+  EXPECT_EQ(view.services<Other>(), nullptr);
+}
+
 }  // namespace
 }  // namespace vimo
