@@ -23,22 +23,27 @@ class IdleRig {
 
 void BM_IdleQueryMutter(benchmark::State& state) {
   testing::ScopedEnv session("XDG_SESSION_TYPE", "wayland");
-  testing::DbusMock mutter({"org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core",
-                            {"--template", VIMO_SOURCE_DIR "/tests/dbusmock/mutter_idle_monitor.py"}});
+  testing::DbusMock mutter(
+      {"org.gnome.Mutter.IdleMonitor",
+       "/org/gnome/Mutter/IdleMonitor/Core",
+       {"--template", VIMO_SOURCE_DIR "/tests/dbusmock/mutter_idle_monitor.py"}});
   IdleRig rig;
-  for (auto _ : state) benchmark::DoNotOptimize(async::runUntilComplete(rig.detector.idleSeconds()));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(async::runUntilComplete(rig.detector.idleSeconds()));
 }
 BENCHMARK(BM_IdleQueryMutter)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_IdleQueryX11(benchmark::State& state) {
   testing::ScopedEnv session("XDG_SESSION_TYPE", "x11");
   IdleRig rig;
-  for (auto _ : state) benchmark::DoNotOptimize(async::runUntilComplete(rig.detector.idleSeconds()));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(async::runUntilComplete(rig.detector.idleSeconds()));
 }
 BENCHMARK(BM_IdleQueryX11)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_Notification(benchmark::State& state) {
-  testing::DbusMock daemon({"org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+  testing::DbusMock daemon({"org.freedesktop.Notifications",
+                            "/org/freedesktop/Notifications",
                             {"--template", "notification_daemon"}});
   FreedesktopLocalNotification notifications("Vimo-vimo", {});
   for (auto _ : state) async::runUntilComplete(notifications.showNotification("Look away", "20 s"));

@@ -112,13 +112,14 @@ BENCHMARK(BM_SessionsBetween371Days)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_ActiveDurationForDay(benchmark::State& state) {
   auto& h = history();
-  for (auto _ : state) benchmark::DoNotOptimize(runUntilComplete(h.sessions->activeDurationForDay(h.end)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(runUntilComplete(h.sessions->activeDurationForDay(h.end)));
 }
 BENCHMARK(BM_ActiveDurationForDay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveSession(benchmark::State& state) {
   auto& h = history();
-  const WorkSession session{std::nullopt, h.end,          h.end + minutes(25), minutes(20),
+  const WorkSession session{std::nullopt, h.end,           h.end + minutes(25), minutes(20),
                             minutes(5),   std::int64_t{1}, std::int64_t{2}};
   for (auto _ : state) runUntilComplete(h.sessions->saveSession(session));
   runUntilComplete(h.database->customStatement("DELETE FROM work_sessions WHERE started_at = ?",
@@ -130,7 +131,8 @@ void BM_DeleteProjectWithDetach(benchmark::State& state) {
   auto& h = history();
   for (auto _ : state) {
     state.PauseTiming();
-    const auto id = runUntilComplete(h.projects->create({std::nullopt, "Doomed", std::nullopt, false}));
+    const auto id =
+        runUntilComplete(h.projects->create({std::nullopt, "Doomed", std::nullopt, false}));
     runUntilComplete(h.database->customStatement(
         "UPDATE work_sessions SET project_id = ? WHERE id % 500 = 0", {id}));
     state.ResumeTiming();
@@ -143,9 +145,11 @@ void BM_MonthStatsPlusHeatmap(benchmark::State& state) {
   auto& h = history();
   StatsRepositoryImpl stats(h.sessions);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(runUntilComplete(stats.statsFor(StatsPeriod::month, h.end, std::nullopt)));
+    benchmark::DoNotOptimize(
+        runUntilComplete(stats.statsFor(StatsPeriod::month, h.end, std::nullopt)));
     const auto to = h.end.startOfDay().addDays(1);
-    benchmark::DoNotOptimize(runUntilComplete(stats.dailyActivity(to.addDays(-371), to, std::nullopt)));
+    benchmark::DoNotOptimize(
+        runUntilComplete(stats.dailyActivity(to.addDays(-371), to, std::nullopt)));
   }
 }
 BENCHMARK(BM_MonthStatsPlusHeatmap)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -173,9 +177,15 @@ void BM_Export100k(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK_TEMPLATE(BM_Export100k, &DataExportService::exportCsv)
-    ->Name("BM_ExportCsv100k")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    ->Name("BM_ExportCsv100k")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK_TEMPLATE(BM_Export100k, &DataExportService::exportJson)
-    ->Name("BM_ExportJson100k")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    ->Name("BM_ExportJson100k")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_WorkerRoundTrip(benchmark::State& state) {
   auto& h = history();

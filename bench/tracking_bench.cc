@@ -29,7 +29,8 @@ class NullCheckpointStore final : public SessionCheckpointStore {
 
 class Rig {
  public:
-  explicit Rig(bool realCheckpoints = true) : _folder(std::filesystem::temp_directory_path() / "vimo-tracking-bench") {
+  explicit Rig(bool realCheckpoints = true)
+      : _folder(std::filesystem::temp_directory_path() / "vimo-tracking-bench") {
     std::filesystem::remove_all(_folder);
     std::filesystem::create_directories(_folder);
     store = std::make_shared<KeyValueStore>(_folder / "settings.json", time);
@@ -88,8 +89,9 @@ BENCHMARK(BM_TickAveragedWithCheckpoints)->Unit(benchmark::kMicrosecond)->Iterat
 
 void BM_CheckpointWrite(benchmark::State& state) {
   Rig rig;
-  const SessionCheckpoint checkpoint{rig.time.now(), rig.time.now() + minutes(5), minutes(4),
-                                     minutes(1), std::int64_t{3}, std::int64_t{12}};
+  const SessionCheckpoint checkpoint{rig.time.now(),  rig.time.now() + minutes(5),
+                                     minutes(4),      minutes(1),
+                                     std::int64_t{3}, std::int64_t{12}};
   for (auto _ : state) async::runUntilComplete(rig.checkpoints->save(checkpoint));
 }
 BENCHMARK(BM_CheckpointWrite)->Unit(benchmark::kMicrosecond);

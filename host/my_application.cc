@@ -9,8 +9,8 @@
 
 #include "host/application_id.h"
 #include "host/idle_plugin/vimo_vimo_idle_plugin.h"
-#include "host/plugins/png_icon.h"
 #include "host/plugin_registrant.h"
+#include "host/plugins/png_icon.h"
 #include "host/remote/command_line.h"
 #include "host/remote/dbus_remote_control.h"
 #include "host/remote/status_report.h"
@@ -65,7 +65,8 @@ static void use_own_icon(const vimo::engine::EngineProject& project) {
     for (const int size : {16, 32, 48, 64}) {
       const auto name = std::to_string(size) + "x" + std::to_string(size);
       const auto file = theme / name / "apps" / (std::string(VIMO_APPLICATION_ID) + ".png");
-      if (GdkPixbuf* icon = loadIcon(file.string(), size, nullptr)) icons = g_list_append(icons, icon);
+      if (GdkPixbuf* icon = loadIcon(file.string(), size, nullptr))
+        icons = g_list_append(icons, icon);
     }
     if (icons != nullptr) break;
   }
@@ -116,7 +117,8 @@ static void my_application_activate(GApplication* application) {
 
 static std::vector<std::string> arguments_after_the_name(gchar** arguments) {
   std::vector<std::string> after;
-  for (gchar** arg = arguments + 1; arg != nullptr && *arg != nullptr; ++arg) after.emplace_back(*arg);
+  for (gchar** arg = arguments + 1; arg != nullptr && *arg != nullptr; ++arg)
+    after.emplace_back(*arg);
   return after;
 }
 

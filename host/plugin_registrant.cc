@@ -42,7 +42,8 @@ void registerTrayIcon(const vimo::engine::PluginRegistrar&, vimo::engine::Engine
 
 void registerWindowManager(const vimo::engine::PluginRegistrar&, vimo::engine::EngineView& view,
                            PlatformServices& services) {
-  if (GtkWindow* window = windowOf(view)) services.windowManager = std::make_shared<GtkWindowManager>(window);
+  if (GtkWindow* window = windowOf(view))
+    services.windowManager = std::make_shared<GtkWindowManager>(window);
 }
 
 struct PluginEntry {

@@ -27,7 +27,8 @@ const char* const kAddTaskId = "ALTER TABLE \"work_sessions\" ADD COLUMN \"task_
 // "VACUUM INTO" keeps it in backups.
 const char* const kIndexName = "work_sessions_started_at";
 const char* const kCreateStartedAtIndex =
-    "CREATE INDEX IF NOT EXISTS \"work_sessions_started_at\" ON \"work_sessions\" (\"started_at\");";
+    "CREATE INDEX IF NOT EXISTS \"work_sessions_started_at\" ON \"work_sessions\" "
+    "(\"started_at\");";
 
 }  // namespace
 
@@ -96,8 +97,9 @@ void AppDatabase::migrate(SqlSession& session) {
 }
 
 bool AppDatabase::_indexExists(SqlSession& session, const char* index) {
-  return !session.select("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?;",
-                         {std::string(index)})
+  return !session
+              .select("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?;",
+                      {std::string(index)})
               .empty();
 }
 

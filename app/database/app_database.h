@@ -76,7 +76,9 @@ class AppDatabase {
   }
 
   // Where the database file is (resolved afresh).
-  [[nodiscard]] std::filesystem::path filePath() const { return std::filesystem::absolute(_resolvePath()); }
+  [[nodiscard]] std::filesystem::path filePath() const {
+    return std::filesystem::absolute(_resolvePath());
+  }
 
   // Before the file is replaced by a restore: closes the connection and fails
   // every later statement, so nothing written until the restart can reach

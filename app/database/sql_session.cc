@@ -35,8 +35,8 @@ std::int64_t SqlSession::insert(const char* table, const PresentColumns& columns
     marks += "?";
     params.push_back(c.value);
   }
-  const std::string sql = std::string("INSERT INTO \"") + table + "\" (" + names + ") VALUES (" +
-                          marks + ")";
+  const std::string sql =
+      std::string("INSERT INTO \"") + table + "\" (" + names + ") VALUES (" + marks + ")";
   execute(sql, params);
   return _connection.getLastInsertRowid();
 }

@@ -5,9 +5,9 @@
 #include "app/features/settings/data/launch_at_startup_autostart_service.h"
 #include "app/main/start_up.h"
 #include "app/main/vimo_vimo_app.h"
+#include "protocol/platform_services.h"
 #include "vimo/engine/engine_host.h"
 #include "vimo/engine/plugin_registry.h"
-#include "protocol/platform_services.h"
 
 namespace {
 

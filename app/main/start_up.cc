@@ -2,10 +2,10 @@
 
 #include "app/core/di/app_bindings.h"
 #include "app/core/platform/desktop_shell.h"
-#include "app/features/settings/data/shared_prefs_settings_repository.h"
-#include "app/main/vimo_vimo_app.h"
 #include "app/features/remote_control/presentation/remote_control_controller.h"
+#include "app/features/settings/data/shared_prefs_settings_repository.h"
 #include "app/features/time_tracking/presentation/tray_tracking_status.h"
+#include "app/main/vimo_vimo_app.h"
 
 namespace vimo {
 
@@ -30,9 +30,9 @@ async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions optio
   }
 
   if (options.windowManager) {
-    app->shell = std::make_unique<DesktopShell>(app->settingsRepository, options.windowManager,
-                                                options.tray,
-                                                options.platform.assetFolder / "logo" / "logo.png");
+    app->shell =
+        std::make_unique<DesktopShell>(app->settingsRepository, options.windowManager, options.tray,
+                                       options.platform.assetFolder / "logo" / "logo.png");
     co_await app->shell->init();
   }
 
@@ -56,11 +56,12 @@ async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions optio
   }
   if (options.remoteControl) {
     auto* shell = app->shell.get();
-    app->remoteControl = std::make_shared<RemoteControlController>(RemoteControlController::Dependencies{
-        options.remoteControl, tracking, app->container->find<ProjectRepository>(),
-        app->container->find<TaskRepository>(), texts, [shell] {
-          if (shell != nullptr) shell->quit();
-        }});
+    app->remoteControl =
+        std::make_shared<RemoteControlController>(RemoteControlController::Dependencies{
+            options.remoteControl, tracking, app->container->find<ProjectRepository>(),
+            app->container->find<TaskRepository>(), texts, [shell] {
+              if (shell != nullptr) shell->quit();
+            }});
     app->remoteControl->attach();
   }
 }

@@ -8,24 +8,23 @@
 
 #include "app/core/async/task.h"
 #include "app/core/di/app_bindings.h"
+#include "app/core/di/container.h"
 #include "app/core/platform/data_folder_lock.h"
 #include "app/core/platform/desktop_shell.h"
-#include "app/core/di/container.h"
-#include "protocol/platform/tray_icon.h"
-#include "protocol/platform/window_manager.h"
 #include "app/core/platform/key_value_store.h"
 #include "app/core/state/observable.h"
-#include "protocol/remote_control.h"
-#include "app/features/remote_control/presentation/remote_control_controller.h"
-#include "app/features/time_tracking/presentation/tray_tracking_status.h"
 #include "app/core/time/clock.h"
+#include "app/features/remote_control/presentation/remote_control_controller.h"
 #include "app/features/settings/domain/autostart_service.h"
 #include "app/features/settings/domain/settings_repository.h"
+#include "app/features/time_tracking/presentation/tray_tracking_status.h"
+#include "protocol/platform/tray_icon.h"
+#include "protocol/platform/window_manager.h"
+#include "protocol/remote_control.h"
 
 namespace vimo {
 
 class VimoVimoApp;
-
 
 // Everything the application owns while it runs, in the order it is torn down:
 // the screens first, then the container's controllers, then the services.
@@ -65,7 +64,8 @@ struct StartUpOptions {
 
 // The start-up sequence: settings, first-run defaults, login entry, language,
 // then the root application, and last what follows tracking from outside the
-// window (the tray's entry, commands from other processes). Fills `application` step by step; errors propagate.
+// window (the tray's entry, commands from other processes). Fills `application` step by step;
+// errors propagate.
 async::Task<void> startUp(std::shared_ptr<Application> application, StartUpOptions options);
 
 }  // namespace vimo

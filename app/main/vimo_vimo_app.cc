@@ -1,16 +1,16 @@
 #include "app/main/vimo_vimo_app.h"
 
+#include "app/core/async/fire_and_forget.h"
 #include "app/core/l10n/language_switch.h"
 #include "app/core/platform/app_restarter.h"
-#include "app/features/data_management/presentation/data_actions.h"
-#include "app/features/settings/presentation/settings_page.h"
 #include "app/core/platform/update_checker.h"
-#include "app/core/async/fire_and_forget.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
-#include "app/features/goals/presentation/weekly_report_controller.h"
 #include "app/features/break_reminder/presentation/break_reminder_controller.h"
+#include "app/features/data_management/presentation/data_actions.h"
+#include "app/features/goals/presentation/weekly_report_controller.h"
 #include "app/features/projects/presentation/project_board_page.h"
+#include "app/features/settings/presentation/settings_page.h"
 #include "app/features/statistics/presentation/stats_page.h"
 #include "app/features/time_tracking/presentation/tracker_page.h"
 
@@ -113,10 +113,12 @@ void VimoVimoApp::buildHome() {
   collaborators.weeklyReport = [weekly](const AppLocalizations& texts) {
     // The builder keeps its own copy of the texts: the language may change meanwhile.
     std::shared_ptr<const AppLocalizations> own = lookupAppLocalizations(texts.localeName());
-    async::startWithoutWaiting(
-        weekly->maybeSend([own](Duration total, int sessions) { return own->weeklyBody(formatHms(total), sessions); },
-                          texts.weeklyTitle()),
-        "the weekly summary");
+    async::startWithoutWaiting(weekly->maybeSend(
+                                   [own](Duration total, int sessions) {
+                                     return own->weeklyBody(formatHms(total), sessions);
+                                   },
+                                   texts.weeklyTitle()),
+                               "the weekly summary");
   };
   collaborators.openProjects = [this] {
     open([this] {
@@ -124,7 +126,8 @@ void VimoVimoApp::buildHome() {
                                                 [this] { close(); });
     });
   };
-  collaborators.buildProjectSection = [this](const AppLocalizations& texts) -> std::unique_ptr<View> {
+  collaborators.buildProjectSection =
+      [this](const AppLocalizations& texts) -> std::unique_ptr<View> {
     return std::make_unique<ProjectBoardSection>(_container.find<ProjectBoardController>(), texts);
   };
   collaborators.openSettings = [this] {

@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "app/core/components/message_action.h"
 #include "app/core/components/navigator.h"

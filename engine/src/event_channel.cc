@@ -23,23 +23,23 @@ void EventChannel::setStreamHandler(StreamListenHandler onListen,
   MethodChannel channel(_messenger, _name);
   auto& messenger = _messenger;
   auto name = _name;
-  channel.setMethodCallHandler([&messenger, name, onListen, onCancel](const MethodCall& call,
-                                                                       const MethodResult& result) {
-    std::optional<StreamError> failure;
-    if (call.method == "listen") {
-      if (onListen) failure = onListen(call.arguments, EventSink(messenger, name));
-    } else if (call.method == "cancel") {
-      if (onCancel) failure = onCancel(call.arguments);
-    } else {
-      result.notImplemented();
-      return;
-    }
-    if (failure) {
-      result.error(failure->code, failure->message);
-    } else {
-      result.success();
-    }
-  });
+  channel.setMethodCallHandler(
+      [&messenger, name, onListen, onCancel](const MethodCall& call, const MethodResult& result) {
+        std::optional<StreamError> failure;
+        if (call.method == "listen") {
+          if (onListen) failure = onListen(call.arguments, EventSink(messenger, name));
+        } else if (call.method == "cancel") {
+          if (onCancel) failure = onCancel(call.arguments);
+        } else {
+          result.notImplemented();
+          return;
+        }
+        if (failure) {
+          result.error(failure->code, failure->message);
+        } else {
+          result.success();
+        }
+      });
 }
 
 EventStreamClient::EventStreamClient(BinaryMessenger& messenger, std::string name)

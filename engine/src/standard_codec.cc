@@ -250,8 +250,8 @@ MethodResponse StandardCodec::decodeEnvelope(const Bytes& bytes) {
     auto code = reader.value();
     auto message = reader.value();
     auto details = reader.value();
-    response = MethodResponse::error(stringOrEmpty(code), stringOrEmpty(message),
-                                     std::move(details));
+    response =
+        MethodResponse::error(stringOrEmpty(code), stringOrEmpty(message), std::move(details));
   } else {
     throw CodecError("codec: unknown envelope");
   }

@@ -77,9 +77,9 @@ void subscribe(BusSubscription& subscription, GBusType busType, const char* send
   GDBusConnection* bus = g_bus_get_sync(busType, nullptr, nullptr);
   if (bus == nullptr) return;
   subscription.bus = bus;
-  subscription.id = g_dbus_connection_signal_subscribe(
-      bus, sender, interface, member, path, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, callback,
-      new WeakState(state), free_weak_state);
+  subscription.id = g_dbus_connection_signal_subscribe(bus, sender, interface, member, path,
+                                                       nullptr, G_DBUS_SIGNAL_FLAGS_NONE, callback,
+                                                       new WeakState(state), free_weak_state);
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ extern "C" void vimo_vimo_idle_plugin_register(vimo::engine::BinaryMessenger* me
 
   vimo::engine::MethodChannel(*messenger, vimo::protocol::kIdleChannel)
       .setMethodCallHandler([state](const vimo::engine::MethodCall& call,
-                               const vimo::engine::MethodResult& result) {
+                                    const vimo::engine::MethodResult& result) {
         if (call.method != vimo::protocol::kGetIdleSeconds) {
           result.notImplemented();
           return;

@@ -27,26 +27,25 @@ GObject* GtkFileDialogs::makeChooser(const std::string& title, GtkFileChooserAct
   // GTK's own words for the buttons, in the desktop's language.
   const char* accept = action == GTK_FILE_CHOOSER_ACTION_SAVE ? g_dgettext("gtk30", "_Save")
                                                               : g_dgettext("gtk30", "_Open");
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), _parent, action,
-                                                  g_dgettext("gtk30", "_Cancel"),
-                                                  GTK_RESPONSE_CANCEL, accept,
-                                                  GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog =
+      gtk_file_chooser_dialog_new(title.c_str(), _parent, action, g_dgettext("gtk30", "_Cancel"),
+                                  GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   // The chooser sizes its window from the font and the last size it saved,
   // when it is realized and whenever its content asks; the program's size is
   // set once the window is on screen.
   g_signal_connect(dialog, "map", G_CALLBACK(+[](GtkWidget* window, gpointer) {
-    gtk_window_resize(GTK_WINDOW(window), kWidth, kHeight);
-  }), nullptr);
+                     gtk_window_resize(GTK_WINDOW(window), kWidth, kHeight);
+                   }),
+                   nullptr);
   return G_OBJECT(g_object_ref_sink(dialog));
 }
 
 void GtkFileDialogs::run(GObject* chooser, Answer onAnswer) {
   // "response" has the same signature on a native chooser and a dialog.
   g_signal_connect_data(
-      chooser, "response",
-      G_CALLBACK(+[](GObject* source, gint response, gpointer data) {
+      chooser, "response", G_CALLBACK(+[](GObject* source, gint response, gpointer data) {
         std::optional<std::string> path;
         if (response == GTK_RESPONSE_ACCEPT) {
           if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(source))) {

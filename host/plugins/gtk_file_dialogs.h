@@ -17,7 +17,8 @@ class GtkFileDialogs final : public vimo::platform::FileDialogs {
 
   void saveLocation(const std::string& title, const std::string& suggestedName,
                     std::function<void(std::optional<std::string>)> onAnswer) override;
-  void openFile(const std::string& title, std::function<void(std::optional<std::string>)> onAnswer) override;
+  void openFile(const std::string& title,
+                std::function<void(std::optional<std::string>)> onAnswer) override;
 
  private:
   // A file chooser that answers through the "response" signal: a

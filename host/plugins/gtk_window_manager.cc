@@ -107,7 +107,8 @@ std::vector<vimo::platform::Monitor> GtkWindowManager::monitors() const {
     GdkMonitor* monitor = gdk_display_get_monitor(display, i);
     GdkRectangle area;
     gdk_monitor_get_workarea(monitor, &area);
-    out.push_back({{area.x, area.y, area.width, area.height}, gdk_monitor_is_primary(monitor) != 0});
+    out.push_back(
+        {{area.x, area.y, area.width, area.height}, gdk_monitor_is_primary(monitor) != 0});
   }
   return out;
 }

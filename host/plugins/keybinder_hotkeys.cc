@@ -1,11 +1,10 @@
 #include "host/plugins/keybinder_hotkeys.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <keybinder.h>
 
 #include <stdexcept>
-
-#include <gdk/gdkx.h>
 
 KeybinderHotkeys::KeybinderHotkeys() {
   GdkDisplay* display = gdk_display_get_default();
@@ -30,7 +29,8 @@ void KeybinderHotkeys::unregisterAll() {
   _bound.clear();
 }
 
-void KeybinderHotkeys::registerHotkey(const std::string& accelerator, std::function<void()> onPress) {
+void KeybinderHotkeys::registerHotkey(const std::string& accelerator,
+                                      std::function<void()> onPress) {
   if (!_available) return;
   initialiseOnce();
   // A new handler for a bound shortcut: keybinder must let go of the old one
@@ -42,7 +42,8 @@ void KeybinderHotkeys::registerHotkey(const std::string& accelerator, std::funct
   auto handler = std::make_unique<std::function<void()>>(std::move(onPress));
   const gboolean bound = keybinder_bind(
       accelerator.c_str(),
-      [](const char*, void* data) { (*static_cast<std::function<void()>*>(data))(); }, handler.get());
+      [](const char*, void* data) { (*static_cast<std::function<void()>*>(data))(); },
+      handler.get());
   if (!bound) throw std::runtime_error("the shortcut " + accelerator + " is taken");
   _bound[accelerator] = std::move(handler);
 }

@@ -11,7 +11,8 @@ GdkPixbuf* loadIcon(const std::string& path, int size, GError** error) {
   GdkPixbuf* icon = nullptr;
   if (loader != nullptr) {
     gdk_pixbuf_loader_set_size(loader, size, size);
-    const bool read = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes), length, error);
+    const bool read =
+        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes), length, error);
     // Closed even after a failed write, which is how the loader is released.
     const bool closed = gdk_pixbuf_loader_close(loader, read ? error : nullptr);
     GdkPixbuf* decoded = read && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
@@ -21,4 +22,3 @@ GdkPixbuf* loadIcon(const std::string& path, int size, GError** error) {
   g_free(bytes);
   return icon;
 }
-

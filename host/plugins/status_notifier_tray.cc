@@ -1,12 +1,12 @@
 #include "host/plugins/status_notifier_tray.h"
 
-#include "host/plugins/png_icon.h"
-
 #include <libdbusmenu-glib/menuitem.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <stdexcept>
+
+#include "host/plugins/png_icon.h"
 
 namespace {
 
@@ -126,8 +126,9 @@ GVariant* StatusNotifierTray::iconPixmap() {
 }
 
 GVariant* StatusNotifierTray::toolTip() const {
-  return g_variant_new("(s@a(iiay)ss)", "", g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0),
-                       _toolTip.c_str(), "");
+  return g_variant_new("(s@a(iiay)ss)", "",
+                       g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0), _toolTip.c_str(),
+                       "");
 }
 
 void StatusNotifierTray::onWatcherAppeared(GDBusConnection*, const gchar*, const gchar*,
@@ -178,8 +179,8 @@ void StatusNotifierTray::updateFallback() {
   // Without an old-style tray the stand-in would be an X window nobody shows,
   // and most of what the tray costs; it is made once such a tray runs, and
   // then kept (it docks again by itself when that tray restarts).
-  const bool wanted = !_watcherPresent && !_iconPath.empty() &&
-                      (_fallback != nullptr || _xembedTray.present());
+  const bool wanted =
+      !_watcherPresent && !_iconPath.empty() && (_fallback != nullptr || _xembedTray.present());
   if (wanted && _fallback == nullptr && icon() != nullptr) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     // From the icon loaded at tray size, not the file: the logo file is drawn
@@ -213,8 +214,8 @@ void StatusNotifierTray::showFallbackMenu() {
       g_object_set_data_full(G_OBJECT(entry), "vimo-key", g_strdup(item.key.c_str()), g_free);
       g_signal_connect(entry, "activate", G_CALLBACK(+[](GtkMenuItem* menuItem, gpointer data) {
                          auto* self = static_cast<StatusNotifierTray*>(data);
-                         const char* key =
-                             static_cast<const char*>(g_object_get_data(G_OBJECT(menuItem), "vimo-key"));
+                         const char* key = static_cast<const char*>(
+                             g_object_get_data(G_OBJECT(menuItem), "vimo-key"));
                          if (self->_onItem && key != nullptr) self->_onItem(key);
                        }),
                        this);
@@ -236,7 +237,8 @@ bool looksLikeAnImage(const std::string& path, GError** error) {
   static constexpr guchar kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   guchar head[sizeof kSignature] = {};
   gsize read = 0;
-  const bool ok = g_input_stream_read_all(G_INPUT_STREAM(stream), head, sizeof head, &read, nullptr, error);
+  const bool ok =
+      g_input_stream_read_all(G_INPUT_STREAM(stream), head, sizeof head, &read, nullptr, error);
   g_object_unref(stream);
   if (!ok) return false;
   return !g_str_has_suffix(path.c_str(), ".png") ||
@@ -300,16 +302,15 @@ void StatusNotifierTray::publishMenu() {
   for (const auto& item : _items) {
     DbusmenuMenuitem* entry = dbusmenu_menuitem_new();
     if (item.separator) {
-      dbusmenu_menuitem_property_set(entry, DBUSMENU_MENUITEM_PROP_TYPE,
-                                     "separator");
+      dbusmenu_menuitem_property_set(entry, DBUSMENU_MENUITEM_PROP_TYPE, "separator");
     } else {
       dbusmenu_menuitem_property_set(entry, DBUSMENU_MENUITEM_PROP_LABEL, item.label.c_str());
       g_object_set_data_full(G_OBJECT(entry), "vimo-key", g_strdup(item.key.c_str()), g_free);
       g_signal_connect(entry, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
                        G_CALLBACK(+[](DbusmenuMenuitem* menuItem, guint, gpointer data) {
                          auto* self = static_cast<StatusNotifierTray*>(data);
-                         const char* key =
-                             static_cast<const char*>(g_object_get_data(G_OBJECT(menuItem), "vimo-key"));
+                         const char* key = static_cast<const char*>(
+                             g_object_get_data(G_OBJECT(menuItem), "vimo-key"));
                          if (self->_onItem && key != nullptr) self->_onItem(key);
                        }),
                        this);

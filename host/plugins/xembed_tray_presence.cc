@@ -16,8 +16,8 @@ XEmbedTrayPresence::XEmbedTrayPresence(std::function<void()> onAppeared)
   // A tray that starts sends MANAGER to the root window with the structure
   // mask, so only clients that listen for that on the root window hear it.
   _root = gdk_screen_get_root_window(screen);
-  gdk_window_set_events(_root, static_cast<GdkEventMask>(gdk_window_get_events(_root) |
-                                                         GDK_STRUCTURE_MASK));
+  gdk_window_set_events(
+      _root, static_cast<GdkEventMask>(gdk_window_get_events(_root) | GDK_STRUCTURE_MASK));
   gdk_window_add_filter(_root, onRootEvent, this);
 }
 
@@ -35,7 +35,8 @@ GdkFilterReturn XEmbedTrayPresence::onRootEvent(GdkXEvent* xevent, GdkEvent*, gp
   auto* self = static_cast<XEmbedTrayPresence*>(data);
   const auto* event = static_cast<const XEvent*>(xevent);
   if (event->type == ClientMessage && event->xclient.message_type == self->_manager &&
-      static_cast<unsigned long>(event->xclient.data.l[1]) == self->_selection && self->_onAppeared) {
+      static_cast<unsigned long>(event->xclient.data.l[1]) == self->_selection &&
+      self->_onAppeared) {
     self->_onAppeared();
   }
   return GDK_FILTER_CONTINUE;

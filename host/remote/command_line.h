@@ -9,7 +9,7 @@
 // program's name). Pure, so every spelling is tested without a desktop.
 struct ParsedCommandLine {
   enum class Kind {
-    launch,      // no command: start, or bring the running window to the front
+    launch,  // no command: start, or bring the running window to the front
     help,
     version,
     status,      // print the running instance's status; never starts one

@@ -16,12 +16,15 @@ bool DbusRemoteControl::exportOn(GDBusConnection* connection, const char* path, 
   GDBusInterfaceInfo* info =
       g_dbus_node_info_lookup_interface(_description, vimo::protocol::kStatusInterface);
   if (info == nullptr) {
-    g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_FAILED, "the status interface is not described");
+    g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_FAILED,
+                        "the status interface is not described");
     unexport();
     return false;
   }
-  static const GDBusInterfaceVTable vtable = {nullptr, &DbusRemoteControl::getProperty, nullptr, {}};
-  _registration = g_dbus_connection_register_object(connection, path, info, &vtable, this, nullptr, error);
+  static const GDBusInterfaceVTable vtable = {
+      nullptr, &DbusRemoteControl::getProperty, nullptr, {}};
+  _registration =
+      g_dbus_connection_register_object(connection, path, info, &vtable, this, nullptr, error);
   if (_registration == 0) return false;
   _connection = G_DBUS_CONNECTION(g_object_ref(connection));
   _path = path;

@@ -36,7 +36,9 @@ std::string jsonString(const std::string& text) {
   return out + "\"";
 }
 
-std::string jsonNameOrNull(const std::string& name) { return name.empty() ? "null" : jsonString(name); }
+std::string jsonNameOrNull(const std::string& name) {
+  return name.empty() ? "null" : jsonString(name);
+}
 
 struct VariantUnref {
   void operator()(GVariant* v) const { g_variant_unref(v); }
@@ -91,8 +93,11 @@ std::optional<vimo::protocol::RemoteStatus> queryRunningStatus(const char* appli
   if (g_variant_lookup(properties.get(), "Project", "&s", &text)) status.project = text;
   if (g_variant_lookup(properties.get(), "Task", "&s", &text)) status.task = text;
   gint64 seconds = 0;
-  if (g_variant_lookup(properties.get(), "ActiveSeconds", "x", &seconds)) status.activeSeconds = seconds;
-  if (g_variant_lookup(properties.get(), "IdleSeconds", "x", &seconds)) status.idleSeconds = seconds;
-  if (g_variant_lookup(properties.get(), "TodaySeconds", "x", &seconds)) status.todaySeconds = seconds;
+  if (g_variant_lookup(properties.get(), "ActiveSeconds", "x", &seconds))
+    status.activeSeconds = seconds;
+  if (g_variant_lookup(properties.get(), "IdleSeconds", "x", &seconds))
+    status.idleSeconds = seconds;
+  if (g_variant_lookup(properties.get(), "TodaySeconds", "x", &seconds))
+    status.todaySeconds = seconds;
   return status;
 }

@@ -58,8 +58,8 @@ PatternGenerators& patternGenerators() {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int vimo_dates_format(
-    std::int64_t epochMilliseconds, const char* pattern, int isSkeleton, const char* locale, char* out,
-    std::size_t outSize) {
+    std::int64_t epochMilliseconds, const char* pattern, int isSkeleton, const char* locale,
+    char* out, std::size_t outSize) {
   const icu::Locale icuLocale(locale);
   UErrorCode status = U_ZERO_ERROR;
   icu::UnicodeString effective = icu::UnicodeString::fromUTF8(pattern);

@@ -47,19 +47,22 @@ __attribute__((visibility("default"))) VimoSoundPlayer* vimo_sound_create(const 
   return player;
 }
 
-__attribute__((visibility("default"))) void vimo_sound_play(VimoSoundPlayer* player, const char* file) {
+__attribute__((visibility("default"))) void vimo_sound_play(VimoSoundPlayer* player,
+                                                            const char* file) {
   GstElement* pipeline = gst_element_factory_make("playbin", nullptr);
   if (pipeline == nullptr) return;
   gchar* uri = g_filename_to_uri(file, nullptr, nullptr);
   g_object_set(pipeline, "uri", uri, nullptr);
   g_free(uri);
   if (!player->audioSink.empty()) {
-    if (GstElement* sink = gst_parse_bin_from_description(player->audioSink.c_str(), TRUE, nullptr)) {
+    if (GstElement* sink =
+            gst_parse_bin_from_description(player->audioSink.c_str(), TRUE, nullptr)) {
       g_object_set(pipeline, "audio-sink", sink, nullptr);
     }
   }
   GstBus* bus = gst_element_get_bus(pipeline);
-  gst_bus_add_watch_full(bus, G_PRIORITY_DEFAULT, onBusMessage, new Watch{player->pipelines, pipeline},
+  gst_bus_add_watch_full(bus, G_PRIORITY_DEFAULT, onBusMessage,
+                         new Watch{player->pipelines, pipeline},
                          [](gpointer data) { delete static_cast<Watch*>(data); });
   gst_object_unref(bus);
   player->pipelines->insert(pipeline);
@@ -71,7 +74,8 @@ __attribute__((visibility("default"))) void vimo_sound_play(VimoSoundPlayer* pla
   }
 }
 
-__attribute__((visibility("default"))) std::size_t vimo_sound_playing(const VimoSoundPlayer* player) {
+__attribute__((visibility("default"))) std::size_t vimo_sound_playing(
+    const VimoSoundPlayer* player) {
   return player->pipelines->size();
 }
 

@@ -42,8 +42,9 @@ TEST_F(ChannelsTest, UnhandledMethodsAreNotImplemented) {
   MethodChannel silent(pair.hostSide(), "test/silent");
   silent.setMethodCallHandler([](const MethodCall&, const MethodResult&) {});
   std::optional<MethodResponse> dropped;
-  MethodChannel(pair.appSide(), "test/silent")
-      .invokeMethod("x", {}, [&](const MethodResponse& r) { dropped = r; });
+  MethodChannel(pair.appSide(), "test/silent").invokeMethod("x", {}, [&](const MethodResponse& r) {
+    dropped = r;
+  });
   drain();
   ASSERT_TRUE(noHandler && dropped);
   EXPECT_EQ(noHandler->kind, MethodResponse::Kind::notImplemented);

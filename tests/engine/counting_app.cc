@@ -7,6 +7,7 @@ int runs = 0;
 
 extern "C" __attribute__((visibility("default"))) int counting_app_runs() { return runs; }
 
-extern "C" __attribute__((visibility("default"))) void vimo_app_entry_point(vimo::engine::EngineHost*) {
+extern "C" __attribute__((visibility("default"))) void vimo_app_entry_point(
+    vimo::engine::EngineHost*) {
   ++runs;
 }

@@ -10,8 +10,14 @@ namespace {
 
 TEST(StandardCodecTest, EveryValueTypeSurvivesARoundTrip) {
   const EncodableValue nested = EncodableList{
-      EncodableValue(), true, false, std::int64_t{7}, 2.5, "x",
-      EncodableMap{{"inner", EncodableList{std::int64_t{1}, EncodableMap{{std::int64_t{2}, "two"}}}}}};
+      EncodableValue(),
+      true,
+      false,
+      std::int64_t{7},
+      2.5,
+      "x",
+      EncodableMap{
+          {"inner", EncodableList{std::int64_t{1}, EncodableMap{{std::int64_t{2}, "two"}}}}}};
   const std::vector<EncodableValue> cases = {
       EncodableValue(),
       true,

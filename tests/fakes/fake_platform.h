@@ -26,7 +26,9 @@ class FakeWindowManager final : public platform::WindowManager {
     preventClose = prevent;
     log.push_back(prevent ? "prevent-close on" : "prevent-close off");
   }
-  void setCloseRequestHandler(std::function<void()> handler) override { onClose = std::move(handler); }
+  void setCloseRequestHandler(std::function<void()> handler) override {
+    onClose = std::move(handler);
+  }
   [[nodiscard]] std::vector<platform::Monitor> monitors() const override { return screens; }
   [[nodiscard]] bool pointerPosition(int& x, int& y) const override {
     x = pointer.first;
@@ -55,7 +57,9 @@ class FakeTrayIcon final : public platform::TrayIcon {
     ++toolTipWrites;
   }
   void setMenu(std::vector<platform::TrayMenuItem> items) override { menu = std::move(items); }
-  void setActivateHandler(std::function<void()> handler) override { onActivate = std::move(handler); }
+  void setActivateHandler(std::function<void()> handler) override {
+    onActivate = std::move(handler);
+  }
   void setMenuHandler(std::function<void(const std::string&)> handler) override {
     onItem = std::move(handler);
   }

@@ -22,7 +22,9 @@ class FakeRemoteControl final : public protocol::RemoteControl {
   void statusChanged() override { announced.push_back(status()); }
 
   [[nodiscard]] bool attached() const { return _handler != nullptr; }
-  [[nodiscard]] protocol::RemoteStatus status() const { return _source ? _source() : protocol::RemoteStatus{}; }
+  [[nodiscard]] protocol::RemoteStatus status() const {
+    return _source ? _source() : protocol::RemoteStatus{};
+  }
 
   // Sends `request` and runs the loop until it is answered: nothing when
   // carried out, the message when refused.

@@ -53,8 +53,8 @@ class FakeTime final : public Clock, public TimerFactory {
   }
 
   [[nodiscard]] std::size_t activeTimers() const {
-    return static_cast<std::size_t>(std::count_if(
-        _timers.begin(), _timers.end(), [](const auto& t) { return t->active; }));
+    return static_cast<std::size_t>(
+        std::count_if(_timers.begin(), _timers.end(), [](const auto& t) { return t->active; }));
   }
 
  private:
@@ -78,8 +78,8 @@ class FakeTime final : public Clock, public TimerFactory {
   };
 
   std::unique_ptr<Timer> add(Duration interval, bool repeating, std::function<void()> callback) {
-    auto state = std::make_shared<State>(State{_awake + interval, interval, repeating, true,
-                                               std::move(callback)});
+    auto state = std::make_shared<State>(
+        State{_awake + interval, interval, repeating, true, std::move(callback)});
     std::erase_if(_timers, [](const auto& t) { return !t->active; });
     _timers.push_back(state);
     return std::make_unique<FakeTimer>(state);

@@ -11,9 +11,11 @@ namespace vimo::testing {
 // them, or made to fail, to drive the races a user can cause.
 class GatedSessionRepository final : public SessionRepository {
  public:
-  explicit GatedSessionRepository(std::shared_ptr<SessionRepository> real) : _real(std::move(real)) {}
+  explicit GatedSessionRepository(std::shared_ptr<SessionRepository> real)
+      : _real(std::move(real)) {}
 
-  async::Task<std::vector<WorkSession>> sessionsBetween(LocalDateTime from, LocalDateTime to) override {
+  async::Task<std::vector<WorkSession>> sessionsBetween(LocalDateTime from,
+                                                        LocalDateTime to) override {
     return _real->sessionsBetween(from, to);
   }
   async::Task<Duration> activeDurationForDay(LocalDateTime day) override {

@@ -1,12 +1,11 @@
 // The save and open dialogs as a person sees them: titled after the action in
 // the interface language, and small enough for a 1280x800 screen.
-#include "host/plugins/gtk_file_dialogs.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/core/async/run_until_complete.h"
+#include "host/plugins/gtk_file_dialogs.h"
 
 namespace {
 
@@ -15,7 +14,8 @@ GtkWindow* shownWindowTitled(const std::string& title) {
   GList* windows = gtk_window_list_toplevels();
   for (GList* w = windows; w != nullptr; w = w->next) {
     auto* window = GTK_WINDOW(w->data);
-    if (gtk_widget_get_mapped(GTK_WIDGET(window)) && g_strcmp0(gtk_window_get_title(window), title.c_str()) == 0) {
+    if (gtk_widget_get_mapped(GTK_WIDGET(window)) &&
+        g_strcmp0(gtk_window_get_title(window), title.c_str()) == 0) {
       found = window;
     }
   }

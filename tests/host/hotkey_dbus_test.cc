@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "app/core/async/run_until_complete.h"
 #include "app/core/async/fire_and_forget.h"
+#include "app/core/async/run_until_complete.h"
 #include "host/plugins/keybinder_hotkeys.h"
 
 namespace {
@@ -70,8 +70,7 @@ TEST(HotkeyControllerTest, AltShiftATogglesTrackingOnlyWhenSwitchedOn) {
   auto settings = std::make_shared<vimo::SharedPrefsSettingsRepository>(
       std::make_shared<vimo::KeyValueStore>(home.root() / "prefs.json", time));
   auto controller = std::make_shared<vimo::HotkeyController>(
-      settings,
-      std::make_shared<vimo::GlobalHotkeyService>(std::make_shared<KeybinderHotkeys>()),
+      settings, std::make_shared<vimo::GlobalHotkeyService>(std::make_shared<KeybinderHotkeys>()),
       [tracking] { vimo::async::startWithoutWaiting(tracking->toggle(), "the shortcut"); });
 
   controller->onInit();  // the setting is off: nothing is grabbed

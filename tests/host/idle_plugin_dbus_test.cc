@@ -1,8 +1,8 @@
 #include <glib.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 #include "app/core/async/run_until_complete.h"
 #include "app/core/platform/channel_errors.h"
@@ -64,13 +64,14 @@ TEST(IdleSourceTest, ChoosesTheSourceFromTheEnvironment) {
 
 TEST_F(IdlePluginTest, AsksMutterOnWaylandAndConvertsMilliseconds) {
   ScopedEnv session("XDG_SESSION_TYPE", "wayland");
-  DbusMock mutter({"org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core",
+  DbusMock mutter({"org.gnome.Mutter.IdleMonitor",
+                   "/org/gnome/Mutter/IdleMonitor/Core",
                    {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/mutter_idle_monitor.py"}});
   g_variant_unref(mutter.call("org.gnome.Mutter.IdleMonitor", "SetIdletime",
                               g_variant_new("(t)", guint64{1500})));
   EXPECT_EQ(idleSeconds(), 1.5);
-  g_variant_unref(mutter.call("org.gnome.Mutter.IdleMonitor", "SetIdletime",
-                              g_variant_new("(t)", guint64{0})));
+  g_variant_unref(
+      mutter.call("org.gnome.Mutter.IdleMonitor", "SetIdletime", g_variant_new("(t)", guint64{0})));
   EXPECT_EQ(idleSeconds(), 0.0);
 }
 
@@ -161,23 +162,27 @@ TEST_F(IdlePluginTest, OtherMethodsAreNotImplemented) {
 }
 
 TEST_F(IdlePluginTest, ForwardsSleepFromLogindOnlyAndLockFromAnyone) {
-  DbusMock logind({"org.freedesktop.login1", "/org/freedesktop/login1", {"--template", "logind"}, true});
-  DbusMock impostor({"org.example.Impostor", "/org/freedesktop/login1",
+  DbusMock logind(
+      {"org.freedesktop.login1", "/org/freedesktop/login1", {"--template", "logind"}, true});
+  DbusMock impostor({"org.example.Impostor",
+                     "/org/freedesktop/login1",
                      {"org.example.Impostor", "/org/freedesktop/login1", "org.example.Impostor"},
                      true});
-  DbusMock screensaver({"org.gnome.ScreenSaver", "/org/gnome/ScreenSaver",
-                        {"--template", "gnome_screensaver"}});
+  DbusMock screensaver(
+      {"org.gnome.ScreenSaver", "/org/gnome/ScreenSaver", {"--template", "gnome_screensaver"}});
   std::vector<PowerEvent> events;
-  auto subscription = detector.powerEvents().listen(
-      [&](PowerEvent e) { events.push_back(e); }, {});
+  auto subscription = detector.powerEvents().listen([&](PowerEvent e) { events.push_back(e); }, {});
   pump();  // the listen request reaches the plugin, which subscribes
 
   const char* manager = "org.freedesktop.login1.Manager";
-  logind.emitSignal(manager, "PrepareForSleep", "b", testing::variantArgs({g_variant_new_boolean(TRUE)}));
+  logind.emitSignal(manager, "PrepareForSleep", "b",
+                    testing::variantArgs({g_variant_new_boolean(TRUE)}));
   pump();
-  impostor.emitSignal(manager, "PrepareForSleep", "b", testing::variantArgs({g_variant_new_boolean(TRUE)}));
+  impostor.emitSignal(manager, "PrepareForSleep", "b",
+                      testing::variantArgs({g_variant_new_boolean(TRUE)}));
   pump();
-  logind.emitSignal(manager, "PrepareForSleep", "b", testing::variantArgs({g_variant_new_boolean(FALSE)}));
+  logind.emitSignal(manager, "PrepareForSleep", "b",
+                    testing::variantArgs({g_variant_new_boolean(FALSE)}));
   pump();
   screensaver.emitSignal("org.gnome.ScreenSaver", "ActiveChanged", "b",
                          testing::variantArgs({g_variant_new_boolean(TRUE)}));
@@ -185,18 +190,20 @@ TEST_F(IdlePluginTest, ForwardsSleepFromLogindOnlyAndLockFromAnyone) {
   screensaver.emitSignal("org.gnome.ScreenSaver", "ActiveChanged", "b",
                          testing::variantArgs({g_variant_new_boolean(FALSE)}));
   pump();
-  EXPECT_EQ(events, (std::vector<PowerEvent>{PowerEvent::willSleep, PowerEvent::didWake,
-                                             PowerEvent::screenLocked, PowerEvent::screenUnlocked}));
+  EXPECT_EQ(events,
+            (std::vector<PowerEvent>{PowerEvent::willSleep, PowerEvent::didWake,
+                                     PowerEvent::screenLocked, PowerEvent::screenUnlocked}));
   EXPECT_EQ(&detector.powerEvents(), &detector.powerEvents()) << "one cached stream";
 }
 
 TEST_F(IdlePluginTest, ASecondListenReplacesTheFirstSubscription) {
-  DbusMock logind({"org.freedesktop.login1", "/org/freedesktop/login1", {"--template", "logind"}, true});
+  DbusMock logind(
+      {"org.freedesktop.login1", "/org/freedesktop/login1", {"--template", "logind"}, true});
   std::vector<std::string> events;
   engine::EventStreamClient stream(pair.appSide(), protocol::kPowerChannel);
   stream.listen(
-      {}, [&](const engine::EncodableValue& e) { events.push_back(std::get<std::string>(e)); },
-      {}, {});
+      {}, [&](const engine::EncodableValue& e) { events.push_back(std::get<std::string>(e)); }, {},
+      {});
   pump();
   // A second listen request without a cancel in between.
   engine::MethodChannel(pair.appSide(), protocol::kPowerChannel).invokeMethod("listen", {}, {});

@@ -41,11 +41,15 @@ TEST(CommandLineTest, ReadsEachCommandAndRefusesWhatDoesNotGoTogether) {
       {{"--start"}, Kind::request, want(RemoteCommand::start)},
       {{"--start", "--project", "Writing"}, Kind::request, want(RemoteCommand::start, "Writing")},
       {{"--start", "--project=Two words", "--task", "--odd name"},
-       Kind::request, want(RemoteCommand::start, "Two words", "--odd name")},
+       Kind::request,
+       want(RemoteCommand::start, "Two words", "--odd name")},
       {{"--start", "--stop"}, Kind::usageError, {}, "give one command at a time"},
       {{"--status", "--toggle"}, Kind::usageError, {}, "give one command at a time"},
       {{"--json"}, Kind::usageError, {}, "--json goes with --status"},
-      {{"--stop", "--project", "Writing"}, Kind::usageError, {}, "--project and --task go with --start"},
+      {{"--stop", "--project", "Writing"},
+       Kind::usageError,
+       {},
+       "--project and --task go with --start"},
       {{"--start", "--task", "Chapter"}, Kind::usageError, {}, "--task needs --project"},
       {{"--start", "--project"}, Kind::usageError, {}, "--project needs a name"},
       {{"--start", "--project="}, Kind::usageError, {}, "--project needs a name"},
@@ -68,8 +72,9 @@ TEST(StatusReportTest, PrintsOneLineOrOneJsonObject) {
   RemoteStatus stopped;
   stopped.todaySeconds = 7200;
   EXPECT_EQ(statusLine(stopped), "stopped");
-  EXPECT_EQ(statusJson(stopped),
-            R"({"status":"stopped","active_seconds":0,"idle_seconds":0,"today_seconds":7200,"project":null,"task":null})");
+  EXPECT_EQ(
+      statusJson(stopped),
+      R"({"status":"stopped","active_seconds":0,"idle_seconds":0,"today_seconds":7200,"project":null,"task":null})");
 
   const RemoteStatus running{"running", 3723, 12, 9000, "Écriture \"draft\"", "Ch\\1\n"};
   EXPECT_EQ(statusLine(running), "running 01:02:03 · Écriture \"draft\" / Ch\\1\n");
@@ -77,14 +82,17 @@ TEST(StatusReportTest, PrintsOneLineOrOneJsonObject) {
             R"({"status":"running","active_seconds":3723,"idle_seconds":12,"today_seconds":9000,)"
             R"("project":"Écriture \"draft\"","task":"Ch\\1\u000a"})");
 
-  EXPECT_EQ(statusLine(RemoteStatus{"paused", 59, 300, 59, "Writing", ""}), "paused 00:00:59 · Writing");
+  EXPECT_EQ(statusLine(RemoteStatus{"paused", 59, 300, 59, "Writing", ""}),
+            "paused 00:00:59 · Writing");
   EXPECT_EQ(statusLine(RemoteStatus{"running", 100 * 3600, 0, 0, "", ""}), "running 100:00:00");
 }
 
 TEST(DbusRemoteControlTest, RequestsWaitForTheApplicationAndNoneIsLeftUnanswered) {
   std::vector<std::string> answers;
   auto answer = [&answers](const std::string& who) {
-    return [&answers, who](std::optional<std::string> error) { answers.push_back(who + ":" + error.value_or("ok")); };
+    return [&answers, who](std::optional<std::string> error) {
+      answers.push_back(who + ":" + error.value_or("ok"));
+    };
   };
   std::vector<RemoteCommand> served;
   {
@@ -115,8 +123,8 @@ class DbusRemoteControlBusTest : public ::testing::Test {
     subscription = g_dbus_connection_signal_subscribe(
         bus, nullptr, "org.freedesktop.DBus.Properties", "PropertiesChanged", kPath, nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE,
-        +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-            gpointer data) {
+        +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+            GVariant* parameters, gpointer data) {
           GVariant* changed = g_variant_get_child_value(parameters, 1);
           gchar* text = g_variant_print(changed, FALSE);
           static_cast<std::vector<std::string>*>(data)->emplace_back(text);
@@ -143,9 +151,9 @@ class DbusRemoteControlBusTest : public ::testing::Test {
       bool* done;
     } out{&result, &done};
     g_dbus_connection_call(
-        bus, g_dbus_connection_get_unique_name(bus), kPath, "org.freedesktop.DBus.Properties", "Get",
-        g_variant_new("(ss)", vimo::protocol::kStatusInterface, property), G_VARIANT_TYPE("(v)"),
-        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+        bus, g_dbus_connection_get_unique_name(bus), kPath, "org.freedesktop.DBus.Properties",
+        "Get", g_variant_new("(ss)", vimo::protocol::kStatusInterface, property),
+        G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
         +[](GObject* source, GAsyncResult* res, gpointer data) {
           auto* o = static_cast<Out*>(data);
           GError* error = nullptr;
@@ -178,7 +186,8 @@ class DbusRemoteControlBusTest : public ::testing::Test {
 };
 
 TEST_F(DbusRemoteControlBusTest, ServesTheStatusOnDemandAndSignalsOnlyWhatChanged) {
-  EXPECT_EQ(get("Status"), "error: GDBus.Error:org.freedesktop.DBus.Error.Failed: Vimo-vimo is still starting");
+  EXPECT_EQ(get("Status"),
+            "error: GDBus.Error:org.freedesktop.DBus.Error.Failed: Vimo-vimo is still starting");
   RemoteStatus now{"running", 61, 2, 3661, "Writing", ""};
   remote.setStatusSource([&now] { return now; });
   EXPECT_EQ(get("Status"), "'running'");

@@ -72,8 +72,8 @@ class TrayTest : public ::testing::Test {
       bool* done;
     } out{&reply, &done};
     g_dbus_connection_call(
-        bus, tray.busName().c_str(), path, interface, method, args, nullptr,
-        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+        bus, tray.busName().c_str(), path, interface, method, args, nullptr, G_DBUS_CALL_FLAGS_NONE,
+        5000, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
           auto* o = static_cast<Out*>(data);
           *o->reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
@@ -91,7 +91,8 @@ class TrayTest : public ::testing::Test {
 // gone, and the answer must find nothing to write to (AddressSanitizer's
 // build reports the write into freed memory this once was).
 TEST_F(TrayTest, ARegistrationAnsweredAfterTheTrayIsGoneTouchesNothing) {
-  DbusMock watcher({"org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+  DbusMock watcher({"org.kde.StatusNotifierWatcher",
+                    "/StatusNotifierWatcher",
                     {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/status_notifier_watcher.py"}});
   g_variant_unref(watcher.call(
       "org.freedesktop.DBus.Mock", "AddMethod",
@@ -107,7 +108,8 @@ TEST_F(TrayTest, ARegistrationAnsweredAfterTheTrayIsGoneTouchesNothing) {
 }
 
 TEST_F(TrayTest, RegistersWithTheWatcherAndAnswersActivateAndTheMenu) {
-  DbusMock watcher({"org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+  DbusMock watcher({"org.kde.StatusNotifierWatcher",
+                    "/StatusNotifierWatcher",
                     {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/status_notifier_watcher.py"}});
   StatusNotifierTray tray;
   int activations = 0;
@@ -128,8 +130,9 @@ TEST_F(TrayTest, RegistersWithTheWatcherAndAnswersActivateAndTheMenu) {
   EXPECT_EQ(activations, 1);
 
   // The picture is decoded when the host first asks for it, at tray size.
-  GVariant* pixmap = callTray(tray, StatusNotifierTray::kItemPath, "org.freedesktop.DBus.Properties",
-                              "Get", g_variant_new("(ss)", "org.kde.StatusNotifierItem", "IconPixmap"));
+  GVariant* pixmap =
+      callTray(tray, StatusNotifierTray::kItemPath, "org.freedesktop.DBus.Properties", "Get",
+               g_variant_new("(ss)", "org.kde.StatusNotifierItem", "IconPixmap"));
   ASSERT_NE(pixmap, nullptr);
   GVariant* pixmaps = nullptr;
   g_variant_get(pixmap, "(v)", &pixmaps);
@@ -146,8 +149,9 @@ TEST_F(TrayTest, RegistersWithTheWatcherAndAnswersActivateAndTheMenu) {
   g_variant_unref(pixmap);
 
   // Find the "Quit" entry in the exported menu and click it as a tray host would.
-  GVariant* layout = callTray(tray, StatusNotifierTray::kMenuPath, "com.canonical.dbusmenu",
-                              "GetLayout", g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
+  GVariant* layout =
+      callTray(tray, StatusNotifierTray::kMenuPath, "com.canonical.dbusmenu", "GetLayout",
+               g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
   ASSERT_NE(layout, nullptr);
   GVariant* root = g_variant_get_child_value(layout, 1);
   GVariant* children = g_variant_get_child_value(root, 2);
@@ -196,7 +200,8 @@ TEST_F(TrayTest, WithoutAWatcherThereIsNoHostAndItRegistersWhenOneAppears) {
     g_unlink(notAPicture.c_str());
   }
 
-  DbusMock watcher({"org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+  DbusMock watcher({"org.kde.StatusNotifierWatcher",
+                    "/StatusNotifierWatcher",
                     {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/status_notifier_watcher.py"}});
   for (int i = 0; i < 200 && !tray.registeredWithWatcher(); ++i) pump(1);
   EXPECT_TRUE(tray.registeredWithWatcher());
@@ -214,7 +219,8 @@ TEST_F(TrayTest, TheStandInIconAppearsWithAnOldStyleTrayAndGoesWhileAWatcherRuns
     for (int i = 0; i < 200 && !tray.usesFallbackIcon(); ++i) pump(1);
     EXPECT_TRUE(tray.usesFallbackIcon()) << "made when the tray announced itself";
 
-    DbusMock watcher({"org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+    DbusMock watcher({"org.kde.StatusNotifierWatcher",
+                      "/StatusNotifierWatcher",
                       {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/status_notifier_watcher.py"}});
     for (int i = 0; i < 200 && !tray.registeredWithWatcher(); ++i) pump(1);
     EXPECT_TRUE(tray.registeredWithWatcher());

@@ -30,8 +30,8 @@ class DbusMock {
     for (auto& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);
     GError* error = nullptr;
-    if (!g_spawn_async(nullptr, raw.data(), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr, &_pid,
-                       &error)) {
+    if (!g_spawn_async(nullptr, raw.data(), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr,
+                       &_pid, &error)) {
       std::string message = error->message;
       g_error_free(error);
       throw std::runtime_error("cannot start dbusmock: " + message);

@@ -16,12 +16,14 @@ namespace vimo::testing {
 // A real tracking controller over the given sessions and a settings file in
 // `folder`, with a quiet idle source and notifications, on fake time.
 inline std::shared_ptr<TrackingController> makeTrackingController(
-    std::shared_ptr<SessionRepository> sessions, const std::filesystem::path& folder, FakeTime& time) {
+    std::shared_ptr<SessionRepository> sessions, const std::filesystem::path& folder,
+    FakeTime& time) {
   auto store = std::make_shared<KeyValueStore>(folder / "settings.json", time);
   return std::make_shared<TrackingController>(TrackingController::Dependencies{
       std::make_shared<SaveWorkSession>(sessions),
-      std::make_shared<GetTodayActiveDuration>(sessions, time), std::make_shared<FakeIdleDetector>(),
-      std::make_shared<SharedPrefsSettingsRepository>(store), std::make_shared<FakeLocalNotification>(),
+      std::make_shared<GetTodayActiveDuration>(sessions, time),
+      std::make_shared<FakeIdleDetector>(), std::make_shared<SharedPrefsSettingsRepository>(store),
+      std::make_shared<FakeLocalNotification>(),
       std::make_shared<SharedPrefsSessionCheckpointStore>(store),
       std::make_shared<FakeSleepInhibitor>(), &time, &time});
 }

@@ -21,7 +21,8 @@ class TrackingFixture : public DatabaseFixture {
         std::make_shared<SessionLocalDataSource>(database), time);
     projects = std::make_shared<ProjectRepositoryImpl>(
         std::make_shared<ProjectLocalDataSource>(database), time);
-    tasks = std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database), time);
+    tasks =
+        std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database), time);
     tracking = makeTrackingController(sessions, home.root(), time);
     tracking->onInit();
     settle();
@@ -32,7 +33,8 @@ class TrackingFixture : public DatabaseFixture {
 
   // Runs the loop until every queued operation and database reply is through.
   void settle() {
-    for (int i = 0; i < 100000 && !tracking->isSettled(); ++i) g_main_context_iteration(nullptr, TRUE);
+    for (int i = 0; i < 100000 && !tracking->isSettled(); ++i)
+      g_main_context_iteration(nullptr, TRUE);
     async::drainMainLoop();
   }
   // Lets `length` pass one second at a time, as the real loop would.
@@ -43,7 +45,8 @@ class TrackingFixture : public DatabaseFixture {
     }
   }
   std::size_t storedSessions() {
-    return static_cast<std::size_t>(raw()->execAndGet("SELECT COUNT(*) FROM work_sessions").getInt());
+    return static_cast<std::size_t>(
+        raw()->execAndGet("SELECT COUNT(*) FROM work_sessions").getInt());
   }
 
   ScopedTimeZone paris{"Europe/Paris"};

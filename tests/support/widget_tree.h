@@ -15,7 +15,8 @@
 namespace vimo::testing {
 
 // Walks a widget tree the way a person scans a screen: only what is visible.
-inline void visit(Gtk::Widget& widget, const std::function<void(Gtk::Widget&)>& f, bool visibleOnly = true) {
+inline void visit(Gtk::Widget& widget, const std::function<void(Gtk::Widget&)>& f,
+                  bool visibleOnly = true) {
   if (visibleOnly && (!widget.get_visible() || !widget.get_child_visible())) return;
   f(widget);
   if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
@@ -27,7 +28,8 @@ inline void visit(Gtk::Widget& widget, const std::function<void(Gtk::Widget&)>& 
 // accessible name of a text drawn by hand (which screen readers read too).
 inline std::string readableText(Gtk::Widget& widget) {
   if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) return label->get_text();
-  if (auto accessible = widget.get_accessible(); accessible && accessible->get_role() == Atk::ROLE_LABEL) {
+  if (auto accessible = widget.get_accessible();
+      accessible && accessible->get_role() == Atk::ROLE_LABEL) {
     return accessible->get_name();
   }
   return {};
@@ -45,7 +47,8 @@ inline std::vector<std::string> visibleTexts(Gtk::Widget& root) {
 inline std::vector<Gtk::Button*> buttonsWithTooltip(Gtk::Widget& root, const std::string& tooltip) {
   std::vector<Gtk::Button*> out;
   visit(root, [&](Gtk::Widget& w) {
-    if (auto* b = dynamic_cast<Gtk::Button*>(&w); b && b->get_tooltip_text() == tooltip) out.push_back(b);
+    if (auto* b = dynamic_cast<Gtk::Button*>(&w); b && b->get_tooltip_text() == tooltip)
+      out.push_back(b);
   });
   return out;
 }

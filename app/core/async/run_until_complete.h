@@ -13,7 +13,7 @@ namespace vimo::async {
 // then returns its outcome. Fails instead of hanging when it takes too long.
 template <class T>
 T runUntilComplete(const Task<T>& task,
-                                std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
   bool timedOut = false;
   const guint guard = g_timeout_add(
       static_cast<guint>(timeout.count()),

@@ -69,16 +69,13 @@ class TaskCompletionSource {
   [[nodiscard]] bool isCompleted() const { return _state->done(); }
 
   template <class U = T>
-    requires(!std::is_void_v<U>)
-  void setValue(U value) const {
+  requires(!std::is_void_v<U>) void setValue(U value) const {
     if (_state->done()) return;
     _state->outcome.template emplace<1>(std::move(value));
     _state->complete();
   }
 
-  void setValue() const
-    requires std::is_void_v<T>
-  {
+  void setValue() const requires std::is_void_v<T> {
     if (_state->done()) return;
     _state->outcome.template emplace<1>();
     _state->complete();

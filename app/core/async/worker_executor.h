@@ -24,7 +24,9 @@ class WorkerExecutor {
   WorkerExecutor(const WorkerExecutor&) = delete;
   WorkerExecutor& operator=(const WorkerExecutor&) = delete;
 
-  [[nodiscard]] bool isWorkerThread() const { return std::this_thread::get_id() == _thread.get_id(); }
+  [[nodiscard]] bool isWorkerThread() const {
+    return std::this_thread::get_id() == _thread.get_id();
+  }
 
   template <class Job>
   auto run(Job job) -> Task<std::invoke_result_t<Job&>> {
@@ -39,13 +41,13 @@ class WorkerExecutor {
           engine::postToMainContext(ui, [source] { source.setValue(); });
         } else {
           auto value = job();
-          engine::postToMainContext(
-              ui, [source, value = std::move(value)]() mutable { source.setValue(std::move(value)); });
+          engine::postToMainContext(ui, [source, value = std::move(value)]() mutable {
+            source.setValue(std::move(value));
+          });
         }
       } catch (...) {
-        engine::postToMainContext(ui, [source, error = std::current_exception()] {
-          source.setException(error);
-        });
+        engine::postToMainContext(
+            ui, [source, error = std::current_exception()] { source.setException(error); });
       }
     });
     return source.task();

@@ -17,10 +17,13 @@ struct VimoConstrainedColumnClass {
 
 G_DEFINE_TYPE(VimoConstrainedColumn, vimo_constrained_column, GTK_TYPE_BOX)
 
-int maxWidthOf(GtkWidget* widget) { return reinterpret_cast<VimoConstrainedColumn*>(widget)->maxWidth; }
+int maxWidthOf(GtkWidget* widget) {
+  return reinterpret_cast<VimoConstrainedColumn*>(widget)->maxWidth;
+}
 
 void preferredWidth(GtkWidget* widget, gint* minimum, gint* natural) {
-  GTK_WIDGET_CLASS(vimo_constrained_column_parent_class)->get_preferred_width(widget, minimum, natural);
+  GTK_WIDGET_CLASS(vimo_constrained_column_parent_class)
+      ->get_preferred_width(widget, minimum, natural);
   *natural = std::min(*natural, maxWidthOf(widget));
   *minimum = std::min(*minimum, *natural);
 }

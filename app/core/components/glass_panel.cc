@@ -20,7 +20,8 @@ void setArgb(const Cairo::RefPtr<Cairo::Context>& cr, std::uint32_t argb) {
 // of each pixel, in place. Only one line is copied at a time: a blurred
 // backdrop must not cost a transient buffer of several megabytes (which
 // glibc would then keep for the life of the program).
-void boxPass(unsigned char* pixels, int width, int height, int stride, int radius, bool horizontal) {
+void boxPass(unsigned char* pixels, int width, int height, int stride, int radius,
+             bool horizontal) {
   const int length = horizontal ? width : height;
   const int lines = horizontal ? height : width;
   std::vector<unsigned char> line(static_cast<std::size_t>(length) * 4);
@@ -32,7 +33,9 @@ void boxPass(unsigned char* pixels, int width, int height, int stride, int radiu
       return pixels + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * 4;
     };
     for (int i = 0; i < length; ++i) std::copy_n(at(i), 4, &line[static_cast<std::size_t>(i) * 4]);
-    auto source = [&](int i, int c) { return static_cast<int>(line[static_cast<std::size_t>(std::clamp(i, 0, length - 1)) * 4 + c]); };
+    auto source = [&](int i, int c) {
+      return static_cast<int>(line[static_cast<std::size_t>(std::clamp(i, 0, length - 1)) * 4 + c]);
+    };
     for (int c = 0; c < 4; ++c) {
       int sum = 0;
       for (int i = -radius; i <= radius; ++i) sum += source(i, c);
@@ -62,7 +65,8 @@ void gaussianBlur(const Cairo::RefPtr<Cairo::ImageSurface>& surface, double sigm
   const int width = surface->get_width();
   const int height = surface->get_height();
   // Box width for three passes approximating the Gaussian's standard deviation.
-  const int radius = std::max(1, static_cast<int>(std::lround(std::sqrt(12.0 * sigma * sigma / 3 + 1) / 2)));
+  const int radius =
+      std::max(1, static_cast<int>(std::lround(std::sqrt(12.0 * sigma * sigma / 3 + 1) / 2)));
   for (int pass = 0; pass < 3; ++pass) {
     boxPass(surface->get_data(), width, height, surface->get_stride(), radius, true);
     boxPass(surface->get_data(), width, height, surface->get_stride(), radius, false);

@@ -7,7 +7,8 @@
 namespace vimo {
 namespace {
 
-void paintIcon(const Cairo::RefPtr<Cairo::Context>& cr, Icon icon, double s, const Gdk::RGBA& color) {
+void paintIcon(const Cairo::RefPtr<Cairo::Context>& cr, Icon icon, double s,
+               const Gdk::RGBA& color) {
   cr->set_source_rgba(color.get_red(), color.get_green(), color.get_blue(), color.get_alpha());
   cr->set_line_width(std::max(1.5, s / 11));
   cr->set_line_cap(Cairo::LINE_CAP_ROUND);
@@ -16,55 +17,81 @@ void paintIcon(const Cairo::RefPtr<Cairo::Context>& cr, Icon icon, double s, con
   const double b = s * 0.8;
   switch (icon) {
     case Icon::expand:  // two diagonal arrows pointing out
-      cr->move_to(a, a + s * 0.22); cr->line_to(a, a); cr->line_to(a + s * 0.22, a);
-      cr->move_to(a, a); cr->line_to(s * 0.42, s * 0.42);
-      cr->move_to(b, b - s * 0.22); cr->line_to(b, b); cr->line_to(b - s * 0.22, b);
-      cr->move_to(b, b); cr->line_to(s * 0.58, s * 0.58);
+      cr->move_to(a, a + s * 0.22);
+      cr->line_to(a, a);
+      cr->line_to(a + s * 0.22, a);
+      cr->move_to(a, a);
+      cr->line_to(s * 0.42, s * 0.42);
+      cr->move_to(b, b - s * 0.22);
+      cr->line_to(b, b);
+      cr->line_to(b - s * 0.22, b);
+      cr->move_to(b, b);
+      cr->line_to(s * 0.58, s * 0.58);
       cr->stroke();
       break;
     case Icon::sliders:  // three rails with knobs
       for (int i = 0; i < 3; ++i) {
         const double y = s * (0.25 + 0.25 * i);
         const double knob = s * (i == 1 ? 0.65 : 0.35);
-        cr->move_to(a, y); cr->line_to(b, y); cr->stroke();
-        cr->arc(knob, y, s * 0.08, 0, 2 * M_PI); cr->fill();
+        cr->move_to(a, y);
+        cr->line_to(b, y);
+        cr->stroke();
+        cr->arc(knob, y, s * 0.08, 0, 2 * M_PI);
+        cr->fill();
       }
       break;
     case Icon::barChart:
       for (int i = 0; i < 3; ++i) {
         const double x = s * (0.28 + 0.22 * i);
         const double top = s * (i == 0 ? 0.55 : i == 1 ? 0.25 : 0.42);
-        cr->move_to(x, b); cr->line_to(x, top);
+        cr->move_to(x, b);
+        cr->line_to(x, top);
       }
       cr->stroke();
       break;
     case Icon::back:
-      cr->move_to(s * 0.62, a); cr->line_to(s * 0.32, s * 0.5); cr->line_to(s * 0.62, b);
+      cr->move_to(s * 0.62, a);
+      cr->line_to(s * 0.32, s * 0.5);
+      cr->line_to(s * 0.62, b);
       cr->stroke();
       break;
     case Icon::add:
-      cr->move_to(s * 0.5, a); cr->line_to(s * 0.5, b);
-      cr->move_to(a, s * 0.5); cr->line_to(b, s * 0.5);
+      cr->move_to(s * 0.5, a);
+      cr->line_to(s * 0.5, b);
+      cr->move_to(a, s * 0.5);
+      cr->line_to(b, s * 0.5);
       cr->stroke();
       break;
     case Icon::play:
-      cr->move_to(s * 0.34, s * 0.24); cr->line_to(s * 0.76, s * 0.5); cr->line_to(s * 0.34, s * 0.76);
-      cr->close_path(); cr->fill();
+      cr->move_to(s * 0.34, s * 0.24);
+      cr->line_to(s * 0.76, s * 0.5);
+      cr->line_to(s * 0.34, s * 0.76);
+      cr->close_path();
+      cr->fill();
       break;
     case Icon::stop:
-      cr->rectangle(s * 0.3, s * 0.3, s * 0.4, s * 0.4); cr->fill();
+      cr->rectangle(s * 0.3, s * 0.3, s * 0.4, s * 0.4);
+      cr->fill();
       break;
     case Icon::chevronDown:
-      cr->move_to(s * 0.28, s * 0.4); cr->line_to(s * 0.5, s * 0.62); cr->line_to(s * 0.72, s * 0.4);
+      cr->move_to(s * 0.28, s * 0.4);
+      cr->line_to(s * 0.5, s * 0.62);
+      cr->line_to(s * 0.72, s * 0.4);
       cr->stroke();
       break;
     case Icon::chevronRight:
-      cr->move_to(s * 0.4, s * 0.28); cr->line_to(s * 0.62, s * 0.5); cr->line_to(s * 0.4, s * 0.72);
+      cr->move_to(s * 0.4, s * 0.28);
+      cr->line_to(s * 0.62, s * 0.5);
+      cr->line_to(s * 0.4, s * 0.72);
       cr->stroke();
       break;
     case Icon::subItem:
-      cr->move_to(s * 0.3, s * 0.25); cr->line_to(s * 0.3, s * 0.6); cr->line_to(s * 0.75, s * 0.6);
-      cr->move_to(s * 0.62, s * 0.47); cr->line_to(s * 0.75, s * 0.6); cr->line_to(s * 0.62, s * 0.73);
+      cr->move_to(s * 0.3, s * 0.25);
+      cr->line_to(s * 0.3, s * 0.6);
+      cr->line_to(s * 0.75, s * 0.6);
+      cr->move_to(s * 0.62, s * 0.47);
+      cr->line_to(s * 0.75, s * 0.6);
+      cr->line_to(s * 0.62, s * 0.73);
       cr->stroke();
       break;
     case Icon::moreVertical:

@@ -7,7 +7,19 @@
 
 namespace vimo {
 
-enum class Icon { expand, sliders, barChart, back, add, play, stop, chevronDown, chevronRight, subItem, moreVertical };
+enum class Icon {
+  expand,
+  sliders,
+  barChart,
+  back,
+  add,
+  play,
+  stop,
+  chevronDown,
+  chevronRight,
+  subItem,
+  moreVertical
+};
 
 // A button showing one of our own line icons. Its tooltip is also its
 // accessible name, so screen readers (and accessibility-driven tests) find it.

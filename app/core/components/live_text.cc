@@ -11,7 +11,8 @@ namespace vimo {
 namespace {
 
 bool isClockText(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == ':'; });
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || c == ':'; });
 }
 
 int clockIndex(char c) { return c == ':' ? 10 : c - '0'; }
@@ -45,10 +46,14 @@ void LiveText::queueDrawOfChangedCharacters(const std::string& previous) {
   // A new second mostly changes the last digit: only the changed characters
   // are redrawn, which keeps the window's repaint (and everything under it)
   // to a few pixels.
-  const auto first = std::mismatch(_text.begin(), _text.end(), previous.begin()).first - _text.begin();
-  const auto last = _text.size() - (std::mismatch(_text.rbegin(), _text.rend(), previous.rbegin()).first - _text.rbegin());
+  const auto first =
+      std::mismatch(_text.begin(), _text.end(), previous.begin()).first - _text.begin();
+  const auto last =
+      _text.size() -
+      (std::mismatch(_text.rbegin(), _text.rend(), previous.rbegin()).first - _text.rbegin());
   double x = (get_allocated_width() - measure().width) / 2.0;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(first); ++i) x += advance(_text[i]) + _features.letterSpacingPx;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(first); ++i)
+    x += advance(_text[i]) + _features.letterSpacingPx;
   double end = x;
   for (std::size_t i = first; i < last; ++i) end += advance(_text[i]) + _features.letterSpacingPx;
   // A pixel either side for the rounding of each image's place and its antialiased edge.
@@ -66,10 +71,11 @@ Glib::RefPtr<Pango::Layout> LiveText::shape(const std::string& text) const {
   PangoAttrList* attributes = pango_attr_list_new();
   // A clock's characters are spaced by hand (see on_draw).
   if (_features.letterSpacingPx != 0 && !_isClock) {
-    pango_attr_list_insert(attributes, pango_attr_letter_spacing_new(
-                                           static_cast<int>(std::lround(_features.letterSpacingPx * PANGO_SCALE))));
+    pango_attr_list_insert(attributes, pango_attr_letter_spacing_new(static_cast<int>(
+                                           std::lround(_features.letterSpacingPx * PANGO_SCALE))));
   }
-  if (_features.tabularFigures) pango_attr_list_insert(attributes, pango_attr_font_features_new("tnum"));
+  if (_features.tabularFigures)
+    pango_attr_list_insert(attributes, pango_attr_font_features_new("tnum"));
   pango_layout_set_attributes(layout->gobj(), attributes);
   pango_attr_list_unref(attributes);
   return layout;
@@ -96,9 +102,10 @@ const LiveText::CharacterImage& LiveText::clockImage(char c) {
     image.width = std::max(image.width, 1) + 1;  // room for the antialiased edge
     image.height = std::max(image.height, 1);
     auto window = get_window();
-    image.surface = window ? window->create_similar_surface(Cairo::CONTENT_COLOR_ALPHA, image.width, image.height)
-                           : Cairo::RefPtr<Cairo::Surface>(
-                                 Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, image.width, image.height));
+    image.surface = window ? window->create_similar_surface(Cairo::CONTENT_COLOR_ALPHA, image.width,
+                                                            image.height)
+                           : Cairo::RefPtr<Cairo::Surface>(Cairo::ImageSurface::create(
+                                 Cairo::FORMAT_ARGB32, image.width, image.height));
     auto cr = Cairo::Context::create(image.surface);
     get_style_context()->render_layout(cr, 0, 0, layout);
   }
@@ -118,14 +125,17 @@ LiveText::Extent LiveText::measure() const {
     int h = 0;
     clockCharacter(c)->get_size(w, h);
     width += static_cast<double>(w) / PANGO_SCALE;
-    extent.height = std::max(extent.height, static_cast<int>(std::ceil(static_cast<double>(h) / PANGO_SCALE)));
+    extent.height =
+        std::max(extent.height, static_cast<int>(std::ceil(static_cast<double>(h) / PANGO_SCALE)));
   }
   width += _features.letterSpacingPx * static_cast<double>(_text.size() - 1);
   extent.width = static_cast<int>(std::ceil(width));
   return extent;
 }
 
-Gtk::SizeRequestMode LiveText::get_request_mode_vfunc() const { return Gtk::SIZE_REQUEST_CONSTANT_SIZE; }
+Gtk::SizeRequestMode LiveText::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_CONSTANT_SIZE;
+}
 
 void LiveText::get_preferred_width_vfunc(int& minimum, int& natural) const {
   _requested = measure();

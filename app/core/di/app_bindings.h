@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/core/di/container.h"
-#include "app/core/platform/key_value_store.h"
 #include "app/core/platform/app_restarter.h"
+#include "app/core/platform/key_value_store.h"
 #include "app/core/platform/local_notification.h"
 #include "app/core/platform/sleep_inhibitor.h"
 #include "app/core/time/clock.h"
@@ -14,9 +14,9 @@
 #include "app/features/settings/domain/autostart_service.h"
 #include "app/features/settings/domain/settings_repository.h"
 #include "app/features/time_tracking/domain/tracking_status.h"
-#include "vimo/engine/binary_messenger.h"
 #include "protocol/platform/file_dialogs.h"
 #include "protocol/platform/global_hotkeys.h"
+#include "vimo/engine/binary_messenger.h"
 
 namespace vimo {
 

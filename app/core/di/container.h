@@ -71,7 +71,9 @@ class Container {
   // The navigator reports screens as they are pushed and popped.
   RouteId pushRoute();
   void popRoute(RouteId route);
-  [[nodiscard]] RouteId currentRoute() const { return _routes.empty() ? kRootRoute : _routes.back(); }
+  [[nodiscard]] RouteId currentRoute() const {
+    return _routes.empty() ? kRootRoute : _routes.back();
+  }
 
  private:
   struct Built {

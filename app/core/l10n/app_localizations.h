@@ -133,7 +133,8 @@ class AppLocalizationsEn final : public AppLocalizations {
     return "The project “" + project + "” has no active task named “" + task + "”.";
   }
   [[nodiscard]] std::string severalProjectsNamed(const std::string& name) const override {
-    return "Several active projects are named “" + name + "”; start the one you mean from the board.";
+    return "Several active projects are named “" + name +
+           "”; start the one you mean from the board.";
   }
   [[nodiscard]] std::string projectNameHint() const override { return "Project name"; }
   [[nodiscard]] std::string projectsDialogTitle() const override { return "Projects"; }
@@ -155,12 +156,17 @@ class AppLocalizationsEn final : public AppLocalizations {
   [[nodiscard]] std::string dailyGoalLabel() const override { return "Daily goal"; }
   [[nodiscard]] std::string launchAtLogin() const override { return "Launch at login"; }
   [[nodiscard]] std::string closeToMenuBar() const override { return "Close to menu bar"; }
-  [[nodiscard]] std::string globalShortcut() const override { return "Global start/stop shortcut (⌥⇧A)"; }
-  [[nodiscard]] std::string weeklySummaryNotification() const override { return "Weekly summary notification"; }
+  [[nodiscard]] std::string globalShortcut() const override {
+    return "Global start/stop shortcut (⌥⇧A)";
+  }
+  [[nodiscard]] std::string weeklySummaryNotification() const override {
+    return "Weekly summary notification";
+  }
   [[nodiscard]] std::string breakReminder() const override { return "Break reminder"; }
   [[nodiscard]] std::string reminderOff() const override { return "Off"; }
   [[nodiscard]] std::string eyeRestHint() const override {
-    return "At the set interval, a reminder invites you to look ~6 m (20 ft) away for 20 seconds to rest your eyes.";
+    return "At the set interval, a reminder invites you to look ~6 m (20 ft) away for 20 seconds "
+           "to rest your eyes.";
   }
   [[nodiscard]] std::string reminderInterval() const override { return "Reminder interval"; }
   [[nodiscard]] std::string pomodoroHint() const override {
@@ -173,7 +179,9 @@ class AppLocalizationsEn final : public AppLocalizations {
   [[nodiscard]] std::string backupLabel() const override { return "Backup"; }
   [[nodiscard]] std::string restoreLabel() const override { return "Restore"; }
   [[nodiscard]] std::string dataDone() const override { return "Done"; }
-  [[nodiscard]] std::string dataRestored() const override { return "Restored — restart the app to load it"; }
+  [[nodiscard]] std::string dataRestored() const override {
+    return "Restored — restart the app to load it";
+  }
   [[nodiscard]] std::string restartNow() const override { return "Restart now"; }
   [[nodiscard]] std::string dataError() const override { return "Something went wrong"; }
 
@@ -220,8 +228,7 @@ class AppLocalizationsFr final : public AppLocalizations {
   }
   [[nodiscard]] std::string noTaskNamed(const std::string& task,
                                         const std::string& project) const override {
-    return "Le projet « " + project + " » n’a aucune tâche active nommée « " +
-           task + " ».";
+    return "Le projet « " + project + " » n’a aucune tâche active nommée « " + task + " ».";
   }
   [[nodiscard]] std::string severalProjectsNamed(const std::string& name) const override {
     return "Plusieurs projets actifs s’appellent « " + name +
@@ -240,23 +247,33 @@ class AppLocalizationsFr final : public AppLocalizations {
   [[nodiscard]] std::string periodWeek() const override { return "Semaine"; }
   [[nodiscard]] std::string periodMonth() const override { return "Mois"; }
   [[nodiscard]] std::string allProjects() const override { return "Tous les projets"; }
-  [[nodiscard]] std::string noActivity() const override { return "Aucune activité sur cette période"; }
+  [[nodiscard]] std::string noActivity() const override {
+    return "Aucune activité sur cette période";
+  }
   [[nodiscard]] std::string cardBusiest() const override { return "Pic"; }
   [[nodiscard]] std::string languageLabel() const override { return "Langue"; }
   [[nodiscard]] std::string idlePauseAfter() const override { return "Pause après inactivité"; }
   [[nodiscard]] std::string dailyGoalLabel() const override { return "Objectif quotidien"; }
   [[nodiscard]] std::string launchAtLogin() const override { return "Lancer au démarrage"; }
-  [[nodiscard]] std::string closeToMenuBar() const override { return "Réduire dans la barre des menus"; }
-  [[nodiscard]] std::string globalShortcut() const override { return "Raccourci global démarrer/arrêter (⌥⇧A)"; }
-  [[nodiscard]] std::string weeklySummaryNotification() const override { return "Notification récap hebdomadaire"; }
+  [[nodiscard]] std::string closeToMenuBar() const override {
+    return "Réduire dans la barre des menus";
+  }
+  [[nodiscard]] std::string globalShortcut() const override {
+    return "Raccourci global démarrer/arrêter (⌥⇧A)";
+  }
+  [[nodiscard]] std::string weeklySummaryNotification() const override {
+    return "Notification récap hebdomadaire";
+  }
   [[nodiscard]] std::string breakReminder() const override { return "Rappel de pause"; }
   [[nodiscard]] std::string reminderOff() const override { return "Désactivé"; }
   [[nodiscard]] std::string eyeRestHint() const override {
-    return "À l'intervalle défini, un rappel vous invite à regarder à ~6 m pendant 20 secondes pour reposer vos yeux.";
+    return "À l'intervalle défini, un rappel vous invite à regarder à ~6 m pendant 20 secondes "
+           "pour reposer vos yeux.";
   }
   [[nodiscard]] std::string reminderInterval() const override { return "Intervalle du rappel"; }
   [[nodiscard]] std::string pomodoroHint() const override {
-    return "Alterne des sessions de concentration et des pauses ; une notification marque chaque changement.";
+    return "Alterne des sessions de concentration et des pauses ; une notification marque chaque "
+           "changement.";
   }
   [[nodiscard]] std::string pomodoroWorkLabel() const override { return "Travail Pomodoro"; }
   [[nodiscard]] std::string pomodoroBreakLabel() const override { return "Pause Pomodoro"; }

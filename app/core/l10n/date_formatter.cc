@@ -12,12 +12,13 @@ namespace {
 
 // ICU is heavy once loaded (docs/measuring.md) and only the statistics screen
 // formats dates, so it lives in a module opened at the first date.
-std::string format(LocalDateTime when, const std::string& pattern, bool isSkeleton, const std::string& locale) {
+std::string format(LocalDateTime when, const std::string& pattern, bool isSkeleton,
+                   const std::string& locale) {
   std::array<char, 256> out{};
   const SharedModule module(VIMO_DATES_LIBRARY);
   const auto formatDate = module.function<VimoDatesFormat>(VIMO_DATES_FORMAT_SYMBOL);
   if (formatDate(when.millisecondsSinceEpoch(), pattern.c_str(), isSkeleton ? 1 : 0, locale.c_str(),
-                       out.data(), out.size()) != 0) {
+                 out.data(), out.size()) != 0) {
     throw std::runtime_error(out.data());
   }
   return out.data();
@@ -25,11 +26,13 @@ std::string format(LocalDateTime when, const std::string& pattern, bool isSkelet
 
 }  // namespace
 
-std::string DateFormatter::skeleton(LocalDateTime when, const std::string& skeleton, const std::string& locale) {
+std::string DateFormatter::skeleton(LocalDateTime when, const std::string& skeleton,
+                                    const std::string& locale) {
   return format(when, skeleton, true, locale);
 }
 
-std::string DateFormatter::pattern(LocalDateTime when, const std::string& pattern, const std::string& locale) {
+std::string DateFormatter::pattern(LocalDateTime when, const std::string& pattern,
+                                   const std::string& locale) {
   return format(when, pattern, false, locale);
 }
 

@@ -11,9 +11,11 @@ namespace vimo {
 class DateFormatter {
  public:
   // The locale's best pattern for a skeleton such as "yMMMM", "MMMd" or "E".
-  static std::string skeleton(LocalDateTime when, const std::string& skeleton, const std::string& locale);
+  static std::string skeleton(LocalDateTime when, const std::string& skeleton,
+                              const std::string& locale);
   // A fixed pattern such as "EEEE d MMMM", with the locale's names.
-  static std::string pattern(LocalDateTime when, const std::string& pattern, const std::string& locale);
+  static std::string pattern(LocalDateTime when, const std::string& pattern,
+                             const std::string& locale);
 };
 
 }  // namespace vimo

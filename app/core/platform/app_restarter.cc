@@ -18,7 +18,8 @@ void ProcessRestarter::restart() {
     return;
   }
   gchar** environment = g_get_environ();
-  environment = g_environ_setenv(environment, protocol::kWaitForProcess, std::to_string(getpid()).c_str(), TRUE);
+  environment = g_environ_setenv(environment, protocol::kWaitForProcess,
+                                 std::to_string(getpid()).c_str(), TRUE);
   std::string path = program.string();
   char* argv[] = {path.data(), nullptr};
   GError* spawnError = nullptr;

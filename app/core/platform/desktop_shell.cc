@@ -1,9 +1,9 @@
 #include "app/core/platform/desktop_shell.h"
 
+#include <vector>
+
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/platform/window_placement.h"
-
-#include <vector>
 
 namespace vimo {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "app/core/async/task.h"
 #include "app/features/settings/domain/settings_repository.h"

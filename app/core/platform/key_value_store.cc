@@ -9,7 +9,9 @@
 namespace vimo {
 namespace {
 
-std::string prefixed(const std::string& key) { return std::string(KeyValueStore::kKeyPrefix) + key; }
+std::string prefixed(const std::string& key) {
+  return std::string(KeyValueStore::kKeyPrefix) + key;
+}
 
 std::string backupSuffix(const LocalDateTime& now) {
   char text[32];

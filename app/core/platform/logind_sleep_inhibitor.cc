@@ -31,8 +31,8 @@ using WeakState = std::weak_ptr<LogindSleepInhibitor::State>;
 void inhibitDone(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<WeakState> weak(static_cast<WeakState*>(data));
   GUnixFDList* fds = nullptr;
-  GVariant* reply = g_dbus_connection_call_with_unix_fd_list_finish(G_DBUS_CONNECTION(source),
-                                                                    &fds, result, nullptr);
+  GVariant* reply = g_dbus_connection_call_with_unix_fd_list_finish(G_DBUS_CONNECTION(source), &fds,
+                                                                    result, nullptr);
   int fd = -1;
   if (reply != nullptr) {
     gint32 index = -1;

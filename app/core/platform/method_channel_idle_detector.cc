@@ -22,7 +22,8 @@ std::optional<PowerEvent> powerEventFromName(const std::string& name) {
 
 class MethodChannelIdleDetector::Stream final : public PowerEventStream {
  public:
-  explicit Stream(engine::BinaryMessenger& messenger) : _client(messenger, protocol::kPowerChannel) {
+  explicit Stream(engine::BinaryMessenger& messenger)
+      : _client(messenger, protocol::kPowerChannel) {
     _client.listen(
         {},
         [this](const engine::EncodableValue& event) {

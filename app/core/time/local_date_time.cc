@@ -79,8 +79,8 @@ LocalDateTime LocalDateTime::startOfDay() const {
 
 LocalDateTime LocalDateTime::addDays(int days) const {
   const auto f = fields();
-  return local(f.tm.tm_year + 1900, f.tm.tm_mon + 1, f.tm.tm_mday + days, f.tm.tm_hour,
-               f.tm.tm_min, f.tm.tm_sec, f.microsecond);
+  return local(f.tm.tm_year + 1900, f.tm.tm_mon + 1, f.tm.tm_mday + days, f.tm.tm_hour, f.tm.tm_min,
+               f.tm.tm_sec, f.microsecond);
 }
 
 LocalDateTime LocalDateTime::addMonths(int months) const {

@@ -62,7 +62,9 @@ class LocalDateTime {
 
   constexpr LocalDateTime operator+(Duration d) const { return LocalDateTime(_us + d.count()); }
   constexpr LocalDateTime operator-(Duration d) const { return LocalDateTime(_us - d.count()); }
-  constexpr Duration operator-(const LocalDateTime& other) const { return Duration(_us - other._us); }
+  constexpr Duration operator-(const LocalDateTime& other) const {
+    return Duration(_us - other._us);
+  }
   constexpr auto operator<=>(const LocalDateTime&) const = default;
 
  private:

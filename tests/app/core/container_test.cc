@@ -96,9 +96,8 @@ TEST(ContainerTest, DisposesNewestFirstWithWhatAnOnInitLookedUpOutlivingIt) {
     Container container;
     container.putLazy<Named<2>>([&] { return std::make_shared<Named<2>>(closed); });
     // 1 looks 2 up in its onInit: 2 is made during 1's start-up and must outlive it.
-    container.putLazy<Named<1>>([&] {
-      return std::make_shared<Named<1>>(closed, [&] { container.find<Named<2>>(); });
-    });
+    container.putLazy<Named<1>>(
+        [&] { return std::make_shared<Named<1>>(closed, [&] { container.find<Named<2>>(); }); });
     container.find<Named<1>>();
     // A screen's controllers go newest first too, whatever the hash map's order.
     container.putLazy<Named<3>>([&] { return std::make_shared<Named<3>>(closed); });

@@ -30,13 +30,15 @@ TEST(WindowPlacementTest, CentresOnTheMonitorUnderThePointer) {
       {two, std::nullopt, platform::Rect{740, 165, 440, 720}},
       {{}, std::make_pair(0, 0), std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(centeredWindow(c.monitors, c.pointer, 440, 720), c.expected);
+  for (const auto& c : cases)
+    EXPECT_EQ(centeredWindow(c.monitors, c.pointer, 440, 720), c.expected);
 }
 
 class DesktopShellTest : public ::testing::Test {
  protected:
   void start() {
-    shell = std::make_unique<DesktopShell>(settings, window, tray, "/opt/vimo/data/assets/logo/logo.png");
+    shell = std::make_unique<DesktopShell>(settings, window, tray,
+                                           "/opt/vimo/data/assets/logo/logo.png");
     runUntilComplete(shell->init());
     window->log.clear();
   }
@@ -50,7 +52,8 @@ class DesktopShellTest : public ::testing::Test {
   std::shared_ptr<SharedPrefsSettingsRepository> settings =
       std::make_shared<SharedPrefsSettingsRepository>(
           std::make_shared<KeyValueStore>(home.root() / "settings.json", time));
-  std::shared_ptr<testing::FakeWindowManager> window = std::make_shared<testing::FakeWindowManager>();
+  std::shared_ptr<testing::FakeWindowManager> window =
+      std::make_shared<testing::FakeWindowManager>();
   std::shared_ptr<testing::FakeTrayIcon> tray = std::make_shared<testing::FakeTrayIcon>();
   std::unique_ptr<DesktopShell> shell;
 };

@@ -67,7 +67,8 @@ TEST_F(LiveTextTest, EachNewTextIsRedrawnAndReadAsALabel) {
   EXPECT_TRUE(pixels() == before) << "the same text draws the same pixels";
   // Only the changed characters are redrawn: what is left on screen must be
   // what a full redraw of the same text gives, for one or several changes.
-  for (const char* text : {"00:00:02", "00:00:09", "00:00:10", "00:09:59", "00:10:00", "01:00:00"}) {
+  for (const char* text :
+       {"00:00:02", "00:00:09", "00:00:10", "00:09:59", "00:10:00", "01:00:00"}) {
     clock.setText(text);
     const auto partly = pixels();
     window.queue_draw();

@@ -75,8 +75,8 @@ TEST_F(MethodChannelIdleDetectorTest, OneSharedStreamMapsExactNamesOnly) {
   ASSERT_TRUE(sink);
   for (const EncodableValue& event :
        {EncodableValue("willSleep"), EncodableValue("WillSleep"), EncodableValue("didWake"),
-        EncodableValue("screenLocked"), EncodableValue("hibernate"), EncodableValue(std::int64_t{3}),
-        EncodableValue("screenUnlocked")}) {
+        EncodableValue("screenLocked"), EncodableValue("hibernate"),
+        EncodableValue(std::int64_t{3}), EncodableValue("screenUnlocked")}) {
     sink->success(event);
   }
   async::drainMainLoop();

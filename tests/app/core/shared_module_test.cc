@@ -25,7 +25,9 @@ TEST(SharedModuleTest, FindsABundleModuleAndNamesWhatIsMissing) {
   EXPECT_NE(dates.function<VimoDatesFormat>(VIMO_DATES_FORMAT_SYMBOL), nullptr);
   EXPECT_EQ(failureOf([&] { dates.function<VimoDatesFormat>("no_such_function"); }),
             "libvimo_dates.so has no no_such_function");
-  EXPECT_EQ(failureOf([] { SharedModule("libvimo_absent.so"); }).rfind("libvimo_absent.so cannot be loaded: ", 0),
+  EXPECT_EQ(failureOf([] {
+              SharedModule("libvimo_absent.so");
+            }).rfind("libvimo_absent.so cannot be loaded: ", 0),
             0u);
 }
 

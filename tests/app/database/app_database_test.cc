@@ -26,9 +26,8 @@ TEST_F(AppDatabaseTest, NothingOpensBeforeTheFirstStatement) {
   EXPECT_TRUE(std::filesystem::exists(dbPath()));
   EXPECT_EQ(tables(), (Tables{"work_sessions", "projects", "tasks"}));
   EXPECT_EQ(userVersion(), 3);
-  EXPECT_EQ(columnsOf("work_sessions"),
-            (Tables{"id", "started_at", "ended_at", "active_ms", "idle_ms", "project_id", "task_id",
-                    "created_at"}));
+  EXPECT_EQ(columnsOf("work_sessions"), (Tables{"id", "started_at", "ended_at", "active_ms",
+                                                "idle_ms", "project_id", "task_id", "created_at"}));
 }
 
 TEST_F(AppDatabaseTest, MigratesOlderFilesStepByStep) {
@@ -40,7 +39,8 @@ TEST_F(AppDatabaseTest, MigratesOlderFilesStepByStep) {
   };
   const std::string createProjects = "CREATE TABLE IF NOT EXISTS \"projects\"";
   const std::string createTasks = "CREATE TABLE IF NOT EXISTS \"tasks\"";
-  const std::string addTaskId = "ALTER TABLE \"work_sessions\" ADD COLUMN \"task_id\" INTEGER NULL;";
+  const std::string addTaskId =
+      "ALTER TABLE \"work_sessions\" ADD COLUMN \"task_id\" INTEGER NULL;";
   const std::string setVersion = "PRAGMA user_version = 3;";
   // The index on start times comes to every file once, whatever its version.
   const std::string index = "CREATE INDEX IF NOT EXISTS \"work_sessions_started_at\"";
@@ -65,8 +65,9 @@ TEST_F(AppDatabaseTest, MigratesOlderFilesStepByStep) {
             "CREATE TABLE projects (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
             "color TEXT, archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL)");
       }
-      connection->exec("INSERT INTO work_sessions (started_at, active_ms, created_at) VALUES "
-                       "(1000, 500, 1000)");
+      connection->exec(
+          "INSERT INTO work_sessions (started_at, active_ms, created_at) VALUES "
+          "(1000, 500, 1000)");
       connection->exec("PRAGMA user_version = " + std::to_string(c.version));
     }
     auto database = openAndTouch();
@@ -110,16 +111,16 @@ TEST_F(AppDatabaseTest, AFileThatIsNotADatabaseFailsEveryStatementWithoutCrashin
 }
 
 TEST_F(AppDatabaseTest, NoFolderMeansEveryStatementFails) {
-  auto database = std::make_shared<AppDatabase>([]() -> std::filesystem::path {
-    throw DatabaseError("no folder for the database");
-  });
+  auto database = std::make_shared<AppDatabase>(
+      []() -> std::filesystem::path { throw DatabaseError("no folder for the database"); });
   EXPECT_THROW(await(database->customSelect("SELECT 1")), DatabaseError);
   EXPECT_THROW(await(database->customSelect("SELECT 1")), DatabaseError);
 }
 
 TEST_F(AppDatabaseTest, IdsAreNeverReused) {
   auto database = openDatabase();
-  for (int i = 0; i < 3; ++i) await(database->insert(WorkSessionsCompanion{.startedAt = i, .createdAt = i}));
+  for (int i = 0; i < 3; ++i)
+    await(database->insert(WorkSessionsCompanion{.startedAt = i, .createdAt = i}));
   await(database->customStatement("DELETE FROM work_sessions WHERE id = ?", {std::int64_t{3}}));
   EXPECT_EQ(await(database->insert(WorkSessionsCompanion{.startedAt = 9, .createdAt = 9})), 4);
 }
@@ -144,9 +145,10 @@ TEST_F(AppDatabaseTest, ConstraintsAndRequiredColumnsAreEnforced) {
 TEST_F(AppDatabaseTest, ANullInARequiredColumnIsAnError) {
   {
     auto connection = raw();
-    connection->exec("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, started_at INTEGER, "
-                     "ended_at INTEGER, active_ms INTEGER, idle_ms INTEGER, project_id INTEGER, "
-                     "task_id INTEGER, created_at INTEGER)");
+    connection->exec(
+        "CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, started_at INTEGER, "
+        "ended_at INTEGER, active_ms INTEGER, idle_ms INTEGER, project_id INTEGER, "
+        "task_id INTEGER, created_at INTEGER)");
     connection->exec("INSERT INTO work_sessions (started_at, active_ms, idle_ms) VALUES (1, 2, 3)");
     connection->exec("PRAGMA user_version = 3");
   }

@@ -6,12 +6,12 @@
 
 #include "app/core/async/run_until_complete.h"
 #include "app/core/platform/update_checker.h"
-#include "app/features/settings/data/launch_at_startup_autostart_service.h"
-#include "app/main/vimo_vimo_app.h"
 #include "app/features/projects/presentation/project_board_controller.h"
+#include "app/features/settings/data/launch_at_startup_autostart_service.h"
 #include "app/features/settings/presentation/settings_controller.h"
 #include "app/features/statistics/presentation/stats_controller.h"
 #include "app/features/time_tracking/presentation/tracking_controller.h"
+#include "app/main/vimo_vimo_app.h"
 #include "tests/fakes/fake_local_notification.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/widget_tree.h"
@@ -133,7 +133,8 @@ TEST_F(StartUpTest, ACheckpointLeftByACrashBecomesOneStoredSessionAtStart) {
   auto tracking = app->container->find<TrackingController>();
   for (int i = 0; i < 10000 && !tracking->isSettled(); ++i) g_main_context_iteration(nullptr, TRUE);
   auto sessions = app->container->find<SessionRepository>();
-  const auto stored = async::runUntilComplete(sessions->sessionsBetween(started, started.addDays(1)));
+  const auto stored =
+      async::runUntilComplete(sessions->sessionsBetween(started, started.addDays(1)));
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].endedAt, started + minutes(50));
   EXPECT_EQ(stored[0].active, minutes(40));

@@ -12,7 +12,6 @@ namespace {
 constexpr const char* kThemedIcon = "app.vimovimo.VimoVimo";
 }  // namespace
 
-
 struct FreedesktopLocalNotification::State {
   std::string applicationName;
   std::filesystem::path idFile;
@@ -138,8 +137,7 @@ async::Task<void> FreedesktopLocalNotification::showNotification(std::string tit
       _state->bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
       "org.freedesktop.Notifications", "Notify",
       g_variant_new("(susssasa{sv}i)", _state->applicationName.c_str(), _state->replacesId,
-                    kThemedIcon,
-                    title.c_str(), body.c_str(), &actions, &hints, -1),
+                    kThemedIcon, title.c_str(), body.c_str(), &actions, &hints, -1),
       G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Call> call(static_cast<Call*>(data));

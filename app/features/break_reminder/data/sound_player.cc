@@ -35,7 +35,9 @@ async::Task<void> SoundPlayer::playReminder() {
 }
 
 std::size_t SoundPlayer::playing() const {
-  return _player == nullptr ? 0 : _module->function<VimoSoundPlaying>(VIMO_SOUND_PLAYING_SYMBOL)(_player);
+  return _player == nullptr
+             ? 0
+             : _module->function<VimoSoundPlaying>(VIMO_SOUND_PLAYING_SYMBOL)(_player);
 }
 
 void SoundPlayer::dispose() {

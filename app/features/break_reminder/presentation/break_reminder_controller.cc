@@ -4,11 +4,10 @@
 
 namespace vimo {
 
-BreakReminderController::BreakReminderController(std::shared_ptr<SettingsRepository> settings,
-                                                 std::shared_ptr<LocalNotification> notifications,
-                                                 std::shared_ptr<ReminderSound> sound,
-                                                 TimerFactory& timers,
-                                                 std::function<Observable<TrackingStatus>&()> findTrackingStatus)
+BreakReminderController::BreakReminderController(
+    std::shared_ptr<SettingsRepository> settings, std::shared_ptr<LocalNotification> notifications,
+    std::shared_ptr<ReminderSound> sound, TimerFactory& timers,
+    std::function<Observable<TrackingStatus>&()> findTrackingStatus)
     : _settings(std::move(settings)),
       _notifications(std::move(notifications)),
       _sound(std::move(sound)),
@@ -108,7 +107,8 @@ void BreakReminderController::_scheduleNextPomodoroPhase() {
 
 void BreakReminderController::_notify(const std::string& title, const std::string& body) {
   if (!title.empty()) {
-    async::startWithoutWaiting(_notifications->showNotification(title, body), "a reminder notification");
+    async::startWithoutWaiting(_notifications->showNotification(title, body),
+                               "a reminder notification");
   }
   async::startWithoutWaiting(_sound->playReminder(), "the reminder sound");
 }

@@ -1,9 +1,8 @@
 #include "app/features/data_management/data/backup_service.h"
 
+#include <SQLiteCpp/Database.h>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <SQLiteCpp/Database.h>
 
 #include <array>
 #include <cstring>

@@ -9,7 +9,8 @@ namespace vimo {
 
 class BackupService {
  public:
-  explicit BackupService(std::shared_ptr<db::AppDatabase> database) : _database(std::move(database)) {}
+  explicit BackupService(std::shared_ptr<db::AppDatabase> database)
+      : _database(std::move(database)) {}
 
   // A complete, consistent copy of the live database ("VACUUM INTO").
   async::Task<void> backupTo(std::filesystem::path path);

@@ -6,7 +6,9 @@
 namespace vimo {
 namespace {
 
-std::int64_t wholeSeconds(Duration d) { return std::chrono::duration_cast<std::chrono::seconds>(d).count(); }
+std::int64_t wholeSeconds(Duration d) {
+  return std::chrono::duration_cast<std::chrono::seconds>(d).count();
+}
 
 }  // namespace
 
@@ -68,9 +70,11 @@ async::Task<std::string> DataExportService::exportCsv() {
   std::string text = "id,project,started_at,ended_at,active_seconds,idle_seconds\n";
   for (const auto& s : sessions) {
     const auto name = s.projectId ? names.find(*s.projectId) : names.end();
-    text += (s.id ? std::to_string(*s.id) : "") + "," + (name != names.end() ? _csv(name->second) : "") +
-            "," + dateTimeText(s.startedAt) + "," + (s.endedAt ? dateTimeText(*s.endedAt) : "") + "," +
-            std::to_string(wholeSeconds(s.active)) + "," + std::to_string(wholeSeconds(s.idle)) + "\n";
+    text += (s.id ? std::to_string(*s.id) : "") + "," +
+            (name != names.end() ? _csv(name->second) : "") + "," + dateTimeText(s.startedAt) +
+            "," + (s.endedAt ? dateTimeText(*s.endedAt) : "") + "," +
+            std::to_string(wholeSeconds(s.active)) + "," + std::to_string(wholeSeconds(s.idle)) +
+            "\n";
   }
   co_return text;
 }

@@ -21,8 +21,8 @@ std::string DataActions::messageOf(DataOpResult result, const AppLocalizations& 
 DataActions::DataActions(std::shared_ptr<DataManagementController> controller,
                          const AppLocalizations& texts, ShowMessage showMessage,
                          std::function<void()> restart) {
-  controller->setDialogTitles({texts.exportCsvLabel(), texts.exportJsonLabel(), texts.backupLabel(),
-                               texts.restoreLabel()});
+  controller->setDialogTitles(
+      {texts.exportCsvLabel(), texts.exportJsonLabel(), texts.backupLabel(), texts.restoreLabel()});
   _buttons.set_selection_mode(Gtk::SELECTION_NONE);
   _buttons.set_column_spacing(8);
   _buttons.set_row_spacing(8);
@@ -38,19 +38,20 @@ DataActions::DataActions(std::shared_ptr<DataManagementController> controller,
   for (const auto& [label, operation] : buttons) {
     auto* button = Gtk::manage(new Gtk::Button(label));
     button->get_style_context()->add_class("primary-dark");
-    button->signal_clicked().connect([controller, operation = operation, showMessage, restart, own] {
-      auto task = ((*controller).*operation)();
-      task.onDone([task, showMessage, restart, own] {
-        const auto result = task.result();
-        const auto message = messageOf(result, *own);
-        if (message.empty()) return;
-        std::optional<MessageAction> action;
-        if (result == DataOpResult::restartNeeded && restart) {
-          action = MessageAction{own->restartNow(), restart};
-        }
-        showMessage(message, std::move(action));
-      });
-    });
+    button->signal_clicked().connect(
+        [controller, operation = operation, showMessage, restart, own] {
+          auto task = ((*controller).*operation)();
+          task.onDone([task, showMessage, restart, own] {
+            const auto result = task.result();
+            const auto message = messageOf(result, *own);
+            if (message.empty()) return;
+            std::optional<MessageAction> action;
+            if (result == DataOpResult::restartNeeded && restart) {
+              action = MessageAction{own->restartNow(), restart};
+            }
+            showMessage(message, std::move(action));
+          });
+        });
     _buttons.add(*button);
   }
 }

@@ -5,11 +5,12 @@
 
 namespace vimo {
 
-async::Task<std::optional<std::string>> DataManagementController::_saveLocation(std::string title,
-                                                                               std::string suggestedName) {
+async::Task<std::optional<std::string>> DataManagementController::_saveLocation(
+    std::string title, std::string suggestedName) {
   async::TaskCompletionSource<std::optional<std::string>> answer;
   if (!_dialogs) throw std::runtime_error("no file dialogs on this desktop");
-  _dialogs->saveLocation(title, suggestedName, [answer](std::optional<std::string> path) { answer.setValue(path); });
+  _dialogs->saveLocation(title, suggestedName,
+                         [answer](std::optional<std::string> path) { answer.setValue(path); });
   co_return co_await answer.task();
 }
 
@@ -48,7 +49,8 @@ async::Task<DataOpResult> DataManagementController::restore() {
 }
 
 async::Task<DataOpResult> DataManagementController::_saveText(
-    std::function<async::Task<std::string>()> producer, std::string title, std::string suggestedName) {
+    std::function<async::Task<std::string>()> producer, std::string title,
+    std::string suggestedName) {
   auto self = shared_from_this();
   try {
     const auto path = co_await _saveLocation(title, suggestedName);

@@ -51,7 +51,8 @@ class DataManagementController : public di::Lifecycle,
   async::Task<DataOpResult> exportCsv();
 
  private:
-  async::Task<std::optional<std::string>> _saveLocation(std::string title, std::string suggestedName);
+  async::Task<std::optional<std::string>> _saveLocation(std::string title,
+                                                        std::string suggestedName);
   async::Task<std::optional<std::string>> _openFile(std::string title);
   async::Task<DataOpResult> _saveText(std::function<async::Task<std::string>()> producer,
                                       std::string title, std::string suggestedName);

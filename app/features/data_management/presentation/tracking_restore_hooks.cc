@@ -2,7 +2,8 @@
 
 namespace vimo {
 
-DataManagementController::RestoreHooks trackingRestoreHooks(std::weak_ptr<TrackingController> tracking) {
+DataManagementController::RestoreHooks trackingRestoreHooks(
+    std::weak_ptr<TrackingController> tracking) {
   DataManagementController::RestoreHooks hooks;
   hooks.beforeReplace = [tracking]() -> async::Task<void> {
     if (auto controller = tracking.lock(); controller && controller->isRunning()) {

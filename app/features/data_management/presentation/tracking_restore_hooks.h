@@ -10,6 +10,7 @@ namespace vimo {
 // A restore and the session being tracked: the open session is stored before
 // the file is replaced (it would go with the old file otherwise), and no
 // session starts until the restart reads the new file.
-DataManagementController::RestoreHooks trackingRestoreHooks(std::weak_ptr<TrackingController> tracking);
+DataManagementController::RestoreHooks trackingRestoreHooks(
+    std::weak_ptr<TrackingController> tracking);
 
 }  // namespace vimo

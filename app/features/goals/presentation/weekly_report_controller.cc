@@ -7,7 +7,8 @@ namespace vimo {
 WeeklyReportController::WeeklyReportController(std::shared_ptr<SettingsRepository> settings,
                                                std::shared_ptr<StatsRepository> stats,
                                                std::shared_ptr<LocalNotification> notifications,
-                                               std::shared_ptr<KeyValueStore> store, const Clock& clock)
+                                               std::shared_ptr<KeyValueStore> store,
+                                               const Clock& clock)
     : _settings(std::move(settings)),
       _stats(std::move(stats)),
       _notifications(std::move(notifications)),
@@ -15,7 +16,8 @@ WeeklyReportController::WeeklyReportController(std::shared_ptr<SettingsRepositor
       _clock(clock) {}
 
 std::string WeeklyReportController::markerOf(LocalDateTime date) {
-  return std::to_string(date.year()) + "-" + std::to_string(date.month()) + "-" + std::to_string(date.day());
+  return std::to_string(date.year()) + "-" + std::to_string(date.month()) + "-" +
+         std::to_string(date.day());
 }
 
 async::Task<void> WeeklyReportController::maybeSend(BodyBuilder bodyBuilder, std::string title) {
@@ -26,7 +28,8 @@ async::Task<void> WeeklyReportController::maybeSend(BodyBuilder bodyBuilder, std
   const auto today = _clock.now();
   const auto monday = markerOf(today.startOfDay().addDays(-(today.weekday() - 1)));
   if (_store->getString(kLastKey) == monday) co_return;
-  const auto lastWeek = co_await _stats->statsFor(StatsPeriod::week, today.addDays(-7), std::nullopt);
+  const auto lastWeek =
+      co_await _stats->statsFor(StatsPeriod::week, today.addDays(-7), std::nullopt);
   if (lastWeek.total > Duration(0)) {
     async::startWithoutWaiting(
         _notifications->showNotification(title, bodyBuilder(lastWeek.total, lastWeek.sessionCount)),

@@ -126,8 +126,6 @@ async::Task<void> ProjectsController::load() {
   projects.set(std::move(loaded));
 }
 
-void ProjectsController::onInit() {
-  async::startWithoutWaiting(load(), "loading the projects");
-}
+void ProjectsController::onInit() { async::startWithoutWaiting(load(), "loading the projects"); }
 
 }  // namespace vimo

@@ -8,7 +8,8 @@ ProjectBoardPage::ProjectBoardPage(std::shared_ptr<ProjectBoardController> contr
   _root.get_style_context()->add_class("vimo-root");
   auto* column = screenColumn(640, 12);
   _header.addAtEnd(_add.widget());
-  _add.signal_clicked().connect([this, controller, &texts] { openAddProjectDialog(_root, controller, texts); });
+  _add.signal_clicked().connect(
+      [this, controller, &texts] { openAddProjectDialog(_root, controller, texts); });
   _list = std::make_unique<ProjectBoardList>(controller, texts, false);
   _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   _scroller.add(_list->widget());
@@ -24,7 +25,8 @@ ProjectBoardSection::ProjectBoardSection(std::shared_ptr<ProjectBoardController>
   _title.set_xalign(0);
   _header.pack_start(_title, true, true);
   _header.pack_start(_add.widget(), false, false);
-  _add.signal_clicked().connect([this, controller, &texts] { openAddProjectDialog(_root, controller, texts); });
+  _add.signal_clicked().connect(
+      [this, controller, &texts] { openAddProjectDialog(_root, controller, texts); });
   _list = std::make_unique<ProjectBoardList>(controller, texts, true);
   _root.pack_start(_header, false, false);
   _root.pack_start(_list->widget(), false, false);

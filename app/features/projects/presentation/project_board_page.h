@@ -17,8 +17,8 @@ namespace vimo {
 // The board as a screen of its own: back, title, add, and a scrolling list.
 class ProjectBoardPage final : public View {
  public:
-  ProjectBoardPage(std::shared_ptr<ProjectBoardController> controller, const AppLocalizations& texts,
-                   std::function<void()> onBack);
+  ProjectBoardPage(std::shared_ptr<ProjectBoardController> controller,
+                   const AppLocalizations& texts, std::function<void()> onBack);
   Gtk::Widget& widget() override { return _root; }
 
  private:

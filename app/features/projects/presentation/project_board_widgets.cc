@@ -53,8 +53,8 @@ class ElapsedText final : public View {
 // A 30 px circle: stop on green while active, play on white otherwise.
 class PlayButton final : public View {
  public:
-  PlayButton(TrackingController& tracking, std::function<bool()> active, std::function<void()> action,
-             const AppLocalizations& texts)
+  PlayButton(TrackingController& tracking, std::function<bool()> active,
+             std::function<void()> action, const AppLocalizations& texts)
       : _active(std::move(active)), _texts(texts) {
     _button.set_relief(Gtk::RELIEF_NONE);
     _button.get_style_context()->add_class("play-button");
@@ -125,7 +125,8 @@ class MoreMenu final : public View {
     _menu.show_all();
     _menu.attach_to_widget(_button.widget());
     _button.signal_clicked().connect([this] {
-      _menu.popup_at_widget(&_button.widget(), Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST, nullptr);
+      _menu.popup_at_widget(&_button.widget(), Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST,
+                            nullptr);
     });
   }
   Gtk::Widget& widget() override { return _button.widget(); }
@@ -153,7 +154,9 @@ class TaskRow final : public View {
     if (task.id) {
       const auto projectId = task.projectId;
       const auto taskId = *task.id;
-      auto live = [&tracking, projectId, taskId] { return tracking.isTrackingTarget(projectId, taskId); };
+      auto live = [&tracking, projectId, taskId] {
+        return tracking.isTrackingTarget(projectId, taskId);
+      };
       _time = std::make_unique<ElapsedText>(
           *board, live, [b = board.get(), taskId] { return b->taskToday(taskId); }, "body-medium");
       _play = std::make_unique<PlayButton>(
@@ -205,7 +208,8 @@ class ProjectCard final : public View {
     if (project.id) {
       const auto id = *project.id;
       _time = std::make_unique<ElapsedText>(
-          *board, [&tracking, id] { return tracking.isRunning() && tracking.currentProjectId.get() == id; },
+          *board,
+          [&tracking, id] { return tracking.isRunning() && tracking.currentProjectId.get() == id; },
           [b = board.get(), id] { return b->projectToday(id); }, "title-medium");
       _play = std::make_unique<PlayButton>(
           tracking, [&tracking, id] { return tracking.isTrackingTarget(id, std::nullopt); },
@@ -220,8 +224,12 @@ class ProjectCard final : public View {
            if (!project.id) return;
            const auto id = *project.id;
            async::startWithoutWaiting(
-               showSingleFieldDialog(windowOf(_card), {texts.addTask(), texts.taskNameHint(), texts.add(), texts.cancel()},
-                                     [board, id](std::string name) { return board->createTask(id, std::move(name)); }),
+               showSingleFieldDialog(
+                   windowOf(_card),
+                   {texts.addTask(), texts.taskNameHint(), texts.add(), texts.cancel()},
+                   [board, id](std::string name) {
+                     return board->createTask(id, std::move(name));
+                   }),
                "adding a task");
          }},
         {texts.deleteEntry(), [board, project] {
@@ -265,12 +273,11 @@ class ProjectCard final : public View {
 
 ProjectBoardList::ProjectBoardList(std::shared_ptr<ProjectBoardController> controller,
                                    const AppLocalizations& texts, bool embedded)
-    : _controller(std::move(controller)),
-      _texts(texts),
-      _embedded(embedded) {
+    : _controller(std::move(controller)), _texts(texts), _embedded(embedded) {
   rebuild();
   _subscriptions.push_back(_controller->projects.subscribe([this](const auto&) { rebuild(); }));
-  _subscriptions.push_back(_controller->tasksByProject.subscribe([this](const auto&) { rebuild(); }));
+  _subscriptions.push_back(
+      _controller->tasksByProject.subscribe([this](const auto&) { rebuild(); }));
 }
 
 void ProjectBoardList::rebuild() {
@@ -297,9 +304,10 @@ void ProjectBoardList::rebuild() {
 void openAddProjectDialog(Gtk::Widget& anchor, std::shared_ptr<ProjectBoardController> controller,
                           const AppLocalizations& texts) {
   async::startWithoutWaiting(
-      showSingleFieldDialog(windowOf(anchor),
-                            {texts.projectsDialogTitle(), texts.projectNameHint(), texts.add(), texts.cancel()},
-                            [controller](std::string name) { return controller->createProject(std::move(name)); }),
+      showSingleFieldDialog(
+          windowOf(anchor),
+          {texts.projectsDialogTitle(), texts.projectNameHint(), texts.add(), texts.cancel()},
+          [controller](std::string name) { return controller->createProject(std::move(name)); }),
       "adding a project");
 }
 

@@ -20,8 +20,8 @@ namespace vimo {
 // replaced; times and play buttons follow the tracking state by themselves.
 class ProjectBoardList final : public View {
  public:
-  ProjectBoardList(std::shared_ptr<ProjectBoardController> controller, const AppLocalizations& texts,
-                   bool embedded);
+  ProjectBoardList(std::shared_ptr<ProjectBoardController> controller,
+                   const AppLocalizations& texts, bool embedded);
   Gtk::Widget& widget() override { return _root; }
 
  private:

@@ -54,21 +54,23 @@ RemoteControlController::~RemoteControlController() {
 void RemoteControlController::attach() {
   std::weak_ptr<RemoteControlController> weak = weak_from_this();
   auto announce = [weak](const auto&) {
-    if (auto self = weak.lock()) async::startWithoutWaiting(self->_announce(), "announcing the status");
+    if (auto self = weak.lock())
+      async::startWithoutWaiting(self->_announce(), "announcing the status");
   };
   _subscriptions.push_back(_deps.tracking->status.subscribe(announce));
   _subscriptions.push_back(_deps.tracking->currentProjectId.subscribe(announce));
   _subscriptions.push_back(_deps.tracking->currentTaskId.subscribe(announce));
   _deps.remote->setStatusSource([this] { return status(); });
-  _deps.remote->setHandler([weak](const RemoteRequest& request, protocol::RemoteControl::Reply reply) {
-    auto self = weak.lock();
-    if (!self) {
-      reply("Vimo-vimo is shutting down.");
-      return;
-    }
-    async::startWithoutWaiting(serve(self, request, std::move(reply), self->_deps.quit),
-                               "a command from outside the window");
-  });
+  _deps.remote->setHandler(
+      [weak](const RemoteRequest& request, protocol::RemoteControl::Reply reply) {
+        auto self = weak.lock();
+        if (!self) {
+          reply("Vimo-vimo is shutting down.");
+          return;
+        }
+        async::startWithoutWaiting(serve(self, request, std::move(reply), self->_deps.quit),
+                                   "a command from outside the window");
+      });
   async::startWithoutWaiting(_announce(), "announcing the status");
 }
 
@@ -95,7 +97,8 @@ async::Task<std::optional<std::string>> RemoteControlController::carryOut(Remote
   co_return std::nullopt;
 }
 
-async::Task<std::optional<std::string>> RemoteControlController::_start(const RemoteRequest& request) {
+async::Task<std::optional<std::string>> RemoteControlController::_start(
+    const RemoteRequest& request) {
   auto& tracking = *_deps.tracking;
   if (auto why = _refusal()) co_return why;
   if (request.project.empty()) {
@@ -120,7 +123,8 @@ async::Task<std::optional<std::string>> RemoteControlController::_start(const Re
     }
     if (!taskId) co_return _deps.texts().noTaskNamed(request.task, request.project);
   }
-  if (!tracking.isTrackingTarget(projectId, taskId)) co_await tracking.playTarget(projectId, taskId);
+  if (!tracking.isTrackingTarget(projectId, taskId))
+    co_await tracking.playTarget(projectId, taskId);
   if (tracking.isTrackingTarget(projectId, taskId)) {
     // Known now; a status read before the announcement finishes shows them.
     _projectName = request.project;

@@ -20,8 +20,12 @@ constexpr const char* kFirstRunDone = "first_run_done";
 constexpr const char* kAutostartRevoked = "autostart_unconsented_revoked";
 
 // duration_cast truncates toward zero, which is the stored unit's rule.
-std::int64_t wholeSeconds(Duration d) { return std::chrono::duration_cast<std::chrono::seconds>(d).count(); }
-std::int64_t wholeMinutes(Duration d) { return std::chrono::duration_cast<std::chrono::minutes>(d).count(); }
+std::int64_t wholeSeconds(Duration d) {
+  return std::chrono::duration_cast<std::chrono::seconds>(d).count();
+}
+std::int64_t wholeMinutes(Duration d) {
+  return std::chrono::duration_cast<std::chrono::minutes>(d).count();
+}
 
 }  // namespace
 
@@ -39,50 +43,68 @@ async::Task<bool> SharedPrefsSettingsRepository::flagOr(const char* key, bool fa
   return async::completedTask(_store->getBool(key).value_or(fallback));
 }
 
-async::Task<Duration> SharedPrefsSettingsRepository::idleThreshold() { return secondsOr(kIdleThreshold, 300); }
+async::Task<Duration> SharedPrefsSettingsRepository::idleThreshold() {
+  return secondsOr(kIdleThreshold, 300);
+}
 async::Task<void> SharedPrefsSettingsRepository::setIdleThreshold(Duration value) {
   return _store->setInt(kIdleThreshold, wholeSeconds(value));
 }
-async::Task<Duration> SharedPrefsSettingsRepository::dailyGoal() { return minutesOr(kDailyGoal, 0); }
+async::Task<Duration> SharedPrefsSettingsRepository::dailyGoal() {
+  return minutesOr(kDailyGoal, 0);
+}
 async::Task<void> SharedPrefsSettingsRepository::setDailyGoal(Duration value) {
   return _store->setInt(kDailyGoal, wholeMinutes(value));
 }
 
 async::Task<ReminderMode> SharedPrefsSettingsRepository::reminderMode() {
   const auto text = _store->getString(kReminderMode);
-  return async::completedTask(
-      text ? reminderModeFromName(*text).value_or(ReminderMode::off) : ReminderMode::off);
+  return async::completedTask(text ? reminderModeFromName(*text).value_or(ReminderMode::off)
+                                   : ReminderMode::off);
 }
 async::Task<void> SharedPrefsSettingsRepository::setReminderMode(ReminderMode mode) {
   return _store->setString(kReminderMode, std::string(reminderModeName(mode)));
 }
 
-async::Task<Duration> SharedPrefsSettingsRepository::eyeRestInterval() { return minutesOr(kEyeRestInterval, 20); }
+async::Task<Duration> SharedPrefsSettingsRepository::eyeRestInterval() {
+  return minutesOr(kEyeRestInterval, 20);
+}
 async::Task<void> SharedPrefsSettingsRepository::setEyeRestInterval(Duration value) {
   return _store->setInt(kEyeRestInterval, wholeMinutes(value));
 }
-async::Task<Duration> SharedPrefsSettingsRepository::pomodoroWork() { return minutesOr(kPomodoroWork, 25); }
+async::Task<Duration> SharedPrefsSettingsRepository::pomodoroWork() {
+  return minutesOr(kPomodoroWork, 25);
+}
 async::Task<void> SharedPrefsSettingsRepository::setPomodoroWork(Duration value) {
   return _store->setInt(kPomodoroWork, wholeMinutes(value));
 }
-async::Task<Duration> SharedPrefsSettingsRepository::pomodoroBreak() { return minutesOr(kPomodoroBreak, 5); }
+async::Task<Duration> SharedPrefsSettingsRepository::pomodoroBreak() {
+  return minutesOr(kPomodoroBreak, 5);
+}
 async::Task<void> SharedPrefsSettingsRepository::setPomodoroBreak(Duration value) {
   return _store->setInt(kPomodoroBreak, wholeMinutes(value));
 }
 
-async::Task<bool> SharedPrefsSettingsRepository::weeklyReportEnabled() { return flagOr(kWeeklyReport, false); }
+async::Task<bool> SharedPrefsSettingsRepository::weeklyReportEnabled() {
+  return flagOr(kWeeklyReport, false);
+}
 async::Task<void> SharedPrefsSettingsRepository::setWeeklyReportEnabled(bool value) {
   return _store->setBool(kWeeklyReport, value);
 }
-async::Task<bool> SharedPrefsSettingsRepository::globalHotkeyEnabled() { return flagOr(kGlobalHotkey, false); }
+async::Task<bool> SharedPrefsSettingsRepository::globalHotkeyEnabled() {
+  return flagOr(kGlobalHotkey, false);
+}
 async::Task<void> SharedPrefsSettingsRepository::setGlobalHotkeyEnabled(bool value) {
   return _store->setBool(kGlobalHotkey, value);
 }
-async::Task<bool> SharedPrefsSettingsRepository::closeToTray() { return flagOr(kCloseToTray, false); }
+async::Task<bool> SharedPrefsSettingsRepository::closeToTray() {
+  return flagOr(kCloseToTray, false);
+}
 async::Task<void> SharedPrefsSettingsRepository::setCloseToTray(bool value) {
   return _store->setBool(kCloseToTray, value);
 }
-async::Task<bool> SharedPrefsSettingsRepository::autostartEnabled() { return flagOr(kAutostart, false); }
+async::Task<bool> SharedPrefsSettingsRepository::autostartEnabled() {
+  return flagOr(kAutostart, false);
+}
 async::Task<void> SharedPrefsSettingsRepository::setAutostartEnabled(bool value) {
   return _store->setBool(kAutostart, value);
 }

@@ -10,12 +10,15 @@
 namespace vimo {
 
 // Applies the shortcut setting at start-up and on every change of the switch.
-class HotkeyController : public di::Lifecycle, public std::enable_shared_from_this<HotkeyController> {
+class HotkeyController : public di::Lifecycle,
+                         public std::enable_shared_from_this<HotkeyController> {
  public:
   // `onPress` toggles tracking.
   HotkeyController(std::shared_ptr<SettingsRepository> settings,
                    std::shared_ptr<GlobalHotkeyService> service, std::function<void()> onPress)
-      : _settings(std::move(settings)), _service(std::move(service)), _onPress(std::move(onPress)) {}
+      : _settings(std::move(settings)),
+        _service(std::move(service)),
+        _onPress(std::move(onPress)) {}
 
   async::Task<void> apply(bool enabled);
   void onInit() override;

@@ -6,10 +6,11 @@
 
 namespace vimo {
 
-
 SettingsController::SettingsController(std::shared_ptr<SettingsRepository> settings,
                                        std::shared_ptr<AutostartService> autostart, Effects effects)
-    : _settings(std::move(settings)), _autostart(std::move(autostart)), _effects(std::move(effects)) {}
+    : _settings(std::move(settings)),
+      _autostart(std::move(autostart)),
+      _effects(std::move(effects)) {}
 
 void SettingsController::onInit() { async::startWithoutWaiting(_load(), "loading the settings"); }
 

@@ -81,9 +81,10 @@ class FlagSwitch final : public View {
 
 }  // namespace
 
-SettingsPage::SettingsPage(std::shared_ptr<SettingsController> controller, const AppLocalizations& texts,
-                           std::function<void()> onBack,
-                           std::function<std::unique_ptr<View>(const AppLocalizations&)> dataActions)
+SettingsPage::SettingsPage(
+    std::shared_ptr<SettingsController> controller, const AppLocalizations& texts,
+    std::function<void()> onBack,
+    std::function<std::unique_ptr<View>(const AppLocalizations&)> dataActions)
     : _controller(std::move(controller)),
       _texts(texts),
       _top(texts.settingsTitle(), std::move(onBack)) {
@@ -108,7 +109,8 @@ SettingsPage::SettingsPage(std::shared_ptr<SettingsController> controller, const
   menu->show_all();
   menu->attach_to_widget(*languageButton);
   languageButton->signal_clicked().connect([menu, languageButton] {
-    menu->popup_at_widget(languageButton, Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST, nullptr);
+    menu->popup_at_widget(languageButton, Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST,
+                          nullptr);
   });
   auto showLanguage = [languageButton, languages](const std::string& code) {
     std::string label = languages[0].second;
@@ -124,17 +126,24 @@ SettingsPage::SettingsPage(std::shared_ptr<SettingsController> controller, const
   auto idle = std::make_unique<Stepper>(c.idleThreshold, minutes(1), wholeMinutes,
                                         [self](Duration d) { return self->setIdleThreshold(d); });
   const bool french = texts.isFrench();
-  auto goal = std::make_unique<Stepper>(c.dailyGoal, minutes(30),
-                                        [french](Duration d) { return goalText(d, french); },
-                                        [self](Duration d) { return self->setDailyGoal(d); });
-  auto login = std::make_unique<FlagSwitch>(c.autostart, [self](bool on) { return self->setAutostart(on); });
-  auto tray = std::make_unique<FlagSwitch>(c.closeToTray, [self](bool on) { return self->setCloseToTray(on); });
-  auto hotkey = std::make_unique<FlagSwitch>(c.globalHotkey, [self](bool on) { return self->setGlobalHotkey(on); });
-  auto weekly = std::make_unique<FlagSwitch>(c.weeklyReport, [self](bool on) { return self->setWeeklyReport(on); });
+  auto goal = std::make_unique<Stepper>(
+      c.dailyGoal, minutes(30), [french](Duration d) { return goalText(d, french); },
+      [self](Duration d) { return self->setDailyGoal(d); });
+  auto login =
+      std::make_unique<FlagSwitch>(c.autostart, [self](bool on) { return self->setAutostart(on); });
+  auto tray = std::make_unique<FlagSwitch>(c.closeToTray,
+                                           [self](bool on) { return self->setCloseToTray(on); });
+  auto hotkey = std::make_unique<FlagSwitch>(c.globalHotkey,
+                                             [self](bool on) { return self->setGlobalHotkey(on); });
+  auto weekly = std::make_unique<FlagSwitch>(c.weeklyReport,
+                                             [self](bool on) { return self->setWeeklyReport(on); });
   const std::vector<std::pair<std::string, Gtk::Widget*>> rows = {
-      {texts.languageLabel(), languageButton},     {texts.idlePauseAfter(), &idle->widget()},
-      {texts.dailyGoalLabel(), &goal->widget()},   {texts.launchAtLogin(), &login->widget()},
-      {texts.closeToMenuBar(), &tray->widget()},   {texts.globalShortcut(), &hotkey->widget()},
+      {texts.languageLabel(), languageButton},
+      {texts.idlePauseAfter(), &idle->widget()},
+      {texts.dailyGoalLabel(), &goal->widget()},
+      {texts.launchAtLogin(), &login->widget()},
+      {texts.closeToMenuBar(), &tray->widget()},
+      {texts.globalShortcut(), &hotkey->widget()},
       {texts.weeklySummaryNotification(), &weekly->widget()}};
   for (const auto& [label, control] : rows) {
     auto row = tile(label, *control);
@@ -159,7 +168,9 @@ SettingsPage::SettingsPage(std::shared_ptr<SettingsController> controller, const
   auto modes = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
   modes->set_homogeneous(true);
   const std::vector<std::pair<ReminderMode, std::string>> modeNames = {
-      {ReminderMode::off, texts.reminderOff()}, {ReminderMode::eyeRest, "20-20-20"}, {ReminderMode::pomodoro, "Pomodoro"}};
+      {ReminderMode::off, texts.reminderOff()},
+      {ReminderMode::eyeRest, "20-20-20"},
+      {ReminderMode::pomodoro, "Pomodoro"}};
   std::vector<Gtk::Button*> modeButtons;
   for (const auto& [mode, name] : modeNames) {
     auto* b = Gtk::manage(new Gtk::Button(name));
@@ -231,18 +242,21 @@ void SettingsPage::showReminderDetails() {
       break;
     case ReminderMode::eyeRest:
       hint(_texts.eyeRestHint());
-      stepperRow(_texts.reminderInterval(),
-                 std::make_unique<Stepper>(_controller->eyeRestInterval, minutes(1), wholeMinutes,
-                                           [self](Duration d) { return self->setEyeRestInterval(d); }));
+      stepperRow(
+          _texts.reminderInterval(),
+          std::make_unique<Stepper>(_controller->eyeRestInterval, minutes(1), wholeMinutes,
+                                    [self](Duration d) { return self->setEyeRestInterval(d); }));
       break;
     case ReminderMode::pomodoro:
       hint(_texts.pomodoroHint());
-      stepperRow(_texts.pomodoroWorkLabel(),
-                 std::make_unique<Stepper>(_controller->pomodoroWork, minutes(5), wholeMinutes,
-                                           [self](Duration d) { return self->setPomodoroWork(d); }));
-      stepperRow(_texts.pomodoroBreakLabel(),
-                 std::make_unique<Stepper>(_controller->pomodoroBreak, minutes(1), wholeMinutes,
-                                           [self](Duration d) { return self->setPomodoroBreak(d); }));
+      stepperRow(
+          _texts.pomodoroWorkLabel(),
+          std::make_unique<Stepper>(_controller->pomodoroWork, minutes(5), wholeMinutes,
+                                    [self](Duration d) { return self->setPomodoroWork(d); }));
+      stepperRow(
+          _texts.pomodoroBreakLabel(),
+          std::make_unique<Stepper>(_controller->pomodoroBreak, minutes(1), wholeMinutes,
+                                    [self](Duration d) { return self->setPomodoroBreak(d); }));
       break;
   }
   _reminderDetails.show_all();

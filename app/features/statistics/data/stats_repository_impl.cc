@@ -1,6 +1,5 @@
 #include "app/features/statistics/data/stats_repository_impl.h"
 
-
 namespace vimo {
 namespace {
 
@@ -36,11 +35,13 @@ std::pair<LocalDateTime, LocalDateTime> StatsRepositoryImpl::_range(StatsPeriod 
   return {midnight, midnight.addDays(1)};
 }
 
-std::vector<LocalDateTime> StatsRepositoryImpl::_bucketStarts(StatsPeriod period, LocalDateTime start) {
+std::vector<LocalDateTime> StatsRepositoryImpl::_bucketStarts(StatsPeriod period,
+                                                              LocalDateTime start) {
   std::vector<LocalDateTime> starts;
   switch (period) {
     case StatsPeriod::day:
-      for (int h = 0; h < 24; ++h) starts.push_back(LocalDateTime::local(start.year(), start.month(), start.day(), h));
+      for (int h = 0; h < 24; ++h)
+        starts.push_back(LocalDateTime::local(start.year(), start.month(), start.day(), h));
       break;
     case StatsPeriod::week:
       for (int d = 0; d < 7; ++d) starts.push_back(start.addDays(d));
@@ -87,12 +88,14 @@ async::Task<std::vector<DayActivity>> StatsRepositoryImpl::dailyActivity(
   const auto start = from.startOfDay();
   const auto sessions = co_await _sessions->sessionsBetween(start, to);
   std::vector<DayActivity> days;
-  for (auto day = start; day.addDays(1) <= to; day = day.addDays(1)) days.push_back({day, Duration(0)});
+  for (auto day = start; day.addDays(1) <= to; day = day.addDays(1))
+    days.push_back({day, Duration(0)});
   const long firstDay = start.civilDay();
   for (const auto& session : sessions) {
     if (projectId && session.projectId != projectId) continue;
     const auto index = session.startedAt.civilDay() - firstDay;
-    if (index >= 0 && static_cast<std::size_t>(index) < days.size()) days[index].total += session.active;
+    if (index >= 0 && static_cast<std::size_t>(index) < days.size())
+      days[index].total += session.active;
   }
   co_return days;
 }

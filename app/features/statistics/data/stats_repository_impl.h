@@ -16,8 +16,8 @@ class StatsRepositoryImpl final : public StatsRepository {
 
   async::Task<PeriodStats> statsFor(StatsPeriod period, LocalDateTime anchor,
                                     std::optional<std::int64_t> projectId) override;
-  async::Task<std::vector<DayActivity>> dailyActivity(LocalDateTime from, LocalDateTime to,
-                                                      std::optional<std::int64_t> projectId) override;
+  async::Task<std::vector<DayActivity>> dailyActivity(
+      LocalDateTime from, LocalDateTime to, std::optional<std::int64_t> projectId) override;
 
   // [start, end) of the period containing `anchor`.
   static std::pair<LocalDateTime, LocalDateTime> _range(StatsPeriod period, LocalDateTime anchor);

@@ -5,7 +5,8 @@
 namespace vimo {
 
 StatsController::StatsController(std::shared_ptr<GetPeriodStats> periodStats,
-                                 std::shared_ptr<GetDailyActivity> dailyActivity, const Clock& clock)
+                                 std::shared_ptr<GetDailyActivity> dailyActivity,
+                                 const Clock& clock)
     : anchor(clock.now()),
       _periodStats(std::move(periodStats)),
       _dailyActivity(std::move(dailyActivity)),

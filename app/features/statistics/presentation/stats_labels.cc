@@ -37,7 +37,9 @@ std::string StatsLabels::busiestLabel(const PeriodStats& stats, const std::strin
 std::vector<double> StatsLabels::barMinutes(const PeriodStats& stats) {
   std::vector<double> values;
   for (const auto& b : stats.buckets) {
-    values.push_back(static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(b.total).count()) / 60.0);
+    values.push_back(
+        static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(b.total).count()) /
+        60.0);
   }
   return values;
 }
@@ -53,8 +55,8 @@ std::string StatsLabels::leftLabel(double value, double largest) {
   return std::to_string(static_cast<long>(std::round(value))) + "m";
 }
 
-std::string StatsLabels::bottomLabel(StatsPeriod period, const TimeBucket& bucket, std::size_t index,
-                                     const std::string& locale) {
+std::string StatsLabels::bottomLabel(StatsPeriod period, const TimeBucket& bucket,
+                                     std::size_t index, const std::string& locale) {
   switch (period) {
     case StatsPeriod::day:
       return index % 6 == 0 ? std::to_string(bucket.start.hour()) : std::string();

@@ -25,13 +25,16 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
 
   _filter.get_style_context()->add_class("icon-button");
   _filter.signal_clicked().connect([this] {
-    _filterMenu.popup_at_widget(&_filter, Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST, nullptr);
+    _filterMenu.popup_at_widget(&_filter, Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST,
+                                nullptr);
   });
   _filterMenu.attach_to_widget(_filter);
   _top.addAtEnd(_filter);
 
-  const std::array<std::string, 3> names = {texts.periodDay(), texts.periodWeek(), texts.periodMonth()};
-  const std::array<StatsPeriod, 3> periods = {StatsPeriod::day, StatsPeriod::week, StatsPeriod::month};
+  const std::array<std::string, 3> names = {texts.periodDay(), texts.periodWeek(),
+                                            texts.periodMonth()};
+  const std::array<StatsPeriod, 3> periods = {StatsPeriod::day, StatsPeriod::week,
+                                              StatsPeriod::month};
   _segments.set_homogeneous(true);
   for (std::size_t i = 0; i < 3; ++i) {
     _segment[i].set_label(names[i]);
@@ -51,7 +54,8 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   _chartOrEmpty.add(_chart.widget(), "chart");
   _chartOrEmpty.add(_empty, "empty");
   _cards.set_homogeneous(true);
-  const std::array<std::string, 3> captions = {texts.cardTotal(), texts.cardSessions(), texts.cardBusiest()};
+  const std::array<std::string, 3> captions = {texts.cardTotal(), texts.cardSessions(),
+                                               texts.cardBusiest()};
   for (std::size_t i = 0; i < 3; ++i) {
     auto* card = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
     card->get_style_context()->add_class("project-card");
@@ -88,8 +92,10 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   _subscriptions.push_back(_controller->period.subscribe([this](StatsPeriod) { showPeriod(); }));
   _subscriptions.push_back(_controller->stats.subscribe([this](const auto&) { showFigures(); }));
   _subscriptions.push_back(_controller->loading.subscribe([this](bool) { showFigures(); }));
-  _subscriptions.push_back(_controller->heatmap.subscribe([this](const auto& days) { _heatmap.show(days); }));
-  _subscriptions.push_back(_controller->projectFilter.subscribe([this](const auto&) { showFilter(); }));
+  _subscriptions.push_back(
+      _controller->heatmap.subscribe([this](const auto& days) { _heatmap.show(days); }));
+  _subscriptions.push_back(
+      _controller->projectFilter.subscribe([this](const auto&) { showFilter(); }));
   if (_projects) {
     _subscriptions.push_back(_projects->projects.subscribe([this](const auto&) { showFilter(); }));
   }
@@ -101,7 +107,8 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
 }
 
 void StatsPage::showPeriod() {
-  const std::array<StatsPeriod, 3> periods = {StatsPeriod::day, StatsPeriod::week, StatsPeriod::month};
+  const std::array<StatsPeriod, 3> periods = {StatsPeriod::day, StatsPeriod::week,
+                                              StatsPeriod::month};
   for (std::size_t i = 0; i < 3; ++i) {
     auto style = _segment[i].get_style_context();
     const bool selected = periods[i] == _controller->period.get();

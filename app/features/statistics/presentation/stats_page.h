@@ -25,8 +25,9 @@ namespace vimo {
 // Browse the stored work by day, week or month, narrowed to a project or not.
 class StatsPage final : public View {
  public:
-  StatsPage(std::shared_ptr<StatsController> controller, std::shared_ptr<ProjectsController> projects,
-            const AppLocalizations& texts, std::function<void()> onBack);
+  StatsPage(std::shared_ptr<StatsController> controller,
+            std::shared_ptr<ProjectsController> projects, const AppLocalizations& texts,
+            std::function<void()> onBack);
   Gtk::Widget& widget() override { return _root; }
 
  private:

@@ -43,7 +43,10 @@ void StatsChart::show(const PeriodStats& stats) {
   // Start from what is drawn now; a different number of bars starts from zero.
   std::vector<double> current(target.size(), 0.0);
   if (_to.size() == target.size()) {
-    const double t = _animationStart == 0 ? 1.0 : std::min(1.0, double(g_get_monotonic_time() - _animationStart) / kAnimationMicros);
+    const double t =
+        _animationStart == 0
+            ? 1.0
+            : std::min(1.0, double(g_get_monotonic_time() - _animationStart) / kAnimationMicros);
     for (std::size_t i = 0; i < target.size(); ++i) current[i] = _from[i] + (_to[i] - _from[i]) * t;
   }
   _stats = stats;
@@ -65,7 +68,8 @@ void StatsChart::show(const PeriodStats& stats) {
 
 bool StatsChart::draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   if (_to.empty()) return true;
-  const double t = std::min(1.0, double(g_get_monotonic_time() - _animationStart) / kAnimationMicros);
+  const double t =
+      std::min(1.0, double(g_get_monotonic_time() - _animationStart) / kAnimationMicros);
   std::vector<double> values(_to.size());
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = _from[i] + (_to[i] - _from[i]) * t;
   const double largest = *std::max_element(_to.begin(), _to.end());
@@ -112,9 +116,11 @@ std::uint32_t heatmapColor(Duration total, Duration largest) {
   if (totalSeconds <= 0 || largestSeconds <= 0) return kHeatmapBase;
   const double r = double(totalSeconds) / double(largestSeconds);
   const double t = r < 0.25 ? 0.3 : r < 0.5 ? 0.5 : r < 0.75 ? 0.75 : 1.0;
-  auto mix = [t](std::uint32_t c) { return static_cast<std::uint32_t>(std::lround(c + (255 - c) * t)); };
-  return 0xFF000000 | (mix((kHeatmapBase >> 16) & 0xFF) << 16) | (mix((kHeatmapBase >> 8) & 0xFF) << 8) |
-         mix(kHeatmapBase & 0xFF);
+  auto mix = [t](std::uint32_t c) {
+    return static_cast<std::uint32_t>(std::lround(c + (255 - c) * t));
+  };
+  return 0xFF000000 | (mix((kHeatmapBase >> 16) & 0xFF) << 16) |
+         (mix((kHeatmapBase >> 8) & 0xFF) << 8) | mix(kHeatmapBase & 0xFF);
 }
 
 HeatmapGrid::HeatmapGrid() {

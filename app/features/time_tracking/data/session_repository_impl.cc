@@ -21,7 +21,8 @@ async::Task<Duration> SessionRepositoryImpl::activeDurationForDay(LocalDateTime 
 }
 
 async::Task<void> SessionRepositoryImpl::saveSession(WorkSession session) {
-  co_await _dataSource->insertSession(WorkSessionCompanionMapper::toCompanion(session, _clock.now()));
+  co_await _dataSource->insertSession(
+      WorkSessionCompanionMapper::toCompanion(session, _clock.now()));
 }
 
 }  // namespace vimo

@@ -19,8 +19,9 @@ db::WorkSessionsCompanion WorkSessionCompanionMapper::toCompanion(const WorkSess
   db::WorkSessionsCompanion row;
   row.id = session.id;
   row.startedAt = session.startedAt.millisecondsSinceEpoch();
-  row.endedAt = session.endedAt ? std::optional<std::int64_t>(session.endedAt->millisecondsSinceEpoch())
-                                : std::optional<std::int64_t>();
+  row.endedAt = session.endedAt
+                    ? std::optional<std::int64_t>(session.endedAt->millisecondsSinceEpoch())
+                    : std::optional<std::int64_t>();
   row.activeMs = toWholeMilliseconds(session.active);
   row.idleMs = toWholeMilliseconds(session.idle);
   row.projectId = session.projectId;

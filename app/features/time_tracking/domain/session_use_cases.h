@@ -24,7 +24,9 @@ class SaveWorkSession {
   explicit SaveWorkSession(std::shared_ptr<SessionRepository> repository)
       : _repository(std::move(repository)) {}
 
-  async::Task<void> call(WorkSession session) { return _repository->saveSession(std::move(session)); }
+  async::Task<void> call(WorkSession session) {
+    return _repository->saveSession(std::move(session));
+  }
 
  private:
   std::shared_ptr<SessionRepository> _repository;

@@ -102,8 +102,8 @@ class StatusPill final : public View {
   Subscription _subscription;
 };
 
-std::unique_ptr<View> reminderRegion(
-    const std::shared_ptr<ReminderDisplay>& reminders, const AppLocalizations& texts) {
+std::unique_ptr<View> reminderRegion(const std::shared_ptr<ReminderDisplay>& reminders,
+                                     const AppLocalizations& texts) {
   auto line = labelRegion("body-medium");
   if (!reminders) return line;
   auto* label = &line->view;
@@ -237,9 +237,8 @@ class PrimaryButton final : public View {
     _button.set_hexpand(true);
     show(tracking->status.get());
     _subscription = tracking->status.subscribe([this](TrackingStatus s) { show(s); });
-    _button.signal_clicked().connect([tracking] {
-      async::startWithoutWaiting(tracking->toggle(), "start/stop");
-    });
+    _button.signal_clicked().connect(
+        [tracking] { async::startWithoutWaiting(tracking->toggle(), "start/stop"); });
   }
   Gtk::Widget& widget() override { return _button; }
 
@@ -288,10 +287,17 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   _topBar.set_halign(Gtk::ALIGN_END);
   _topBar.set_margin_top(16);
   _topBar.set_margin_end(16);
-  for (auto* button : {&_projects, &_settings, &_statistics}) _topBar.pack_start(button->widget(), false, false);
-  _projects.signal_clicked().connect([this] { if (_collaborators.openProjects) _collaborators.openProjects(); });
-  _settings.signal_clicked().connect([this] { if (_collaborators.openSettings) _collaborators.openSettings(); });
-  _statistics.signal_clicked().connect([this] { if (_collaborators.openStatistics) _collaborators.openStatistics(); });
+  for (auto* button : {&_projects, &_settings, &_statistics})
+    _topBar.pack_start(button->widget(), false, false);
+  _projects.signal_clicked().connect([this] {
+    if (_collaborators.openProjects) _collaborators.openProjects();
+  });
+  _settings.signal_clicked().connect([this] {
+    if (_collaborators.openSettings) _collaborators.openSettings();
+  });
+  _statistics.signal_clicked().connect([this] {
+    if (_collaborators.openStatistics) _collaborators.openStatistics();
+  });
 
   _cardContent.set_spacing(14);
   auto title = std::make_unique<WidgetView<Gtk::Label>>(texts.cardTitle());
@@ -337,9 +343,8 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
                      static_cast<long long>(SystemClock().now().microsecondsSinceEpoch()));
         }
         if (auto checker = _collaborators.updateChecker) {
-          Glib::signal_idle().connect_once([checker] {
-            async::startWithoutWaiting(checker->check(), "update check");
-          });
+          Glib::signal_idle().connect_once(
+              [checker] { async::startWithoutWaiting(checker->check(), "update check"); });
         }
         return false;
       },

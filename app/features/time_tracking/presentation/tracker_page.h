@@ -24,7 +24,7 @@ class TrackerPage final : public View {
  public:
   struct Collaborators {
     std::shared_ptr<TrackingController> tracking;
-    std::shared_ptr<ReminderDisplay> reminders;   // absent until reminders exist
+    std::shared_ptr<ReminderDisplay> reminders;    // absent until reminders exist
     std::shared_ptr<UpdateChecker> updateChecker;  // called once the first frame is drawn
     // Sends last week's summary when due, with this build's texts.
     std::function<void(const AppLocalizations&)> weeklyReport;

@@ -1,9 +1,9 @@
 #include "app/features/time_tracking/presentation/tracking_controller.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <glib.h>
 
 #include "app/core/async/fire_and_forget.h"
 
@@ -35,9 +35,10 @@ void TrackingController::onInit() {
   async::startWithoutWaiting(_loadSettings(), "loading the tracking settings");
   // Queued first, so that nothing can start a session (and overwrite the
   // checkpoint) before the interrupted one has been stored.
-  async::startWithoutWaiting(
-      _operations.enqueue<void>([self = shared_from_this()] { return self->_recoverThenRefresh(); }),
-      "recovering the interrupted session");
+  async::startWithoutWaiting(_operations.enqueue<void>([self = shared_from_this()] {
+    return self->_recoverThenRefresh();
+  }),
+                             "recovering the interrupted session");
 }
 
 void TrackingController::onClose() {
@@ -106,16 +107,15 @@ async::Task<void> TrackingController::_recoverPendingSession() {
   if (!checkpoint) co_return;
   // A checkpoint that counts negative time, or more time than its span holds,
   // was not written by a sound run: storing it would spoil every total.
-  const bool damaged = checkpoint->active < Duration(0) || checkpoint->idle < Duration(0) ||
-                       checkpoint->active + checkpoint->idle >
-                           checkpoint->updatedAt - checkpoint->startedAt;
+  const bool damaged =
+      checkpoint->active < Duration(0) || checkpoint->idle < Duration(0) ||
+      checkpoint->active + checkpoint->idle > checkpoint->updatedAt - checkpoint->startedAt;
   if (damaged) {
     g_printerr("vimo: the checkpoint of the interrupted session is damaged; it is not stored\n");
   } else if (checkpoint->active > Duration(0) || checkpoint->idle > Duration(0)) {
-    co_await _deps.saveWorkSession->call({std::nullopt, checkpoint->startedAt,
-                                          checkpoint->updatedAt, checkpoint->active,
-                                          checkpoint->idle, checkpoint->projectId,
-                                          checkpoint->taskId});
+    co_await _deps.saveWorkSession->call(
+        {std::nullopt, checkpoint->startedAt, checkpoint->updatedAt, checkpoint->active,
+         checkpoint->idle, checkpoint->projectId, checkpoint->taskId});
   }
   co_await _deps.checkpointStore->clear();
 }
@@ -164,9 +164,8 @@ async::Task<void> TrackingController::_start() {
   _powerSubscription.emplace(_deps.idleDetector->powerEvents().listen(
       [this](PowerEvent event) { _onPowerEvent(event); },
       [](const std::string&) { /* error events on this stream are ignored */ }));
-  _ticker = _deps.timers->periodic(kTickPeriod, [this] {
-    async::startWithoutWaiting(_tick(), "tracking tick");
-  });
+  _ticker = _deps.timers->periodic(
+      kTickPeriod, [this] { async::startWithoutWaiting(_tick(), "tracking tick"); });
 }
 
 async::Task<void> TrackingController::_storeTimeline(LocalDateTime endedAt) {
@@ -341,8 +340,8 @@ void TrackingController::_maybeNotifyGoal() {
 }
 
 SessionCheckpoint TrackingController::_checkpointAt(LocalDateTime at) const {
-  return {_timeline->startedAt(), _timeline->endAt(at), _timeline->active(), _timeline->idle(),
-          currentProjectId.get(), currentTaskId.get()};
+  return {_timeline->startedAt(), _timeline->endAt(at),   _timeline->active(),
+          _timeline->idle(),      currentProjectId.get(), currentTaskId.get()};
 }
 
 void TrackingController::_writeCheckpoint(LocalDateTime at) {

@@ -32,10 +32,9 @@ std::string TrayTrackingStatus::toolTip(TrackingStatus status, Duration active) 
 void TrayTrackingStatus::_follow(TrackingStatus status) {
   const auto& texts = _texts();
   auto tracking = _tracking;
-  _shell.setTrackingEntry(status == TrackingStatus::stopped ? texts.startTracking() : texts.stop(),
-                          [tracking] {
-                            async::startWithoutWaiting(tracking->toggle(), "the tray's tracking entry");
-                          });
+  _shell.setTrackingEntry(
+      status == TrackingStatus::stopped ? texts.startTracking() : texts.stop(),
+      [tracking] { async::startWithoutWaiting(tracking->toggle(), "the tray's tracking entry"); });
   _shell.setToolTip(toolTip(status, _tracking->elapsed.get()));
   if (status != TrackingStatus::running) {
     _minutes.reset();

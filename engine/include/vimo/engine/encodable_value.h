@@ -15,12 +15,11 @@ using EncodableMap = std::vector<std::pair<EncodableValue, EncodableValue>>;
 
 // The value types that cross a channel: null, bool, 64-bit int, double, string,
 // list and map. Messages cross as bytes, so each side owns its own copies.
-class EncodableValue
-    : public std::variant<std::monostate, bool, std::int64_t, double, std::string, EncodableList,
-                          EncodableMap> {
+class EncodableValue : public std::variant<std::monostate, bool, std::int64_t, double, std::string,
+                                           EncodableList, EncodableMap> {
  public:
-  using Base = std::variant<std::monostate, bool, std::int64_t, double, std::string,
-                            EncodableList, EncodableMap>;
+  using Base = std::variant<std::monostate, bool, std::int64_t, double, std::string, EncodableList,
+                            EncodableMap>;
   using Base::Base;
   using Base::operator=;
 

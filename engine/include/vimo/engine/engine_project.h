@@ -17,7 +17,9 @@ class EngineProject {
   [[nodiscard]] const std::filesystem::path& applicationLibraryPath() const { return _libraryPath; }
   [[nodiscard]] const std::filesystem::path& assetsPath() const { return _assetsPath; }
   [[nodiscard]] const std::vector<std::string>& entryPointArguments() const { return _arguments; }
-  void setEntryPointArguments(std::vector<std::string> arguments) { _arguments = std::move(arguments); }
+  void setEntryPointArguments(std::vector<std::string> arguments) {
+    _arguments = std::move(arguments);
+  }
 
  private:
   std::filesystem::path _libraryPath;

@@ -32,9 +32,10 @@ struct StreamError {
 };
 
 // A listen or cancel handler answers nullopt for success.
-using StreamListenHandler =
-    std::function<std::optional<StreamError>(const EncodableValue& arguments, const EventSink& sink)>;
-using StreamCancelHandler = std::function<std::optional<StreamError>(const EncodableValue& arguments)>;
+using StreamListenHandler = std::function<std::optional<StreamError>(
+    const EncodableValue& arguments, const EventSink& sink)>;
+using StreamCancelHandler =
+    std::function<std::optional<StreamError>(const EncodableValue& arguments)>;
 
 // Host side of a stream of events: the application listens and cancels with
 // method calls on the channel, and events flow back as envelopes on the same name.

@@ -36,8 +36,9 @@ class BreakReminderControllerTest : public ::testing::Test {
     async::drainMainLoop();
   }
   void englishTexts() {
-    controller->setMessages({"Rest your eyes", "Look ~6 m (20 ft) away for 20 seconds.", "Break time",
-                             "Step away and recharge.", "Back to work", "Focus session starting."});
+    controller->setMessages({"Rest your eyes", "Look ~6 m (20 ft) away for 20 seconds.",
+                             "Break time", "Step away and recharge.", "Back to work",
+                             "Focus session starting."});
   }
   std::vector<std::string> titles() const {
     std::vector<std::string> out;
@@ -47,8 +48,9 @@ class BreakReminderControllerTest : public ::testing::Test {
 
   testing::TempHome home;
   testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 9)};
-  std::shared_ptr<SharedPrefsSettingsRepository> settings = std::make_shared<SharedPrefsSettingsRepository>(
-      std::make_shared<KeyValueStore>(home.root() / "settings.json", time));
+  std::shared_ptr<SharedPrefsSettingsRepository> settings =
+      std::make_shared<SharedPrefsSettingsRepository>(
+          std::make_shared<KeyValueStore>(home.root() / "settings.json", time));
   std::shared_ptr<testing::FakeLocalNotification> notifications =
       std::make_shared<testing::FakeLocalNotification>();
   std::shared_ptr<RecordingSound> sound = std::make_shared<RecordingSound>();

@@ -54,7 +54,8 @@ class NotificationTest : public ::testing::Test {
 
   testing::TempHome home;
   std::filesystem::path idFile = home.root() / "runtime" / "vimo-vimo" / "notification-id";
-  testing::DbusMock daemon{{"org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+  testing::DbusMock daemon{{"org.freedesktop.Notifications",
+                            "/org/freedesktop/Notifications",
                             {"--template", "notification_daemon"}}};
 };
 

@@ -23,7 +23,8 @@ class ScriptedDialogs final : public platform::FileDialogs {
     suggestions.push_back(suggested);
     answer(path);
   }
-  void openFile(const std::string& title, std::function<void(std::optional<std::string>)> answer) override {
+  void openFile(const std::string& title,
+                std::function<void(std::optional<std::string>)> answer) override {
     titles.push_back(title);
     answer(path);
   }
@@ -43,16 +44,20 @@ class DataManagementTest : public testing::DatabaseFixture {
  protected:
   void SetUp() override {
     database = openDatabase();
-    sessions = std::make_shared<SessionRepositoryImpl>(std::make_shared<SessionLocalDataSource>(database), time);
-    projects = std::make_shared<ProjectRepositoryImpl>(std::make_shared<ProjectLocalDataSource>(database), time);
+    sessions = std::make_shared<SessionRepositoryImpl>(
+        std::make_shared<SessionLocalDataSource>(database), time);
+    projects = std::make_shared<ProjectRepositoryImpl>(
+        std::make_shared<ProjectLocalDataSource>(database), time);
     exports = std::make_shared<DataExportService>(sessions, projects, time);
-    controller = std::make_shared<DataManagementController>(exports, std::make_shared<BackupService>(database), dialogs);
+    controller = std::make_shared<DataManagementController>(
+        exports, std::make_shared<BackupService>(database), dialogs);
   }
   std::int64_t project(const std::string& name) {
     return await(projects->create({std::nullopt, name, std::nullopt, false}));
   }
   void save(L start, Duration active, std::optional<std::int64_t> projectId, std::optional<L> end) {
-    await(sessions->saveSession({std::nullopt, start, end, active, seconds(5), projectId, std::int64_t{9}}));
+    await(sessions->saveSession(
+        {std::nullopt, start, end, active, seconds(5), projectId, std::int64_t{9}}));
   }
 
   testing::ScopedTimeZone paris{"Europe/Paris"};
@@ -66,13 +71,15 @@ class DataManagementTest : public testing::DatabaseFixture {
 };
 
 TEST_F(DataManagementTest, ExportsEverySessionInBothFormats) {
-  EXPECT_EQ(await(exports->exportCsv()), "id,project,started_at,ended_at,active_seconds,idle_seconds\n");
+  EXPECT_EQ(await(exports->exportCsv()),
+            "id,project,started_at,ended_at,active_seconds,idle_seconds\n");
   EXPECT_EQ(await(exports->exportJson()), "[]");
 
   const auto client = project("Client, \"Inc\"");
   const auto archived = project("Old");
   await(database->customStatement("UPDATE projects SET archived = 1 WHERE id = ?", {archived}));
-  save(L::local(2026, 12, 15, 9, 0, 0, 250'000), milliseconds(1999), client, L::local(2026, 12, 15, 10));
+  save(L::local(2026, 12, 15, 9, 0, 0, 250'000), milliseconds(1999), client,
+       L::local(2026, 12, 15, 10));
   save(L::local(2026, 12, 14, 9), minutes(2), archived, std::nullopt);
   save(L::local(2026, 12, 13, 9), seconds(3), std::nullopt, L::local(2026, 12, 13, 9, 1));
 
@@ -83,7 +90,9 @@ TEST_F(DataManagementTest, ExportsEverySessionInBothFormats) {
             "1,\"Client, \"\"Inc\"\"\",2026-12-15T09:00:00.250,2026-12-15T10:00:00.000,1,5\n");
   const auto json = nlohmann::ordered_json::parse(await(exports->exportJson()));
   ASSERT_EQ(json.size(), 3u);
-  EXPECT_EQ(json[0].dump(), R"({"id":3,"projectId":null,"project":null,"startedAt":"2026-12-13T09:00:00.000","endedAt":"2026-12-13T09:01:00.000","activeSeconds":3,"idleSeconds":5})");
+  EXPECT_EQ(
+      json[0].dump(),
+      R"({"id":3,"projectId":null,"project":null,"startedAt":"2026-12-13T09:00:00.000","endedAt":"2026-12-13T09:01:00.000","activeSeconds":3,"idleSeconds":5})");
   EXPECT_EQ(json[1]["projectId"], archived);
   EXPECT_TRUE(json[1]["project"].is_null());
   EXPECT_TRUE(json[1]["endedAt"].is_null());
@@ -102,9 +111,10 @@ TEST_F(DataManagementTest, BackupWritesAFreshCompleteCopyAndCancelTouchesNothing
   SQLite::Database copy(target.string());
   EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM work_sessions").getInt(), 1);
   EXPECT_EQ(copy.execAndGet("SELECT name FROM projects").getString(), "Thesis");
-  EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE name = 'work_sessions_started_at'")
-                .getInt(),
-            1)
+  EXPECT_EQ(
+      copy.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE name = 'work_sessions_started_at'")
+          .getInt(),
+      1)
       << "the index travels with the backup";
 
   dialogs->path.reset();
@@ -158,11 +168,16 @@ TEST_F(DataManagementTest, RestoredFilesAreMigratedOrFailCleanlyAtTheNextStart) 
   const auto old = home.root() / "v2.sqlite";
   {
     SQLite::Database v2(old.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    v2.exec("CREATE TABLE work_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, started_at INTEGER NOT NULL, "
-            "ended_at INTEGER, active_ms INTEGER NOT NULL DEFAULT 0, idle_ms INTEGER NOT NULL DEFAULT 0, "
-            "project_id INTEGER, created_at INTEGER NOT NULL)");
-    v2.exec("CREATE TABLE projects (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, color TEXT, "
-            "archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL)");
+    v2.exec(
+        "CREATE TABLE work_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, started_at INTEGER NOT "
+        "NULL, "
+        "ended_at INTEGER, active_ms INTEGER NOT NULL DEFAULT 0, idle_ms INTEGER NOT NULL DEFAULT "
+        "0, "
+        "project_id INTEGER, created_at INTEGER NOT NULL)");
+    v2.exec(
+        "CREATE TABLE projects (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, color "
+        "TEXT, "
+        "archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL)");
     v2.exec("INSERT INTO projects (name, created_at) VALUES ('Old project', 0)");
     v2.exec("PRAGMA user_version = 2");
   }
@@ -171,7 +186,6 @@ TEST_F(DataManagementTest, RestoredFilesAreMigratedOrFailCleanlyAtTheNextStart) 
   auto restarted = openDatabase();
   EXPECT_EQ(await(restarted->scalarInt64("PRAGMA user_version")), 3);
   EXPECT_EQ(await(restarted->scalarInt64("SELECT COUNT(*) FROM projects")), 1);
-
 }
 
 TEST_F(DataManagementTest, AFileThatIsNotOurDatabaseIsRefusedAndReplacesNothing) {
@@ -260,7 +274,8 @@ TEST_F(DataManagementTest, AfterARestoreTheMessageOffersToRestartNow) {
     testing::visit(
         actions.widget(),
         [&](Gtk::Widget& w) {
-          if (auto* b = dynamic_cast<Gtk::Button*>(&w); b && b->get_label() == texts.restoreLabel()) restore = b;
+          if (auto* b = dynamic_cast<Gtk::Button*>(&w); b && b->get_label() == texts.restoreLabel())
+            restore = b;
         },
         false);
     ASSERT_NE(restore, nullptr);
@@ -279,7 +294,8 @@ TEST(DataActionsTest, EachOutcomeHasItsMessageInBothLanguages) {
   AppLocalizationsEn en;
   AppLocalizationsFr fr;
   EXPECT_EQ(DataActions::messageOf(DataOpResult::success, en), "Done");
-  EXPECT_EQ(DataActions::messageOf(DataOpResult::restartNeeded, en), "Restored — restart the app to load it");
+  EXPECT_EQ(DataActions::messageOf(DataOpResult::restartNeeded, en),
+            "Restored — restart the app to load it");
   EXPECT_EQ(DataActions::messageOf(DataOpResult::error, fr), "Une erreur est survenue");
   EXPECT_EQ(DataActions::messageOf(DataOpResult::restartNeeded, fr),
             "Restauré — redémarrez l'application pour le charger");

@@ -30,12 +30,15 @@ class WeeklyReportTest : public testing::DatabaseFixture {
   void send(const AppLocalizations& texts) {
     auto controller = std::make_shared<WeeklyReportController>(
         settings, std::make_shared<StatsRepositoryImpl>(sessions), notifications, store, time);
-    auto builder = [&texts](Duration total, int n) { return texts.weeklyBody(formatHms(total), n); };
+    auto builder = [&texts](Duration total, int n) {
+      return texts.weeklyBody(formatHms(total), n);
+    };
     await(controller->maybeSend(builder, texts.weeklyTitle()));
     await(controller->maybeSend(builder, texts.weeklyTitle()));  // same run: nothing
   }
   void save(L start, Duration active) {
-    await(sessions->saveSession({std::nullopt, start, start + active, active, Duration(0), std::nullopt, std::nullopt}));
+    await(sessions->saveSession(
+        {std::nullopt, start, start + active, active, Duration(0), std::nullopt, std::nullopt}));
   }
 
   testing::ScopedTimeZone paris{"Europe/Paris"};
@@ -43,7 +46,8 @@ class WeeklyReportTest : public testing::DatabaseFixture {
   std::shared_ptr<SessionRepositoryImpl> sessions;
   std::shared_ptr<KeyValueStore> store;
   std::shared_ptr<SharedPrefsSettingsRepository> settings;
-  std::shared_ptr<testing::FakeLocalNotification> notifications = std::make_shared<testing::FakeLocalNotification>();
+  std::shared_ptr<testing::FakeLocalNotification> notifications =
+      std::make_shared<testing::FakeLocalNotification>();
   AppLocalizationsEn en;
   AppLocalizationsFr fr;
 };

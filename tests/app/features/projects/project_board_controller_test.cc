@@ -27,7 +27,8 @@ class ProjectBoardControllerTest : public testing::DatabaseFixture {
         std::make_shared<SessionLocalDataSource>(database), time);
     projects = std::make_shared<ProjectRepositoryImpl>(
         std::make_shared<ProjectLocalDataSource>(database), time);
-    tasks = std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database), time);
+    tasks =
+        std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database), time);
     tracking = testing::makeTrackingController(sessions, home.root(), time);
     board = std::make_shared<ProjectBoardController>(projects, tasks, sessions, tracking, time);
     await(board->load());
@@ -44,7 +45,8 @@ class ProjectBoardControllerTest : public testing::DatabaseFixture {
   }
   void save(LocalDateTime start, Duration active, std::optional<std::int64_t> project,
             std::optional<std::int64_t> task) {
-    await(sessions->saveSession({std::nullopt, start, start + active, active, Duration(0), project, task}));
+    await(sessions->saveSession(
+        {std::nullopt, start, start + active, active, Duration(0), project, task}));
   }
   std::int64_t idOf(const std::string& name) {
     for (const auto& p : board->projects.get()) {
@@ -126,7 +128,8 @@ TEST_F(ProjectBoardControllerTest, DeletingTheTrackedProjectStopsFirstAndDetache
     await(board->deleteProject(board->projects.get()[0]));
     EXPECT_FALSE(tracking->isRunning()) << withTask;
     EXPECT_TRUE(board->projects.get().empty());
-    const auto stored = await(sessions->sessionsBetween(time.now().startOfDay(), time.now() + seconds(1)));
+    const auto stored =
+        await(sessions->sessionsBetween(time.now().startOfDay(), time.now() + seconds(1)));
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(stored.back().active, seconds(15));
     EXPECT_EQ(stored.back().projectId, std::nullopt);

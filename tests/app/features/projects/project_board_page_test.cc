@@ -35,7 +35,8 @@ class ProjectBoardPageTest : public testing::DatabaseFixture {
         std::make_shared<SessionLocalDataSource>(database), time);
     tracking = testing::makeTrackingController(sessions, home.root(), time);
     board = std::make_shared<ProjectBoardController>(
-        std::make_shared<ProjectRepositoryImpl>(std::make_shared<ProjectLocalDataSource>(database), time),
+        std::make_shared<ProjectRepositoryImpl>(std::make_shared<ProjectLocalDataSource>(database),
+                                                time),
         std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database), time),
         sessions, tracking, time);
     board->onInit();
@@ -57,16 +58,16 @@ class ProjectBoardPageTest : public testing::DatabaseFixture {
   }
 
   // Lets database replies and redraws through.
-  void settle() {
-    async::pumpMainLoop(30);
-  }
+  void settle() { async::pumpMainLoop(30); }
 
   // Types into the open dialog and confirms it (Enter), as a person would.
   void answerDialog(const std::string& title, const std::string& text) {
     Gtk::Dialog* dialog = nullptr;
     for (int i = 0; i < 100 && dialog == nullptr; ++i) {
       for (auto* top : Gtk::Window::list_toplevels()) {
-        if (auto* d = dynamic_cast<Gtk::Dialog*>(top); d && d->get_visible() && d->get_title() == title) dialog = d;
+        if (auto* d = dynamic_cast<Gtk::Dialog*>(top);
+            d && d->get_visible() && d->get_title() == title)
+          dialog = d;
       }
       if (dialog == nullptr) settle();
     }
@@ -123,7 +124,8 @@ TEST_F(ProjectBoardPageTest, AddPlayCollapseAndDeleteAsAPersonWould) {
   const auto running = visibleTexts(page->widget());
   EXPECT_EQ(std::count(running.begin(), running.end(), "00:00:05"), 2) << "project and task";
   EXPECT_EQ(buttonsWithTooltip(page->widget(), "Stop").size(), 1u);
-  EXPECT_EQ(buttonsWithTooltip(page->widget(), "Start tracking").size(), 1u) << "the project's own play";
+  EXPECT_EQ(buttonsWithTooltip(page->widget(), "Start tracking").size(), 1u)
+      << "the project's own play";
 
   // Stop it: the times turn dim and keep the saved total.
   buttonsWithTooltip(page->widget(), "Stop").at(0)->clicked();

@@ -14,8 +14,8 @@ class ProjectRepositoryTest : public testing::DatabaseFixture {
     database = openDatabase();
     projects = std::make_shared<ProjectRepositoryImpl>(
         std::make_shared<ProjectLocalDataSource>(database), time);
-    tasks = std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database),
-                                                 time);
+    tasks =
+        std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database), time);
     sessions = std::make_shared<SessionRepositoryImpl>(
         std::make_shared<SessionLocalDataSource>(database), time);
   }

@@ -27,7 +27,8 @@ class RemoteControlControllerTest : public testing::TrackingFixture {
     TrackingFixture::TearDown();
   }
 
-  std::optional<std::string> ask(RemoteCommand command, std::string project = "", std::string task = "") {
+  std::optional<std::string> ask(RemoteCommand command, std::string project = "",
+                                 std::string task = "") {
     auto answer = remote->ask({command, std::move(project), std::move(task)});
     settle();
     return answer;
@@ -52,7 +53,8 @@ class RemoteControlControllerTest : public testing::TrackingFixture {
     return await(tasks->create({std::nullopt, projectId, name, false}));
   }
 
-  std::shared_ptr<testing::FakeRemoteControl> remote = std::make_shared<testing::FakeRemoteControl>();
+  std::shared_ptr<testing::FakeRemoteControl> remote =
+      std::make_shared<testing::FakeRemoteControl>();
   std::unique_ptr<AppLocalizations> texts = lookupAppLocalizations("en");
   std::shared_ptr<RemoteControlController> controller;
   int quits = 0;
@@ -109,10 +111,12 @@ TEST_F(RemoteControlControllerTest, StartsTheNamedProjectAndTaskAndRefusesNamesI
       {"writing", "", "There is no active project named “writing”."},  // exact names only
       {"Old", "", "There is no active project named “Old”."},
       {"Writing", "Elsewhere", "The project “Writing” has no active task named “Elsewhere”."},
-      {"Twin", "", "Several active projects are named “Twin”; start the one you mean from the board."},
+      {"Twin", "",
+       "Several active projects are named “Twin”; start the one you mean from the board."},
   };
   for (const auto& r : refusals) {
-    EXPECT_EQ(ask(RemoteCommand::start, r.project, r.task), r.message) << r.project << "/" << r.task;
+    EXPECT_EQ(ask(RemoteCommand::start, r.project, r.task), r.message)
+        << r.project << "/" << r.task;
   }
   EXPECT_FALSE(tracking->isRunning()) << "nothing starts on a refused name";
   EXPECT_EQ(await(projects->activeProjects()).size(), 4u) << "nothing is created";
@@ -123,7 +127,8 @@ TEST_F(RemoteControlControllerTest, StartsTheNamedProjectAndTaskAndRefusesNamesI
   EXPECT_EQ(remote->status().task, "Chapter 1");
   pass(seconds(2));
   EXPECT_EQ(ask(RemoteCommand::start, "Writing", "Chapter 1"), std::nullopt);
-  EXPECT_TRUE(tracking->isTrackingTarget(writing, chapter)) << "starting the tracked target keeps it";
+  EXPECT_TRUE(tracking->isTrackingTarget(writing, chapter))
+      << "starting the tracked target keeps it";
   EXPECT_EQ(storedSessions(), 0u);
 
   EXPECT_EQ(ask(RemoteCommand::start, "Other"), std::nullopt);
@@ -133,7 +138,8 @@ TEST_F(RemoteControlControllerTest, StartsTheNamedProjectAndTaskAndRefusesNamesI
   EXPECT_EQ(remote->status().task, "");
 
   texts = lookupAppLocalizations("fr");  // guillemets with no-break spaces
-  EXPECT_EQ(ask(RemoteCommand::start, "Nulle part"), "Aucun projet actif ne s’appelle « Nulle part ».");
+  EXPECT_EQ(ask(RemoteCommand::start, "Nulle part"),
+            "Aucun projet actif ne s’appelle « Nulle part ».");
 }
 
 TEST_F(RemoteControlControllerTest, TellsEachChangeOfStatusOrTargetWithTheNamesResolved) {

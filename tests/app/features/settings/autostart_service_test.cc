@@ -13,8 +13,8 @@ using async::runUntilComplete;
 
 TEST(AutostartServiceTest, WritesAndRemovesTheLoginEntry) {
   testing::TempHome home;
-  LaunchAtStartupAutostartService service([&] { return home.root(); },
-                                          [] { return std::filesystem::path("/opt/vimo/vimo-vimo"); });
+  LaunchAtStartupAutostartService service(
+      [&] { return home.root(); }, [] { return std::filesystem::path("/opt/vimo/vimo-vimo"); });
   runUntilComplete(service.setEnabled(true));
   EXPECT_FALSE(std::filesystem::exists(service.entryPath())) << "nothing happens before setup";
   EXPECT_EQ(runUntilComplete(service.isEnabled()), std::nullopt);
@@ -49,12 +49,14 @@ TEST(AutostartServiceTest, FallsBackToDotConfigWithoutXdgConfigHome) {
 TEST(AutostartServiceTest, AnOlderEntryIsReplacedNotDuplicated) {
   testing::TempHome home;
   const auto legacy = home.root() / "config/autostart/Vimo-vimo.desktop";
-  testing::writeFile(legacy, "[Desktop Entry]\nType=Application\nExec=/home/me/src/build/bundle/vimo-vimo\n");
-  LaunchAtStartupAutostartService service([&] { return home.root(); },
-                                          [] { return std::filesystem::path("/usr/bin/vimo-vimo"); });
+  testing::writeFile(
+      legacy, "[Desktop Entry]\nType=Application\nExec=/home/me/src/build/bundle/vimo-vimo\n");
+  LaunchAtStartupAutostartService service(
+      [&] { return home.root(); }, [] { return std::filesystem::path("/usr/bin/vimo-vimo"); });
   runUntilComplete(service.setup());
   EXPECT_FALSE(std::filesystem::exists(legacy));
-  EXPECT_NE(testing::readFile(service.entryPath()).find("Exec=/usr/bin/vimo-vimo\n"), std::string::npos);
+  EXPECT_NE(testing::readFile(service.entryPath()).find("Exec=/usr/bin/vimo-vimo\n"),
+            std::string::npos);
   EXPECT_EQ(runUntilComplete(service.isEnabled()), true) << "the user's choice stays";
 
   testing::writeFile(legacy, "[Desktop Entry]\n");  // one more left by an old copy
@@ -65,8 +67,8 @@ TEST(AutostartServiceTest, AnOlderEntryIsReplacedNotDuplicated) {
 
 TEST(AutostartServiceTest, QuotesAnExecutablePathWithSpaces) {
   testing::TempHome home;
-  LaunchAtStartupAutostartService service([&] { return home.root(); },
-                                          [] { return std::filesystem::path("/opt/my apps/vimo"); });
+  LaunchAtStartupAutostartService service(
+      [&] { return home.root(); }, [] { return std::filesystem::path("/opt/my apps/vimo"); });
   runUntilComplete(service.setup());
   runUntilComplete(service.setEnabled(true));
   EXPECT_NE(testing::readFile(service.entryPath()).find("Exec=\"/opt/my apps/vimo\"\n"),
@@ -75,7 +77,8 @@ TEST(AutostartServiceTest, QuotesAnExecutablePathWithSpaces) {
                                           [] { return std::filesystem::path("/opt/100%/vimo"); });
   runUntilComplete(percent.setup());
   runUntilComplete(percent.setEnabled(true));
-  EXPECT_NE(testing::readFile(percent.entryPath()).find("Exec=/opt/100%%/vimo\n"), std::string::npos);
+  EXPECT_NE(testing::readFile(percent.entryPath()).find("Exec=/opt/100%%/vimo\n"),
+            std::string::npos);
 }
 
 // What a desktop does with the entry: GLib reads the Exec string, splits it
@@ -83,8 +86,8 @@ TEST(AutostartServiceTest, QuotesAnExecutablePathWithSpaces) {
 // must be exactly the one that wrote the entry.
 TEST(AutostartServiceTest, AwkwardExecutablePathsLaunchThemselves) {
   testing::TempHome home;
-  const std::string names[] = {"my apps", "a$HOME", "a`id`", "say \"hi\"", "back\\slash",
-                               "100%", "it's", "all $`\"\\% of it"};
+  const std::string names[] = {"my apps",     "a$HOME", "a`id`", "say \"hi\"",
+                               "back\\slash", "100%",   "it's",  "all $`\"\\% of it"};
   for (const auto& name : names) {
     SCOPED_TRACE(name);
     const auto folder = home.root() / "programs" / name;
@@ -96,10 +99,12 @@ TEST(AutostartServiceTest, AwkwardExecutablePathsLaunchThemselves) {
     runUntilComplete(service.setEnabled(true));
 
     GKeyFile* entry = g_key_file_new();
-    ASSERT_TRUE(g_key_file_load_from_file(entry, service.entryPath().c_str(), G_KEY_FILE_NONE, nullptr));
+    ASSERT_TRUE(
+        g_key_file_load_from_file(entry, service.entryPath().c_str(), G_KEY_FILE_NONE, nullptr));
     GError* error = nullptr;
     gchar* exec = g_key_file_get_string(entry, "Desktop Entry", "Exec", &error);
-    EXPECT_EQ(error, nullptr) << "GLib interprets the Exec string: " << (error ? error->message : "");
+    EXPECT_EQ(error, nullptr) << "GLib interprets the Exec string: "
+                              << (error ? error->message : "");
     g_clear_error(&error);
     ASSERT_NE(exec, nullptr);
     gchar** argv = nullptr;

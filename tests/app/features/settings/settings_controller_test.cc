@@ -29,10 +29,13 @@ class SettingsControllerTest : public ::testing::Test {
 
   testing::TempHome home;
   testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 9)};
-  std::shared_ptr<KeyValueStore> store = std::make_shared<KeyValueStore>(home.root() / "settings.json", time);
-  std::shared_ptr<SharedPrefsSettingsRepository> settings = std::make_shared<SharedPrefsSettingsRepository>(store);
-  std::shared_ptr<LaunchAtStartupAutostartService> autostart = std::make_shared<LaunchAtStartupAutostartService>(
-      [this] { return home.root(); }, [] { return std::filesystem::path("/usr/bin/vimo"); });
+  std::shared_ptr<KeyValueStore> store =
+      std::make_shared<KeyValueStore>(home.root() / "settings.json", time);
+  std::shared_ptr<SharedPrefsSettingsRepository> settings =
+      std::make_shared<SharedPrefsSettingsRepository>(store);
+  std::shared_ptr<LaunchAtStartupAutostartService> autostart =
+      std::make_shared<LaunchAtStartupAutostartService>(
+          [this] { return home.root(); }, [] { return std::filesystem::path("/usr/bin/vimo"); });
   std::shared_ptr<SettingsController> controller;
   int reminderChanges = 0;
   std::vector<bool> hotkeyCalls;

@@ -19,8 +19,8 @@ class SettingsRepositoryTest : public ::testing::Test {
   std::filesystem::path file() const { return home.dataHome() / "app" / "settings.json"; }
 
   std::shared_ptr<KeyValueStore> openStore() {
-    return std::make_shared<KeyValueStore>(file(), time,
-                                           [this](const std::string& line) { lines.push_back(line); });
+    return std::make_shared<KeyValueStore>(
+        file(), time, [this](const std::string& line) { lines.push_back(line); });
   }
   json fileJson() const { return json::parse(testing::readFile(file())); }
 
@@ -146,8 +146,8 @@ TEST_F(SettingsRepositoryTest, InvalidJsonIsKeptAsADatedCopyAndTheAppStartsEmpty
 // One member nested 100,000 levels deep crashed every start (the stack ran
 // out while the value was copied); now it is damaged, like invalid JSON.
 TEST_F(SettingsRepositoryTest, AFileNestedTooDeeplyIsKeptAsideAndTheAppStartsEmpty) {
-  const std::string deep = R"({"vimo.language":"fr","x":)" + std::string(100000, '[') +
-                           std::string(100000, ']') + "}";
+  const std::string deep =
+      R"({"vimo.language":"fr","x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
   testing::writeFile(file(), deep);
   SharedPrefsSettingsRepository repo(openStore());
   EXPECT_EQ(runUntilComplete(repo.languageCode()), "system");
@@ -156,7 +156,8 @@ TEST_F(SettingsRepositoryTest, AFileNestedTooDeeplyIsKeptAsideAndTheAppStartsEmp
   EXPECT_NE(lines[0].find("nests deeper"), std::string::npos);
 
   // Brackets inside strings are text, not nesting.
-  testing::writeFile(file(), R"({"vimo.language":"fr","note":")" + std::string(1000, '[') + R"(\""})");
+  testing::writeFile(file(),
+                     R"({"vimo.language":"fr","note":")" + std::string(1000, '[') + R"(\""})");
   lines.clear();
   SharedPrefsSettingsRepository plain(openStore());
   EXPECT_EQ(runUntilComplete(plain.languageCode()), "fr");
@@ -179,7 +180,8 @@ TEST_F(SettingsRepositoryTest, ACrashDuringAWriteLeavesTheOldFileWhole) {
   runUntilComplete(store->setString("language", "fr"));
   // A left-over temporary file from a crashed write is simply replaced.
   testing::writeFile(file().string() + ".tmp", "{\"half");
-  runUntilComplete(store->commit({{"a", std::int64_t{1}}, {"b", true}, {"language", std::nullopt}}));
+  runUntilComplete(
+      store->commit({{"a", std::int64_t{1}}, {"b", true}, {"language", std::nullopt}}));
   EXPECT_EQ(testing::readFile(file()), R"({"vimo.a":1,"vimo.b":true})");
   EXPECT_FALSE(std::filesystem::exists(file().string() + ".tmp"));
 }

@@ -18,8 +18,9 @@ class StatsControllerTest : public testing::DatabaseFixture {
     sessions = std::make_shared<SessionRepositoryImpl>(
         std::make_shared<SessionLocalDataSource>(openDatabase()), time);
     auto repository = std::make_shared<StatsRepositoryImpl>(sessions);
-    controller = std::make_shared<StatsController>(std::make_shared<GetPeriodStats>(repository),
-                                                   std::make_shared<GetDailyActivity>(repository), time);
+    controller =
+        std::make_shared<StatsController>(std::make_shared<GetPeriodStats>(repository),
+                                          std::make_shared<GetDailyActivity>(repository), time);
   }
   void settle() {
     for (int i = 0; i < 1000 && (controller->loading.get() || !controller->stats.get()); ++i) {
@@ -81,7 +82,8 @@ TEST_F(StatsControllerTest, StepsAlongTheCalendarAndResetsTheAnchorOnAPeriodChan
 // Holds every read open until the test answers it, in any order.
 class HeldStatsRepository final : public StatsRepository {
  public:
-  async::Task<PeriodStats> statsFor(StatsPeriod, LocalDateTime, std::optional<std::int64_t>) override {
+  async::Task<PeriodStats> statsFor(StatsPeriod, LocalDateTime,
+                                    std::optional<std::int64_t>) override {
     return statsReads.emplace_back().task();
   }
   async::Task<std::vector<DayActivity>> dailyActivity(LocalDateTime, LocalDateTime,
@@ -95,9 +97,11 @@ class HeldStatsRepository final : public StatsRepository {
 TEST(StatsControllerLoadsTest, OnlyTheNewestOfOverlappingLoadsShowsWhatItReadAndEndsTheProgress) {
   testing::FakeTime time{L::local(2026, 12, 15, 12)};
   auto reads = std::make_shared<HeldStatsRepository>();
-  auto controller = std::make_shared<StatsController>(std::make_shared<GetPeriodStats>(reads),
-                                                      std::make_shared<GetDailyActivity>(reads), time);
-  auto statsOf = [](int day) { return PeriodStats{StatsPeriod::day, L::local(2026, 12, day), {}, {}, {}, 0, {}}; };
+  auto controller = std::make_shared<StatsController>(
+      std::make_shared<GetPeriodStats>(reads), std::make_shared<GetDailyActivity>(reads), time);
+  auto statsOf = [](int day) {
+    return PeriodStats{StatsPeriod::day, L::local(2026, 12, day), {}, {}, {}, 0, {}};
+  };
   auto heatmapWith = [](int minutesToday) {
     return std::vector<DayActivity>{{L::local(2026, 12, 15), minutes(minutesToday)}};
   };

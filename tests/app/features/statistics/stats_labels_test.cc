@@ -30,7 +30,8 @@ TEST(StatsLabelsTest, AxisFollowsTheLargestBar) {
     std::string half;
     std::string full;
   };
-  for (const auto& c : {Case{minutes(90), 108, "54m", "108m"}, Case{minutes(150), 180, "2h", "3h"}}) {
+  for (const auto& c :
+       {Case{minutes(90), 108, "54m", "108m"}, Case{minutes(150), 180, "2h", "3h"}}) {
     const auto minutesPerBar = StatsLabels::barMinutes(dayWith(14, c.largest));
     const double largest = *std::max_element(minutesPerBar.begin(), minutesPerBar.end());
     EXPECT_DOUBLE_EQ(StatsLabels::axisMaximum(minutesPerBar), c.top);
@@ -63,7 +64,8 @@ TEST(StatsLabelsTest, RangeBusiestAndBottomLabelsInBothLanguages) {
   EXPECT_EQ(StatsLabels::rangeLabel(month, "en"), "December 2026");
   std::vector<std::string> labels;
   for (int d = 1; d <= 31; ++d) {
-    labels.push_back(StatsLabels::bottomLabel(StatsPeriod::month, {L::local(2026, 12, d), Duration(0)}, d - 1, "en"));
+    labels.push_back(StatsLabels::bottomLabel(StatsPeriod::month,
+                                              {L::local(2026, 12, d), Duration(0)}, d - 1, "en"));
   }
   labels.erase(std::remove(labels.begin(), labels.end(), ""), labels.end());
   EXPECT_EQ(labels, (std::vector<std::string>{"1", "5", "10", "15", "20", "25", "30"}));

@@ -19,10 +19,12 @@ class StatsPageTest : public testing::DatabaseFixture {
   void SetUp() override {
     if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
     auto database = openDatabase();
-    sessions = std::make_shared<SessionRepositoryImpl>(std::make_shared<SessionLocalDataSource>(database), time);
+    sessions = std::make_shared<SessionRepositoryImpl>(
+        std::make_shared<SessionLocalDataSource>(database), time);
     auto repository = std::make_shared<StatsRepositoryImpl>(sessions);
-    controller = std::make_shared<StatsController>(std::make_shared<GetPeriodStats>(repository),
-                                                   std::make_shared<GetDailyActivity>(repository), time);
+    controller =
+        std::make_shared<StatsController>(std::make_shared<GetPeriodStats>(repository),
+                                          std::make_shared<GetDailyActivity>(repository), time);
     projects = std::make_shared<ProjectsController>(std::make_shared<ProjectRepositoryImpl>(
         std::make_shared<ProjectLocalDataSource>(database), time));
   }
@@ -60,8 +62,9 @@ class StatsPageTest : public testing::DatabaseFixture {
 };
 
 TEST_F(StatsPageTest, ReadsTheCardsOfADayAndTheEmptyMessageOfAnother) {
-  await(sessions->saveSession({std::nullopt, L::local(2026, 12, 15, 14, 20), L::local(2026, 12, 15, 16),
-                               minutes(90), minutes(10), std::nullopt, std::nullopt}));
+  await(sessions->saveSession({std::nullopt, L::local(2026, 12, 15, 14, 20),
+                               L::local(2026, 12, 15, 16), minutes(90), minutes(10), std::nullopt,
+                               std::nullopt}));
   AppLocalizationsEn en;
   open(en);
   EXPECT_TRUE(has("Tuesday 15 December"));

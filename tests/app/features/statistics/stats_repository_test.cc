@@ -1,7 +1,6 @@
-#include "app/features/statistics/data/stats_repository_impl.h"
-
 #include <gtest/gtest.h>
 
+#include "app/features/statistics/data/stats_repository_impl.h"
 #include "app/features/time_tracking/data/session_repository_impl.h"
 #include "tests/fakes/fake_time.h"
 #include "tests/support/database_fixture.h"
@@ -19,9 +18,10 @@ class StatsRepositoryTest : public testing::DatabaseFixture {
         std::make_shared<SessionLocalDataSource>(openDatabase()), time);
     stats = std::make_shared<StatsRepositoryImpl>(sessions);
   }
-  void save(LocalDateTime start, Duration active, std::optional<std::int64_t> project = std::nullopt) {
-    await(sessions->saveSession({std::nullopt, start, start + active + minutes(1), active, minutes(1),
-                                 project, std::nullopt}));
+  void save(LocalDateTime start, Duration active,
+            std::optional<std::int64_t> project = std::nullopt) {
+    await(sessions->saveSession({std::nullopt, start, start + active + minutes(1), active,
+                                 minutes(1), project, std::nullopt}));
   }
 
   testing::ScopedTimeZone paris{"Europe/Paris"};
@@ -39,12 +39,16 @@ TEST_F(StatsRepositoryTest, RangesAndBucketsFollowTheCalendar) {
     std::size_t buckets;
   };
   const Case cases[] = {
-      {StatsPeriod::day, L::local(2026, 3, 29, 15), L::local(2026, 3, 29), L::local(2026, 3, 30), 24},
-      {StatsPeriod::week, L::local(2026, 12, 20, 23), L::local(2026, 12, 14), L::local(2026, 12, 21), 7},
-      {StatsPeriod::week, L::local(2026, 12, 14, 0), L::local(2026, 12, 14), L::local(2026, 12, 21), 7},
+      {StatsPeriod::day, L::local(2026, 3, 29, 15), L::local(2026, 3, 29), L::local(2026, 3, 30),
+       24},
+      {StatsPeriod::week, L::local(2026, 12, 20, 23), L::local(2026, 12, 14),
+       L::local(2026, 12, 21), 7},
+      {StatsPeriod::week, L::local(2026, 12, 14, 0), L::local(2026, 12, 14), L::local(2026, 12, 21),
+       7},
       {StatsPeriod::month, L::local(2026, 2, 10), L::local(2026, 2, 1), L::local(2026, 3, 1), 28},
       {StatsPeriod::month, L::local(2028, 2, 29), L::local(2028, 2, 1), L::local(2028, 3, 1), 29},
-      {StatsPeriod::month, L::local(2026, 10, 31, 23), L::local(2026, 10, 1), L::local(2026, 11, 1), 31},
+      {StatsPeriod::month, L::local(2026, 10, 31, 23), L::local(2026, 10, 1), L::local(2026, 11, 1),
+       31},
       {StatsPeriod::month, L::local(2026, 12, 31), L::local(2026, 12, 1), L::local(2027, 1, 1), 31},
   };
   for (const auto& c : cases) {
@@ -57,16 +61,18 @@ TEST_F(StatsRepositoryTest, RangesAndBucketsFollowTheCalendar) {
     EXPECT_FALSE(result.busiest);
   }
   // The October month with its 25-hour day still has midnight buckets.
-  const auto october = await(stats->statsFor(StatsPeriod::month, L::local(2026, 10, 5), std::nullopt));
+  const auto october =
+      await(stats->statsFor(StatsPeriod::month, L::local(2026, 10, 5), std::nullopt));
   EXPECT_EQ(october.buckets[25].start, L::local(2026, 10, 26));
 }
 
 TEST_F(StatsRepositoryTest, SessionsCountWhollyWhereTheyStarted) {
-  save(L::local(2026, 12, 15, 10, 50), minutes(80));     // 10:50 - 12:10
-  save(L::local(2026, 12, 14, 23, 30), minutes(60));     // yesterday, past midnight
-  save(L::local(2026, 12, 15, 14, 0), minutes(80), 3);   // ties with 10:00: the earlier wins
-  save(L::local(2026, 12, 15, 16, 0), Duration(0), 3);   // counts, adds nothing
-  const auto day = await(stats->statsFor(StatsPeriod::day, L::local(2026, 12, 15, 8), std::nullopt));
+  save(L::local(2026, 12, 15, 10, 50), minutes(80));    // 10:50 - 12:10
+  save(L::local(2026, 12, 14, 23, 30), minutes(60));    // yesterday, past midnight
+  save(L::local(2026, 12, 15, 14, 0), minutes(80), 3);  // ties with 10:00: the earlier wins
+  save(L::local(2026, 12, 15, 16, 0), Duration(0), 3);  // counts, adds nothing
+  const auto day =
+      await(stats->statsFor(StatsPeriod::day, L::local(2026, 12, 15, 8), std::nullopt));
   EXPECT_EQ(day.buckets[10].total, minutes(80));
   EXPECT_EQ(day.buckets[11].total, Duration(0));
   EXPECT_EQ(day.buckets[0].total, Duration(0));
@@ -94,10 +100,11 @@ TEST_F(StatsRepositoryTest, AZeroSessionIsCountedButNotBusy) {
 }
 
 TEST_F(StatsRepositoryTest, DailyActivityCoversWholeDaysFromTheDateOfFrom) {
-  save(L::local(2026, 3, 28, 8), minutes(30));   // before `from`'s hour, same date: counts
+  save(L::local(2026, 3, 28, 8), minutes(30));  // before `from`'s hour, same date: counts
   save(L::local(2026, 3, 29, 23, 30), minutes(45), 2);
-  save(L::local(2026, 3, 31, 9), minutes(10));   // the partial day after: read, not shown
-  const auto days = await(stats->dailyActivity(L::local(2026, 3, 28, 10), L::local(2026, 3, 31), std::nullopt));
+  save(L::local(2026, 3, 31, 9), minutes(10));  // the partial day after: read, not shown
+  const auto days =
+      await(stats->dailyActivity(L::local(2026, 3, 28, 10), L::local(2026, 3, 31), std::nullopt));
   ASSERT_EQ(days.size(), 3u);
   EXPECT_EQ(days[0], (DayActivity{L::local(2026, 3, 28), minutes(30)}));
   EXPECT_EQ(days[1], (DayActivity{L::local(2026, 3, 29), minutes(45)}));

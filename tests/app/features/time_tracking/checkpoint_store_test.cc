@@ -25,7 +25,9 @@ class CheckpointStoreTest : public ::testing::Test {
 TEST_F(CheckpointStoreTest, SavesAndReadsBackInWholeMilliseconds) {
   const SessionCheckpoint checkpoint{LocalDateTime::fromMicrosecondsSinceEpoch(1'000'999),
                                      LocalDateTime::fromMicrosecondsSinceEpoch(-2'500),
-                                     Duration(20'000'999), Duration(1'999), std::int64_t{7},
+                                     Duration(20'000'999),
+                                     Duration(1'999),
+                                     std::int64_t{7},
                                      std::nullopt};
   runUntilComplete(store.save(checkpoint));
   EXPECT_EQ(settings->getInt(Store::kStartedAt), 1'000);
@@ -45,8 +47,8 @@ TEST_F(CheckpointStoreTest, AllSixValuesLandInOneWrite) {
   const auto writes = settings->writeCount();
   runUntilComplete(store.save({time.now(), time.now(), seconds(1), seconds(2), 1, 2}));
   EXPECT_EQ(settings->writeCount(), writes + 1);
-  runUntilComplete(store.save({time.now(), time.now(), seconds(1), seconds(2), std::nullopt,
-                               std::nullopt}));
+  runUntilComplete(
+      store.save({time.now(), time.now(), seconds(1), seconds(2), std::nullopt, std::nullopt}));
   EXPECT_FALSE(settings->containsKey(Store::kProjectId)) << "a missing project removes the key";
   EXPECT_FALSE(settings->containsKey(Store::kTaskId));
   runUntilComplete(store.clear());

@@ -32,10 +32,10 @@ class SessionRepositoryTest : public testing::DatabaseFixture {
 TEST_F(SessionRepositoryTest, RangesAreHalfOpenAndOrderedByStart) {
   const auto from = LocalDateTime::local(2026, 12, 14);
   const auto to = LocalDateTime::local(2026, 12, 15);
-  save(to, minutes(5), minutes(5));                       // at `to`: excluded
-  save(to - milliseconds(1), minutes(5), minutes(5));     // last millisecond: included
-  save(from, minutes(5), minutes(5));                     // at `from`: included
-  save(from - milliseconds(1), minutes(5), minutes(5));   // before: excluded
+  save(to, minutes(5), minutes(5));                      // at `to`: excluded
+  save(to - milliseconds(1), minutes(5), minutes(5));    // last millisecond: included
+  save(from, minutes(5), minutes(5));                    // at `from`: included
+  save(from - milliseconds(1), minutes(5), minutes(5));  // before: excluded
   const auto sessions = await(repository->sessionsBetween(from, to));
   ASSERT_EQ(sessions.size(), 2u);
   EXPECT_EQ(sessions[0].startedAt, from);
@@ -59,8 +59,8 @@ TEST_F(SessionRepositoryTest, ASessionRoundTripsWithWholeMilliseconds) {
   EXPECT_EQ(rows[0].idleMs, 7000);
   EXPECT_EQ(rows[0].createdAt, time.now().millisecondsSinceEpoch());
 
-  const auto read = await(repository->sessionsBetween(session.startedAt - hours(1),
-                                                      session.startedAt + hours(1)));
+  const auto read = await(
+      repository->sessionsBetween(session.startedAt - hours(1), session.startedAt + hours(1)));
   ASSERT_EQ(read.size(), 1u);
   EXPECT_EQ(read[0].id, rows[0].id);
   EXPECT_EQ(read[0].active, milliseconds(1));

@@ -158,7 +158,8 @@ TEST_F(TrackerPageTest, SpeaksFrenchAndHandsFrenchTextsToTheControllers) {
   EXPECT_TRUE(has(texts, "25% de l'objectif"));
   EXPECT_TRUE(has(texts, "Arrêter"));
   tracking->stopFailed.set(true);
-  EXPECT_TRUE(has(read(), "La session n'a pas pu être enregistrée. Appuyez sur Arrêter pour réessayer."));
+  EXPECT_TRUE(
+      has(read(), "La session n'a pas pu être enregistrée. Appuyez sur Arrêter pour réessayer."));
   EXPECT_EQ(reminders->messages.eyeRestTitle, "Reposez vos yeux");
   EXPECT_EQ(reminders->messages.backToWorkBody, "Nouvelle session de concentration.");
 }

@@ -76,8 +76,8 @@ class TrackingControllerTest : public ::testing::Test {
   }
 
   std::vector<WorkSession> stored() {
-    return runUntilComplete(realSessions->sessionsBetween(LocalDateTime::fromMillisecondsSinceEpoch(0),
-                                                          time.now() + hours(48)));
+    return runUntilComplete(realSessions->sessionsBetween(
+        LocalDateTime::fromMillisecondsSinceEpoch(0), time.now() + hours(48)));
   }
 
   void expectState(Status status, Duration active, Duration idleTime) {
@@ -226,7 +226,8 @@ TEST_F(TrackingControllerTest, CheckpointsKeepTheirPeriodWhenTheClockIsSetBack) 
   pass(seconds(30));
   const auto checkpoint = runUntilComplete(checkpoints->read());
   ASSERT_TRUE(checkpoint);
-  EXPECT_EQ(checkpoint->active, seconds(40)) << "written every 10 s of running, whatever the wall clock";
+  EXPECT_EQ(checkpoint->active, seconds(40))
+      << "written every 10 s of running, whatever the wall clock";
   EXPECT_EQ(checkpoint->startedAt, startedAt);
   EXPECT_GE(checkpoint->updatedAt - checkpoint->startedAt, checkpoint->active);
 }
@@ -332,7 +333,8 @@ TEST_F(TrackingControllerTest, ADamagedCheckpointIsNotStored) {
                         Case{"negative idle", seconds(5), -seconds(1)},
                         Case{"more than its span", minutes(8), minutes(3)}}) {
     SCOPED_TRACE(c.name);
-    run(checkpoints->save({start, start + minutes(10), c.active, c.idle, std::nullopt, std::nullopt}));
+    run(checkpoints->save(
+        {start, start + minutes(10), c.active, c.idle, std::nullopt, std::nullopt}));
     reopen();
     create();
     EXPECT_TRUE(stored().empty());
@@ -447,7 +449,7 @@ TEST_F(TrackingControllerTest, ToggleStormWhileASaveIsHeldStoresEachSessionOnce)
   run(controller->toggle());
   pass(seconds(10));
   sessions->holdSaves = true;
-  auto stop1 = controller->toggle();  // stops, its save held open
+  auto stop1 = controller->toggle();   // stops, its save held open
   auto start2 = controller->toggle();  // queued: starts afresh after the stop
   auto stop2 = controller->toggle();   // queued: stops that new session
   time.advance(seconds(3));            // ticks meanwhile

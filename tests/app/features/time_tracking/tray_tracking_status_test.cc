@@ -23,8 +23,8 @@ class TrayTrackingStatusTest : public testing::TrackingFixture {
         std::make_shared<KeyValueStore>(home.root() / "shell.json", time));
     shell = std::make_unique<DesktopShell>(settings, window, tray, "/opt/logo.png");
     async::runUntilComplete(shell->init());
-    status = std::make_unique<TrayTrackingStatus>(*shell, tracking, time,
-                                                  [this]() -> const AppLocalizations& { return *texts; });
+    status = std::make_unique<TrayTrackingStatus>(
+        *shell, tracking, time, [this]() -> const AppLocalizations& { return *texts; });
   }
   void TearDown() override {
     status.reset();
@@ -41,7 +41,8 @@ class TrayTrackingStatusTest : public testing::TrackingFixture {
     return labels;
   }
 
-  std::shared_ptr<testing::FakeWindowManager> window = std::make_shared<testing::FakeWindowManager>();
+  std::shared_ptr<testing::FakeWindowManager> window =
+      std::make_shared<testing::FakeWindowManager>();
   std::shared_ptr<testing::FakeTrayIcon> tray = std::make_shared<testing::FakeTrayIcon>();
   std::unique_ptr<DesktopShell> shell;
   std::unique_ptr<AppLocalizations> texts = lookupAppLocalizations("en");
@@ -65,7 +66,8 @@ TEST_F(TrayTrackingStatusTest, TheMenuStartsAndStopsTrackingAndSaysWhichItWillDo
   pass(seconds(3));
   choose("tracking");
   EXPECT_FALSE(tracking->isRunning());
-  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Démarrer le suivi", "-", "Quit"}));
+  EXPECT_EQ(menuLabels(),
+            (std::vector<std::string>{"Vimo-vimo", "Démarrer le suivi", "-", "Quit"}));
   EXPECT_EQ(tray->toolTip, "Vimo-vimo — IDLE");
   choose("show");
   EXPECT_EQ(window->log.back(), "focus") << "the other entries still work";
@@ -77,7 +79,8 @@ TEST_F(TrayTrackingStatusTest, TheTooltipFollowsRunningTimeOnceAMinuteAtMost) {
   pass(minutes(5));
   EXPECT_LE(tray->toolTipWrites - writesAtStart, 5) << "never a write per second";
   EXPECT_GE(tray->toolTipWrites - writesAtStart, 4);
-  EXPECT_TRUE(tray->toolTip == "Vimo-vimo — REC 00:05:00" || tray->toolTip == "Vimo-vimo — REC 00:04:59")
+  EXPECT_TRUE(tray->toolTip == "Vimo-vimo — REC 00:05:00" ||
+              tray->toolTip == "Vimo-vimo — REC 00:04:59")
       << tray->toolTip;
 
   choose("tracking");
@@ -87,8 +90,10 @@ TEST_F(TrayTrackingStatusTest, TheTooltipFollowsRunningTimeOnceAMinuteAtMost) {
 }
 
 TEST(TrayToolTipTest, NamesTheStatusAsTheMainScreenDoes) {
-  EXPECT_EQ(TrayTrackingStatus::toolTip(TrackingStatus::running, seconds(3723)), "Vimo-vimo — REC 01:02:03");
-  EXPECT_EQ(TrayTrackingStatus::toolTip(TrackingStatus::paused, seconds(59)), "Vimo-vimo — PAUSE 00:00:59");
+  EXPECT_EQ(TrayTrackingStatus::toolTip(TrackingStatus::running, seconds(3723)),
+            "Vimo-vimo — REC 01:02:03");
+  EXPECT_EQ(TrayTrackingStatus::toolTip(TrackingStatus::paused, seconds(59)),
+            "Vimo-vimo — PAUSE 00:00:59");
   EXPECT_EQ(TrayTrackingStatus::toolTip(TrackingStatus::stopped, seconds(59)), "Vimo-vimo — IDLE");
 }
 
