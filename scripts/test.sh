@@ -10,6 +10,17 @@ bash scripts/install-deps.sh || exit 1
 
 passed=0
 failed=0
+
+# The tree stays as .clang-format has it: a file that differs fails the run
+# (fix with: git ls-files '*.cc' '*.h' | xargs clang-format -i).
+echo "== format"
+if git ls-files '*.cc' '*.h' | xargs clang-format --dry-run --Werror 2>"$root/format.log"; then
+  passed=$((passed + 1))
+else
+  grep -m 20 'error:' "$root/format.log"
+  echo "== format: the files above differ from .clang-format"
+  failed=$((failed + 1))
+fi
 run_suite() {  # run_suite <name> <build-dir> [cmake options...]
   local name=$1 dir=$2; shift 2
   echo "== $name: build"
