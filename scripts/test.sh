@@ -8,6 +8,12 @@ cd "$root"
 
 bash scripts/install-deps.sh || exit 1
 
+# Most of a run is compilation. ccache (found by CMake) reuses what an earlier
+# run compiled, also from another clone of the tree: paths are taken relative
+# to it, and the build folder's place is left out of the key.
+export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+
 passed=0
 failed=0
 
