@@ -14,6 +14,7 @@
 #include "host/remote/command_line.h"
 #include "host/remote/dbus_remote_control.h"
 #include "host/remote/status_report.h"
+#include "host/start_up_memory.h"
 #include "vimo/engine/engine_view.h"
 
 // Xlib macros clash with gtkmm names, so the X11 header comes last.
@@ -96,6 +97,7 @@ static void my_application_activate(GApplication* application) {
   auto project = vimo::engine::EngineProject::besideExecutable();
   use_own_icon(project);
   gtk_window_set_default_size(window, 1280, 720);
+  return_freed_start_up_memory_once_settled(GTK_WIDGET(window));
   gtk_widget_show(GTK_WIDGET(window));
 
   std::vector<std::string> arguments;

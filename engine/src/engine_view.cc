@@ -2,9 +2,6 @@
 
 #include <glibmm/main.h>
 #include <gmodule.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <map>
 #include <stdexcept>
@@ -13,22 +10,6 @@
 #include "vimo/engine/messenger_pair.h"
 
 namespace vimo::engine {
-
-namespace {
-
-// Start-up frees much of what it allocates (theme parsing, the first layouts,
-// the first database reads), but the freed pages sit between live blocks, so
-// the allocator keeps them. The program then runs for days, so they are handed
-// back once, when the start-up has settled.
-constexpr unsigned kSettleSecondsAfterFirstFrame = 5;
-
-void returnFreedStartUpMemory() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
-}
-
-}  // namespace
 
 class EngineView::Engine : public EngineHost {
  public:
@@ -99,14 +80,6 @@ EngineView::EngineView(EngineProject project)
       return false;
     });
   });
-  _firstDraw = signal_draw().connect(
-      [this](const Cairo::RefPtr<Cairo::Context>&) {
-        _firstDraw.disconnect();
-        Glib::signal_timeout().connect_seconds_once(&returnFreedStartUpMemory,
-                                                    kSettleSecondsAfterFirstFrame);
-        return false;
-      },
-      false);
 }
 
 EngineView::~EngineView() { _startApplication.disconnect(); }

@@ -32,7 +32,6 @@ class EngineView : public Gtk::Box, public PluginRegistry {
  private:
   class Engine;
   std::unique_ptr<Engine> _engine;
-  sigc::connection _firstDraw;
   sigc::connection _startApplication;
   bool _applicationStarted = false;
 };
