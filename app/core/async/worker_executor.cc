@@ -8,7 +8,7 @@ WorkerExecutor::WorkerExecutor(GMainContext* uiContext)
 
 WorkerExecutor::~WorkerExecutor() {
   {
-    std::lock_guard lock(_mutex);
+    GuardedLock lock(_mutex);
     _stopping = true;
   }
   _wake.notify_one();
@@ -17,7 +17,7 @@ WorkerExecutor::~WorkerExecutor() {
 
 void WorkerExecutor::post(std::function<void()> job) {
   {
-    std::lock_guard lock(_mutex);
+    GuardedLock lock(_mutex);
     _jobs.push_back(std::move(job));
   }
   _wake.notify_one();
@@ -27,8 +27,10 @@ void WorkerExecutor::loop() {
   for (;;) {
     std::function<void()> job;
     {
-      std::unique_lock lock(_mutex);
-      _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+      GuardedLock lock(_mutex);
+      // A plain loop rather than a predicate: the analysis cannot see that a
+      // lambda runs with the lock held.
+      while (!_stopping && _jobs.empty()) _wake.wait(lock);
       if (_jobs.empty()) return;
       job = std::move(_jobs.front());
       _jobs.pop_front();

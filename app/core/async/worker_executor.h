@@ -9,6 +9,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "app/core/async/guarded_mutex.h"
 #include "app/core/async/task.h"
 #include "vimo/engine/main_context_post.h"
 
@@ -58,10 +59,10 @@ class WorkerExecutor {
   void loop();
 
   GMainContext* _uiContext;
-  std::mutex _mutex;
-  std::condition_variable _wake;
-  std::deque<std::function<void()>> _jobs;
-  bool _stopping = false;
+  GuardedMutex _mutex;
+  std::condition_variable_any _wake;
+  std::deque<std::function<void()>> _jobs VIMO_GUARDED_BY(_mutex);
+  bool _stopping VIMO_GUARDED_BY(_mutex) = false;
   std::thread _thread;
 };
 
