@@ -23,8 +23,12 @@ std::string backupSuffix(const LocalDateTime& now) {
 }  // namespace
 
 KeyValueStore::KeyValueStore(std::filesystem::path file, const Clock& clock,
-                             std::function<void(const std::string&)> diagnostics)
-    : _file(std::move(file)), _clock(clock), _diagnostics(std::move(diagnostics)) {
+                             std::function<void(const std::string&)> diagnostics,
+                             std::shared_ptr<FileSystem> fileSystem)
+    : _file(std::move(file)),
+      _clock(clock),
+      _diagnostics(std::move(diagnostics)),
+      _fileSystem(fileSystem ? std::move(fileSystem) : std::make_shared<DiskFileSystem>()) {
   if (!_diagnostics) {
     _diagnostics = [](const std::string& line) { std::cerr << line << std::endl; };
   }
@@ -156,26 +160,11 @@ void KeyValueStore::writeFile() {
     report("settings: no data folder could be determined; settings are kept in memory only");
     return;
   }
-  // A small file written on the UI thread: cheaper than a thread hop, and the
-  // rename makes the replacement atomic.
-  std::error_code error;
-  std::filesystem::create_directories(_file.parent_path(), error);
-  auto temporary = _file;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (out) out << _members.dump();
-    out.close();
-    if (!out) {
-      std::filesystem::remove(temporary, error);
-      report("settings: cannot write " + _file.string() + "; changes are kept in memory only");
-      return;
-    }
-  }
-  std::filesystem::rename(temporary, _file, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    report("settings: cannot replace " + _file.string() + "; changes are kept in memory only");
+  // A small file written on the UI thread: cheaper than a thread hop.
+  try {
+    replaceFileWhole(*_fileSystem, _file, _members.dump());
+  } catch (const std::exception& e) {
+    report(std::string("settings: ") + e.what() + "; changes are kept in memory only");
     return;
   }
   ++_writes;

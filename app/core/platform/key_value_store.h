@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -10,14 +11,16 @@
 #include <vector>
 
 #include "app/core/async/task.h"
+#include "app/core/platform/file_system.h"
 #include "app/core/time/clock.h"
 
 namespace vimo {
 
 // The settings file: one JSON object whose members are the keys with a fixed
 // prefix. Loaded once; reads come from memory; every change rewrites the whole
-// file atomically (temporary file, then rename), so a crash never leaves half a
-// file behind. A write that fails keeps the value in memory and says so once.
+// file atomically (temporary file, on disk, then renamed), so a crash or a
+// power cut never leaves half a file behind. A write that fails keeps the value in memory and says
+// so once.
 class KeyValueStore {
  public:
   static constexpr const char* kFileName = "settings.json";
@@ -34,7 +37,8 @@ class KeyValueStore {
   // in memory only. A file that is not valid JSON is kept as a dated copy beside
   // it and the store starts empty.
   KeyValueStore(std::filesystem::path file, const Clock& clock,
-                std::function<void(const std::string&)> diagnostics = {});
+                std::function<void(const std::string&)> diagnostics = {},
+                std::shared_ptr<FileSystem> fileSystem = nullptr);
 
   [[nodiscard]] bool containsKey(const std::string& key) const;
   // A member of another JSON type than asked for reads as absent.
@@ -64,6 +68,7 @@ class KeyValueStore {
   std::filesystem::path _file;
   const Clock& _clock;
   std::function<void(const std::string&)> _diagnostics;
+  std::shared_ptr<FileSystem> _fileSystem;
   nlohmann::ordered_json _members = nlohmann::ordered_json::object();
   bool _reportedWriteFailure = false;
   std::uint64_t _writes = 0;

@@ -6,6 +6,7 @@
 #include "app/core/platform/key_value_store.h"
 #include "app/features/settings/data/shared_prefs_settings_repository.h"
 #include "tests/fakes/fake_time.h"
+#include "tests/fakes/fault_injecting_file_system.h"
 #include "tests/support/temp_home.h"
 
 namespace vimo {
@@ -184,6 +185,45 @@ TEST_F(SettingsRepositoryTest, ACrashDuringAWriteLeavesTheOldFileWhole) {
       store->commit({{"a", std::int64_t{1}}, {"b", true}, {"language", std::nullopt}}));
   EXPECT_EQ(testing::readFile(file()), R"({"vimo.a":1,"vimo.b":true})");
   EXPECT_FALSE(std::filesystem::exists(file().string() + ".tmp"));
+}
+
+// Each step of a rewrite failing in turn, on the real disk: the file keeps its
+// old contents whole, the new value lives on in memory, and one line says so.
+TEST_F(SettingsRepositoryTest, AWriteThatFailsAtAnyStepLeavesTheOldFileWhole) {
+  using Step = testing::FaultInjectingFileSystem::Step;
+  for (const Step step : {Step::createFolders, Step::writeAll, Step::sync, Step::rename}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    std::filesystem::remove_all(file().parent_path());
+    runUntilComplete(openStore()->setString("language", "fr"));
+    const auto before = testing::readFile(file());
+    auto disk = std::make_shared<testing::FaultInjectingFileSystem>();
+    lines.clear();
+    KeyValueStore store(
+        file(), time, [this](const std::string& line) { lines.push_back(line); }, disk);
+    disk->failAt = step;
+    runUntilComplete(store.setString("language", "en"));
+    EXPECT_EQ(testing::readFile(file()), before);
+    EXPECT_EQ(store.getString("language"), "en") << "kept in memory";
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(file().string() + ".tmp")) << "no half file left behind";
+    EXPECT_EQ(KeyValueStore(file(), time).getString("language"), "fr") << "the next start reads it";
+  }
+}
+
+// The contents reach the disk before they take the file's name; the name
+// reaching the disk is all that is left when syncing the folder fails.
+TEST_F(SettingsRepositoryTest, TheNewContentsAreOnDiskBeforeTheyReplaceTheFile) {
+  auto disk = std::make_shared<testing::FaultInjectingFileSystem>();
+  KeyValueStore store(
+      file(), time, [this](const std::string& line) { lines.push_back(line); }, disk);
+  disk->failAt = testing::FaultInjectingFileSystem::Step::syncFolder;
+  runUntilComplete(store.setString("language", "fr"));
+  EXPECT_EQ(disk->log,
+            (std::vector<std::string>{"createFolders app", "writeAll settings.json.tmp",
+                                      "sync settings.json.tmp",
+                                      "rename settings.json.tmp settings.json", "syncFolder app"}));
+  EXPECT_EQ(KeyValueStore(file(), time).getString("language"), "fr");
+  EXPECT_TRUE(lines.empty()) << "the file was replaced: nothing to report";
 }
 
 }  // namespace
