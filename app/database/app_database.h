@@ -75,6 +75,13 @@ class AppDatabase {
     });
   }
 
+  // Runs work that needs no connection (file copies, syncs to disk) on the
+  // worker, off the UI loop; also after closeForRestore.
+  template <class Work>
+  auto runFileWork(Work work) -> async::Task<std::invoke_result_t<Work&>> {
+    return _worker->run(std::move(work));
+  }
+
   // Where the database file is (resolved afresh).
   [[nodiscard]] std::filesystem::path filePath() const {
     return std::filesystem::absolute(_resolvePath());

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/core/platform/file_system.h"
@@ -10,7 +11,8 @@ namespace vimo::testing {
 
 // The real disk, with one chosen operation made to fail: a write stops after
 // half its bytes (a full disk, or a crash in the middle), any other
-// operation fails before doing anything. Records every operation in order.
+// operation fails before doing anything. Records every operation in order,
+// and the thread it ran on.
 class FaultInjectingFileSystem final : public FileSystem {
  public:
   enum class Step { none, createFolders, writeAll, sync, rename, syncFolder };
@@ -22,6 +24,7 @@ class FaultInjectingFileSystem final : public FileSystem {
   void writeAll(const std::filesystem::path& file, const std::string& contents) override {
     if (failAt == Step::writeAll) {
       log.push_back("writeAll " + file.filename().string() + " (half)");
+      threads.push_back(std::this_thread::get_id());
       _disk.writeAll(file, contents.substr(0, contents.size() / 2));
       throw std::runtime_error("injected: disk full while writing " + file.string());
     }
@@ -42,15 +45,18 @@ class FaultInjectingFileSystem final : public FileSystem {
   }
   void remove(const std::filesystem::path& file) noexcept override {
     log.push_back("remove " + file.filename().string());
+    threads.push_back(std::this_thread::get_id());
     _disk.remove(file);
   }
 
   Step failAt = Step::none;
   std::vector<std::string> log;
+  std::vector<std::thread::id> threads;
 
  private:
   void record(Step step, std::string entry) {
     log.push_back(std::move(entry));
+    threads.push_back(std::this_thread::get_id());
     if (step == failAt) throw std::runtime_error("injected: " + log.back() + " failed");
   }
 

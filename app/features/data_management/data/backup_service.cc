@@ -1,8 +1,6 @@
 #include "app/features/data_management/data/backup_service.h"
 
 #include <SQLiteCpp/Database.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstring>
@@ -40,26 +38,35 @@ void BackupService::checkRestorable(const std::filesystem::path& path) {
   }
 }
 
+async::Task<void> BackupService::verifyRestorable(std::filesystem::path path) {
+  co_await _database->runFileWork([path] { checkRestorable(path); });
+}
+
 async::Task<void> BackupService::restoreFrom(std::filesystem::path path) {
-  checkRestorable(path);
   const auto target = _database->filePath();
-  std::error_code same;
-  // Restoring the live file onto itself has nothing to do, and must not harm it.
-  if (std::filesystem::equivalent(path, target, same)) co_return;
-  // Copy beside the database first: a copy that fails midway leaves the
-  // database untouched, and the rename replaces it in one step.
-  std::filesystem::create_directories(target.parent_path());
   auto temporary = target;
   temporary += ".restore";
-  std::filesystem::copy_file(path, temporary, std::filesystem::copy_options::overwrite_existing);
-  // On disk before it replaces the database: a power cut must not leave half.
-  const int fd = ::open(temporary.c_str(), O_RDONLY);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    if (fd >= 0) ::close(fd);
-    std::filesystem::remove(temporary);
-    throw std::runtime_error("cannot write the restored database to disk");
-  }
-  ::close(fd);
+  // Copied beside the database first, and on disk before it replaces it: a
+  // copy that fails midway leaves the database untouched, a power cut after
+  // the rename leaves the whole new file, and the rename is one step.
+  const bool copied =
+      co_await _database->runFileWork([path, target, temporary, fileSystem = _fileSystem] {
+        checkRestorable(path);
+        std::error_code same;
+        // Restoring the live file onto itself has nothing to do, and must not harm it.
+        if (std::filesystem::equivalent(path, target, same)) return false;
+        fileSystem->createFolders(target.parent_path());
+        try {
+          std::filesystem::copy_file(path, temporary,
+                                     std::filesystem::copy_options::overwrite_existing);
+          fileSystem->sync(temporary);
+        } catch (...) {
+          fileSystem->remove(temporary);
+          throw;
+        }
+        return true;
+      });
+  if (!copied) co_return;
   co_await _database->closeForRestore();
   for (const char* suffix : {"-journal", "-wal", "-shm"}) {
     auto leftover = target;
@@ -67,6 +74,12 @@ async::Task<void> BackupService::restoreFrom(std::filesystem::path path) {
     std::filesystem::remove(leftover);
   }
   std::filesystem::rename(temporary, target);
+}
+
+async::Task<void> BackupService::saveExport(std::filesystem::path path, std::string contents) {
+  co_await _database->runFileWork([path, contents = std::move(contents), fileSystem = _fileSystem] {
+    replaceFileWhole(*fileSystem, path, contents);
+  });
 }
 
 }  // namespace vimo

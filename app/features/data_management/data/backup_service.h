@@ -2,15 +2,22 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
+#include "app/core/platform/file_system.h"
 #include "app/database/app_database.h"
 
 namespace vimo {
 
+// The data files: backups, restores and exports. Their copies, writes and
+// syncs to disk run on the database's worker thread, never on the UI loop: a
+// large file or a slow disk must not freeze the window.
 class BackupService {
  public:
-  explicit BackupService(std::shared_ptr<db::AppDatabase> database)
-      : _database(std::move(database)) {}
+  explicit BackupService(std::shared_ptr<db::AppDatabase> database,
+                         std::shared_ptr<FileSystem> fileSystem = nullptr)
+      : _database(std::move(database)),
+        _fileSystem(fileSystem ? std::move(fileSystem) : std::make_shared<DiskFileSystem>()) {}
 
   // A complete, consistent copy of the live database ("VACUUM INTO").
   async::Task<void> backupTo(std::filesystem::path path);
@@ -18,13 +25,18 @@ class BackupService {
   // header and a `work_sessions` table): anything else would empty the
   // program at its next start.
   static void checkRestorable(const std::filesystem::path& path);
+  // The same check, on the worker.
+  async::Task<void> verifyRestorable(std::filesystem::path path);
   // Replaces the database file with `path`'s content, atomically, once
   // `checkRestorable` accepts it; the running program stops writing to the
   // database until it restarts.
   async::Task<void> restoreFrom(std::filesystem::path path);
+  // Writes an export whole: a failure leaves whatever file was there before.
+  async::Task<void> saveExport(std::filesystem::path path, std::string contents);
 
  private:
   std::shared_ptr<db::AppDatabase> _database;
+  std::shared_ptr<FileSystem> _fileSystem;
 };
 
 }  // namespace vimo

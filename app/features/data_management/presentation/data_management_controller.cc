@@ -1,6 +1,5 @@
 #include "app/features/data_management/presentation/data_management_controller.h"
 
-#include <fstream>
 #include <stdexcept>
 
 namespace vimo {
@@ -38,7 +37,7 @@ async::Task<DataOpResult> DataManagementController::restore() {
   try {
     const auto path = co_await _openFile(_titles.restore);
     if (!path) co_return DataOpResult::cancelled;
-    BackupService::checkRestorable(*path);
+    co_await _backups->verifyRestorable(*path);
     if (_hooks.beforeReplace) co_await _hooks.beforeReplace();
     co_await _backups->restoreFrom(*path);
     if (_hooks.afterReplace) _hooks.afterReplace();
@@ -55,11 +54,7 @@ async::Task<DataOpResult> DataManagementController::_saveText(
   try {
     const auto path = co_await _saveLocation(title, suggestedName);
     if (!path) co_return DataOpResult::cancelled;  // nothing read
-    const auto text = co_await producer();
-    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + *path);
+    co_await _backups->saveExport(*path, co_await producer());
     co_return DataOpResult::success;
   } catch (...) {
     co_return DataOpResult::error;

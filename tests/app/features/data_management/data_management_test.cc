@@ -6,6 +6,7 @@
 #include "app/features/projects/data/project_repositories_impl.h"
 #include "app/features/time_tracking/data/session_repository_impl.h"
 #include "tests/fakes/fake_time.h"
+#include "tests/fakes/fault_injecting_file_system.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/tracking_controller_factory.h"
 
@@ -128,6 +129,38 @@ TEST_F(DataManagementTest, BackupWritesAFreshCompleteCopyAndCancelTouchesNothing
   EXPECT_EQ(testing::readFile(home.root() / "export.csv").substr(0, 3), "id,");
   dialogs->path = "/proc/cannot/write/here.json";
   EXPECT_EQ(await(controller->exportJson()), DataOpResult::error);
+}
+
+// Exports and restores write and sync on the worker; a step that fails leaves
+// the file that was there, whole.
+TEST_F(DataManagementTest, FileWorkRunsOffTheUiThreadAndAFailedStepLeavesTheOldFile) {
+  using Step = testing::FaultInjectingFileSystem::Step;
+  auto disk = std::make_shared<testing::FaultInjectingFileSystem>();
+  controller = std::make_shared<DataManagementController>(
+      exports, std::make_shared<BackupService>(database, disk), dialogs);
+  project("Thesis");
+  const auto exported = home.root() / "export.csv";
+  testing::writeFile(exported, "the previous export");
+  dialogs->path = exported.string();
+  for (const Step step : {Step::writeAll, Step::sync, Step::rename}) {
+    disk->failAt = step;
+    EXPECT_EQ(await(controller->exportCsv()), DataOpResult::error);
+    EXPECT_EQ(testing::readFile(exported), "the previous export");
+    EXPECT_FALSE(std::filesystem::exists(exported.string() + ".tmp"));
+  }
+  disk->failAt = Step::none;
+  EXPECT_EQ(await(controller->exportCsv()), DataOpResult::success);
+  EXPECT_EQ(testing::readFile(exported).substr(0, 3), "id,");
+
+  const auto backup = home.root() / "backup.sqlite";
+  dialogs->path = backup.string();
+  ASSERT_EQ(await(controller->backup()), DataOpResult::success);
+  disk->failAt = Step::sync;
+  EXPECT_EQ(await(controller->restore()), DataOpResult::error) << "not on disk: not used";
+  EXPECT_EQ(await(projects->activeProjects()).size(), 1u) << "the database is untouched";
+
+  ASSERT_FALSE(disk->threads.empty());
+  for (const auto thread : disk->threads) EXPECT_NE(thread, std::this_thread::get_id());
 }
 
 TEST_F(DataManagementTest, RestoreReplacesTheFileAndStopsWritesUntilTheRestart) {
