@@ -113,7 +113,8 @@ GVariant* StatusNotifierTray::iconPixmap() {
     g_variant_builder_init(&bytes, G_VARIANT_TYPE("ay"));
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
-        const guchar* p = pixels + y * stride + x * channels;
+        const guchar* p = pixels + static_cast<std::ptrdiff_t>(y) * stride +
+                          static_cast<std::ptrdiff_t>(x) * channels;
         g_variant_builder_add(&bytes, "y", channels == 4 ? p[3] : 0xFF);
         g_variant_builder_add(&bytes, "y", p[0]);
         g_variant_builder_add(&bytes, "y", p[1]);

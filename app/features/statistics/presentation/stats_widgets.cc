@@ -79,7 +79,8 @@ bool StatsChart::draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double width = _area.get_allocated_width() - left - 4;
   const double height = bottom - 8;
   // Grid at multiples of half the maximum, with their labels.
-  for (double v = 0; v <= top + 1e-9; v += top / 2) {
+  for (int half = 0; half <= 2; ++half) {
+    const double v = top / 2 * half;
     const double y = bottom - v / top * height;
     cr->set_source_rgba(1, 1, 1, 0.08);
     cr->set_line_width(1);
@@ -90,9 +91,10 @@ bool StatsChart::draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     if (!label.empty()) text(cr, _area, label, 2, y, false);
   }
   const double barWidth = _stats.period == StatsPeriod::week ? 18 : 6;
-  const double slot = width / values.size();
+  const double slot = width / static_cast<double>(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const double x = left + slot * (i + 0.5) - barWidth / 2;
+    const double middle = slot * (static_cast<double>(i) + 0.5);
+    const double x = left + middle - barWidth / 2;
     const double h = std::max(values[i] > 0 ? 2.0 : 3.0, values[i] / top * height);
     const double r = std::min(barWidth / 2, 3.0);
     cr->begin_new_sub_path();
@@ -105,7 +107,7 @@ bool StatsChart::draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     cr->set_source_rgba(1, 1, 1, _to[i] > 0 ? 1.0 : 0.08);
     cr->fill();
     const auto label = StatsLabels::bottomLabel(_stats.period, _stats.buckets[i], i, _locale);
-    if (!label.empty()) text(cr, _area, label, left + slot * (i + 0.5), bottom + 11, true);
+    if (!label.empty()) text(cr, _area, label, left + middle, bottom + 11, true);
   }
   return true;
 }
@@ -145,8 +147,10 @@ bool HeatmapGrid::draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   for (const auto& d : _days) largest = std::max(largest, d.total);
   for (std::size_t i = 0; i < _days.size(); ++i) {
     const auto slot = static_cast<int>(i) + _leadingBlanks;
-    const double x = (slot / 7) * (kCell + kGap);
-    const double y = (slot % 7) * (kCell + kGap);
+    const int week = slot / 7;
+    const int weekday = slot % 7;
+    const double x = week * (kCell + kGap);
+    const double y = weekday * (kCell + kGap);
     setArgb(cr, heatmapColor(_days[i].total, largest));
     roundedRectangle(cr, x, y, kCell, kCell, 2);
     cr->fill();

@@ -29,7 +29,9 @@ TrackingController::TrackingController(Dependencies dependencies)
   refusal.set(_deps.refusal);
 }
 
-TrackingController::~TrackingController() { onClose(); }
+// This class's own onClose, whatever derives from it: its timers must not
+// outlive it.
+TrackingController::~TrackingController() { TrackingController::onClose(); }
 
 void TrackingController::onInit() {
   async::startWithoutWaiting(_loadSettings(), "loading the tracking settings");
