@@ -84,7 +84,8 @@ TEST(StatusReportTest, PrintsOneLineOrOneJsonObject) {
 
   EXPECT_EQ(statusLine(RemoteStatus{"paused", 59, 300, 59, "Writing", ""}),
             "paused 00:00:59 · Writing");
-  EXPECT_EQ(statusLine(RemoteStatus{"running", 100 * 3600, 0, 0, "", ""}), "running 100:00:00");
+  EXPECT_EQ(statusLine(RemoteStatus{"running", std::int64_t{100} * 3600, 0, 0, "", ""}),
+            "running 100:00:00");
 }
 
 TEST(DbusRemoteControlTest, RequestsWaitForTheApplicationAndNoneIsLeftUnanswered) {
