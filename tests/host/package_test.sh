@@ -57,9 +57,14 @@ export HOME=$work/home XDG_DATA_HOME=$work/home/data NO_AT_BRIDGE=1
 "$program" 2>"$work/stderr" &
 pid=$!
 for _ in $(seq 1 400); do
-  window=$(xdotool search --onlyvisible --name '^Vimo-vimo$' 2>/dev/null | head -1 || true)
+  # This program's own window: the X server may still hold another test's.
+  window=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Vimo-vimo$' 2>/dev/null | head -1 || true)
   if [ -n "$window" ] && [ "$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')" = "440x720" ]; then
-    xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
+    if ! xprop -id "$window" _NET_WM_ICON | grep -q 'Icon ('; then
+      xprop -id "$window" | grep -v '^\s' | head -20
+      cat "$work/stderr"
+      fail "the window has no icon"
+    fi
     echo "package: ok ($(basename "$deb"))"
     exit 0
   fi
