@@ -2,16 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/async/run_until_complete.h"
-#include "app/features/projects/data/project_repositories_impl.h"
-#include "app/features/settings/data/shared_prefs_settings_repository.h"
-#include "app/features/time_tracking/data/session_repository_impl.h"
-#include "app/features/time_tracking/data/shared_prefs_session_checkpoint_store.h"
-#include "tests/fakes/fake_idle_detector.h"
-#include "tests/fakes/fake_local_notification.h"
-#include "tests/fakes/fake_time.h"
-#include "tests/support/database_fixture.h"
-#include "tests/support/tracking_controller_factory.h"
+#include "tests/support/tracking_fixture.h"
 
 namespace vimo {
 namespace {
@@ -19,30 +10,14 @@ namespace {
 using std::chrono::hours;
 
 // A real SQLite file and a real tracking controller on fake time.
-class ProjectBoardControllerTest : public testing::DatabaseFixture {
+class ProjectBoardControllerTest : public testing::TrackingFixture {
  protected:
   void SetUp() override {
-    database = openDatabase();
-    sessions = std::make_shared<SessionRepositoryImpl>(
-        std::make_shared<SessionLocalDataSource>(database), time);
-    projects = std::make_shared<ProjectRepositoryImpl>(
-        std::make_shared<ProjectLocalDataSource>(database), time);
-    tasks =
-        std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database), time);
-    tracking = testing::makeTrackingController(sessions, home.root(), time);
+    TrackingFixture::SetUp();
     board = std::make_shared<ProjectBoardController>(projects, tasks, sessions, tracking, time);
     await(board->load());
   }
-  void TearDown() override {
-    if (tracking) tracking->onClose();
-  }
 
-  void pass(Duration length) {
-    for (Duration done(0); done < length; done += seconds(1)) {
-      time.advance(seconds(1));
-      async::drainMainLoop();
-    }
-  }
   void save(LocalDateTime start, Duration active, std::optional<std::int64_t> project,
             std::optional<std::int64_t> task) {
     await(sessions->saveSession(
@@ -55,13 +30,6 @@ class ProjectBoardControllerTest : public testing::DatabaseFixture {
     throw std::runtime_error("no project " + name);
   }
 
-  testing::ScopedTimeZone paris{"Europe/Paris"};
-  testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 10)};
-  std::shared_ptr<db::AppDatabase> database;
-  std::shared_ptr<SessionRepositoryImpl> sessions;
-  std::shared_ptr<ProjectRepositoryImpl> projects;
-  std::shared_ptr<TaskRepositoryImpl> tasks;
-  std::shared_ptr<TrackingController> tracking;
   std::shared_ptr<ProjectBoardController> board;
 };
 
