@@ -60,7 +60,10 @@ for _ in $(seq 1 400); do
   # This program's own window: the X server may still hold another test's.
   window=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Vimo-vimo$' 2>/dev/null | head -1 || true)
   if [ -n "$window" ] && [ "$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')" = "440x720" ]; then
-    if ! xprop -id "$window" _NET_WM_ICON | grep -q 'Icon ('; then
+    # Read whole first: grep -q stops reading at the first match, and under
+    # pipefail xprop's broken pipe on the rest of the icon failed the check.
+    icon=$(xprop -id "$window" _NET_WM_ICON)
+    if ! grep -q 'Icon (' <<<"$icon"; then
       xprop -id "$window" | grep -v '^\s' | head -20
       cat "$work/stderr"
       fail "the window has no icon"
