@@ -9,7 +9,7 @@ packages=(
   libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libkeybinder-3.0-dev libdbusmenu-glib-dev libxcb1-dev libxcb-screensaver0-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  dpkg-dev desktop-file-utils appstream lintian
+  gettext dpkg-dev desktop-file-utils appstream lintian
   xvfb x11-utils xdotool openbox wmctrl dbus dbus-x11 python3-dbusmock at-spi2-core python3-pyatspi gir1.2-gtk-3.0
 )
 

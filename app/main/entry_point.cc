@@ -33,6 +33,7 @@ vimo::async::Task<void> runApplication(vimo::engine::EngineHost* host,
   options.autostartService = std::make_shared<vimo::LaunchAtStartupAutostartService>();
   options.platform.messenger = &host->messenger();
   options.platform.assetFolder = host->assetsPath() / "assets";
+  options.platform.localeFolder = host->assetsPath() / "locale";
   if (auto services = host->plugins().services<vimo::protocol::PlatformServices>()) {
     options.windowManager = services->windowManager;
     options.platform.globalHotkeys = services->globalHotkeys;

@@ -17,7 +17,9 @@
 namespace vimo {
 
 VimoVimoApp::VimoVimoApp(AppBindings bindings, std::string languageCode, di::Container& container)
-    : _container(container), _languageCode(std::move(languageCode)) {
+    : _container(container),
+      _languageCode(std::move(languageCode)),
+      _translations(bindings.platform().localeFolder) {
   if (auto screen = Gdk::Screen::get_default()) AppTheme::apply(screen);
   _root.get_style_context()->add_class("vimo-root");
   bindings.dependencies(container);
@@ -78,7 +80,7 @@ VimoVimoApp::~VimoVimoApp() {
 
 void VimoVimoApp::setLanguage(std::string languageCode) {
   _languageCode = std::move(languageCode);
-  _texts = lookupAppLocalizations(resolveLanguage(_languageCode, desktopLocale()));
+  _texts = _translations.lookup(_translations.resolve(_languageCode, desktopLocale()));
   // Every screen is built again in the new language, the open ones included.
   auto reopen = std::move(_openScreens);
   _openScreens.clear();
@@ -103,6 +105,14 @@ void VimoVimoApp::close() {
   });
 }
 
+std::vector<std::pair<std::string, std::string>> VimoVimoApp::languageNames() const {
+  std::vector<std::pair<std::string, std::string>> names;
+  for (const auto& code : _translations.languages()) {
+    names.emplace_back(code, _translations.lookup(code)->languageName());
+  }
+  return names;
+}
+
 void VimoVimoApp::buildHome() {
   if (_home) _screens.remove(_home->widget());
   TrackerPage::Collaborators collaborators;
@@ -112,7 +122,7 @@ void VimoVimoApp::buildHome() {
   auto weekly = _container.find<WeeklyReportController>();
   collaborators.weeklyReport = [weekly](const AppLocalizations& texts) {
     // The builder keeps its own copy of the texts: the language may change meanwhile.
-    std::shared_ptr<const AppLocalizations> own = lookupAppLocalizations(texts.localeName());
+    auto own = std::make_shared<const AppLocalizations>(texts);
     async::startWithoutWaiting(weekly->maybeSend(
                                    [own](Duration total, int sessions) {
                                      return own->weeklyBody(formatHms(total), sessions);
@@ -142,7 +152,8 @@ void VimoVimoApp::buildHome() {
                   showMessage(m, std::move(action));
                 },
                 [restarter] { restarter->restart(); });
-          });
+          },
+          languageNames());
     });
   };
   collaborators.openStatistics = [this] {

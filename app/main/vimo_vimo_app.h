@@ -49,12 +49,15 @@ class VimoVimoApp final : public View {
 
  private:
   void buildHome();
+  // Each language the program speaks, by code, in its own name.
+  [[nodiscard]] std::vector<std::pair<std::string, std::string>> languageNames() const;
   // Pushes a screen and remembers how, so a language switch can rebuild it.
   void open(std::function<std::unique_ptr<View>()> build);
   void close();
 
   di::Container& _container;
   std::string _languageCode;
+  Translations _translations;
   std::unique_ptr<AppLocalizations> _texts;
   sigc::signal<void()> _languageChanged;
   Gtk::Overlay _root;

@@ -1,6 +1,7 @@
 #include "app/core/components/icon_button.h"
 
 #include <atkmm/object.h>
+#include <gtkmm/menubutton.h>
 
 #include <cmath>
 
@@ -105,17 +106,25 @@ void paintIcon(const Cairo::RefPtr<Cairo::Context>& cr, Icon icon, double s,
 
 }  // namespace
 
-IconButton::IconButton(Icon icon, const Glib::ustring& tooltip, int size) : _icon(icon) {
+IconButton::IconButton(Icon icon, const Glib::ustring& tooltip, int size, Gtk::Menu* menu)
+    : _icon(icon) {
+  if (menu != nullptr) {
+    auto opener = std::make_unique<Gtk::MenuButton>();
+    opener->set_popup(*menu);
+    _button = std::move(opener);
+  } else {
+    _button = std::make_unique<Gtk::Button>();
+  }
   _drawing.set_size_request(size, size);
   _drawing.signal_draw().connect([this, size](const Cairo::RefPtr<Cairo::Context>& cr) {
-    paintIcon(cr, _icon, size, _button.get_style_context()->get_color(_button.get_state_flags()));
+    paintIcon(cr, _icon, size, _button->get_style_context()->get_color(_button->get_state_flags()));
     return true;
   });
-  _button.add(_drawing);
-  _button.set_relief(Gtk::RELIEF_NONE);
-  _button.get_style_context()->add_class("icon-button");
+  _button->add(_drawing);
+  _button->set_relief(Gtk::RELIEF_NONE);
+  _button->get_style_context()->add_class("icon-button");
   setTooltip(tooltip);
-  _button.show_all();
+  _button->show_all();
 }
 
 void IconButton::setIcon(Icon icon) {
@@ -124,8 +133,12 @@ void IconButton::setIcon(Icon icon) {
 }
 
 void IconButton::setTooltip(const Glib::ustring& tooltip) {
-  _button.set_tooltip_text(tooltip);
-  if (auto accessible = _button.get_accessible()) accessible->set_name(tooltip);
+  _button->set_tooltip_text(tooltip);
+  setAccessibleName(tooltip);
+}
+
+void IconButton::setAccessibleName(const Glib::ustring& name) {
+  if (auto accessible = _button->get_accessible()) accessible->set_name(name);
 }
 
 }  // namespace vimo

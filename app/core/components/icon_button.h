@@ -2,6 +2,9 @@
 
 #include <gtkmm/button.h>
 #include <gtkmm/drawingarea.h>
+#include <gtkmm/menu.h>
+
+#include <memory>
 
 #include "app/core/components/view.h"
 
@@ -25,16 +28,20 @@ enum class Icon {
 // accessible name, so screen readers (and accessibility-driven tests) find it.
 class IconButton final : public View {
  public:
-  IconButton(Icon icon, const Glib::ustring& tooltip, int size = 18);
+  // A button that opens `menu` (owned by the caller, living as long as the
+  // button) is a menu button: screen readers find the menu under it.
+  IconButton(Icon icon, const Glib::ustring& tooltip, int size = 18, Gtk::Menu* menu = nullptr);
   void setIcon(Icon icon);
   void setTooltip(const Glib::ustring& tooltip);
-  Glib::SignalProxy<void> signal_clicked() { return _button.signal_clicked(); }
-  Gtk::Button& button() { return _button; }
-  Gtk::Widget& widget() override { return _button; }
+  // For buttons that show no tooltip: the name screen readers say.
+  void setAccessibleName(const Glib::ustring& name);
+  Glib::SignalProxy<void> signal_clicked() { return _button->signal_clicked(); }
+  Gtk::Button& button() { return *_button; }
+  Gtk::Widget& widget() override { return *_button; }
 
  private:
   Icon _icon;
-  Gtk::Button _button;
+  std::unique_ptr<Gtk::Button> _button;
   Gtk::DrawingArea _drawing;
 };
 

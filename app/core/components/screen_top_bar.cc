@@ -4,8 +4,9 @@
 
 namespace vimo {
 
-ScreenTopBar::ScreenTopBar(const std::string& title, std::function<void()> onBack)
-    : _back(Icon::back, "Back"), _title(title) {
+ScreenTopBar::ScreenTopBar(const std::string& title, const std::string& backName,
+                           std::function<void()> onBack)
+    : _back(Icon::back, backName), _title(title) {
   _title.get_style_context()->add_class("headline-medium");
   _title.set_xalign(0);
   _back.signal_clicked().connect(std::move(onBack));

@@ -15,7 +15,7 @@ namespace vimo {
 // at the right end for the screen's own control.
 class ScreenTopBar final : public View {
  public:
-  ScreenTopBar(const std::string& title, std::function<void()> onBack);
+  ScreenTopBar(const std::string& title, const std::string& backName, std::function<void()> onBack);
   void addAtEnd(Gtk::Widget& control) { _bar.pack_start(control, false, false); }
   Gtk::Widget& widget() override { return _bar; }
 

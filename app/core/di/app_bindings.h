@@ -27,6 +27,8 @@ struct AppPlatform {
   TimerFactory* timers = nullptr;
   engine::BinaryMessenger* messenger = nullptr;
   std::filesystem::path assetFolder;
+  // Where the compiled translations are: <folder>/<language>/LC_MESSAGES/.
+  std::filesystem::path localeFolder;
   db::AppDatabase::PathResolver databasePath = db::AppDatabase::defaultPath;
   // Replace the desktop notification client and the sound (tests).
   std::shared_ptr<LocalNotification> notifications;
@@ -56,6 +58,7 @@ class AppBindings {
         _platform(std::move(platform)) {}
 
   void dependencies(di::Container& container) const;
+  [[nodiscard]] const AppPlatform& platform() const { return _platform; }
 
  private:
   std::shared_ptr<SettingsRepository> _settingsRepository;

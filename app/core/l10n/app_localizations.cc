@@ -1,10 +1,49 @@
 #include "app/core/l10n/app_localizations.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
+#include <initializer_list>
 
 namespace vimo {
 namespace {
+
+// Puts the arguments into a translated pattern where its "%s" and "%d" stand,
+// in order, or where "%2$s" names one, so a translation may reorder them.
+// Nothing else in the pattern is read, so a text can never format memory.
+std::string fill(const std::string& pattern, std::initializer_list<std::string> arguments) {
+  const std::vector<std::string> args(arguments);
+  std::string out;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%' || i + 1 == pattern.size()) {
+      out += pattern[i];
+      continue;
+    }
+    if (pattern[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    std::size_t at = i + 1;
+    std::size_t index = next;
+    if (std::isdigit(static_cast<unsigned char>(pattern[at])) && at + 1 < pattern.size() &&
+        pattern[at + 1] == '$') {
+      index = static_cast<std::size_t>(pattern[at] - '1');
+      at += 2;
+    } else {
+      ++next;
+    }
+    if (at < pattern.size() && (pattern[at] == 's' || pattern[at] == 'd')) {
+      if (index < args.size()) out += args[index];
+      i = at;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
 
 // "fr_CA.UTF-8@euro" -> "fr"; "iw" -> "he" (deprecated subtags map forward).
 std::string languageCodeOf(const std::string& locale) {
@@ -19,21 +58,202 @@ std::string languageCodeOf(const std::string& locale) {
 
 }  // namespace
 
-std::unique_ptr<AppLocalizations> lookupAppLocalizations(const std::string& locale) {
-  const auto code = languageCodeOf(locale);
-  if (code == "en") return std::make_unique<AppLocalizationsEn>();
-  if (code == "fr") return std::make_unique<AppLocalizationsFr>();
-  throw std::invalid_argument(
-      "AppLocalizations.delegate failed to load unsupported locale \"" + locale +
-      "\". This is likely an issue with the localizations generation tool. Please file an issue "
-      "together with the localization configuration that produced it.");
+AppLocalizations::AppLocalizations(std::string localeName, MessageCatalogue catalogue)
+    : _localeName(std::move(localeName)), _catalogue(std::move(catalogue)) {}
+
+// TRANSLATORS: this language's own name, as the language menu lists it.
+std::string AppLocalizations::languageName() const { return trc("language name", "English"); }
+
+std::string AppLocalizations::projectsTooltip() const { return tr("Projects & tasks"); }
+std::string AppLocalizations::settingsTooltip() const { return tr("Settings"); }
+std::string AppLocalizations::statisticsTooltip() const { return tr("Statistics"); }
+std::string AppLocalizations::lookAway() const { return tr("Look away"); }
+std::string AppLocalizations::pomodoroFocus() const { return tr("Focus"); }
+std::string AppLocalizations::pomodoroBreak() const { return tr("Break"); }
+std::string AppLocalizations::today() const { return tr("Today"); }
+std::string AppLocalizations::autoPaused() const { return tr("Auto-paused"); }
+std::string AppLocalizations::ofDailyGoal() const { return tr("of daily goal"); }
+std::string AppLocalizations::startTracking() const { return tr("Start tracking"); }
+std::string AppLocalizations::stop() const { return tr("Stop"); }
+std::string AppLocalizations::stopFailed() const {
+  return tr("The session could not be saved. Press Stop to try again.");
+}
+std::string AppLocalizations::otherInstanceTracks() const {
+  return tr("Another Vimo-vimo is using this data; this window does not track.");
+}
+std::string AppLocalizations::projectNameHint() const { return tr("Project name"); }
+std::string AppLocalizations::projectsDialogTitle() const { return tr("Projects"); }
+std::string AppLocalizations::add() const { return tr("Add"); }
+std::string AppLocalizations::cancel() const { return tr("Cancel"); }
+std::string AppLocalizations::noProjects() const { return tr("No projects yet"); }
+std::string AppLocalizations::addTask() const { return tr("Add task"); }
+std::string AppLocalizations::taskNameHint() const { return tr("Task name"); }
+std::string AppLocalizations::deleteEntry() const { return tr("Delete"); }
+std::string AppLocalizations::noTasks() const { return tr("No tasks yet"); }
+std::string AppLocalizations::periodDay() const { return tr("Day"); }
+std::string AppLocalizations::periodWeek() const { return tr("Week"); }
+std::string AppLocalizations::periodMonth() const { return tr("Month"); }
+std::string AppLocalizations::allProjects() const { return tr("All projects"); }
+std::string AppLocalizations::noActivity() const { return tr("No activity for this period"); }
+std::string AppLocalizations::cardBusiest() const { return tr("Busiest"); }
+std::string AppLocalizations::languageLabel() const { return tr("Language"); }
+std::string AppLocalizations::idlePauseAfter() const { return tr("Idle pause after"); }
+std::string AppLocalizations::dailyGoalLabel() const { return tr("Daily goal"); }
+std::string AppLocalizations::launchAtLogin() const { return tr("Launch at login"); }
+std::string AppLocalizations::weeklySummaryNotification() const {
+  return tr("Weekly summary notification");
+}
+std::string AppLocalizations::breakReminder() const { return tr("Break reminder"); }
+std::string AppLocalizations::reminderOff() const { return tr("Off"); }
+std::string AppLocalizations::eyeRestHint() const {
+  return tr(
+      "At the set interval, a reminder invites you to look ~6 m (20 ft) away for 20 seconds to "
+      "rest your eyes.");
+}
+std::string AppLocalizations::reminderInterval() const { return tr("Reminder interval"); }
+std::string AppLocalizations::pomodoroHint() const {
+  return tr("Alternates focus and break sessions; a notification marks each switch.");
+}
+std::string AppLocalizations::pomodoroWorkLabel() const { return tr("Pomodoro work"); }
+std::string AppLocalizations::pomodoroBreakLabel() const { return tr("Pomodoro break"); }
+std::string AppLocalizations::dataSection() const { return tr("Data"); }
+std::string AppLocalizations::systemLanguage() const { return tr("System"); }
+std::string AppLocalizations::backupLabel() const { return tr("Backup"); }
+std::string AppLocalizations::restoreLabel() const { return tr("Restore"); }
+std::string AppLocalizations::dataDone() const { return tr("Done"); }
+std::string AppLocalizations::dataRestored() const {
+  return tr("Restored — restart the app to load it");
+}
+std::string AppLocalizations::restartNow() const { return tr("Restart now"); }
+std::string AppLocalizations::dataError() const { return tr("Something went wrong"); }
+std::string AppLocalizations::goalTitle() const { return tr("Daily goal reached 🎉"); }
+std::string AppLocalizations::goalBody() const {
+  return tr("You've hit your work-time goal for today.");
+}
+std::string AppLocalizations::eyeRestTitle() const { return tr("Rest your eyes"); }
+std::string AppLocalizations::eyeRestBody() const {
+  return tr("Look ~6 m (20 ft) away for 20 seconds.");
+}
+std::string AppLocalizations::breakTitle() const { return tr("Break time"); }
+std::string AppLocalizations::breakBody() const { return tr("Step away and recharge."); }
+std::string AppLocalizations::backToWorkTitle() const { return tr("Back to work"); }
+std::string AppLocalizations::backToWorkBody() const { return tr("Focus session starting."); }
+std::string AppLocalizations::weeklyTitle() const { return tr("Weekly summary"); }
+
+// TRANSLATORS: the status pill's words stay short; they are kept as they are
+// in French.
+std::string AppLocalizations::statusStopped() const { return trc("status", "IDLE"); }
+std::string AppLocalizations::statusRunning() const { return trc("status", "REC"); }
+std::string AppLocalizations::statusPaused() const { return trc("status", "PAUSE"); }
+std::string AppLocalizations::startStopShortcutHint() const {
+  return tr("Start or stop tracking (Ctrl+Space)");
 }
 
-std::string resolveLanguage(const std::string& storedCode, const std::string& desktop) {
-  if (storedCode == "en" || storedCode == "fr") return storedCode;
-  // "system", or a code no set supports: the desktop decides, English unless French.
-  if (storedCode == "system" && languageCodeOf(desktop) == "fr") return "fr";
-  return "en";
+std::string AppLocalizations::noProjectNamed(const std::string& name) const {
+  return fill(tr("There is no active project named “%s”."), {name});
+}
+std::string AppLocalizations::noTaskNamed(const std::string& task,
+                                          const std::string& project) const {
+  return fill(tr("The project “%1$s” has no active task named “%2$s”."), {project, task});
+}
+std::string AppLocalizations::severalProjectsNamed(const std::string& name) const {
+  return fill(tr("Several active projects are named “%s”; start the one you mean from the board."),
+              {name});
+}
+
+std::string AppLocalizations::showTasks(const std::string& project) const {
+  return fill(tr("Show the tasks of %s"), {project});
+}
+std::string AppLocalizations::hideTasks(const std::string& project) const {
+  return fill(tr("Hide the tasks of %s"), {project});
+}
+std::string AppLocalizations::moreActions(const std::string& name) const {
+  return fill(tr("More actions for %s"), {name});
+}
+std::string AppLocalizations::startTimerFor(const std::string& name) const {
+  return fill(tr("Start tracking %s"), {name});
+}
+std::string AppLocalizations::stopTimerFor(const std::string& name) const {
+  return fill(tr("Stop tracking %s"), {name});
+}
+std::string AppLocalizations::taskOf(const std::string& project) const {
+  return fill(tr("Task of %s"), {project});
+}
+
+std::string AppLocalizations::cardTotal() const { return tr("Total"); }
+std::string AppLocalizations::cardSessions() const { return tr("Sessions"); }
+std::string AppLocalizations::previousPeriod() const { return tr("Previous"); }
+std::string AppLocalizations::nextPeriod() const { return tr("Next"); }
+std::string AppLocalizations::projectFilter() const { return tr("Project filter"); }
+std::string AppLocalizations::period() const { return tr("Period"); }
+
+std::string AppLocalizations::closeToTray() const { return tr("Close to tray"); }
+std::string AppLocalizations::globalShortcut() const {
+  return tr("Global start/stop shortcut (Alt+Shift+A)");
+}
+std::string AppLocalizations::eyeRestMode() const { return tr("20-20-20"); }
+std::string AppLocalizations::pomodoroMode() const { return tr("Pomodoro"); }
+std::string AppLocalizations::minutesValue(long long minutes) const {
+  // TRANSLATORS: a whole number of minutes, as the steppers show it: "45 min".
+  return fill(tr("%s min"), {std::to_string(minutes)});
+}
+std::string AppLocalizations::noGoal() const { return tr("None"); }
+std::string AppLocalizations::decrease(const std::string& row) const {
+  return fill(tr("Decrease “%s”"), {row});
+}
+std::string AppLocalizations::increase(const std::string& row) const {
+  return fill(tr("Increase “%s”"), {row});
+}
+
+std::string AppLocalizations::exportCsvLabel() const { return tr("Export CSV"); }
+std::string AppLocalizations::exportJsonLabel() const { return tr("Export JSON"); }
+
+std::string AppLocalizations::weeklyBody(const std::string& total, int sessions) const {
+  return fill(
+      trn("Last week: %s across %d session.", "Last week: %s across %d sessions.", sessions),
+      {total, std::to_string(sessions)});
+}
+
+std::string AppLocalizations::back() const { return tr("Back"); }
+// TRANSLATORS: the tray menu's entry that ends the program.
+std::string AppLocalizations::quit() const { return tr("Quit"); }
+
+Translations::Translations(std::filesystem::path localeFolder) : _folder(std::move(localeFolder)) {
+  std::error_code error;
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(_folder, error)) {
+    const auto code = entry.path().filename().string();
+    if (code != "en" &&
+        std::filesystem::is_regular_file(
+            entry.path() / "LC_MESSAGES" / (std::string(kTextDomain) + ".mo"), error)) {
+      found.push_back(code);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  _languages = std::move(found);
+  _languages.emplace_back("en");
+}
+
+bool Translations::speaks(const std::string& code) const {
+  return std::find(_languages.begin(), _languages.end(), code) != _languages.end();
+}
+
+std::unique_ptr<AppLocalizations> Translations::lookup(const std::string& locale) const {
+  const auto code = languageCodeOf(locale);
+  if (code == "en" || !speaks(code)) return std::make_unique<AppLocalizations>();
+  const auto file = _folder / code / "LC_MESSAGES" / (std::string(kTextDomain) + ".mo");
+  try {
+    return std::make_unique<AppLocalizations>(code, MessageCatalogue::load(file));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vimo: %s The interface stays in English.\n", e.what());
+    return std::make_unique<AppLocalizations>();
+  }
+}
+
+std::string Translations::resolve(const std::string& storedCode, const std::string& desktop) const {
+  if (storedCode != "system") return speaks(storedCode) ? storedCode : "en";
+  const auto code = languageCodeOf(desktop);
+  return speaks(code) ? code : "en";
 }
 
 std::string desktopLocale() {

@@ -65,10 +65,12 @@ async::Task<void> DesktopShell::onWindowClose() {
   _destroy();
 }
 
-void DesktopShell::setTrackingEntry(const std::string& label, std::function<void()> onChoose) {
+void DesktopShell::setTrackingEntry(const std::string& label, const std::string& quitLabel,
+                                    std::function<void()> onChoose) {
   _onTrackingEntry = std::move(onChoose);
-  if (label == _trackingLabel) return;
+  if (label == _trackingLabel && quitLabel == _quitLabel) return;
   _trackingLabel = label;
+  _quitLabel = quitLabel;
   _publishMenu();
 }
 
@@ -86,7 +88,7 @@ void DesktopShell::_publishMenu() {
   std::vector<platform::TrayMenuItem> items{{"show", "Vimo-vimo", false}};
   if (!_trackingLabel.empty()) items.push_back({"tracking", _trackingLabel, false});
   items.push_back({"", "", true});
-  items.push_back({"quit", "Quit", false});
+  items.push_back({"quit", _quitLabel, false});
   _tray->setMenu(std::move(items));
 }
 

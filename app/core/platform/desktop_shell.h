@@ -30,10 +30,11 @@ class DesktopShell {
   async::Task<void> init();
   async::Task<void> onWindowClose();
 
-  // The tray's tracking entry, set once the screens exist: placed above
-  // "Quit", and `onChoose` runs when it is picked. An unchanged label leaves
-  // the menu as it is.
-  void setTrackingEntry(const std::string& label, std::function<void()> onChoose);
+  // The tray's tracking entry and the "Quit" entry's words, set once the
+  // screens exist: the tracking entry is placed above "Quit", and `onChoose`
+  // runs when it is picked. Unchanged labels leave the menu as it is.
+  void setTrackingEntry(const std::string& label, const std::string& quitLabel,
+                        std::function<void()> onChoose);
   void setToolTip(const std::string& text);
   // As the tray's "Quit": the window goes and the program ends.
   void quit() { _destroy(); }
@@ -48,6 +49,7 @@ class DesktopShell {
   std::shared_ptr<platform::TrayIcon> _tray;
   std::filesystem::path _logo;
   std::string _trackingLabel;
+  std::string _quitLabel = "Quit";
   std::function<void()> _onTrackingEntry;
 };
 

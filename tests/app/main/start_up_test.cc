@@ -33,6 +33,7 @@ class StartUpTest : public ::testing::Test {
     options.autostartService = std::make_shared<LaunchAtStartupAutostartService>(
         [this] { return home.root(); }, [] { return std::filesystem::path("/usr/bin/vimo"); });
     options.platform.messenger = &messengers.appSide();
+    options.platform.localeFolder = VIMO_TEST_LOCALE_DIR;
     options.platform.notifications = notifications;
     options.platform.databasePath = [this] { return home.root() / "db" / "vimovimo.sqlite"; };
     async::runUntilComplete(startUp(app, options));
@@ -78,12 +79,12 @@ TEST_F(StartUpTest, LaterStartsWriteNothingAndKeepTheUsersLoginEntry) {
 
 TEST_F(StartUpTest, SwitchingTheLanguageRebuildsTheScreenInIt) {
   auto app = start();
-  EXPECT_FALSE(app->root->texts().isFrench());
+  EXPECT_EQ(app->root->texts().localeName(), "en");
   app->root->setLanguage("fr");
-  EXPECT_TRUE(app->root->texts().isFrench());
+  EXPECT_EQ(app->root->texts().localeName(), "fr");
   EXPECT_EQ(app->root->texts().startTracking(), "Démarrer le suivi");
   app->root->setLanguage("en");
-  EXPECT_FALSE(app->root->texts().isFrench());
+  EXPECT_EQ(app->root->texts().localeName(), "en");
 }
 
 TEST_F(StartUpTest, ScreenControllersAreBuiltLongAfterWiringAndTheSettingsSwitchTheLanguage) {
@@ -94,8 +95,8 @@ TEST_F(StartUpTest, ScreenControllersAreBuiltLongAfterWiringAndTheSettingsSwitch
   EXPECT_TRUE(app->container->find<StatsController>());
   EXPECT_TRUE(app->container->find<ProjectsController>());
   async::runUntilComplete(settings->setLanguage("fr"));
-  for (int i = 0; i < 50 && !app->root->texts().isFrench(); ++i) async::pumpMainLoop(1);
-  EXPECT_TRUE(app->root->texts().isFrench());
+  for (int i = 0; i < 50 && app->root->texts().localeName() != "fr"; ++i) async::pumpMainLoop(1);
+  EXPECT_EQ(app->root->texts().localeName(), "fr");
   app->container->popRoute(route);
 }
 

@@ -34,7 +34,7 @@ DataActions::DataActions(std::shared_ptr<DataManagementController> controller,
       {texts.backupLabel(), &DataManagementController::backup},
       {texts.restoreLabel(), &DataManagementController::restore}};
   // Messages use the texts of the language the panel was built in.
-  std::shared_ptr<const AppLocalizations> own = lookupAppLocalizations(texts.localeName());
+  auto own = std::make_shared<const AppLocalizations>(texts);
   for (const auto& [label, operation] : buttons) {
     auto* button = Gtk::manage(new Gtk::Button(label));
     button->get_style_context()->add_class("primary-dark");

@@ -4,7 +4,8 @@ namespace vimo {
 
 ProjectBoardPage::ProjectBoardPage(std::shared_ptr<ProjectBoardController> controller,
                                    const AppLocalizations& texts, std::function<void()> onBack)
-    : _header(texts.boardTitle(), std::move(onBack)), _add(Icon::add, texts.projectNameHint()) {
+    : _header(texts.boardTitle(), texts.back(), std::move(onBack)),
+      _add(Icon::add, texts.projectNameHint()) {
   _root.get_style_context()->add_class("vimo-root");
   auto* column = screenColumn(640, 12);
   _header.addAtEnd(_add.widget());

@@ -54,8 +54,8 @@ class ElapsedText final : public View {
 class PlayButton final : public View {
  public:
   PlayButton(TrackingController& tracking, std::function<bool()> active,
-             std::function<void()> action, const AppLocalizations& texts)
-      : _active(std::move(active)), _texts(texts) {
+             std::function<void()> action, const AppLocalizations& texts, std::string name)
+      : _active(std::move(active)), _texts(texts), _name(std::move(name)) {
     _button.set_relief(Gtk::RELIEF_NONE);
     _button.get_style_context()->add_class("play-button");
     _circle.set_size_request(30, 30);
@@ -84,9 +84,10 @@ class PlayButton final : public View {
     _button.signal_clicked().connect(std::move(action));
     auto update = [this] {
       _isActive = _active();
-      const auto tip = _isActive ? _texts.stop() : _texts.startTracking();
-      _button.set_tooltip_text(tip);
-      _button.get_accessible()->set_name(tip);
+      _button.set_tooltip_text(_isActive ? _texts.stop() : _texts.startTracking());
+      // Every row has one: the name says which row's timer it is.
+      _button.get_accessible()->set_name(_isActive ? _texts.stopTimerFor(_name)
+                                                   : _texts.startTimerFor(_name));
       _circle.queue_draw();
     };
     update();
@@ -101,6 +102,7 @@ class PlayButton final : public View {
  private:
   std::function<bool()> _active;
   const AppLocalizations& _texts;
+  std::string _name;
   bool _isActive = false;
   Gtk::Button _button;
   Gtk::DrawingArea _circle;
@@ -115,34 +117,34 @@ class MoreMenu final : public View {
     std::function<void()> action;
   };
 
-  explicit MoreMenu(std::vector<Entry> entries) {
+  MoreMenu(const std::string& name, std::vector<Entry> entries) {
     _button.button().set_has_tooltip(false);
+    _button.setAccessibleName(name);
     for (auto& entry : entries) {
       auto* item = Gtk::manage(new Gtk::MenuItem(entry.label));
       item->signal_activate().connect(entry.action);
       _menu.append(*item);
     }
     _menu.show_all();
-    _menu.attach_to_widget(_button.widget());
-    _button.signal_clicked().connect([this] {
-      _menu.popup_at_widget(&_button.widget(), Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST,
-                            nullptr);
-    });
   }
   Gtk::Widget& widget() override { return _button.widget(); }
 
  private:
-  IconButton _button{Icon::moreVertical, ""};
-  Gtk::Menu _menu;
+  Gtk::Menu _menu;  // first: the button below holds it
+  IconButton _button{Icon::moreVertical, "", 18, &_menu};
 };
 
 class TaskRow final : public View {
  public:
   TaskRow(const std::shared_ptr<ProjectBoardController>& board, const Task& task,
-          const AppLocalizations& texts)
+          const std::string& projectName, const AppLocalizations& texts)
       : _arrow(Icon::subItem, "", 14) {
     _arrow.button().set_sensitive(false);
     _arrow.button().set_has_tooltip(false);
+    // A mark, not a control: it says whose task this is and never takes focus.
+    _arrow.button().set_can_focus(false);
+    _arrow.button().get_accessible()->set_role(Atk::ROLE_ICON);
+    _arrow.setAccessibleName(texts.taskOf(projectName));
     _name.set_text(task.name);
     _name.set_xalign(0);
     _name.set_hexpand(true);
@@ -164,14 +166,16 @@ class TaskRow final : public View {
           [board, projectId, taskId] {
             async::startWithoutWaiting(board->playTask(projectId, taskId), "playing a task");
           },
-          texts);
+          texts, task.name);
       _row.pack_start(_time->widget(), false, false);
       _row.pack_start(_play->widget(), false, false);
     }
-    _menu = std::make_unique<MoreMenu>(std::vector<MoreMenu::Entry>{
-        {texts.deleteEntry(), [board, task] {
-           async::startWithoutWaiting(board->deleteTask(task), "deleting a task");
-         }}});
+    _menu = std::make_unique<MoreMenu>(
+        texts.moreActions(task.name),
+        std::vector<MoreMenu::Entry>{{texts.deleteEntry(), [board, task] {
+                                        async::startWithoutWaiting(board->deleteTask(task),
+                                                                   "deleting a task");
+                                      }}});
     _row.pack_start(_menu->widget(), false, false);
   }
   Gtk::Widget& widget() override { return _row; }
@@ -192,9 +196,14 @@ class ProjectCard final : public View {
       : _expanded(expanded), _chevron(expanded ? Icon::chevronDown : Icon::chevronRight, "", 16) {
     _card.get_style_context()->add_class("project-card");
     _chevron.button().set_has_tooltip(false);
-    _chevron.signal_clicked().connect([this] {
-      _expanded = !_expanded;
+    auto showExpanded = [this, &texts, name = project.name] {
       _chevron.setIcon(_expanded ? Icon::chevronDown : Icon::chevronRight);
+      _chevron.setAccessibleName(_expanded ? texts.hideTasks(name) : texts.showTasks(name));
+    };
+    showExpanded();
+    _chevron.signal_clicked().connect([this, showExpanded] {
+      _expanded = !_expanded;
+      showExpanded();
       _taskArea.set_visible(_expanded);
     });
     _name.set_text(project.name);
@@ -214,27 +223,29 @@ class ProjectCard final : public View {
       _play = std::make_unique<PlayButton>(
           tracking, [&tracking, id] { return tracking.isTrackingTarget(id, std::nullopt); },
           [board, id] { async::startWithoutWaiting(board->playProject(id), "playing a project"); },
-          texts);
+          texts, project.name);
       _header.pack_start(_time->widget(), false, false);
       _header.pack_start(_play->widget(), false, false);
     }
-    _menu = std::make_unique<MoreMenu>(std::vector<MoreMenu::Entry>{
-        {texts.addTask(),
-         [this, board, project, &texts] {
-           if (!project.id) return;
-           const auto id = *project.id;
-           async::startWithoutWaiting(
-               showSingleFieldDialog(
-                   windowOf(_card),
-                   {texts.addTask(), texts.taskNameHint(), texts.add(), texts.cancel()},
-                   [board, id](std::string name) {
-                     return board->createTask(id, std::move(name));
-                   }),
-               "adding a task");
-         }},
-        {texts.deleteEntry(), [board, project] {
-           async::startWithoutWaiting(board->deleteProject(project), "deleting a project");
-         }}});
+    _menu = std::make_unique<MoreMenu>(
+        texts.moreActions(project.name),
+        std::vector<MoreMenu::Entry>{
+            {texts.addTask(),
+             [this, board, project, &texts] {
+               if (!project.id) return;
+               const auto id = *project.id;
+               async::startWithoutWaiting(
+                   showSingleFieldDialog(
+                       windowOf(_card),
+                       {texts.addTask(), texts.taskNameHint(), texts.add(), texts.cancel()},
+                       [board, id](std::string name) {
+                         return board->createTask(id, std::move(name));
+                       }),
+                   "adding a task");
+             }},
+            {texts.deleteEntry(), [board, project] {
+               async::startWithoutWaiting(board->deleteProject(project), "deleting a project");
+             }}});
     _header.pack_start(_menu->widget(), false, false);
     _card.pack_start(_header, false, false);
 
@@ -246,7 +257,8 @@ class ProjectCard final : public View {
       none->view.get_style_context()->add_class("body-medium");
       _rows.push_back(std::move(none));
     } else {
-      for (const auto& task : tasks) _rows.push_back(std::make_unique<TaskRow>(board, task, texts));
+      for (const auto& task : tasks)
+        _rows.push_back(std::make_unique<TaskRow>(board, task, project.name, texts));
     }
     for (auto& row : _rows) _taskArea.pack_start(row->widget(), false, false);
     _card.pack_start(_taskArea, false, false);

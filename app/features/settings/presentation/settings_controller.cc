@@ -112,12 +112,12 @@ async::Task<void> SettingsController::setLanguage(std::string code) {
   if (_effects.language) _effects.language(code);
 }
 
-std::string goalText(Duration goal, bool french) {
+std::string goalText(Duration goal, const AppLocalizations& texts) {
   const auto total = std::chrono::duration_cast<std::chrono::minutes>(goal).count();
-  if (total <= 0) return french ? "Aucun" : "None";
+  if (total <= 0) return texts.noGoal();
   const auto hours = total / 60;
   const auto rest = total % 60;
-  if (hours == 0) return std::to_string(rest) + " min";
+  if (hours == 0) return texts.minutesValue(rest);
   return std::to_string(hours) + "h" + (rest >= 1 ? " " + std::to_string(rest) : "");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/core/di/container.h"
+#include "app/core/l10n/app_localizations.h"
 #include "app/core/state/observable.h"
 #include "app/features/settings/domain/autostart_service.h"
 #include "app/features/settings/domain/settings_repository.h"
@@ -61,6 +62,6 @@ class SettingsController : public di::Lifecycle,
 };
 
 // "None", "45 min", "1h", "1h 30".
-std::string goalText(Duration goal, bool french);
+std::string goalText(Duration goal, const AppLocalizations& texts);
 
 }  // namespace vimo

@@ -2,20 +2,27 @@
 
 #include <gtkmm/button.h>
 #include <gtkmm/menu.h>
+#include <gtkmm/menubutton.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/switch.h>
 
+#include <array>
+
 #include "app/core/async/fire_and_forget.h"
+#include "app/core/components/segmented_choice.h"
 #include "app/core/components/view.h"
 
 namespace vimo {
 namespace {
 
-std::string wholeMinutes(Duration d) {
-  return std::to_string(std::chrono::duration_cast<std::chrono::minutes>(d).count()) + " min";
+std::function<std::string(Duration)> wholeMinutes(const AppLocalizations& texts) {
+  return [&texts](Duration d) {
+    return texts.minutesValue(std::chrono::duration_cast<std::chrono::minutes>(d).count());
+  };
 }
 
-// A rounded card: label on the left, control on the right.
+// A rounded card: label on the left, control on the right. The label names
+// the control for screen readers, as a visible label beside a field does.
 std::unique_ptr<Gtk::Box> tile(const std::string& label, Gtk::Widget& control) {
   auto row = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
   row->get_style_context()->add_class("project-card");
@@ -23,6 +30,10 @@ std::unique_ptr<Gtk::Box> tile(const std::string& label, Gtk::Widget& control) {
   text->set_xalign(0);
   text->set_line_wrap(true);
   text->get_style_context()->add_class("body-large");
+  text->set_mnemonic_widget(control);
+  if (auto accessible = control.get_accessible()) {
+    if (accessible->get_name().empty()) accessible->set_name(label);
+  }
   row->pack_start(*text, true, true);
   row->pack_start(control, false, false);
   return row;
@@ -30,10 +41,16 @@ std::unique_ptr<Gtk::Box> tile(const std::string& label, Gtk::Widget& control) {
 
 class Stepper final : public View {
  public:
-  Stepper(Observable<Duration>& value, Duration step, std::function<std::string(Duration)> format,
+  Stepper(const std::string& rowLabel, const AppLocalizations& texts, Observable<Duration>& value,
+          Duration step, std::function<std::string(Duration)> format,
           std::function<async::Task<void>(Duration)> setter)
       : _minus("−"), _plus("+") {
-    _value.set_size_request(72, -1);
+    // The signs alone say nothing to a screen reader.
+    _minus.get_accessible()->set_name(texts.decrease(rowLabel));
+    _plus.get_accessible()->set_name(texts.increase(rowLabel));
+    _minus.set_tooltip_text(texts.decrease(rowLabel));
+    _plus.set_tooltip_text(texts.increase(rowLabel));
+    _value.set_width_chars(7);
     _value.get_style_context()->add_class("title-medium");
     _box.pack_start(_minus, false, false);
     _box.pack_start(_value, false, false);
@@ -84,21 +101,23 @@ class FlagSwitch final : public View {
 SettingsPage::SettingsPage(
     std::shared_ptr<SettingsController> controller, const AppLocalizations& texts,
     std::function<void()> onBack,
-    std::function<std::unique_ptr<View>(const AppLocalizations&)> dataActions)
+    std::function<std::unique_ptr<View>(const AppLocalizations&)> dataActions,
+    std::vector<std::pair<std::string, std::string>> languageNames)
     : _controller(std::move(controller)),
       _texts(texts),
-      _top(texts.settingsTitle(), std::move(onBack)) {
+      _top(texts.settingsTitle(), texts.back(), std::move(onBack)) {
   _root.get_style_context()->add_class("vimo-root");
   auto& c = *_controller;
   auto* column = screenColumn(560, 12);
   column->set_margin_bottom(16);
 
-  // Language: the current language's name, and a menu of the three.
-  auto language = std::make_unique<Gtk::Button>();
+  // Language: the current language's name, and a menu of "System" and every
+  // language the program has texts for, each in its own name.
+  auto language = std::make_unique<Gtk::MenuButton>();
   auto* languageButton = language.get();
   auto* menu = Gtk::manage(new Gtk::Menu());
-  const std::vector<std::pair<std::string, std::string>> languages = {
-      {"system", texts.systemLanguage()}, {"fr", "Français"}, {"en", "English"}};
+  std::vector<std::pair<std::string, std::string>> languages = {{"system", texts.systemLanguage()}};
+  languages.insert(languages.end(), languageNames.begin(), languageNames.end());
   for (const auto& [code, name] : languages) {
     auto* item = Gtk::manage(new Gtk::MenuItem(name));
     item->signal_activate().connect([this, code = code] {
@@ -107,11 +126,9 @@ SettingsPage::SettingsPage(
     menu->append(*item);
   }
   menu->show_all();
-  menu->attach_to_widget(*languageButton);
-  languageButton->signal_clicked().connect([menu, languageButton] {
-    menu->popup_at_widget(languageButton, Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST,
-                          nullptr);
-  });
+  // A menu button hands its menu to screen readers as its child.
+  languageButton->set_popup(*menu);
+  languageButton->set_direction(Gtk::ARROW_DOWN);
   auto showLanguage = [languageButton, languages](const std::string& code) {
     std::string label = languages[0].second;
     for (const auto& [c2, name] : languages) {
@@ -123,11 +140,12 @@ SettingsPage::SettingsPage(
   _subscriptions.push_back(c.language.subscribe(showLanguage));
 
   auto self = _controller;
-  auto idle = std::make_unique<Stepper>(c.idleThreshold, minutes(1), wholeMinutes,
+  auto idle = std::make_unique<Stepper>(texts.idlePauseAfter(), texts, c.idleThreshold, minutes(1),
+                                        wholeMinutes(texts),
                                         [self](Duration d) { return self->setIdleThreshold(d); });
-  const bool french = texts.isFrench();
   auto goal = std::make_unique<Stepper>(
-      c.dailyGoal, minutes(30), [french](Duration d) { return goalText(d, french); },
+      texts.dailyGoalLabel(), texts, c.dailyGoal, minutes(30),
+      [&texts](Duration d) { return goalText(d, texts); },
       [self](Duration d) { return self->setDailyGoal(d); });
   auto login =
       std::make_unique<FlagSwitch>(c.autostart, [self](bool on) { return self->setAutostart(on); });
@@ -142,7 +160,7 @@ SettingsPage::SettingsPage(
       {texts.idlePauseAfter(), &idle->widget()},
       {texts.dailyGoalLabel(), &goal->widget()},
       {texts.launchAtLogin(), &login->widget()},
-      {texts.closeToMenuBar(), &tray->widget()},
+      {texts.closeToTray(), &tray->widget()},
       {texts.globalShortcut(), &hotkey->widget()},
       {texts.weeklySummaryNotification(), &weekly->widget()}};
   for (const auto& [label, control] : rows) {
@@ -165,27 +183,17 @@ SettingsPage::SettingsPage(
   _rows.pack_start(*section, false, false);
   _owned.push_back(std::move(section));
 
-  auto modes = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
-  modes->set_homogeneous(true);
-  const std::vector<std::pair<ReminderMode, std::string>> modeNames = {
-      {ReminderMode::off, texts.reminderOff()},
-      {ReminderMode::eyeRest, "20-20-20"},
-      {ReminderMode::pomodoro, "Pomodoro"}};
-  std::vector<Gtk::Button*> modeButtons;
-  for (const auto& [mode, name] : modeNames) {
-    auto* b = Gtk::manage(new Gtk::Button(name));
-    b->signal_clicked().connect([self, mode = mode] {
-      async::startWithoutWaiting(self->setReminderMode(mode), "the reminder mode");
-    });
-    modes->pack_start(*b, true, true);
-    modeButtons.push_back(b);
-  }
-  auto showMode = [modeButtons, modeNames](ReminderMode current) {
-    for (std::size_t i = 0; i < modeButtons.size(); ++i) {
-      auto style = modeButtons[i]->get_style_context();
-      const bool on = modeNames[i].first == current;
-      style->remove_class(on ? "primary-dark" : "primary-light");
-      style->add_class(on ? "primary-light" : "primary-dark");
+  static constexpr std::array<ReminderMode, 3> kModes = {ReminderMode::off, ReminderMode::eyeRest,
+                                                         ReminderMode::pomodoro};
+  auto modes = std::make_unique<SegmentedChoice>(
+      texts.breakReminder(),
+      std::vector<std::string>{texts.reminderOff(), texts.eyeRestMode(), texts.pomodoroMode()},
+      [self](std::size_t i) {
+        async::startWithoutWaiting(self->setReminderMode(kModes.at(i)), "the reminder mode");
+      });
+  auto showMode = [m = modes.get()](ReminderMode current) {
+    for (std::size_t i = 0; i < kModes.size(); ++i) {
+      if (kModes.at(i) == current) m->select(i);
     }
   };
   showMode(c.reminderMode.get());
@@ -193,8 +201,8 @@ SettingsPage::SettingsPage(
     showMode(m);
     showReminderDetails();
   }));
-  _rows.pack_start(*modes, false, false);
-  _owned.push_back(std::move(modes));
+  _rows.pack_start(modes->widget(), false, false);
+  _controls.push_back(std::move(modes));
   _rows.pack_start(_reminderDetails, false, false);
 
   auto data = std::make_unique<Gtk::Label>(Glib::ustring(texts.dataSection()).uppercase());
@@ -231,7 +239,10 @@ void SettingsPage::showReminderDetails() {
     _reminderDetails.pack_start(*label, false, false);
     _details.push_back(std::move(label));
   };
-  auto stepperRow = [this](const std::string& label, std::unique_ptr<View> stepper) {
+  auto stepperRow = [this](const std::string& label, Observable<Duration>& value, Duration step,
+                           std::function<async::Task<void>(Duration)> setter) {
+    auto stepper = std::make_unique<Stepper>(label, _texts, value, step, wholeMinutes(_texts),
+                                             std::move(setter));
     auto row = tile(label, stepper->widget());
     _reminderDetails.pack_start(*row, false, false);
     _detailControls.push_back(std::move(stepper));
@@ -242,21 +253,15 @@ void SettingsPage::showReminderDetails() {
       break;
     case ReminderMode::eyeRest:
       hint(_texts.eyeRestHint());
-      stepperRow(
-          _texts.reminderInterval(),
-          std::make_unique<Stepper>(_controller->eyeRestInterval, minutes(1), wholeMinutes,
-                                    [self](Duration d) { return self->setEyeRestInterval(d); }));
+      stepperRow(_texts.reminderInterval(), _controller->eyeRestInterval, minutes(1),
+                 [self](Duration d) { return self->setEyeRestInterval(d); });
       break;
     case ReminderMode::pomodoro:
       hint(_texts.pomodoroHint());
-      stepperRow(
-          _texts.pomodoroWorkLabel(),
-          std::make_unique<Stepper>(_controller->pomodoroWork, minutes(5), wholeMinutes,
-                                    [self](Duration d) { return self->setPomodoroWork(d); }));
-      stepperRow(
-          _texts.pomodoroBreakLabel(),
-          std::make_unique<Stepper>(_controller->pomodoroBreak, minutes(1), wholeMinutes,
-                                    [self](Duration d) { return self->setPomodoroBreak(d); }));
+      stepperRow(_texts.pomodoroWorkLabel(), _controller->pomodoroWork, minutes(5),
+                 [self](Duration d) { return self->setPomodoroWork(d); });
+      stepperRow(_texts.pomodoroBreakLabel(), _controller->pomodoroBreak, minutes(1),
+                 [self](Duration d) { return self->setPomodoroBreak(d); });
       break;
   }
   _reminderDetails.show_all();

@@ -21,7 +21,9 @@ class SettingsPage final : public View {
   // `dataActions` builds the data panel below the "Data" heading.
   SettingsPage(std::shared_ptr<SettingsController> controller, const AppLocalizations& texts,
                std::function<void()> onBack,
-               std::function<std::unique_ptr<View>(const AppLocalizations&)> dataActions = {});
+               std::function<std::unique_ptr<View>(const AppLocalizations&)> dataActions = {},
+               std::vector<std::pair<std::string, std::string>> languageNames = {
+                   {"en", "English"}});
   Gtk::Widget& widget() override { return _root; }
 
  private:

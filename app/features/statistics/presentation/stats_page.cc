@@ -7,6 +7,10 @@
 #include "app/features/statistics/presentation/stats_labels.h"
 
 namespace vimo {
+namespace {
+constexpr std::array<StatsPeriod, 3> kPeriods = {StatsPeriod::day, StatsPeriod::week,
+                                                 StatsPeriod::month};
+}  // namespace
 
 StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
                      std::shared_ptr<ProjectsController> projects, const AppLocalizations& texts,
@@ -14,9 +18,11 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
     : _controller(std::move(controller)),
       _projects(std::move(projects)),
       _texts(texts),
-      _top(texts.statisticsTitle(), std::move(onBack)),
-      _previous(Icon::back, "Previous"),
-      _next(Icon::chevronRight, "Next"),
+      _top(texts.statisticsTitle(), texts.back(), std::move(onBack)),
+      _segments(texts.period(), {texts.periodDay(), texts.periodWeek(), texts.periodMonth()},
+                [this](std::size_t i) { _controller->setPeriod(kPeriods.at(i)); }),
+      _previous(Icon::back, texts.previousPeriod()),
+      _next(Icon::chevronRight, texts.nextPeriod()),
       _chart(texts.localeName()),
       _empty(texts.noActivity()) {
   _root.get_style_context()->add_class("vimo-root");
@@ -24,23 +30,11 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   column->set_margin_bottom(16);
 
   _filter.get_style_context()->add_class("icon-button");
-  _filter.signal_clicked().connect([this] {
-    _filterMenu.popup_at_widget(&_filter, Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST,
-                                nullptr);
-  });
-  _filterMenu.attach_to_widget(_filter);
+  // A menu button hands its menu to screen readers as its child.
+  _filter.set_popup(_filterMenu);
+  _filter.set_direction(Gtk::ARROW_DOWN);
+  _filter.set_tooltip_text(texts.projectFilter());
   _top.addAtEnd(_filter);
-
-  const std::array<std::string, 3> names = {texts.periodDay(), texts.periodWeek(),
-                                            texts.periodMonth()};
-  const std::array<StatsPeriod, 3> periods = {StatsPeriod::day, StatsPeriod::week,
-                                              StatsPeriod::month};
-  _segments.set_homogeneous(true);
-  for (std::size_t i = 0; i < 3; ++i) {
-    _segment[i].set_label(names[i]);
-    _segment[i].signal_clicked().connect([this, p = periods[i]] { _controller->setPeriod(p); });
-    _segments.pack_start(_segment[i], true, true);
-  }
 
   _range.get_style_context()->add_class("title-medium");
   _range.set_hexpand(true);
@@ -83,7 +77,7 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   });
 
   column->pack_start(_top.widget(), false, false);
-  column->pack_start(_segments, false, false);
+  column->pack_start(_segments.widget(), false, false);
   column->pack_start(_nav, false, false);
   column->pack_start(_body, true, true);
   column->pack_start(_heatmapScroller, false, false);
@@ -107,13 +101,8 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
 }
 
 void StatsPage::showPeriod() {
-  const std::array<StatsPeriod, 3> periods = {StatsPeriod::day, StatsPeriod::week,
-                                              StatsPeriod::month};
-  for (std::size_t i = 0; i < 3; ++i) {
-    auto style = _segment[i].get_style_context();
-    const bool selected = periods[i] == _controller->period.get();
-    style->remove_class(selected ? "primary-dark" : "primary-light");
-    style->add_class(selected ? "primary-light" : "primary-dark");
+  for (std::size_t i = 0; i < kPeriods.size(); ++i) {
+    if (kPeriods.at(i) == _controller->period.get()) _segments.select(i);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/menu.h>
+#include <gtkmm/menubutton.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/spinner.h>
 #include <gtkmm/stack.h>
@@ -14,6 +15,7 @@
 
 #include "app/core/components/icon_button.h"
 #include "app/core/components/screen_top_bar.h"
+#include "app/core/components/segmented_choice.h"
 #include "app/core/components/view.h"
 #include "app/core/l10n/app_localizations.h"
 #include "app/features/projects/presentation/project_board_controller.h"
@@ -40,10 +42,9 @@ class StatsPage final : public View {
   const AppLocalizations& _texts;
   Gtk::Box _root{Gtk::ORIENTATION_VERTICAL};
   ScreenTopBar _top;
-  Gtk::Button _filter;
+  Gtk::MenuButton _filter;
   Gtk::Menu _filterMenu;
-  Gtk::Box _segments{Gtk::ORIENTATION_HORIZONTAL, 4};
-  std::array<Gtk::Button, 3> _segment;
+  SegmentedChoice _segments;
   Gtk::Box _nav{Gtk::ORIENTATION_HORIZONTAL, 8};
   IconButton _previous;
   Gtk::Label _range;

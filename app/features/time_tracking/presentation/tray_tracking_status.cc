@@ -16,31 +16,32 @@ TrayTrackingStatus::TrayTrackingStatus(DesktopShell& shell,
 
 void TrayTrackingStatus::refresh() { _follow(_tracking->status.get()); }
 
-std::string TrayTrackingStatus::toolTip(TrackingStatus status, Duration active) {
-  // The status words are the main screen's, the same in every language.
+std::string TrayTrackingStatus::toolTip(const AppLocalizations& texts, TrackingStatus status,
+                                        Duration active) {
+  // The status words are the main screen's.
   switch (status) {
     case TrackingStatus::running:
-      return "Vimo-vimo — REC " + formatHms(active);
+      return texts.cardTitle() + " — " + texts.statusRunning() + " " + formatHms(active);
     case TrackingStatus::paused:
-      return "Vimo-vimo — PAUSE " + formatHms(active);
+      return texts.cardTitle() + " — " + texts.statusPaused() + " " + formatHms(active);
     case TrackingStatus::stopped:
       break;
   }
-  return "Vimo-vimo — IDLE";
+  return texts.cardTitle() + " — " + texts.statusStopped();
 }
 
 void TrayTrackingStatus::_follow(TrackingStatus status) {
   const auto& texts = _texts();
   auto tracking = _tracking;
   _shell.setTrackingEntry(
-      status == TrackingStatus::stopped ? texts.startTracking() : texts.stop(),
+      status == TrackingStatus::stopped ? texts.startTracking() : texts.stop(), texts.quit(),
       [tracking] { async::startWithoutWaiting(tracking->toggle(), "the tray's tracking entry"); });
-  _shell.setToolTip(toolTip(status, _tracking->elapsed.get()));
+  _shell.setToolTip(toolTip(texts, status, _tracking->elapsed.get()));
   if (status != TrackingStatus::running) {
     _minutes.reset();
   } else if (!_minutes) {
     _minutes = _timers.periodic(kRunningRefresh, [this] {
-      _shell.setToolTip(toolTip(_tracking->status.get(), _tracking->elapsed.get()));
+      _shell.setToolTip(toolTip(_texts(), _tracking->status.get(), _tracking->elapsed.get()));
     });
   }
 }

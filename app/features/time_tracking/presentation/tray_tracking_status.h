@@ -26,7 +26,8 @@ class TrayTrackingStatus {
   // Writes the entry and the tooltip again, as after a language switch.
   void refresh();
 
-  [[nodiscard]] static std::string toolTip(TrackingStatus status, Duration active);
+  [[nodiscard]] static std::string toolTip(const AppLocalizations& texts, TrackingStatus status,
+                                           Duration active);
 
  private:
   void _follow(TrackingStatus status);

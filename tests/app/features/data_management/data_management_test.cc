@@ -1,13 +1,14 @@
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
-#include "app/features/data_management/presentation/data_management_controller.h"
+#include "app//features/data_management/presentation/data_management_controller.h"
 #include "app/features/data_management/presentation/tracking_restore_hooks.h"
 #include "app/features/projects/data/project_repositories_impl.h"
 #include "app/features/time_tracking/data/session_repository_impl.h"
 #include "tests/fakes/fake_time.h"
 #include "tests/fakes/fault_injecting_file_system.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/texts.h"
 #include "tests/support/tracking_controller_factory.h"
 
 namespace vimo {
@@ -290,8 +291,8 @@ TEST_F(DataManagementTest, AfterARestoreTheMessageOffersToRestartNow) {
   dialogs->path = backup.string();
   ASSERT_EQ(await(controller->backup()), DataOpResult::success);
   for (const bool french : {false, true}) {
-    AppLocalizationsEn en;
-    AppLocalizationsFr fr;
+    const AppLocalizations en = englishTexts();
+    const AppLocalizations fr = frenchTexts();
     const AppLocalizations& texts = french ? static_cast<const AppLocalizations&>(fr) : en;
     std::string shown;
     std::optional<MessageAction> offered;
@@ -324,8 +325,8 @@ TEST_F(DataManagementTest, AfterARestoreTheMessageOffersToRestartNow) {
 }
 
 TEST(DataActionsTest, EachOutcomeHasItsMessageInBothLanguages) {
-  AppLocalizationsEn en;
-  AppLocalizationsFr fr;
+  const AppLocalizations en = englishTexts();
+  const AppLocalizations fr = frenchTexts();
   EXPECT_EQ(DataActions::messageOf(DataOpResult::success, en), "Done");
   EXPECT_EQ(DataActions::messageOf(DataOpResult::restartNeeded, en),
             "Restored — restart the app to load it");

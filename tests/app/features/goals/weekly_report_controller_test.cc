@@ -1,4 +1,4 @@
-#include "app/features/goals/presentation/weekly_report_controller.h"
+#include "app//features/goals/presentation/weekly_report_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "tests/fakes/fake_local_notification.h"
 #include "tests/fakes/fake_time.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/texts.h"
 
 namespace vimo {
 namespace {
@@ -48,8 +49,8 @@ class WeeklyReportTest : public testing::DatabaseFixture {
   std::shared_ptr<SharedPrefsSettingsRepository> settings;
   std::shared_ptr<testing::FakeLocalNotification> notifications =
       std::make_shared<testing::FakeLocalNotification>();
-  AppLocalizationsEn en;
-  AppLocalizationsFr fr;
+  const AppLocalizations en = englishTexts();
+  const AppLocalizations fr = frenchTexts();
 };
 
 TEST_F(WeeklyReportTest, SummarisesThePreviousWeekOncePerWeek) {
@@ -85,7 +86,7 @@ TEST_F(WeeklyReportTest, OffMeansUntouchedAndASundayReportsTheWeekBefore) {
   send(fr);
   ASSERT_EQ(notifications->shown.size(), 1u);
   EXPECT_EQ(notifications->shown[0].first, "Récap de la semaine");
-  EXPECT_EQ(notifications->shown[0].second, "Semaine passée : 01:00:00 sur 1 sessions.");
+  EXPECT_EQ(notifications->shown[0].second, "Semaine passée : 01:00:00 sur 1 session.");
   EXPECT_EQ(WeeklyReportController::markerOf(L::local(2025, 3, 3)), "2025-3-3");
 }
 

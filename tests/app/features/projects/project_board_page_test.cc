@@ -1,4 +1,4 @@
-#include "app/features/projects/presentation/project_board_page.h"
+#include "app//features/projects/presentation/project_board_page.h"
 
 #include <gtest/gtest.h>
 #include <gtkmm/dialog.h>
@@ -13,6 +13,7 @@
 #include "tests/fakes/fake_local_notification.h"
 #include "tests/fakes/fake_time.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/texts.h"
 #include "tests/support/tracking_controller_factory.h"
 #include "tests/support/widget_tree.h"
 
@@ -92,7 +93,7 @@ class ProjectBoardPageTest : public testing::DatabaseFixture {
 };
 
 TEST_F(ProjectBoardPageTest, AddPlayCollapseAndDeleteAsAPersonWould) {
-  AppLocalizationsEn en;
+  const AppLocalizations en = englishTexts();
   show(en);
   EXPECT_TRUE(has(visibleTexts(page->widget()), "No projects yet"));
 
@@ -161,7 +162,7 @@ TEST_F(ProjectBoardPageTest, AddPlayCollapseAndDeleteAsAPersonWould) {
 }
 
 TEST_F(ProjectBoardPageTest, SpeaksFrenchAndIgnoresABlankName) {
-  AppLocalizationsFr fr;
+  const AppLocalizations fr = frenchTexts();
   show(fr);
   EXPECT_TRUE(has(visibleTexts(page->widget()), "Aucun projet"));
   buttonsWithTooltip(page->widget(), "Nom du projet").at(0)->clicked();

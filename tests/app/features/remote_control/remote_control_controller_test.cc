@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/fakes/fake_remote_control.h"
+#include "tests/support/texts.h"
 #include "tests/support/tracking_fixture.h"
 
 namespace vimo {
@@ -55,7 +56,7 @@ class RemoteControlControllerTest : public testing::TrackingFixture {
 
   std::shared_ptr<testing::FakeRemoteControl> remote =
       std::make_shared<testing::FakeRemoteControl>();
-  std::unique_ptr<AppLocalizations> texts = lookupAppLocalizations("en");
+  std::unique_ptr<AppLocalizations> texts = builtTranslations().lookup("en");
   std::shared_ptr<RemoteControlController> controller;
   int quits = 0;
 };
@@ -137,7 +138,7 @@ TEST_F(RemoteControlControllerTest, StartsTheNamedProjectAndTaskAndRefusesNamesI
   EXPECT_EQ(remote->status().project, "Other");
   EXPECT_EQ(remote->status().task, "");
 
-  texts = lookupAppLocalizations("fr");  // guillemets with no-break spaces
+  texts = builtTranslations().lookup("fr");  // guillemets with no-break spaces
   EXPECT_EQ(ask(RemoteCommand::start, "Nulle part"),
             "Aucun projet actif ne s’appelle « Nulle part ».");
 }

@@ -7,6 +7,7 @@
 #include "app/features/settings/data/shared_prefs_settings_repository.h"
 #include "tests/fakes/fake_time.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/texts.h"
 
 namespace vimo {
 namespace {
@@ -51,13 +52,13 @@ TEST_F(SettingsControllerTest, SettersApplyTheirLowerBoundsAndStoreWholeUnits) {
 
   std::vector<std::string> goals;
   runUntilComplete(controller->setDailyGoal(controller->dailyGoal.get() - minutes(30)));
-  goals.push_back(goalText(controller->dailyGoal.get(), false));
+  goals.push_back(goalText(controller->dailyGoal.get(), englishTexts()));
   for (int i = 0; i < 3; ++i) {
     runUntilComplete(controller->setDailyGoal(controller->dailyGoal.get() + minutes(30)));
-    goals.push_back(goalText(controller->dailyGoal.get(), false));
+    goals.push_back(goalText(controller->dailyGoal.get(), englishTexts()));
   }
   EXPECT_EQ(goals, (std::vector<std::string>{"None", "30 min", "1h", "1h 30"}));
-  EXPECT_EQ(goalText(Duration(0), true), "Aucun");
+  EXPECT_EQ(goalText(Duration(0), frenchTexts()), "Aucun");
 
   runUntilComplete(controller->setPomodoroWork(minutes(3) - minutes(5)));
   EXPECT_EQ(controller->pomodoroWork.get(), minutes(1));

@@ -1,4 +1,4 @@
-#include "app/features/statistics/presentation/stats_page.h"
+#include "app//features/statistics/presentation/stats_page.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include "app/features/time_tracking/data/session_repository_impl.h"
 #include "tests/fakes/fake_time.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/texts.h"
 #include "tests/support/widget_tree.h"
 
 namespace vimo {
@@ -65,7 +66,7 @@ TEST_F(StatsPageTest, ReadsTheCardsOfADayAndTheEmptyMessageOfAnother) {
   await(sessions->saveSession({std::nullopt, L::local(2026, 12, 15, 14, 20),
                                L::local(2026, 12, 15, 16), minutes(90), minutes(10), std::nullopt,
                                std::nullopt}));
-  AppLocalizationsEn en;
+  const AppLocalizations en = englishTexts();
   open(en);
   EXPECT_TRUE(has("Tuesday 15 December"));
   EXPECT_TRUE(has("TOTAL"));
@@ -84,7 +85,7 @@ TEST_F(StatsPageTest, ReadsTheCardsOfADayAndTheEmptyMessageOfAnother) {
 }
 
 TEST_F(StatsPageTest, SpeaksFrench) {
-  AppLocalizationsFr fr;
+  const AppLocalizations fr = frenchTexts();
   open(fr);
   EXPECT_TRUE(has("mardi 15 décembre"));
   EXPECT_TRUE(has("PIC"));

@@ -1,4 +1,4 @@
-#include "app/features/time_tracking/presentation/tracker_page.h"
+#include "app//features/time_tracking/presentation/tracker_page.h"
 
 #include <gtest/gtest.h>
 #include <gtkmm/button.h>
@@ -15,6 +15,7 @@
 #include "tests/fakes/fake_local_notification.h"
 #include "tests/fakes/fake_time.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/texts.h"
 #include "tests/support/tracking_controller_factory.h"
 #include "tests/support/widget_tree.h"
 
@@ -97,7 +98,7 @@ class TrackerPageTest : public ::testing::Test {
 };
 
 TEST_F(TrackerPageTest, ShowsEachStateAsAPersonReadsIt) {
-  AppLocalizationsEn en;
+  const AppLocalizations en = englishTexts();
   auto texts = build(en);
   EXPECT_EQ(texts, (std::vector<std::string>{"Vimo-vimo", "00:00:00", "IDLE", "TODAY", "00:00:00",
                                              "Start tracking"}));
@@ -144,7 +145,7 @@ TEST_F(TrackerPageTest, ShowsEachStateAsAPersonReadsIt) {
 }
 
 TEST_F(TrackerPageTest, SpeaksFrenchAndHandsFrenchTextsToTheControllers) {
-  AppLocalizationsFr fr;
+  const AppLocalizations fr = frenchTexts();
   tracking->goal.set(std::chrono::hours(8));
   tracking->todayBase.set(std::chrono::hours(2));
   tracking->status.set(TrackingStatus::paused);
@@ -191,20 +192,16 @@ TEST(LanguageTest, ChoosesTheInterfaceLanguage) {
                         Case{"system", "de_DE.UTF-8", "en"}, Case{"system", "C", "en"},
                         Case{"fr", "de_DE.UTF-8", "fr"}, Case{"en", "fr_FR.UTF-8", "en"},
                         Case{"de", "fr_FR.UTF-8", "en"}}) {
-    EXPECT_EQ(resolveLanguage(c.stored, c.desktop), c.expected) << c.stored << " " << c.desktop;
+    EXPECT_EQ(builtTranslations().resolve(c.stored, c.desktop), c.expected)
+        << c.stored << " " << c.desktop;
   }
-  EXPECT_EQ(lookupAppLocalizations("fr_CA")->weeklyBody("12:30:00", 14),
+  EXPECT_EQ(builtTranslations().lookup("fr_CA")->weeklyBody("12:30:00", 14),
             "Semaine passée : 12:30:00 sur 14 sessions.");
-  EXPECT_EQ(lookupAppLocalizations("en")->weeklyBody("12:30:00", 14),
+  EXPECT_EQ(builtTranslations().lookup("en")->weeklyBody("12:30:00", 14),
             "Last week: 12:30:00 across 14 sessions.");
-  try {
-    lookupAppLocalizations("de");
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_EQ(std::string(e.what()).rfind(
-                  "AppLocalizations.delegate failed to load unsupported locale \"de\". ", 0),
-              0u);
-  }
+  // A language without texts speaks English rather than failing.
+  EXPECT_EQ(builtTranslations().lookup("de")->localeName(), "en");
+  EXPECT_EQ(builtTranslations().languages(), (std::vector<std::string>{"fr", "en"}));
 }
 
 }  // namespace

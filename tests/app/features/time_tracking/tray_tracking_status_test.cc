@@ -5,6 +5,7 @@
 #include "app/core/async/run_until_complete.h"
 #include "app/features/settings/data/shared_prefs_settings_repository.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/support/texts.h"
 #include "tests/support/tracking_fixture.h"
 
 namespace vimo {
@@ -45,7 +46,7 @@ class TrayTrackingStatusTest : public testing::TrackingFixture {
       std::make_shared<testing::FakeWindowManager>();
   std::shared_ptr<testing::FakeTrayIcon> tray = std::make_shared<testing::FakeTrayIcon>();
   std::unique_ptr<DesktopShell> shell;
-  std::unique_ptr<AppLocalizations> texts = lookupAppLocalizations("en");
+  std::unique_ptr<AppLocalizations> texts = builtTranslations().lookup("en");
   std::unique_ptr<TrayTrackingStatus> status;
 };
 
@@ -58,7 +59,7 @@ TEST_F(TrayTrackingStatusTest, TheMenuStartsAndStopsTrackingAndSaysWhichItWillDo
   EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Stop", "-", "Quit"}));
   EXPECT_EQ(tray->toolTip, "Vimo-vimo — REC 00:00:00");
 
-  texts = lookupAppLocalizations("fr");
+  texts = builtTranslations().lookup("fr");
   status->refresh();
   EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Arrêter", "-", "Quit"}))
       << "the window's entry and Quit stay as they are in every language";
@@ -90,11 +91,12 @@ TEST_F(TrayTrackingStatusTest, TheTooltipFollowsRunningTimeOnceAMinuteAtMost) {
 }
 
 TEST(TrayToolTipTest, NamesTheStatusAsTheMainScreenDoes) {
-  EXPECT_EQ(TrayTrackingStatus::toolTip(TrackingStatus::running, seconds(3723)),
+  EXPECT_EQ(TrayTrackingStatus::toolTip(englishTexts(), TrackingStatus::running, seconds(3723)),
             "Vimo-vimo — REC 01:02:03");
-  EXPECT_EQ(TrayTrackingStatus::toolTip(TrackingStatus::paused, seconds(59)),
+  EXPECT_EQ(TrayTrackingStatus::toolTip(englishTexts(), TrackingStatus::paused, seconds(59)),
             "Vimo-vimo — PAUSE 00:00:59");
-  EXPECT_EQ(TrayTrackingStatus::toolTip(TrackingStatus::stopped, seconds(59)), "Vimo-vimo — IDLE");
+  EXPECT_EQ(TrayTrackingStatus::toolTip(englishTexts(), TrackingStatus::stopped, seconds(59)),
+            "Vimo-vimo — IDLE");
 }
 
 }  // namespace
