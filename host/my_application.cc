@@ -113,8 +113,6 @@ static void my_application_activate(GApplication* application) {
 
   vimo_register_plugins(*view, *self->remote);
   vimo_vimo_idle_plugin_register(&view->messenger());
-
-  gtk_widget_grab_focus(GTK_WIDGET(view->gobj()));
 }
 
 static std::vector<std::string> arguments_after_the_name(gchar** arguments) {

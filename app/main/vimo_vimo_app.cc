@@ -1,6 +1,7 @@
 #include "app/main/vimo_vimo_app.h"
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/core/components/window_keys.h"
 #include "app/core/l10n/language_switch.h"
 #include "app/core/platform/app_restarter.h"
 #include "app/core/platform/update_checker.h"
@@ -26,6 +27,7 @@ VimoVimoApp::VimoVimoApp(AppBindings bindings, std::string languageCode, di::Con
   _screens.set_transition_type(Gtk::STACK_TRANSITION_TYPE_CROSSFADE);
   _screens.set_transition_duration(150);
   _root.add(_screens);
+  _root.signal_hierarchy_changed().connect([this](Gtk::Widget*) { listenToWindowKeys(); });
   _messageBox.get_style_context()->add_class("message-bar");
   _messageBox.pack_start(_message, false, false);
   _messageAction.get_style_context()->add_class("primary-dark");
@@ -70,7 +72,33 @@ void VimoVimoApp::showMessage(const std::string& text, std::optional<MessageActi
       3000);
 }
 
+void VimoVimoApp::listenToWindowKeys() {
+  _windowKeys.disconnect();
+  auto* window = dynamic_cast<Gtk::Window*>(_root.get_toplevel());
+  if (window == nullptr) return;
+  // Before the window hands the key to the focused control, so the keys work
+  // wherever the focus is, and even when nothing has it yet.
+  _windowKeys = window->signal_key_press_event().connect(
+      [this](GdkEventKey* event) {
+        switch (windowKeyCommand(event->keyval, event->state)) {
+          case WindowKeyCommand::back:
+            if (_navigator.depth() == 0) return false;
+            close();
+            return true;
+          case WindowKeyCommand::toggleTracking:
+            async::startWithoutWaiting(_container.find<TrackingController>()->toggle(),
+                                       "start/stop from the keyboard");
+            return true;
+          case WindowKeyCommand::none:
+            break;
+        }
+        return false;
+      },
+      false);
+}
+
 VimoVimoApp::~VimoVimoApp() {
+  _windowKeys.disconnect();
   _messageTimeout.disconnect();
   _pendingLanguage.disconnect();
   _pendingClose.disconnect();

@@ -49,6 +49,7 @@ class VimoVimoApp final : public View {
 
  private:
   void buildHome();
+  void listenToWindowKeys();
   // Each language the program speaks, by code, in its own name.
   [[nodiscard]] std::vector<std::pair<std::string, std::string>> languageNames() const;
   // Pushes a screen and remembers how, so a language switch can rebuild it.
@@ -73,6 +74,7 @@ class VimoVimoApp final : public View {
   Gtk::Button _messageAction;
   std::function<void()> _runMessageAction;
   sigc::connection _messageTimeout;
+  sigc::connection _windowKeys;
 };
 
 }  // namespace vimo

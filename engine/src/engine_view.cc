@@ -65,7 +65,10 @@ class EngineView::Engine : public EngineHost {
 EngineView::EngineView(EngineProject project)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       _engine(std::make_unique<Engine>(*this, std::move(project))) {
-  set_can_focus(true);
+  // The view holds the application's widgets and never the focus itself: a
+  // GTK 3 container that can take focus keeps it, and Tab would never reach
+  // the controls inside.
+  set_can_focus(false);
   // A view can be realized again (moved to another window, or unrealized and
   // shown again); the application runs once per view all the same.
   signal_realize().connect([this] {

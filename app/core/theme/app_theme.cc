@@ -100,6 +100,11 @@ std::string AppTheme::dark() {
          "; }\n"
          "button.play-button { padding: 0; border-radius: 15px; background-color: transparent; }\n"
          "menu menuitem { min-height: 48px; }\n"
+         // The keyboard's place must show on the dark canvas: GTK draws this
+         // ring only once the keyboard is used, so clicks stay unmarked.
+         "*:focus { outline-color: " +
+         cssColor(colors::focusRing) +
+         "; outline-style: solid; outline-width: 2px; outline-offset: 1px; }\n"
          ".message-bar { background-color: " +
          cssColor(colors::surface) + "; color: " + text +
          "; padding: 10px 16px; border-radius: 10px; border: 1px solid rgba(255,255,255,0.12); }\n";

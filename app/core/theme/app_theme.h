@@ -17,6 +17,8 @@ inline constexpr std::uint32_t error = 0xFFFF453A;
 inline constexpr std::uint32_t statusIdle = 0x5CFFFFFF;
 inline constexpr std::uint32_t statusRunning = 0xFF32D74B;
 inline constexpr std::uint32_t statusPaused = 0xFFFF9F0A;
+// Where the keyboard is: light blue, visible on the canvas and beside white buttons.
+inline constexpr std::uint32_t focusRing = 0xFF64B5FF;
 }  // namespace colors
 
 // What the CSS below gives GTK's own labels but a hand-drawn text cannot read

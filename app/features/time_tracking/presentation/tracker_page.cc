@@ -235,6 +235,7 @@ class PrimaryButton final : public View {
   PrimaryButton(std::shared_ptr<TrackingController> tracking, const AppLocalizations& texts)
       : _texts(texts) {
     _button.set_hexpand(true);
+    _button.set_tooltip_text(texts.startStopShortcutHint());
     show(tracking->status.get());
     _subscription = tracking->status.subscribe([this](TrackingStatus s) { show(s); });
     _button.signal_clicked().connect(

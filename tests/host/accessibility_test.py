@@ -1,0 +1,283 @@
+#!/usr/bin/python3
+"""The real window, read and driven as a screen reader and a keyboard user do.
+
+Runs inside a private desktop (Xvfb, openbox, private buses) with the
+accessibility bus started here; the program is the real one. In each
+language, every screen's accessibility tree is walked: any push button,
+toggle button, radio button, menu item, slider or check box without a name
+fails the test. The keyboard drives the window: Tab order, Enter to open a
+screen, the arrow keys in a segmented choice, a menu opened from the keyboard
+and shown in the tree, Escape to go back, Ctrl+Space to start tracking.
+
+accessibility_test.py <program>
+"""
+import json
+import os
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+APP_ID = "app.vimovimo.VimoVimo"
+NAMED_ROLES = {"push button", "toggle button", "radio button", "menu item", "slider",
+               "check box", "spin button", "combo box"}
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+
+
+def wait_for(what, condition, seconds=15):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    fail("timed out waiting for " + what)
+
+
+def walk(node, out, depth=0):
+    """Every showing node under `node` (menus included while they are up)."""
+    if node is None or depth > 60:
+        return out
+    try:
+        # The application itself is never "showing"; its windows are.
+        if depth > 0 and not node.getState().contains(pyatspi.STATE_SHOWING):
+            return out
+        out.append(node)
+        for i in range(node.childCount):
+            walk(node.getChildAtIndex(i), out, depth + 1)
+    except Exception:  # a node that went away while being read
+        pass
+    return out
+
+
+class Window:
+    def __init__(self, pid):
+        self.pid = pid
+
+    def app(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            try:
+                if app is not None and app.get_process_id() == self.pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def nodes(self):
+        app = self.app()
+        return walk(app, []) if app else []
+
+    def find(self, role, name):
+        for node in self.nodes():
+            if node.getRoleName() == role and node.name == name:
+                return node
+        return None
+
+    def wait(self, role, name):
+        return wait_for("%s “%s”" % (role, name), lambda: self.find(role, name))
+
+    def focused(self):
+        for node in self.nodes():
+            if node.getState().contains(pyatspi.STATE_FOCUSED):
+                return node
+        return None
+
+    def unnamed(self):
+        return sorted({"%s under %s" % (n.getRoleName(), n.parent.getRoleName() if n.parent else "-")
+                       for n in self.nodes()
+                       if n.getRoleName() in NAMED_ROLES and not (n.name or "").strip()})
+
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
+    time.sleep(0.3)
+
+
+def seed(home, program, language):
+    """A project with a task, so the board has every kind of control."""
+    env = dict(os.environ, HOME=home, XDG_DATA_HOME=home + "/data",
+               XDG_CONFIG_HOME=home + "/config")
+    folder = home + "/data/" + APP_ID
+    os.makedirs(folder, exist_ok=True)
+    with open(folder + "/settings.json", "w") as f:
+        json.dump({"vimo.language": language, "vimo.first_run_done": True,
+                   "vimo.close_to_tray": False}, f)
+    first = subprocess.Popen([program], env=dict(env, NO_AT_BRIDGE="1"),
+                             stderr=subprocess.DEVNULL)
+    database = folder + "/vimovimo.sqlite"
+    wait_for("the database", lambda: os.path.exists(database))
+    time.sleep(1)
+    subprocess.run([program, "--quit"], env=env, timeout=20)
+    first.wait(timeout=20)
+    now = int(time.time() * 1000)
+    with sqlite3.connect(database) as db:
+        db.execute("INSERT INTO projects (name, archived, created_at) VALUES ('Écriture', 0, ?)",
+                   (now,))
+        db.execute("INSERT INTO tasks (project_id, name, archived, created_at) "
+                   "VALUES (1, 'Relecture', 0, ?)", (now,))
+    return env
+
+
+def check_names(window, screen, language):
+    unnamed = window.unnamed()
+    check(not unnamed, "%s screen (%s): controls without a name: %s" % (screen, language, unnamed))
+
+
+def tab_until(window, role, name, limit=40):
+    for _ in range(limit):
+        key("Tab")
+        node = window.focused()
+        if node is not None and node.getRoleName() == role and node.name == name:
+            return node
+    fail("Tab never reached %s “%s”" % (role, name))
+
+
+def run_language(program, language, texts):
+    home = tempfile.mkdtemp(prefix="vimo-a11y-")
+    env = seed(home, program, language)
+    env.pop("NO_AT_BRIDGE", None)
+    process = subprocess.Popen([program], env=env, stderr=subprocess.PIPE, text=True)
+    window = Window(process.pid)
+    try:
+        window.wait("push button", texts["start"])
+        xid = wait_for("the window", lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)],
+            capture_output=True, text=True).stdout.split())[-1]
+        subprocess.run(["xdotool", "windowactivate", "--sync", xid])
+        time.sleep(0.5)
+
+        # Home: named controls, reading order from the top bar to the board.
+        check_names(window, "home", language)
+        order = []
+        for _ in range(4):
+            key("Tab")
+            focused = window.focused()
+            order.append(focused.name if focused else None)
+        check(order == [texts["projects"], texts["settings"], texts["statistics"], texts["start"]],
+              "Tab order on the main screen (%s): %s" % (language, order))
+        key("shift+Tab")
+        check(window.focused().name == texts["statistics"], "Shift+Tab did not go back")
+
+        # Ctrl+Space starts tracking wherever the focus is; the pill says so.
+        key("ctrl+space")
+        window.wait("push button", texts["stop"])
+        wait_for("the REC status", lambda: any(n.name == "REC" for n in window.nodes()))
+        key("ctrl+space")
+        window.wait("push button", texts["start"])
+
+        # Settings, opened from the keyboard.
+        tab_until(window, "push button", texts["settings"])
+        key("Return")
+        window.wait("push button", texts["back"])
+        check_names(window, "settings", language)
+        switch = window.find("toggle button", texts["close_to_tray"])
+        check(switch is not None, "the close-to-tray switch is not named by its row")
+        relations = [r.getRelationType() for r in switch.getRelationSet()]
+        check(pyatspi.RELATION_LABELLED_BY in relations, "the switch has no label relation")
+        check(window.find("push button", texts["decrease_idle"]) is not None,
+              "the idle stepper's minus button is not named after its row")
+        # The language menu opens from the keyboard and is in the tree.
+        tab_until(window, "toggle button", texts["language_button"])
+        key("space")
+        window.wait("menu item", "English")
+        window.wait("menu item", "Français")
+        key("Escape")
+        wait_for("the menu to close", lambda: window.find("menu item", "English") is None)
+        check(window.find("push button", texts["back"]) is not None,
+              "Escape on an open menu left the screen instead of closing the menu")
+        # The reminder segments: checked state, and the arrows move it.
+        off = window.find("radio button", texts["off"])
+        check(off is not None and off.getState().contains(pyatspi.STATE_CHECKED),
+              "the chosen reminder mode is not exposed as checked")
+        tab_until(window, "radio button", texts["off"])
+        key("Right")
+        eye = wait_for("20-20-20 checked", lambda: (lambda n: n if n and n.getState().contains(
+            pyatspi.STATE_CHECKED) else None)(window.find("radio button", "20-20-20")))
+        check(eye is not None, "the arrow key did not move the reminder mode")
+        window.wait("label", texts["interval"])
+        check_names(window, "settings with the eye-rest reminder", language)
+        key("Left")
+        key("Escape")
+        window.wait("push button", texts["start"])
+        check(window.find("push button", texts["back"]) is None, "Escape did not go back")
+
+        # Statistics.
+        tab_until(window, "push button", texts["statistics"])
+        key("Return")
+        window.wait("push button", texts["previous"])
+        check_names(window, "statistics", language)
+        day = window.find("radio button", texts["day"])
+        check(day is not None and day.getState().contains(pyatspi.STATE_CHECKED),
+              "the chosen period is not exposed as checked")
+        key("Escape")
+        window.wait("push button", texts["start"])
+
+        # The board: chevrons, menus and play buttons named after their row.
+        tab_until(window, "push button", texts["projects"])
+        key("Return")
+        window.wait("push button", texts["back"])
+        check_names(window, "projects", language)
+        more = window.find("toggle button", texts["more_project"])
+        check(more is not None, "the project's ⋮ button is not named")
+        tab_until(window, "toggle button", texts["more_project"])
+        key("space")
+        window.wait("menu item", texts["add_task"])
+        key("Escape")
+        key("Escape")
+        window.wait("push button", texts["start"])
+    finally:
+        process.terminate()
+        try:
+            _, err = process.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            _, err = process.communicate()
+    noise = [line for line in err.splitlines() if line.strip() and "Gtk-WARNING" not in line]
+    check(not noise, "the program wrote on stderr (%s): %s" % (language, noise))
+
+
+def main():
+    program = sys.argv[1]
+    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window_manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+    time.sleep(1)
+    try:
+        run_language(program, "en", {
+            "start": "Start tracking", "stop": "Stop", "projects": "Projects & tasks",
+            "settings": "Settings", "statistics": "Statistics", "back": "Back",
+            "close_to_tray": "Close to tray", "decrease_idle": "Decrease “Idle pause after”",
+            "language_button": "English ▾", "off": "Off", "interval": "Reminder interval",
+            "previous": "Previous", "day": "Day", "more_project": "More actions for Écriture",
+            "add_task": "Add task"})
+        run_language(program, "fr", {
+            "start": "Démarrer le suivi", "stop": "Arrêter", "projects": "Projets & tâches",
+            "settings": "Réglages", "statistics": "Statistiques", "back": "Retour",
+            "close_to_tray": "Réduire dans la zone de notification",
+            "decrease_idle": "Diminuer «\u00a0Pause après inactivité\u00a0»",
+            "language_button": "Français ▾", "off": "Désactivé",
+            "interval": "Intervalle du rappel", "previous": "Précédent", "day": "Jour",
+            "more_project": "Plus d’actions pour Écriture", "add_task": "Ajouter une tâche"})
+    finally:
+        window_manager.terminate()
+        bus.terminate()
+    print("PASS: every control is named and reachable from the keyboard, in both languages")
+
+
+if __name__ == "__main__":
+    main()
