@@ -96,10 +96,30 @@ class Window:
                 return node
         return None
 
+    def focus_moved_from(self, previous):
+        """The focused node once the focus has left `previous` (a node or None)."""
+        def moved():
+            node = self.focused()
+            return node if node is not None and identity(node) != identity(previous) else None
+        return wait_for("the focus to move from %s" % describe(previous), moved, seconds=10)
+
     def unnamed(self):
         return sorted({"%s under %s" % (n.getRoleName(), n.parent.getRoleName() if n.parent else "-")
                        for n in self.nodes()
                        if n.getRoleName() in NAMED_ROLES and not (n.name or "").strip()})
+
+
+def identity(node):
+    """Where a node sits: names alone repeat (every card has a ⋮ button)."""
+    path = []
+    while node is not None and len(path) < 60:
+        path.append((node.getRoleName(), node.name, node.getIndexInParent()))
+        node = node.parent
+    return tuple(path)
+
+
+def describe(node):
+    return "nothing" if node is None else "%s “%s”" % (node.getRoleName(), node.name)
 
 
 def key(*keys):
@@ -138,11 +158,13 @@ def check_names(window, screen, language):
 
 
 def tab_until(window, role, name, limit=40):
+    previous = window.focused()
     for _ in range(limit):
         key("Tab")
-        node = window.focused()
-        if node is not None and node.getRoleName() == role and node.name == name:
+        node = window.focus_moved_from(previous)
+        if node.getRoleName() == role and node.name == name:
             return node
+        previous = node
     fail("Tab never reached %s “%s”" % (role, name))
 
 
@@ -163,14 +185,16 @@ def run_language(program, language, texts):
         # Home: named controls, reading order from the top bar to the board.
         check_names(window, "home", language)
         order = []
+        previous = None
         for _ in range(4):
             key("Tab")
-            focused = window.focused()
-            order.append(focused.name if focused else None)
+            previous = window.focus_moved_from(previous)
+            order.append(previous.name)
         check(order == [texts["projects"], texts["settings"], texts["statistics"], texts["start"]],
               "Tab order on the main screen (%s): %s" % (language, order))
         key("shift+Tab")
-        check(window.focused().name == texts["statistics"], "Shift+Tab did not go back")
+        check(window.focus_moved_from(previous).name == texts["statistics"],
+              "Shift+Tab did not go back")
 
         # Ctrl+Space starts tracking wherever the focus is; the pill says so.
         key("ctrl+space")

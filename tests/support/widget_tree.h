@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/components/live_text.h"
+
 namespace vimo::testing {
 
 // Walks a widget tree the way a person scans a screen: only what is visible.
@@ -24,10 +26,11 @@ inline void visit(Gtk::Widget& widget, const std::function<void(Gtk::Widget&)>& 
   }
 }
 
-// What a person reads on a widget that shows text: a label's text, or the
-// accessible name of a text drawn by hand (which screen readers read too).
+// What a person reads on a widget that shows text: a label's text, a text
+// drawn by hand, or what screen readers are given for other labels.
 inline std::string readableText(Gtk::Widget& widget) {
   if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) return label->get_text();
+  if (auto* live = dynamic_cast<LiveText*>(&widget)) return live->text();
   if (auto accessible = widget.get_accessible();
       accessible && accessible->get_role() == Atk::ROLE_LABEL) {
     return accessible->get_name();

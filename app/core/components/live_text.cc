@@ -17,6 +17,17 @@ bool isClockText(const std::string& text) {
 
 int clockIndex(char c) { return c == ':' ? 10 : c - '0'; }
 
+// What a screen reader is given: a running clock ("01:02:03", or one that
+// ends a text, "Auto-paused · 00:03:10") loses its seconds, so its name
+// changes once a minute instead of announcing every second; any other text is
+// read as shown.
+std::string spokenText(const std::string& text) {
+  const auto wordStart = text.rfind(' ') == std::string::npos ? 0 : text.rfind(' ') + 1;
+  const auto clock = text.substr(wordStart);
+  if (!isClockText(clock) || std::count(clock.begin(), clock.end(), ':') != 2) return text;
+  return text.substr(0, text.rfind(':'));
+}
+
 }  // namespace
 
 LiveText::LiveText(const char* styleClass, TextFeatures features) : _features(features) {
@@ -32,7 +43,10 @@ void LiveText::setText(const std::string& text) {
   const bool wasClock = _isClock;
   _isClock = isClockText(_text);
   _line.reset();
-  get_accessible()->set_name(_text);
+  if (auto spoken = spokenText(_text); spoken != _spoken) {
+    _spoken = std::move(spoken);
+    get_accessible()->set_name(_spoken);
+  }
   if (measure() != _requested) {
     queue_resize();
   } else if (wasClock && _isClock && previous.size() == _text.size()) {

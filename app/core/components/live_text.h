@@ -24,7 +24,7 @@ namespace vimo {
 // Font and colour come from its style classes like a label's; letter spacing
 // and figure style, which GTK applies to its own labels only, come from
 // `TextFeatures`. The text is also the accessible name, so screen readers
-// read it as a label.
+// read it as a label; a clock's name leaves out the seconds.
 class LiveText : public Gtk::Widget {
  public:
   explicit LiveText(const char* styleClass, TextFeatures features = {});
@@ -63,6 +63,7 @@ class LiveText : public Gtk::Widget {
   void forgetShapes();
 
   std::string _text;
+  std::string _spoken;
   TextFeatures _features;
   bool _isClock = true;  // only digits and colons
   // Shapes built at first use and dropped when the style changes.

@@ -76,5 +76,28 @@ TEST_F(LiveTextTest, EachNewTextIsRedrawnAndReadAsALabel) {
   }
 }
 
+TEST_F(LiveTextTest, AScreenReaderHearsARunningClockOnceAMinuteAndOtherTextsAsShown) {
+  int announcements = 0;
+  clock.setText("00:00:00");
+  auto accessible = clock.get_accessible();
+  auto counting = accessible->connect_property_changed_with_return(
+      "accessible-name", [&announcements] { ++announcements; });
+  for (int second = 1; second <= 125; ++second) {
+    char text[16];
+    std::snprintf(text, sizeof text, "00:%02d:%02d", second / 60, second % 60);
+    clock.setText(text);
+  }
+  counting.disconnect();
+  EXPECT_EQ(announcements, 2) << "one name change per new minute, none per second";
+  EXPECT_EQ(accessible->get_name(), "00:02");
+  EXPECT_EQ(testing::readableText(clock), "00:02:05");
+  line.setText("Auto-paused · 00:03:10");
+  EXPECT_EQ(line.get_accessible()->get_name(), "Auto-paused · 00:03");
+  line.setText("No projects yet");
+  EXPECT_EQ(line.get_accessible()->get_name(), "No projects yet");
+  clock.setText("100:00:00");
+  EXPECT_EQ(accessible->get_name(), "100:00");
+}
+
 }  // namespace
 }  // namespace vimo
