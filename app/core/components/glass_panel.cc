@@ -11,11 +11,6 @@
 namespace vimo {
 namespace {
 
-void setArgb(const Cairo::RefPtr<Cairo::Context>& cr, std::uint32_t argb) {
-  cr->set_source_rgba(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
-                      (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
-}
-
 // One horizontal or vertical box pass of the given radius over the 4 bytes
 // of each pixel, in place. Only one line is copied at a time: a blurred
 // backdrop must not cost a transient buffer of several megabytes (which
@@ -74,14 +69,23 @@ void gaussianBlur(const Cairo::RefPtr<Cairo::ImageSurface>& surface, double sigm
   surface->mark_dirty();
 }
 
-void AmbientBackground::paint(const Cairo::RefPtr<Cairo::Context>& cr, double width,
-                              double height) {
-  setArgb(cr, colors::canvas);
+void AmbientBackground::paint(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height,
+                              Gtk::Widget& styled) {
+  auto style = styled.get_style_context();
+  style->context_save();
+  style->add_class("ambient");
+  const auto canvas = style->get_color(style->get_state());
+  style->remove_class("ambient");
+  style->add_class("ambient-glow");
+  const double glowAlpha = style->get_color(style->get_state()).get_alpha();
+  style->context_restore();
+  cr->set_source_rgb(canvas.get_red(), canvas.get_green(), canvas.get_blue());
   cr->paint();
+  if (glowAlpha <= 0) return;
   const double reach = std::hypot(width, height);
   auto glow = Cairo::RadialGradient::create(0, 0, 0, 0, 0, reach * 0.9);
-  glow->add_color_stop_rgba(0.0, 1, 1, 1, 0.10);
-  glow->add_color_stop_rgba(0.45, 1, 1, 1, 0.035);
+  glow->add_color_stop_rgba(0.0, 1, 1, 1, glowAlpha);
+  glow->add_color_stop_rgba(0.45, 1, 1, 1, glowAlpha * 0.35);
   glow->add_color_stop_rgba(1.0, 1, 1, 1, 0.0);
   cr->set_source(glow);
   cr->paint();
@@ -92,6 +96,8 @@ GlassPanel::GlassPanel(int padding, double cornerRadius, double blurSigma)
   _box.signal_draw().connect(sigc::mem_fun(*this, &GlassPanel::paintFace), false);
   // The face belongs to the window being let go.
   _box.signal_unrealize().connect([this] { _face.clear(); }, false);
+  // A theme switch (high contrast on or off) paints the backdrop anew.
+  _box.signal_style_updated().connect([this] { _face.clear(); });
 }
 
 void GlassPanel::renderFace(int width, int height) {
@@ -108,7 +114,7 @@ void GlassPanel::renderFace(int width, int height) {
   {
     auto cr = Cairo::Context::create(backdrop);
     cr->translate(-x, -y);
-    AmbientBackground::paint(cr, topWidth, topHeight);
+    AmbientBackground::paint(cr, topWidth, topHeight, _box);
   }
   gaussianBlur(backdrop, _sigma);
 

@@ -9,9 +9,13 @@
 namespace vimo {
 
 // The dark ambient backdrop: near-black with a soft light from the upper left.
+// Its colours come from the theme (the .ambient and .ambient-glow classes'
+// colour), so the high-contrast palette paints it plain black.
 class AmbientBackground {
  public:
-  static void paint(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height);
+  // Paints the backdrop as `styled`'s theme gives it.
+  static void paint(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height,
+                    Gtk::Widget& styled);
 };
 
 // A translucent frosted card: the ambient backdrop behind it blurred, a faint

@@ -4,6 +4,8 @@
 #include <gtkmm/settings.h>
 #include <gtkmm/stylecontext.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace vimo {
@@ -23,91 +25,128 @@ std::string cssPx(double px) {
 }
 }  // namespace
 
-std::string AppTheme::dark() {
-  const auto text = cssColor(colors::onSurface);
-  const auto muted = cssColor(0x99FFFFFF);
+const Palette& AppTheme::darkPalette() {
+  static constexpr Palette palette{colors::canvas,
+                                   colors::surface,
+                                   colors::onSurface,
+                                   0x99FFFFFF,
+                                   colors::statusIdle,
+                                   colors::statusRunning,
+                                   colors::statusPaused,
+                                   colors::error,
+                                   0x0DFFFFFF,
+                                   0x1AFFFFFF,
+                                   0x0FFFFFFF,
+                                   colors::focusRing,
+                                   0x1AFFFFFF};
+  return palette;
+}
+
+const Palette& AppTheme::highContrastPalette() {
+  static constexpr Palette palette{0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFFE6E6E6, 0xFFD9D9D9,
+                                   0xFF5CFF7A, 0xFFFFB84D, 0xFFFF8A80, 0xFF000000, 0xFFFFFFFF,
+                                   0xFF1F1F1F, 0xFFFFEB3B, 0x00FFFFFF};
+  return palette;
+}
+
+bool AppTheme::isHighContrastTheme(const std::string& themeName) {
+  return themeName.rfind("HighContrast", 0) == 0;
+}
+
+namespace {
+double channel(std::uint32_t value) {
+  const double c = value / 255.0;
+  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double luminance(double r, double g, double b) {
+  return 0.2126 * channel(static_cast<std::uint32_t>(r)) +
+         0.7152 * channel(static_cast<std::uint32_t>(g)) +
+         0.0722 * channel(static_cast<std::uint32_t>(b));
+}
+}  // namespace
+
+double contrastRatio(std::uint32_t argb, std::uint32_t background) {
+  const double alpha = ((argb >> 24) & 0xFF) / 255.0;
+  auto blend = [alpha](std::uint32_t front, std::uint32_t back) {
+    return std::round(front * alpha + back * (1 - alpha));
+  };
+  const auto bgR = (background >> 16) & 0xFF;
+  const auto bgG = (background >> 8) & 0xFF;
+  const auto bgB = background & 0xFF;
+  const double front = luminance(blend((argb >> 16) & 0xFF, bgR), blend((argb >> 8) & 0xFF, bgG),
+                                 blend(argb & 0xFF, bgB));
+  const double back = luminance(bgR, bgG, bgB);
+  return (std::max(front, back) + 0.05) / (std::min(front, back) + 0.05);
+}
+
+std::string AppTheme::css(const Palette& p) {
+  const auto text = cssColor(p.text);
+  const auto muted = cssColor(p.mutedText);
+  const auto canvas = cssColor(p.canvas);
+  const auto card = cssColor(p.cardFill);
+  const auto border = cssColor(p.cardBorder);
+  const auto quiet = cssColor(p.quietButton);
+  // Sizes were drawn at 96 dpi in pixels; in points they follow the desktop's
+  // text scaling (1 px = 0.75 pt there). Padding around text is in em, so a
+  // larger text keeps its breathing room; radii and hairlines stay in pixels.
   return std::string() +
          "* { font-family: \"SF Pro Text\", \"SF Pro Display\", \"Inter\", \"Segoe UI\", "
          "\"Roboto\", sans-serif; }\n"
          "window, .vimo-root { background-color: " +
-         cssColor(colors::canvas) + "; color: " + text +
-         "; }\n"
-         "label { color: " +
-         text +
-         "; }\n"
-         ".display-large { font-size: 56px; font-weight: 200; letter-spacing: " +
+         canvas + "; color: " + text + "; }\n" + "label { color: " + text + "; }\n" +
+         ".display-large { font-size: 42pt; font-weight: 200; letter-spacing: " +
          cssPx(text_features::displayLarge.letterSpacingPx) + "; color: " + text +
          "; font-feature-settings: \"tnum\"; }\n"
-         ".headline-medium { font-size: 24px; font-weight: 600; letter-spacing: -0.4px; color: " +
-         text +
-         "; }\n"
-         ".title-medium { font-size: 17px; font-weight: 600; color: " +
-         text +
-         "; }\n"
-         ".body-large { font-size: 15px; font-weight: 400; color: " +
-         muted +
-         "; }\n"
-         ".body-medium { font-size: 13px; font-weight: 400; color: " +
-         muted +
-         "; }\n"
-         ".label-large { font-size: 15px; font-weight: 600; letter-spacing: 0.2px; color: " +
-         text +
-         "; }\n"
-         ".label-small { font-size: 11px; font-weight: 500; letter-spacing: 0.4px; color: " +
-         cssColor(colors::statusIdle) +
-         "; }\n"
-         ".tabular { font-feature-settings: \"tnum\"; }\n"
-         ".status-idle { color: " +
-         cssColor(colors::statusIdle) +
-         "; }\n"
-         ".status-running { color: " +
-         cssColor(colors::statusRunning) +
-         "; }\n"
-         ".status-paused, .idle-line { color: " +
-         cssColor(colors::statusPaused) +
-         "; }\n"
-         ".error-line { color: " +
-         cssColor(colors::error) +
-         "; }\n"
+         ".headline-medium { font-size: 18pt; font-weight: 600; letter-spacing: -0.4px; color: " +
+         text + "; }\n" + ".title-medium { font-size: 12.75pt; font-weight: 600; color: " + text +
+         "; }\n" + ".body-large { font-size: 11.25pt; font-weight: 400; color: " + muted + "; }\n" +
+         ".body-medium { font-size: 9.75pt; font-weight: 400; color: " + muted + "; }\n" +
+         ".label-large { font-size: 11.25pt; font-weight: 600; letter-spacing: 0.2px; color: " +
+         text + "; }\n" +
+         ".label-small { font-size: 8.25pt; font-weight: 500; letter-spacing: 0.4px; color: " +
+         cssColor(p.statusIdle) + "; }\n" + ".tabular { font-feature-settings: \"tnum\"; }\n" +
+         ".status-idle { color: " + cssColor(p.statusIdle) + "; }\n" +
+         ".status-running { color: " + cssColor(p.statusRunning) + "; }\n" +
+         ".status-paused, .idle-line { color: " + cssColor(p.statusPaused) + "; }\n" +
+         ".error-line { color: " + cssColor(p.error) + "; }\n" +
          "button { background-image: none; box-shadow: none; text-shadow: none; border: none; "
          "border-radius: 12px; }\n"
-         "button.icon-button { background-color: rgba(255,255,255,0.06); color: " +
-         text +
-         "; padding: 8px; border-radius: 10px; }\n"
+         "button.icon-button { background-color: " +
+         quiet + "; color: " + text +
+         "; padding: 0.6em; border-radius: 10px; }\n"
          "button.icon-button:hover { background-color: rgba(255,255,255,0.12); }\n"
-         "button.primary-light { background-color: #ffffff; color: " +
-         cssColor(colors::canvas) +
-         "; padding: 14px; font-size: 15px; font-weight: 600; }\n"
+         "button.primary-light { background-color: " +
+         text + "; color: " + canvas +
+         "; padding: 0.93em; font-size: 11.25pt; font-weight: 600; }\n"
          "button.primary-light label { color: " +
-         cssColor(colors::canvas) +
+         canvas +
          "; }\n"
-         "button.primary-dark { background-color: rgba(255,255,255,0.10); color: " +
-         text +
-         "; padding: 14px; font-size: 15px; font-weight: 600; "
-         "border: 1px solid rgba(255,255,255,0.14); }\n"
+         "button.primary-dark { background-color: " +
+         quiet + "; color: " + text +
+         "; padding: 0.93em; font-size: 11.25pt; font-weight: 600; border: 1px solid " + border +
+         "; }\n"
          "progressbar trough { min-height: 4px; border-radius: 2px; background-color: "
          "rgba(255,255,255,0.10); border: none; }\n"
-         "progressbar progress { min-height: 4px; border-radius: 2px; background-color: "
-         "#ffffff; border: none; }\n"
+         "progressbar progress { min-height: 4px; border-radius: 2px; background-color: " +
+         text +
+         "; border: none; }\n"
          "scrolledwindow, viewport { background-color: transparent; }\n"
-         ".project-card { background-color: rgba(255,255,255,0.05); border: 1px solid "
-         "rgba(255,255,255,0.10); border-radius: 16px; padding: 12px 14px; }\n"
+         ".ambient { color: " +
+         canvas + "; }\n" + ".ambient-glow { color: " + cssColor(p.ambientGlow) + "; }\n" +
+         ".project-card { background-color: " + card + "; border: 1px solid " + border +
+         "; border-radius: 16px; padding: 0.8em 0.93em; }\n"
          ".elapsed-live { color: " +
-         cssColor(colors::statusRunning) +
-         "; }\n"
-         ".elapsed-idle { color: " +
-         muted +
-         "; }\n"
+         cssColor(p.statusRunning) + "; }\n" + ".elapsed-idle { color: " + muted + "; }\n" +
          "button.play-button { padding: 0; border-radius: 15px; background-color: transparent; }\n"
          "menu menuitem { min-height: 48px; }\n"
          // The keyboard's place must show on the dark canvas: GTK draws this
          // ring only once the keyboard is used, so clicks stay unmarked.
          "*:focus { outline-color: " +
-         cssColor(colors::focusRing) +
+         cssColor(p.focusRing) +
          "; outline-style: solid; outline-width: 2px; outline-offset: 1px; }\n"
          ".message-bar { background-color: " +
-         cssColor(colors::surface) + "; color: " + text +
-         "; padding: 10px 16px; border-radius: 10px; border: 1px solid rgba(255,255,255,0.12); }\n";
+         cssColor(p.surface) + "; color: " + text +
+         "; padding: 0.7em 1.1em; border-radius: 10px; " + "border: 1px solid " + border + "; }\n";
 }
 
 void AppTheme::apply(const Glib::RefPtr<Gdk::Screen>& screen) {
@@ -120,9 +159,18 @@ void AppTheme::apply(const Glib::RefPtr<Gdk::Screen>& screen) {
     }
   }
   auto provider = Gtk::CssProvider::create();
-  provider->load_from_data(dark());
+  auto settings = Gtk::Settings::get_for_screen(screen);
+  auto load = [provider, settings] {
+    const bool highContrast =
+        isHighContrastTheme(Glib::getenv("GTK_THEME")) ||
+        (settings && isHighContrastTheme(settings->property_gtk_theme_name().get_value()));
+    provider->load_from_data(css(highContrast ? highContrastPalette() : darkPalette()));
+  };
+  load();
   Gtk::StyleContext::add_provider_for_screen(screen, provider,
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  // The desktop may switch high contrast on while the program runs.
+  if (settings) settings->property_gtk_theme_name().signal_changed().connect(load);
 }
 
 }  // namespace vimo

@@ -35,15 +35,46 @@ inline constexpr TextFeatures tabular{0, true};          // .tabular
 // "rgba(r,g,b,a)" for CSS.
 std::string cssColor(std::uint32_t argb);
 
-// The application's only theme, as GTK CSS: near-black surfaces, white
-// accents, the font fallback list and the text styles (classes named after
-// them: .display-large, .headline-medium, .title-medium, .body-large,
-// .body-medium, .label-large, .label-small).
+// The colours the CSS is written in. Text colours are drawn over `canvas`
+// (alpha included), and cards over it too.
+struct Palette {
+  std::uint32_t canvas;
+  std::uint32_t surface;
+  std::uint32_t text;
+  std::uint32_t mutedText;
+  std::uint32_t statusIdle;
+  std::uint32_t statusRunning;
+  std::uint32_t statusPaused;
+  std::uint32_t error;
+  std::uint32_t cardFill;
+  std::uint32_t cardBorder;
+  std::uint32_t quietButton;  // icon buttons, unchosen segments
+  std::uint32_t focusRing;
+  std::uint32_t ambientGlow;  // the backdrop's light at the upper left
+};
+
+// The application's theme, as GTK CSS: near-black surfaces, white accents,
+// the font fallback list and the text styles (classes named after them:
+// .display-large, .headline-medium, .title-medium, .body-large,
+// .body-medium, .label-large, .label-small). Font sizes are in points, so
+// they follow the desktop's text scaling, and spacing around text in em.
 class AppTheme {
  public:
-  static std::string dark();
-  // Installs the theme for every window of the screen, above the desktop's own.
+  static const Palette& darkPalette();
+  // The same theme for a desktop that asks for high contrast: every text at
+  // least 7:1 against the canvas, borders drawn solid.
+  static const Palette& highContrastPalette();
+  static std::string css(const Palette& palette);
+  static std::string dark() { return css(darkPalette()); }
+  // Whether a GTK theme name is one of the high-contrast themes.
+  static bool isHighContrastTheme(const std::string& themeName);
+  // Installs the theme for every window of the screen, above the desktop's
+  // own, and follows the desktop when it switches high contrast on or off.
   static void apply(const Glib::RefPtr<Gdk::Screen>& screen);
 };
+
+// WCAG's contrast ratio between a colour (alpha blended over `background`)
+// and the opaque `background`, from 1 to 21.
+double contrastRatio(std::uint32_t argb, std::uint32_t background);
 
 }  // namespace vimo

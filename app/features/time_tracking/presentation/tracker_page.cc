@@ -279,7 +279,8 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   // that GTK exposes one by one at every redraw of the clock.
   _layers.signal_draw().connect(
       [this](const Cairo::RefPtr<Cairo::Context>& cr) {
-        AmbientBackground::paint(cr, _layers.get_allocated_width(), _layers.get_allocated_height());
+        AmbientBackground::paint(cr, _layers.get_allocated_width(), _layers.get_allocated_height(),
+                                 _layers);
         return false;
       },
       false);
