@@ -259,8 +259,15 @@ def run_language(program, language, texts):
         check(more is not None, "the project's ⋮ button is not named")
         tab_until(window, "toggle button", texts["more_project"])
         key("space")
-        window.wait("menu item", texts["add_task"])
+        entry = window.wait("menu item", texts["add_task"])
+        # The dialog a menu entry opens is in the tree, named, and Escape closes it.
+        entry.queryAction().doAction(0)
+        window.wait("dialog", texts["add_task"])
+        check_names(window, "the add-task dialog", language)
+        check(window.find("push button", texts["cancel"]) is not None, "the dialog has no Cancel")
         key("Escape")
+        wait_for("the dialog to close", lambda: window.find("dialog", texts["add_task"]) is None)
+        window.wait("push button", texts["back"])
         key("Escape")
         window.wait("push button", texts["start"])
     finally:
@@ -288,7 +295,7 @@ def main():
             "close_to_tray": "Close to tray", "decrease_idle": "Decrease “Idle pause after”",
             "language_button": "English ▾", "off": "Off", "interval": "Reminder interval",
             "previous": "Previous", "day": "Day", "more_project": "More actions for Écriture",
-            "add_task": "Add task"})
+            "add_task": "Add task", "cancel": "Cancel"})
         run_language(program, "fr", {
             "start": "Démarrer le suivi", "stop": "Arrêter", "projects": "Projets & tâches",
             "settings": "Réglages", "statistics": "Statistiques", "back": "Retour",
@@ -296,7 +303,8 @@ def main():
             "decrease_idle": "Diminuer «\u00a0Pause après inactivité\u00a0»",
             "language_button": "Français ▾", "off": "Désactivé",
             "interval": "Intervalle du rappel", "previous": "Précédent", "day": "Jour",
-            "more_project": "Plus d’actions pour Écriture", "add_task": "Ajouter une tâche"})
+            "more_project": "Plus d’actions pour Écriture", "add_task": "Ajouter une tâche",
+            "cancel": "Annuler"})
     finally:
         window_manager.terminate()
         bus.terminate()
