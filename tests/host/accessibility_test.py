@@ -21,19 +21,12 @@ import time
 
 import pyatspi
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from verdict import check, fail  # noqa: E402
+
 APP_ID = "app.vimovimo.VimoVimo"
 NAMED_ROLES = {"push button", "toggle button", "radio button", "menu item", "slider",
                "check box", "spin button", "combo box"}
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def check(condition, message):
-    if not condition:
-        fail(message)
 
 
 def wait_for(what, condition, seconds=15):

@@ -20,14 +20,11 @@ gi.require_version("Gdk", "3.0")
 gi.require_version("GdkX11", "3.0")
 gi.require_version("Gtk", "3.0")
 from gi.repository import Gdk, GdkX11, Gtk  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from verdict import fail  # noqa: E402
 
 # The card's clock and "TODAY" total in the 440x720 window.
 CLOCKS = (40, 130, 360, 190)
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
 
 
 def find_window():

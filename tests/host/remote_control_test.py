@@ -21,6 +21,8 @@ import gi
 gi.require_version("Gdk", "3.0")
 gi.require_version("GdkX11", "3.0")
 from gi.repository import Gdk, GdkX11, Gio, GLib  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from verdict import check, fail  # noqa: E402
 
 APP_ID = "app.vimovimo.VimoVimo"
 APP_PATH = "/app/vimovimo/VimoVimo"
@@ -28,16 +30,6 @@ TRACKING = "app.vimovimo.VimoVimo.Tracking"
 # The status pill under the clock in the 440x720 window: a green dot and "REC".
 PILL = (180, 210, 80, 30)
 REC_GREEN = (0x32, 0xD7, 0x4B)
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def check(condition, message):
-    if not condition:
-        fail(message)
 
 
 class Program:

@@ -23,7 +23,8 @@ gi.require_version("GdkPixbuf", "2.0")
 from gi.repository import GdkPixbuf  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from accessibility_test import Window, check, fail, seed, wait_for  # noqa: E402
+from accessibility_test import Window, seed, wait_for  # noqa: E402
+from verdict import check, fail  # noqa: E402
 
 MEASURED = {"label", "push button", "toggle button", "radio button"}
 
