@@ -11,6 +11,8 @@
 #include "app/features/data_management/presentation/data_management_controller.h"
 #include "app/features/data_management/presentation/tracking_restore_hooks.h"
 #include "app/features/goals/presentation/weekly_report_controller.h"
+#include "app/features/history/data/session_history_repository_impl.h"
+#include "app/features/history/presentation/history_controller.h"
 #include "app/features/projects/data/project_repositories_impl.h"
 #include "app/features/projects/presentation/project_board_controller.h"
 #include "app/features/settings/presentation/hotkey_controller.h"
@@ -32,6 +34,9 @@ void AppBindings::dependencies(di::Container& c) const {
   auto sessions = std::make_shared<SessionRepositoryImpl>(
       std::make_shared<SessionLocalDataSource>(database), clock);
   c.putEager<SessionRepository>(sessions);  // 2
+  // Sessions changed by hand reach every screen that shows stored time.
+  auto storedSessions = std::make_shared<StoredSessionsFeed>();
+  c.putEager<StoredSessionsFeed>(storedSessions);  // 2b
   c.putEager<SessionCheckpointStore>(
       std::make_shared<SharedPrefsSessionCheckpointStore>(_store));                             // 3
   c.putEager<SettingsRepository>(_settingsRepository);                                          // 4
@@ -48,13 +53,15 @@ void AppBindings::dependencies(di::Container& c) const {
                                                        ? _platform.sleepInhibitor
                                                        : std::make_shared<LogindSleepInhibitor>();
   c.putLazy<TrackingController>([&c, clock = _platform.clock, timers, sleepInhibitor,
-                                 refusal = _platform.trackingRefusal] {  // 9
+                                 refusal = _platform.trackingRefusal, storedSessions] {  // 9
     auto repository = c.find<SessionRepository>();
-    return std::make_shared<TrackingController>(TrackingController::Dependencies{
+    auto tracking = std::make_shared<TrackingController>(TrackingController::Dependencies{
         std::make_shared<SaveWorkSession>(repository),
         std::make_shared<GetTodayActiveDuration>(repository, *clock), c.find<IdleDetector>(),
         c.find<SettingsRepository>(), c.find<LocalNotification>(), c.find<SessionCheckpointStore>(),
         sleepInhibitor, clock, timers, refusal});
+    tracking->follow(*storedSessions);
+    return tracking;
   });
   c.putEager<LanguageSwitch>(std::make_shared<LanguageSwitch>());
   // Builders outlive this binding object: they capture what they need by value.
@@ -93,11 +100,13 @@ void AppBindings::dependencies(di::Container& c) const {
         async::startWithoutWaiting(c.find<TrackingController>()->toggle(), "the global shortcut");
       }));
   auto statsRepository = std::make_shared<StatsRepositoryImpl>(sessions);
-  c.putEager<StatsRepository>(statsRepository);                            // 15
-  c.putLazy<StatsController>([statsRepository, clock = _platform.clock] {  // 16
-    return std::make_shared<StatsController>(std::make_shared<GetPeriodStats>(statsRepository),
-                                             std::make_shared<GetDailyActivity>(statsRepository),
-                                             *clock);
+  c.putEager<StatsRepository>(statsRepository);                                            // 15
+  c.putLazy<StatsController>([statsRepository, clock = _platform.clock, storedSessions] {  // 16
+    auto stats = std::make_shared<StatsController>(
+        std::make_shared<GetPeriodStats>(statsRepository),
+        std::make_shared<GetDailyActivity>(statsRepository), *clock);
+    stats->follow(*storedSessions);
+    return stats;
   });
   c.putLazy<WeeklyReportController>(
       [settingsRepository, store, &c, statsRepository, clock = _platform.clock] {  // 17
@@ -111,10 +120,19 @@ void AppBindings::dependencies(di::Container& c) const {
   c.putLazy<ProjectsController>([&c] {                           // 20
     return std::make_shared<ProjectsController>(c.find<ProjectRepository>());
   });
-  c.putLazy<ProjectBoardController>([&c, clock = _platform.clock] {  // 21
-    return std::make_shared<ProjectBoardController>(
+  c.putLazy<ProjectBoardController>([&c, clock = _platform.clock, storedSessions] {  // 21
+    auto board = std::make_shared<ProjectBoardController>(
         c.find<ProjectRepository>(), c.find<TaskRepository>(), c.find<SessionRepository>(),
         c.find<TrackingController>(), *clock);
+    board->follow(*storedSessions);
+    return board;
+  });
+  auto history = std::make_shared<SessionHistoryRepositoryImpl>(database, clock);
+  c.putEager<SessionHistoryRepository>(history);                                         // 21c
+  c.putLazy<HistoryController>([&c, history, storedSessions, clock = _platform.clock] {  // 21d
+    return std::make_shared<HistoryController>(HistoryController::Dependencies{
+        history, c.find<ProjectRepository>(), c.find<TaskRepository>(),
+        c.find<TrackingController>(), storedSessions, clock});
   });
   c.putEager<AppRestarter>(_platform.restarter ? _platform.restarter
                                                : std::make_shared<ProcessRestarter>());  // 21b

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/core/async/fire_and_forget.h"
 #include "app/core/di/container.h"
 #include "app/core/state/observable.h"
 #include "app/core/time/clock.h"
 #include "app/features/projects/domain/project_repositories.h"
 #include "app/features/time_tracking/domain/session_repository.h"
+#include "app/features/time_tracking/domain/stored_sessions_feed.h"
 #include "app/features/time_tracking/presentation/tracking_controller.h"
 
 namespace vimo {
@@ -50,6 +52,11 @@ class ProjectBoardController : public di::Lifecycle,
   [[nodiscard]] TrackingController& tracking() const { return *_tracking; }
 
   void onInit() override;
+  // Reads today's times again whenever stored sessions change by hand.
+  void follow(StoredSessionsFeed& feed) {
+    _storedSessions = feed.subscribe(
+        [this] { async::startWithoutWaiting(refreshToday(), "refreshing today's times"); });
+  }
 
  private:
   std::shared_ptr<ProjectRepository> _projects;
@@ -57,6 +64,7 @@ class ProjectBoardController : public di::Lifecycle,
   std::shared_ptr<SessionRepository> _sessions;
   std::shared_ptr<TrackingController> _tracking;
   const Clock& _clock;
+  std::optional<Subscription> _storedSessions;
 };
 
 // The active projects alone, for the statistics screen's project filter.

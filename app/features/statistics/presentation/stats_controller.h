@@ -8,6 +8,7 @@
 #include "app/core/state/observable.h"
 #include "app/core/time/clock.h"
 #include "app/features/statistics/domain/stats.h"
+#include "app/features/time_tracking/domain/stored_sessions_feed.h"
 
 namespace vimo {
 
@@ -36,6 +37,10 @@ class StatsController : public di::Lifecycle, public std::enable_shared_from_thi
   [[nodiscard]] bool canGoNext() const;
 
   void onInit() override;
+  // Loads again whenever stored sessions change by hand (the history screen).
+  void follow(StoredSessionsFeed& feed) {
+    _storedSessions = feed.subscribe([this] { startLoad(); });
+  }
 
   [[nodiscard]] LocalDateTime _shift(int n) const;
 
@@ -47,6 +52,7 @@ class StatsController : public di::Lifecycle, public std::enable_shared_from_thi
   std::shared_ptr<GetDailyActivity> _dailyActivity;
   const Clock& _clock;
   std::uint64_t _loadGeneration = 0;  // of the newest load started
+  std::optional<Subscription> _storedSessions;
 };
 
 }  // namespace vimo

@@ -122,6 +122,16 @@ async::Task<void> TrackingController::_recoverPendingSession() {
   co_await _deps.checkpointStore->clear();
 }
 
+void TrackingController::follow(StoredSessionsFeed& feed) {
+  _storedSessions = feed.subscribe(
+      [this] { async::startWithoutWaiting(_refreshToday(), "refreshing today's total"); });
+}
+
+std::optional<LocalDateTime> TrackingController::openSince() const {
+  if (!_timeline) return std::nullopt;
+  return _timeline->startedAt();
+}
+
 async::Task<void> TrackingController::_refreshToday() {
   auto self = shared_from_this();
   todayBase.set(co_await _deps.getTodayActiveDuration->call());

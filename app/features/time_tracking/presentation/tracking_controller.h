@@ -16,6 +16,7 @@
 #include "app/features/time_tracking/domain/session_checkpoint.h"
 #include "app/features/time_tracking/domain/session_timeline.h"
 #include "app/features/time_tracking/domain/session_use_cases.h"
+#include "app/features/time_tracking/domain/stored_sessions_feed.h"
 #include "app/features/time_tracking/domain/tracking_status.h"
 
 namespace vimo {
@@ -83,6 +84,10 @@ class TrackingController : public di::Lifecycle,
 
   void onInit() override;
   void onClose() override;
+  // Reads today's total again whenever stored sessions change by hand.
+  void follow(StoredSessionsFeed& feed);
+  // When the open session started; nothing while stopped.
+  [[nodiscard]] std::optional<LocalDateTime> openSince() const;
 
   // Lets tests wait until every queued operation has finished.
   [[nodiscard]] bool isSettled() const { return _operations.isIdle(); }
@@ -131,6 +136,7 @@ class TrackingController : public di::Lifecycle,
   // generation is stale.
   std::uint64_t _generation = 0;
   bool _rolloverPending = false;
+  std::optional<Subscription> _storedSessions;
   bool _closed = false;
 };
 

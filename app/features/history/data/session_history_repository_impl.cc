@@ -1,0 +1,141 @@
+#include "app/features/history/data/session_history_repository_impl.h"
+
+#include "app/features/time_tracking/data/work_session_mappers.h"
+
+namespace vimo {
+namespace {
+
+std::optional<std::int64_t> optionalInt(const db::SqlRow& row, const char* column) {
+  const auto found = row.find(column);
+  if (found == row.end() || std::holds_alternative<std::monostate>(found->second)) return {};
+  return std::get<std::int64_t>(found->second);
+}
+
+std::string text(const db::SqlRow& row, const char* column) {
+  const auto found = row.find(column);
+  if (found == row.end() || !std::holds_alternative<std::string>(found->second)) return {};
+  return std::get<std::string>(found->second);
+}
+
+WorkSession sessionOf(const db::SqlRow& row) {
+  db::WorkSessionRow stored;
+  stored.id = optionalInt(row, "id").value_or(0);
+  stored.startedAt = optionalInt(row, "started_at").value_or(0);
+  stored.endedAt = optionalInt(row, "ended_at");
+  stored.activeMs = optionalInt(row, "active_ms").value_or(0);
+  stored.idleMs = optionalInt(row, "idle_ms").value_or(0);
+  stored.projectId = optionalInt(row, "project_id");
+  stored.taskId = optionalInt(row, "task_id");
+  stored.createdAt = optionalInt(row, "created_at").value_or(0);
+  return WorkSessionRowMapper::toEntity(stored);
+}
+
+constexpr const char* kSessionColumns =
+    "\"id\", \"started_at\", \"ended_at\", \"active_ms\", \"idle_ms\", \"project_id\", "
+    "\"task_id\", \"created_at\"";
+
+// Every column of the session, NULLs included: an edit may take a project away.
+db::SqlParams valuesOf(const WorkSession& session) {
+  return {session.startedAt.millisecondsSinceEpoch(),
+          db::toSql(session.endedAt
+                        ? std::optional<std::int64_t>(session.endedAt->millisecondsSinceEpoch())
+                        : std::nullopt),
+          toWholeMilliseconds(session.active),
+          toWholeMilliseconds(session.idle),
+          db::toSql(session.projectId),
+          db::toSql(session.taskId)};
+}
+
+}  // namespace
+
+async::Task<std::vector<HistoryEntry>> SessionHistoryRepositoryImpl::entriesStartedBetween(
+    LocalDateTime from, LocalDateTime to) {
+  const auto rows = co_await _database->customSelect(
+      "SELECT s.\"id\", s.\"started_at\", s.\"ended_at\", s.\"active_ms\", s.\"idle_ms\", "
+      "s.\"project_id\", s.\"task_id\", s.\"created_at\", p.\"name\" AS \"project_name\", "
+      "t.\"name\" AS \"task_name\" FROM \"work_sessions\" s "
+      "LEFT JOIN \"projects\" p ON p.\"id\" = s.\"project_id\" "
+      "LEFT JOIN \"tasks\" t ON t.\"id\" = s.\"task_id\" "
+      "WHERE s.\"started_at\" BETWEEN ? AND ? ORDER BY s.\"started_at\" ASC",
+      {from.millisecondsSinceEpoch(), to.millisecondsSinceEpoch() - 1});
+  std::vector<HistoryEntry> entries;
+  entries.reserve(rows.size());
+  for (const auto& row : rows) {
+    entries.push_back({sessionOf(row), text(row, "project_name"), text(row, "task_name")});
+  }
+  co_return entries;
+}
+
+async::Task<std::optional<EditRefusal>> SessionHistoryRepositoryImpl::store(
+    std::optional<std::int64_t> editedId, SessionDraft draft,
+    std::optional<LocalDateTime> openSince, LocalDateTime now) {
+  auto outcome = std::make_shared<std::optional<EditRefusal>>();
+  const auto createdAt = _clock.now().millisecondsSinceEpoch();
+  co_await _database->transaction([=](db::SqlSession& sql) {
+    // Only sessions that can overlap: those starting before the draft ends
+    // and ending after it starts (the index on started_at bounds the scan).
+    std::vector<WorkSession> nearby;
+    for (const auto& row :
+         sql.select(std::string("SELECT ") + kSessionColumns +
+                        " FROM \"work_sessions\" WHERE \"started_at\" < ? AND "
+                        "COALESCE(\"ended_at\", \"started_at\" + \"active_ms\" + \"idle_ms\") > ?",
+                    {draft.end.millisecondsSinceEpoch(), draft.start.millisecondsSinceEpoch()})) {
+      nearby.push_back(sessionOf(row));
+    }
+    *outcome = checkDraft(draft, editedId, nearby, openSince, now);
+    if (*outcome) return;
+    std::optional<WorkSession> original;
+    if (editedId) {
+      const auto rows = sql.select(
+          std::string("SELECT ") + kSessionColumns + " FROM \"work_sessions\" WHERE \"id\" = ?",
+          {*editedId});
+      if (rows.empty()) throw db::DatabaseError("the session to change is no longer stored");
+      original = sessionOf(rows.front());
+    }
+    const auto session = applyDraft(original, draft);
+    auto values = valuesOf(session);
+    if (editedId) {
+      values.push_back(*editedId);
+      sql.execute(
+          "UPDATE \"work_sessions\" SET \"started_at\" = ?, \"ended_at\" = ?, \"active_ms\" = ?, "
+          "\"idle_ms\" = ?, \"project_id\" = ?, \"task_id\" = ? WHERE \"id\" = ?",
+          values);
+    } else {
+      values.push_back(createdAt);
+      sql.execute(
+          "INSERT INTO \"work_sessions\" (\"started_at\", \"ended_at\", \"active_ms\", "
+          "\"idle_ms\", \"project_id\", \"task_id\", \"created_at\") VALUES (?, ?, ?, ?, ?, ?, ?)",
+          values);
+    }
+  });
+  co_return *outcome;
+}
+
+async::Task<std::optional<WorkSession>> SessionHistoryRepositoryImpl::remove(std::int64_t id) {
+  auto removed = std::make_shared<std::optional<WorkSession>>();
+  co_await _database->transaction([removed, id](db::SqlSession& sql) {
+    const auto rows = sql.select(
+        std::string("SELECT ") + kSessionColumns + " FROM \"work_sessions\" WHERE \"id\" = ?",
+        {id});
+    if (rows.empty()) return;
+    *removed = sessionOf(rows.front());
+    sql.execute("DELETE FROM \"work_sessions\" WHERE \"id\" = ?", {id});
+  });
+  co_return *removed;
+}
+
+async::Task<void> SessionHistoryRepositoryImpl::putBack(WorkSession session) {
+  const auto createdAt = _clock.now().millisecondsSinceEpoch();
+  co_await _database->transaction([session, createdAt](db::SqlSession& sql) {
+    auto values = valuesOf(session);
+    values.insert(values.begin(), db::toSql(session.id));
+    values.push_back(createdAt);
+    sql.execute(
+        "INSERT INTO \"work_sessions\" (\"id\", \"started_at\", \"ended_at\", \"active_ms\", "
+        "\"idle_ms\", \"project_id\", \"task_id\", \"created_at\") "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        values);
+  });
+}
+
+}  // namespace vimo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "app/core/time/clock.h"
+#include "app/database/app_database.h"
+#include "app/features/history/domain/session_history_repository.h"
+
+namespace vimo {
+
+class SessionHistoryRepositoryImpl final : public SessionHistoryRepository {
+ public:
+  SessionHistoryRepositoryImpl(std::shared_ptr<db::AppDatabase> database, const Clock& clock)
+      : _database(std::move(database)), _clock(clock) {}
+
+  async::Task<std::vector<HistoryEntry>> entriesStartedBetween(LocalDateTime from,
+                                                               LocalDateTime to) override;
+  async::Task<std::optional<EditRefusal>> store(std::optional<std::int64_t> editedId,
+                                                SessionDraft draft,
+                                                std::optional<LocalDateTime> openSince,
+                                                LocalDateTime now) override;
+  async::Task<std::optional<WorkSession>> remove(std::int64_t id) override;
+  async::Task<void> putBack(WorkSession session) override;
+
+ private:
+  std::shared_ptr<db::AppDatabase> _database;
+  const Clock& _clock;
+};
+
+}  // namespace vimo

@@ -1,0 +1,43 @@
+#include "app/features/history/domain/session_edit.h"
+
+#include <algorithm>
+
+namespace vimo {
+
+LocalDateTime sessionEnd(const WorkSession& session) {
+  if (session.endedAt) return *session.endedAt;
+  return session.startedAt + session.active + session.idle;
+}
+
+std::optional<EditRefusal> checkDraft(const SessionDraft& draft,
+                                      std::optional<std::int64_t> editedId,
+                                      const std::vector<WorkSession>& nearby,
+                                      std::optional<LocalDateTime> openSince, LocalDateTime now) {
+  // Instants, not wall-clock readings: on a daylight-saving day 02:30 may
+  // come twice or never, and only the instants say which is first.
+  if (!(draft.start < draft.end)) return EditRefusal{EditProblem::endNotAfterStart, {}};
+  if (now < draft.end) return EditRefusal{EditProblem::endsInFuture, {}};
+  for (const auto& other : nearby) {
+    if (editedId && other.id == editedId) continue;
+    if (draft.start < sessionEnd(other) && other.startedAt < draft.end) {
+      return EditRefusal{EditProblem::overlapsStored, other};
+    }
+  }
+  if (openSince && *openSince < draft.end) return EditRefusal{EditProblem::overlapsOpen, {}};
+  return std::nullopt;
+}
+
+WorkSession applyDraft(const std::optional<WorkSession>& original, const SessionDraft& draft) {
+  WorkSession session;
+  if (original) session = *original;
+  const auto span = draft.end - draft.start;
+  session.startedAt = draft.start;
+  session.endedAt = draft.end;
+  session.projectId = draft.projectId;
+  session.taskId = draft.projectId ? draft.taskId : std::nullopt;
+  session.idle = original ? std::min(original->idle, span) : Duration(0);
+  session.active = span - session.idle;
+  return session;
+}
+
+}  // namespace vimo

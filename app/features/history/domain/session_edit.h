@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/core/time/local_date_time.h"
+#include "app/features/time_tracking/domain/work_session.h"
+
+namespace vimo {
+
+// What the user set in the session dialog: the span and the target. A new
+// session has no idle time; an edited one keeps its own.
+struct SessionDraft {
+  LocalDateTime start;
+  LocalDateTime end;
+  std::optional<std::int64_t> projectId;
+  std::optional<std::int64_t> taskId;
+};
+
+// Why a draft cannot be stored.
+enum class EditProblem { endNotAfterStart, endsInFuture, overlapsStored, overlapsOpen };
+
+struct EditRefusal {
+  EditProblem problem;
+  // The stored session it overlaps (overlapsStored only).
+  std::optional<WorkSession> clash;
+
+  friend bool operator==(const EditRefusal&, const EditRefusal&) = default;
+};
+
+// When a stored session ended: its end, or for a session stored without one,
+// its start plus the time it counted.
+LocalDateTime sessionEnd(const WorkSession& session);
+
+// Checks a draft against the other stored sessions near it (the edited one,
+// `editedId`, is skipped), the open session (`openSince`, absent when none)
+// and the present. Spans are half-open: a session may start where another
+// ends. Returns the first rule broken, or nothing.
+std::optional<EditRefusal> checkDraft(const SessionDraft& draft,
+                                      std::optional<std::int64_t> editedId,
+                                      const std::vector<WorkSession>& nearby,
+                                      std::optional<LocalDateTime> openSince, LocalDateTime now);
+
+// The session as stored after the edit: the draft's span and target; the
+// idle time kept (never more than the span) and the active time the rest.
+// `original` is absent for a session added by hand (idle 0).
+WorkSession applyDraft(const std::optional<WorkSession>& original, const SessionDraft& draft);
+
+}  // namespace vimo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/core/async/task.h"
+#include "app/features/history/domain/session_edit.h"
+
+namespace vimo {
+
+// A stored session with the names of its project and task (empty when it has
+// none), archived ones included.
+struct HistoryEntry {
+  WorkSession session;
+  std::string project;
+  std::string task;
+
+  friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
+};
+
+// The stored sessions one by one: read, corrected, added and deleted. Each
+// change is one transaction on the database worker; the checkpoint of the
+// open session is never touched.
+class SessionHistoryRepository {
+ public:
+  virtual ~SessionHistoryRepository() = default;
+  // Sessions that started in [from, to), earliest first.
+  virtual async::Task<std::vector<HistoryEntry>> entriesStartedBetween(LocalDateTime from,
+                                                                       LocalDateTime to) = 0;
+  // Checks the draft (`checkDraft`) against the stored sessions and, when it
+  // passes, stores it: in place of the session `editedId`, or as a new one.
+  // The check and the write are one transaction, so nothing comes between.
+  virtual async::Task<std::optional<EditRefusal>> store(std::optional<std::int64_t> editedId,
+                                                        SessionDraft draft,
+                                                        std::optional<LocalDateTime> openSince,
+                                                        LocalDateTime now) = 0;
+  // Deletes a session; returns it as it was, for an undo.
+  virtual async::Task<std::optional<WorkSession>> remove(std::int64_t id) = 0;
+  // Stores a deleted session again, with its own id.
+  virtual async::Task<void> putBack(WorkSession session) = 0;
+};
+
+}  // namespace vimo

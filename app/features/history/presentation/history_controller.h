@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/core/di/container.h"
+#include "app/core/state/observable.h"
+#include "app/core/time/clock.h"
+#include "app/features/history/domain/session_history_repository.h"
+#include "app/features/projects/domain/project_repositories.h"
+#include "app/features/time_tracking/domain/stored_sessions_feed.h"
+#include "app/features/time_tracking/presentation/tracking_controller.h"
+
+namespace vimo {
+
+// What the history screen shows: one day's stored sessions, in order, and the
+// open session when it started that day; and the changes made by hand, each
+// announced so the totals, the board and the statistics follow at once.
+class HistoryController : public di::Lifecycle,
+                          public std::enable_shared_from_this<HistoryController> {
+ public:
+  struct Dependencies {
+    std::shared_ptr<SessionHistoryRepository> history;
+    std::shared_ptr<ProjectRepository> projects;
+    std::shared_ptr<TaskRepository> tasks;
+    std::shared_ptr<TrackingController> tracking;
+    std::shared_ptr<StoredSessionsFeed> storedSessions;
+    const Clock* clock = nullptr;
+  };
+
+  explicit HistoryController(Dependencies dependencies);
+
+  // Local midnight of the day shown.
+  Observable<LocalDateTime> day;
+  Observable<std::vector<HistoryEntry>> entries;
+  Observable<bool> loading{false};
+  // The active projects and tasks, offered by the session dialog.
+  Observable<std::vector<Project>> projects;
+  Observable<std::vector<Task>> tasks;
+
+  void showDay(LocalDateTime anyTimeOfThatDay);
+  void previousDay();
+  void nextDay();
+  // Not past today.
+  [[nodiscard]] bool canGoNext() const;
+  async::Task<void> load();
+
+  // Whether the open session started on the day shown: then it is listed,
+  // live, and cannot be edited.
+  [[nodiscard]] bool showsOpenSession() const;
+  // The stored active time of the day, plus the open session's when listed.
+  [[nodiscard]] Duration dayTotal() const;
+
+  async::Task<std::optional<EditRefusal>> save(std::optional<std::int64_t> editedId,
+                                               SessionDraft draft);
+  // Deletes a session and returns it, for the message bar's "Undo".
+  async::Task<std::optional<WorkSession>> remove(std::int64_t id);
+  async::Task<void> undoRemove(WorkSession session);
+
+  [[nodiscard]] TrackingController& tracking() const { return *_deps.tracking; }
+
+  void onInit() override;
+
+ private:
+  void startLoad();
+  async::Task<void> loadTargets();
+  void changed();
+
+  Dependencies _deps;
+  const Clock& _clock;
+  std::uint64_t _loadGeneration = 0;
+  std::optional<Subscription> _tracking;
+};
+
+}  // namespace vimo
