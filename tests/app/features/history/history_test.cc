@@ -233,11 +233,15 @@ TEST_F(HistoryTest, EveryChangeReachesTodaysTotalTheBoardAndTheListAtOnce) {
 
   const auto id = *screen->entries.get()[0].session.id;
   const auto removed = await(screen->remove(id));
-  settleUntil([&] { return tracking->todayBase.get() == Duration(0); });
+  settleUntil([&] {
+    return tracking->todayBase.get() == Duration(0) && screen->entries.get().empty();
+  });
   EXPECT_EQ(tracking->todayBase.get(), Duration(0));
   EXPECT_TRUE(screen->entries.get().empty());
   await(screen->undoRemove(*removed));
-  settleUntil([&] { return screen->entries.get().size() == 1; });
+  settleUntil([&] {
+    return tracking->todayBase.get() == minutes(90) && screen->entries.get().size() == 1;
+  });
   EXPECT_EQ(tracking->todayBase.get(), minutes(90));
   EXPECT_EQ(screen->entries.get().size(), 1u);
 }
