@@ -12,5 +12,5 @@ xgettext --from-code=UTF-8 --language=C++ --keyword= --keyword=tr --keyword=trc:
 sed -i "s/charset=CHARSET/charset=UTF-8/" po/vimo-vimo.pot
 shopt -s nullglob
 for po in po/*.po; do
-  msgmerge --quiet --update --backup=none --no-location "$po" po/vimo-vimo.pot
+  msgmerge --quiet --update --backup=none --no-location --no-fuzzy-matching "$po" po/vimo-vimo.pot
 done

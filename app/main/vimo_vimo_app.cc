@@ -10,6 +10,7 @@
 #include "app/features/break_reminder/presentation/break_reminder_controller.h"
 #include "app/features/data_management/presentation/data_actions.h"
 #include "app/features/goals/presentation/weekly_report_controller.h"
+#include "app/features/history/presentation/history_page.h"
 #include "app/features/projects/presentation/project_board_page.h"
 #include "app/features/settings/presentation/settings_page.h"
 #include "app/features/statistics/presentation/stats_page.h"
@@ -63,13 +64,14 @@ void VimoVimoApp::showMessage(const std::string& text, std::optional<MessageActi
   if (action) _messageAction.set_label(action->label);
   _messageBar.set_reveal_child(true);
   _messageTimeout.disconnect();
-  if (action) return;  // stays until the user acts
+  if (action && action->offeredFor.count() == 0) return;  // stays until the user acts
   _messageTimeout = Glib::signal_timeout().connect(
       [this] {
         _messageBar.set_reveal_child(false);
+        _runMessageAction = nullptr;  // an offer that has gone can no longer be taken
         return false;
       },
-      3000);
+      action ? static_cast<unsigned>(action->offeredFor.count()) : 3000U);
 }
 
 void VimoVimoApp::listenToWindowKeys() {
@@ -133,6 +135,18 @@ void VimoVimoApp::close() {
   });
 }
 
+void VimoVimoApp::openHistory(std::optional<LocalDateTime> day) {
+  open([this, day] {
+    auto controller = _container.find<HistoryController>();
+    if (day) controller->showDay(*day);
+    return std::make_unique<HistoryPage>(
+        controller, *_texts, [this] { close(); },
+        [this](const std::string& message, std::optional<MessageAction> action) {
+          showMessage(message, std::move(action));
+        });
+  });
+}
+
 std::vector<std::pair<std::string, std::string>> VimoVimoApp::languageNames() const {
   std::vector<std::pair<std::string, std::string>> names;
   for (const auto& code : _translations.languages()) {
@@ -186,11 +200,12 @@ void VimoVimoApp::buildHome() {
   };
   collaborators.openStatistics = [this] {
     open([this] {
-      return std::make_unique<StatsPage>(_container.find<StatsController>(),
-                                         _container.find<ProjectsController>(), *_texts,
-                                         [this] { close(); });
+      return std::make_unique<StatsPage>(
+          _container.find<StatsController>(), _container.find<ProjectsController>(), *_texts,
+          [this] { close(); }, [this](LocalDateTime day) { openHistory(day); });
     });
   };
+  collaborators.openHistory = [this] { openHistory(std::nullopt); };
   _home = std::make_unique<TrackerPage>(*_texts, std::move(collaborators));
   _screens.add(_home->widget(), "home");
   _screens.set_visible_child("home");

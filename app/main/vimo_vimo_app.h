@@ -50,6 +50,8 @@ class VimoVimoApp final : public View {
  private:
   void buildHome();
   void listenToWindowKeys();
+  // The history screen, at `day` (today when absent).
+  void openHistory(std::optional<LocalDateTime> day);
   // Each language the program speaks, by code, in its own name.
   [[nodiscard]] std::vector<std::pair<std::string, std::string>> languageNames() const;
   // Pushes a screen and remembers how, so a language switch can rebuild it.

@@ -179,14 +179,15 @@ def run_language(program, language, texts):
         check_names(window, "home", language)
         order = []
         previous = None
-        for _ in range(4):
+        for _ in range(5):
             key("Tab")
             previous = window.focus_moved_from(previous)
             order.append(previous.name)
-        check(order == [texts["projects"], texts["settings"], texts["statistics"], texts["start"]],
+        check(order == [texts["projects"], texts["settings"], texts["statistics"],
+                        texts["history"], texts["start"]],
               "Tab order on the main screen (%s): %s" % (language, order))
         key("shift+Tab")
-        check(window.focus_moved_from(previous).name == texts["statistics"],
+        check(window.focus_moved_from(previous).name == texts["history"],
               "Shift+Tab did not go back")
 
         # Ctrl+Space starts tracking wherever the focus is; the pill says so.
@@ -243,6 +244,23 @@ def run_language(program, language, texts):
         key("Escape")
         window.wait("push button", texts["start"])
 
+        # History: named controls, and its add dialog named field by field.
+        tab_until(window, "push button", texts["history"])
+        key("Return")
+        window.wait("push button", texts["previous_day"])
+        check_names(window, "history", language)
+        press = window.wait("push button", texts["add_session"])
+        press.queryAction().doAction(0)
+        window.wait("dialog", texts["add_session"])
+        check_names(window, "the add-session dialog", language)
+        unnamed_fields = [n.getRoleName() for n in window.nodes()
+                          if n.getRoleName() in ("text", "combo box") and not n.name]
+        check(not unnamed_fields, "unnamed fields in the session dialog: %s" % unnamed_fields)
+        key("Escape")
+        wait_for("the dialog to close", lambda: window.find("dialog", texts["add_session"]) is None)
+        key("Escape")
+        window.wait("push button", texts["start"])
+
         # The board: chevrons, menus and play buttons named after their row.
         tab_until(window, "push button", texts["projects"])
         key("Return")
@@ -288,7 +306,8 @@ def main():
             "close_to_tray": "Close to tray", "decrease_idle": "Decrease “Idle pause after”",
             "language_button": "English ▾", "off": "Off", "interval": "Reminder interval",
             "previous": "Previous", "day": "Day", "more_project": "More actions for Écriture",
-            "add_task": "Add task", "cancel": "Cancel"})
+            "add_task": "Add task", "cancel": "Cancel", "history": "History",
+            "previous_day": "Previous day", "add_session": "Add session"})
         run_language(program, "fr", {
             "start": "Démarrer le suivi", "stop": "Arrêter", "projects": "Projets & tâches",
             "settings": "Réglages", "statistics": "Statistiques", "back": "Retour",
@@ -297,7 +316,8 @@ def main():
             "language_button": "Français ▾", "off": "Désactivé",
             "interval": "Intervalle du rappel", "previous": "Précédent", "day": "Jour",
             "more_project": "Plus d’actions pour Écriture", "add_task": "Ajouter une tâche",
-            "cancel": "Annuler"})
+            "cancel": "Annuler", "history": "Historique", "previous_day": "Jour précédent",
+            "add_session": "Ajouter une session"})
     finally:
         window_manager.terminate()
         bus.terminate()

@@ -105,7 +105,7 @@ def main():
                   "the clock did not follow the text scale: %d px, %d px at 1.0×" % (scaled, normal))
             check_inside(window, "main screen")
             for opener, screen in (("Réglages", "settings"), ("Statistiques", "statistics"),
-                                   ("Projets & tâches", "projects")):
+                                   ("Projets & tâches", "projects"), ("Historique", "history")):
                 press(window, "push button", opener)
                 window.wait("push button", "Retour")
                 time.sleep(0.5)  # the window settles at its new size

@@ -50,6 +50,23 @@ void paintIcon(const Cairo::RefPtr<Cairo::Context>& cr, Icon icon, double s,
       }
       cr->stroke();
       break;
+    case Icon::history: {  // a clock face whose rim turns back into an arrow
+      const double c = s * 0.5;
+      const double r = s * 0.32;
+      cr->arc(c, c, r, -M_PI * 0.9, M_PI * 0.75);
+      cr->stroke();
+      const double tipX = c + r * std::cos(-M_PI * 0.9);
+      const double tipY = c + r * std::sin(-M_PI * 0.9);
+      cr->move_to(tipX - s * 0.02, tipY - s * 0.16);
+      cr->line_to(tipX, tipY);
+      cr->line_to(tipX + s * 0.15, tipY + s * 0.03);
+      cr->stroke();
+      cr->move_to(c, c - r * 0.6);
+      cr->line_to(c, c);
+      cr->line_to(c + r * 0.45, c + r * 0.3);
+      cr->stroke();
+      break;
+    }
     case Icon::back:
       cr->move_to(s * 0.62, a);
       cr->line_to(s * 0.32, s * 0.5);

@@ -21,7 +21,8 @@ enum class Icon {
   chevronDown,
   chevronRight,
   subItem,
-  moreVertical
+  moreVertical,
+  history
 };
 
 // A button showing one of our own line icons. Its tooltip is also its

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -9,6 +10,8 @@ namespace vimo {
 struct MessageAction {
   std::string label;
   std::function<void()> run;
+  // How long it is offered; zero keeps it until the user acts.
+  std::chrono::milliseconds offeredFor{0};
 };
 
 }  // namespace vimo

@@ -214,6 +214,52 @@ std::string AppLocalizations::weeklyBody(const std::string& total, int sessions)
       {total, std::to_string(sessions)});
 }
 
+std::string AppLocalizations::historyTitle() const { return tr("History"); }
+std::string AppLocalizations::previousDay() const { return tr("Previous day"); }
+std::string AppLocalizations::nextDay() const { return tr("Next day"); }
+std::string AppLocalizations::noSessionsThatDay() const { return tr("No sessions on this day"); }
+std::string AppLocalizations::dayTotal(const std::string& total) const {
+  return fill(tr("Total: %s"), {total});
+}
+std::string AppLocalizations::runningNow() const { return tr("Running"); }
+std::string AppLocalizations::noProject() const { return tr("No project"); }
+std::string AppLocalizations::noTask() const { return tr("No task"); }
+std::string AppLocalizations::activeAndIdle(const std::string& active,
+                                            const std::string& idle) const {
+  return fill(tr("Active %1$s · idle %2$s"), {active, idle});
+}
+std::string AppLocalizations::editEntry() const { return tr("Edit"); }
+std::string AppLocalizations::editSessionTitle() const { return tr("Edit session"); }
+std::string AppLocalizations::addSession() const { return tr("Add session"); }
+std::string AppLocalizations::startLabel() const { return tr("Start"); }
+std::string AppLocalizations::endLabel() const { return tr("End"); }
+std::string AppLocalizations::projectLabel() const { return tr("Project"); }
+std::string AppLocalizations::taskLabel() const { return tr("Task"); }
+// TRANSLATORS: the shape a date is typed in; the digits stay in this order.
+std::string AppLocalizations::dateHint() const { return tr("YYYY-MM-DD"); }
+std::string AppLocalizations::timeHint() const { return tr("HH:MM"); }
+std::string AppLocalizations::save() const { return tr("Save"); }
+std::string AppLocalizations::badDateOrTime() const {
+  return tr("Enter dates as YYYY-MM-DD and times as HH:MM.");
+}
+std::string AppLocalizations::endNotAfterStart() const {
+  return tr("The end must come after the start.");
+}
+std::string AppLocalizations::endsInFuture() const {
+  return tr("A session cannot end in the future.");
+}
+std::string AppLocalizations::overlapsSession(const std::string& span,
+                                              const std::string& target) const {
+  if (target.empty()) return fill(tr("This overlaps the session of %s."), {span});
+  return fill(tr("This overlaps the session of %1$s (%2$s)."), {span, target});
+}
+std::string AppLocalizations::overlapsOpenSession() const {
+  return tr("This overlaps the session being tracked.");
+}
+std::string AppLocalizations::sessionDeleted() const { return tr("Session deleted"); }
+std::string AppLocalizations::undo() const { return tr("Undo"); }
+std::string AppLocalizations::historyOfThisDay() const { return tr("History of this day"); }
+
 std::string AppLocalizations::back() const { return tr("Back"); }
 // TRANSLATORS: the tray menu's entry that ends the program.
 std::string AppLocalizations::quit() const { return tr("Quit"); }

@@ -132,6 +132,37 @@ class AppLocalizations {
   [[nodiscard]] std::string weeklyTitle() const;
   [[nodiscard]] std::string weeklyBody(const std::string& total, int sessions) const;
 
+  // History screen and its session dialog.
+  [[nodiscard]] std::string historyTitle() const;
+  [[nodiscard]] std::string previousDay() const;
+  [[nodiscard]] std::string nextDay() const;
+  [[nodiscard]] std::string noSessionsThatDay() const;
+  [[nodiscard]] std::string dayTotal(const std::string& total) const;
+  [[nodiscard]] std::string runningNow() const;
+  [[nodiscard]] std::string noProject() const;
+  [[nodiscard]] std::string noTask() const;
+  [[nodiscard]] std::string activeAndIdle(const std::string& active, const std::string& idle) const;
+  [[nodiscard]] std::string editEntry() const;
+  [[nodiscard]] std::string editSessionTitle() const;
+  [[nodiscard]] std::string addSession() const;
+  [[nodiscard]] std::string startLabel() const;
+  [[nodiscard]] std::string endLabel() const;
+  [[nodiscard]] std::string projectLabel() const;
+  [[nodiscard]] std::string taskLabel() const;
+  [[nodiscard]] std::string dateHint() const;
+  [[nodiscard]] std::string timeHint() const;
+  [[nodiscard]] std::string save() const;
+  [[nodiscard]] std::string badDateOrTime() const;
+  [[nodiscard]] std::string endNotAfterStart() const;
+  [[nodiscard]] std::string endsInFuture() const;
+  // `span` is "09:30 – 11:02"; `target` the project (and task), or empty.
+  [[nodiscard]] std::string overlapsSession(const std::string& span,
+                                            const std::string& target) const;
+  [[nodiscard]] std::string overlapsOpenSession() const;
+  [[nodiscard]] std::string sessionDeleted() const;
+  [[nodiscard]] std::string undo() const;
+  [[nodiscard]] std::string historyOfThisDay() const;
+
   // Shared by every screen.
   [[nodiscard]] std::string back() const;
   // The tray menu's last entry.

@@ -115,6 +115,8 @@ std::string AppTheme::css(const Palette& p) {
          quiet + "; color: " + text +
          "; padding: 0.6em; border-radius: 10px; }\n"
          "button.icon-button:hover { background-color: rgba(255,255,255,0.12); }\n"
+         // A step that cannot be taken (the next day from today) looks it.
+         "button.icon-button:disabled { opacity: 0.35; }\n"
          "button.primary-light { background-color: " +
          text + "; color: " + canvas +
          "; padding: 0.93em; font-size: 11.25pt; font-weight: 600; }\n"

@@ -60,6 +60,7 @@ class HistoryController : public di::Lifecycle,
   async::Task<void> undoRemove(WorkSession session);
 
   [[nodiscard]] TrackingController& tracking() const { return *_deps.tracking; }
+  [[nodiscard]] LocalDateTime now() const { return _clock.now(); }
 
   void onInit() override;
 

@@ -6,6 +6,7 @@
 
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/components/live_text.h"
+#include "app/core/components/more_menu.h"
 #include "app/core/components/single_field_dialog.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
@@ -107,31 +108,6 @@ class PlayButton final : public View {
   Gtk::Button _button;
   Gtk::DrawingArea _circle;
   std::vector<Subscription> _subscriptions;
-};
-
-// A three-dot button opening a menu of entries; dismissing runs nothing.
-class MoreMenu final : public View {
- public:
-  struct Entry {
-    std::string label;
-    std::function<void()> action;
-  };
-
-  MoreMenu(const std::string& name, std::vector<Entry> entries) {
-    _button.button().set_has_tooltip(false);
-    _button.setAccessibleName(name);
-    for (auto& entry : entries) {
-      auto* item = Gtk::manage(new Gtk::MenuItem(entry.label));
-      item->signal_activate().connect(entry.action);
-      _menu.append(*item);
-    }
-    _menu.show_all();
-  }
-  Gtk::Widget& widget() override { return _button.widget(); }
-
- private:
-  Gtk::Menu _menu;  // first: the button below holds it
-  IconButton _button{Icon::moreVertical, "", 18, &_menu};
 };
 
 class TaskRow final : public View {

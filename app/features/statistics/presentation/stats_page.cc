@@ -14,7 +14,7 @@ constexpr std::array<StatsPeriod, 3> kPeriods = {StatsPeriod::day, StatsPeriod::
 
 StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
                      std::shared_ptr<ProjectsController> projects, const AppLocalizations& texts,
-                     std::function<void()> onBack)
+                     std::function<void()> onBack, std::function<void(LocalDateTime)> openHistory)
     : _controller(std::move(controller)),
       _projects(std::move(projects)),
       _texts(texts),
@@ -23,6 +23,7 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
                 [this](std::size_t i) { _controller->setPeriod(kPeriods.at(i)); }),
       _previous(Icon::back, texts.previousPeriod()),
       _next(Icon::chevronRight, texts.nextPeriod()),
+      _dayHistory(Icon::history, texts.historyOfThisDay()),
       _chart(texts.localeName()),
       _empty(texts.noActivity()) {
   _root.get_style_context()->add_class("vimo-root");
@@ -43,6 +44,13 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   _nav.pack_start(_previous.widget(), false, false);
   _nav.pack_start(_range, true, true);
   _nav.pack_start(_next.widget(), false, false);
+  // A day's figures lead to its sessions one by one.
+  if (openHistory) {
+    _nav.pack_start(_dayHistory.widget(), false, false);
+    _dayHistory.signal_clicked().connect([this, openHistory] {
+      if (const auto& stats = _controller->stats.get()) openHistory(stats->start);
+    });
+  }
 
   _empty.get_style_context()->add_class("body-large");
   _chartOrEmpty.add(_chart.widget(), "chart");
@@ -101,6 +109,7 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
 }
 
 void StatsPage::showPeriod() {
+  _dayHistory.widget().set_visible(_controller->period.get() == StatsPeriod::day);
   for (std::size_t i = 0; i < kPeriods.size(); ++i) {
     if (kPeriods.at(i) == _controller->period.get()) _segments.select(i);
   }

@@ -29,7 +29,7 @@ class StatsPage final : public View {
  public:
   StatsPage(std::shared_ptr<StatsController> controller,
             std::shared_ptr<ProjectsController> projects, const AppLocalizations& texts,
-            std::function<void()> onBack);
+            std::function<void()> onBack, std::function<void(LocalDateTime)> openHistory = {});
   Gtk::Widget& widget() override { return _root; }
 
  private:
@@ -49,6 +49,7 @@ class StatsPage final : public View {
   IconButton _previous;
   Gtk::Label _range;
   IconButton _next;
+  IconButton _dayHistory;
   Gtk::Stack _body;
   Gtk::Spinner _spinner;
   Gtk::Box _figures{Gtk::ORIENTATION_VERTICAL, 12};

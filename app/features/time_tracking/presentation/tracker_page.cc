@@ -263,7 +263,8 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
     : _collaborators(std::move(collaborators)),
       _projects(Icon::expand, texts.projectsTooltip()),
       _settings(Icon::sliders, texts.settingsTooltip()),
-      _statistics(Icon::barChart, texts.statisticsTooltip()) {
+      _statistics(Icon::barChart, texts.statisticsTooltip()),
+      _history(Icon::history, texts.historyTitle()) {
   auto& tracking = *_collaborators.tracking;
   // The controllers always hold the texts of the language on screen.
   tracking.setGoalMessages(texts.goalTitle(), texts.goalBody());
@@ -289,7 +290,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   _topBar.set_halign(Gtk::ALIGN_END);
   _topBar.set_margin_top(16);
   _topBar.set_margin_end(16);
-  for (auto* button : {&_projects, &_settings, &_statistics})
+  for (auto* button : {&_projects, &_settings, &_statistics, &_history})
     _topBar.pack_start(button->widget(), false, false);
   _projects.signal_clicked().connect([this] {
     if (_collaborators.openProjects) _collaborators.openProjects();
@@ -299,6 +300,9 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   });
   _statistics.signal_clicked().connect([this] {
     if (_collaborators.openStatistics) _collaborators.openStatistics();
+  });
+  _history.signal_clicked().connect([this] {
+    if (_collaborators.openHistory) _collaborators.openHistory();
   });
 
   _cardContent.set_spacing(14);

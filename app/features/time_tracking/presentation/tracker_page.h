@@ -31,6 +31,7 @@ class TrackerPage final : public View {
     std::function<void()> openProjects;
     std::function<void()> openSettings;
     std::function<void()> openStatistics;
+    std::function<void()> openHistory;
     // Built below the card, in the page's language (the projects section).
     std::function<std::unique_ptr<View>(const AppLocalizations&)> buildProjectSection;
   };
@@ -46,6 +47,7 @@ class TrackerPage final : public View {
   IconButton _projects;
   IconButton _settings;
   IconButton _statistics;
+  IconButton _history;
   Gtk::ScrolledWindow _scroller;
   GlassPanel _card{28, 24};
   Gtk::Box _cardContent{Gtk::ORIENTATION_VERTICAL};

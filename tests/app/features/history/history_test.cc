@@ -233,9 +233,8 @@ TEST_F(HistoryTest, EveryChangeReachesTodaysTotalTheBoardAndTheListAtOnce) {
 
   const auto id = *screen->entries.get()[0].session.id;
   const auto removed = await(screen->remove(id));
-  settleUntil([&] {
-    return tracking->todayBase.get() == Duration(0) && screen->entries.get().empty();
-  });
+  settleUntil(
+      [&] { return tracking->todayBase.get() == Duration(0) && screen->entries.get().empty(); });
   EXPECT_EQ(tracking->todayBase.get(), Duration(0));
   EXPECT_TRUE(screen->entries.get().empty());
   await(screen->undoRemove(*removed));

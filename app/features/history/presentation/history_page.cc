@@ -1,0 +1,273 @@
+#include "app/features/history/presentation/history_page.h"
+
+#include <gtkmm/window.h>
+
+#include "app/core/async/fire_and_forget.h"
+#include "app/core/components/more_menu.h"
+#include "app/core/l10n/date_formatter.h"
+#include "app/core/theme/app_theme.h"
+#include "app/core/utils/format_hms.h"
+#include "app/features/history/presentation/session_dialog.h"
+#include "app/features/history/presentation/session_form.h"
+
+namespace vimo {
+namespace {
+
+Gtk::Window* windowOf(Gtk::Widget& widget) {
+  return dynamic_cast<Gtk::Window*>(widget.get_toplevel());
+}
+
+// One session: its span, target and times on the left; its actions, or the
+// running mark, on the right.
+class SessionRow final : public View {
+ public:
+  SessionRow(const std::string& span, const std::string& target, const std::string& times,
+             const AppLocalizations& texts)
+      : _times("body-medium") {
+    _row.get_style_context()->add_class("project-card");
+    _span.set_text(span);
+    _span.set_xalign(0);
+    _span.get_style_context()->add_class("title-medium");
+    _span.get_style_context()->add_class("tabular");
+    _target.set_text(target.empty() ? texts.noProject() : target);
+    _target.set_xalign(0);
+    _target.set_ellipsize(Pango::ELLIPSIZE_END);
+    _target.get_style_context()->add_class("body-large");
+    _times.set_halign(Gtk::ALIGN_START);
+    _times.setText(times);
+    _text.pack_start(_span, false, false);
+    _text.pack_start(_target, false, false);
+    _text.pack_start(_times, false, false);
+    _row.pack_start(_text, true, true);
+  }
+  void addAtEnd(Gtk::Widget& widget) { _row.pack_end(widget, false, false); }
+  LiveText& times() { return _times; }
+  Gtk::Widget& widget() override { return _row; }
+
+ private:
+  Gtk::Box _row{Gtk::ORIENTATION_HORIZONTAL, 10};
+  Gtk::Box _text{Gtk::ORIENTATION_VERTICAL, 2};
+  Gtk::Label _span;
+  Gtk::Label _target;
+  LiveText _times;
+};
+
+class StoredRow final : public View {
+ public:
+  StoredRow(const HistoryEntry& entry, const AppLocalizations& texts, std::function<void()> edit,
+            std::function<void()> remove)
+      : _span(spanText(entry.session.startedAt, sessionEnd(entry.session))),
+        _row(_span, targetText(entry),
+             texts.activeAndIdle(formatHms(entry.session.active), formatHms(entry.session.idle)),
+             texts),
+        _menu(texts.moreActions(_span),
+              {{texts.editEntry(), std::move(edit)}, {texts.deleteEntry(), std::move(remove)}}) {
+    _menu.widget().set_valign(Gtk::ALIGN_CENTER);
+    _row.addAtEnd(_menu.widget());
+  }
+  Gtk::Widget& widget() override { return _row.widget(); }
+
+ private:
+  std::string _span;
+  SessionRow _row;
+  MoreMenu _menu;
+};
+
+class RunningRow final : public View {
+ public:
+  RunningRow(LocalDateTime since, const std::string& target, const AppLocalizations& texts)
+      : _row(timeField(since) + " –", target, "", texts) {
+    _mark.set_text(texts.runningNow());
+    _mark.get_style_context()->add_class("status-running");
+    _mark.get_style_context()->add_class("label-large");
+    _mark.set_valign(Gtk::ALIGN_CENTER);
+    _row.addAtEnd(_mark);
+  }
+  LiveText& times() { return _row.times(); }
+  Gtk::Widget& widget() override { return _row.widget(); }
+
+ private:
+  SessionRow _row;
+  Gtk::Label _mark;
+};
+
+std::string openTarget(const HistoryController& controller) {
+  const auto& tracking = controller.tracking();
+  const auto projectId = tracking.currentProjectId.get();
+  if (!projectId) return {};
+  std::string name;
+  for (const auto& p : controller.projects.get()) {
+    if (p.id == projectId) name = p.name;
+  }
+  for (const auto& t : controller.tasks.get()) {
+    if (t.id && t.id == tracking.currentTaskId.get()) name += " / " + t.name;
+  }
+  return name;
+}
+
+}  // namespace
+
+HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
+                         const AppLocalizations& texts, std::function<void()> onBack,
+                         ShowMessage showMessage)
+    : _controller(std::move(controller)),
+      _texts(texts),
+      _showMessage(std::move(showMessage)),
+      _top(texts.historyTitle(), texts.back(), std::move(onBack)),
+      _add(Icon::add, texts.addSession()),
+      _previous(Icon::back, texts.previousDay()),
+      _next(Icon::chevronRight, texts.nextDay()),
+      _empty(texts.noSessionsThatDay()) {
+  _root.get_style_context()->add_class("vimo-root");
+  auto* column = screenColumn(560, 14);
+  column->set_margin_bottom(16);
+  _top.addAtEnd(_add.widget());
+  _add.signal_clicked().connect([this] { openDialog(std::nullopt); });
+
+  _dayLabel.get_style_context()->add_class("title-medium");
+  _dayLabel.set_hexpand(true);
+  _previous.signal_clicked().connect([this] { _controller->previousDay(); });
+  _next.signal_clicked().connect([this] { _controller->nextDay(); });
+  _nav.pack_start(_previous.widget(), false, false);
+  _nav.pack_start(_dayLabel, true, true);
+  _nav.pack_start(_next.widget(), false, false);
+
+  _empty.get_style_context()->add_class("body-large");
+  _empty.set_valign(Gtk::ALIGN_START);
+  _empty.set_margin_top(32);
+  _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  _scroller.add(_list);
+  _body.add(_scroller, "list");
+  _body.add(_empty, "empty");
+  _total.set_halign(Gtk::ALIGN_END);
+
+  column->pack_start(_top.widget(), false, false);
+  column->pack_start(_nav, false, false);
+  column->pack_start(_body, true, true);
+  column->pack_start(_total, false, false);
+  _root.pack_start(*column, true, true);
+
+  auto& tracking = _controller->tracking();
+  _subscriptions.push_back(_controller->day.subscribe([this](LocalDateTime) { showDay(); }));
+  _subscriptions.push_back(_controller->entries.subscribe([this](const auto&) { showEntries(); }));
+  _subscriptions.push_back(tracking.elapsed.subscribe([this](Duration) { showLive(); }));
+  _root.show_all();
+  showDay();
+  showEntries();
+}
+
+void HistoryPage::showDay() {
+  _dayLabel.set_text(
+      DateFormatter::pattern(_controller->day.get(), "EEEE d MMMM y", _texts.localeName()));
+  _next.button().set_sensitive(_controller->canGoNext());
+}
+
+void HistoryPage::showEntries() {
+  for (auto& row : _rows) _list.remove(row->widget());
+  _rows.clear();
+  _runningTimes = nullptr;
+  for (const auto& entry : _controller->entries.get()) {
+    auto row = std::make_unique<StoredRow>(
+        entry, _texts, [this, entry] { openDialog(entry); }, [this, entry] { remove(entry); });
+    _list.pack_start(row->widget(), false, false);
+    _rows.push_back(std::move(row));
+  }
+  if (_controller->showsOpenSession()) {
+    auto row = std::make_unique<RunningRow>(*_controller->tracking().openSince(),
+                                            openTarget(*_controller), _texts);
+    _runningTimes = &row->times();
+    _list.pack_start(row->widget(), false, false);
+    _rows.push_back(std::move(row));
+  }
+  _list.show_all();
+  _body.set_visible_child(_rows.empty() ? "empty" : "list");
+  showLive();
+}
+
+void HistoryPage::showLive() {
+  auto& tracking = _controller->tracking();
+  if (_runningTimes != nullptr) {
+    _runningTimes->setText(
+        _texts.activeAndIdle(formatHms(tracking.elapsed.get()), formatHms(tracking.idle.get())));
+  }
+  _total.setText(_texts.dayTotal(formatHms(_controller->dayTotal())));
+}
+
+void HistoryPage::openDialog(std::optional<HistoryEntry> entry) {
+  SessionDialogSetup setup;
+  setup.projects = _controller->projects.get();
+  setup.tasks = _controller->tasks.get();
+  std::optional<std::int64_t> editedId;
+  if (entry) {
+    editedId = entry->session.id;
+    setup.title = _texts.editSessionTitle();
+    setup.initial = {entry->session.startedAt, sessionEnd(entry->session), entry->session.projectId,
+                     entry->session.taskId};
+    // An archived target stays offered for the session that has it.
+    const auto& s = entry->session;
+    if (s.projectId && std::none_of(setup.projects.begin(), setup.projects.end(),
+                                    [&](const Project& p) { return p.id == s.projectId; })) {
+      setup.projects.push_back({s.projectId, entry->project, std::nullopt, true});
+    }
+    if (s.projectId && s.taskId &&
+        std::none_of(setup.tasks.begin(), setup.tasks.end(),
+                     [&](const Task& t) { return t.id == s.taskId; })) {
+      setup.tasks.push_back({s.taskId, *s.projectId, entry->task, true});
+    }
+  } else {
+    // A new session: the hour before now (or before the open session) on
+    // today, 17:00 to 18:00 on a past day.
+    const auto now = _controller->now();
+    const auto dayEnd = _controller->day.get().addDays(1).startOfDay();
+    const auto end = dayEnd <= now ? _controller->day.get() + std::chrono::hours(18)
+                                   : _controller->tracking().openSince().value_or(now);
+    setup.title = _texts.addSession();
+    setup.initial = {end - std::chrono::hours(1), end, std::nullopt, std::nullopt};
+  }
+  auto controller = _controller;
+  const auto& texts = _texts;
+  auto submit = [controller, editedId,
+                 &texts](SessionDraft draft) -> async::Task<std::optional<std::string>> {
+    const auto refusal = co_await controller->save(editedId, draft);
+    if (!refusal) co_return std::nullopt;
+    switch (refusal->problem) {
+      case EditProblem::endNotAfterStart:
+        co_return texts.endNotAfterStart();
+      case EditProblem::endsInFuture:
+        co_return texts.endsInFuture();
+      case EditProblem::overlapsOpen:
+        co_return texts.overlapsOpenSession();
+      case EditProblem::overlapsStored:
+        break;
+    }
+    const auto& clash = *refusal->clash;
+    std::string target;
+    for (const auto& e : controller->entries.get()) {
+      if (e.session.id == clash.id) target = targetText(e);
+    }
+    co_return texts.overlapsSession(spanText(clash.startedAt, sessionEnd(clash)), target);
+  };
+  async::startWithoutWaiting(showSessionDialog(windowOf(_root), _texts, setup, submit),
+                             "the session dialog");
+}
+
+void HistoryPage::remove(const HistoryEntry& entry) {
+  if (!entry.session.id) return;
+  auto controller = _controller;
+  auto show = _showMessage;
+  const auto deleted = _texts.sessionDeleted();
+  const auto undo = _texts.undo();
+  auto removal = [controller, show, deleted, undo, id = *entry.session.id]() -> async::Task<void> {
+    auto removed = co_await controller->remove(id);
+    if (!removed || !show) co_return;
+    show(deleted, MessageAction{undo,
+                                [controller, session = *removed] {
+                                  async::startWithoutWaiting(controller->undoRemove(session),
+                                                             "undoing a deletion");
+                                },
+                                std::chrono::seconds(5)});
+  };
+  async::startWithoutWaiting(removal(), "deleting a session");
+}
+
+}  // namespace vimo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/stack.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/core/components/icon_button.h"
+#include "app/core/components/live_text.h"
+#include "app/core/components/message_action.h"
+#include "app/core/components/screen_top_bar.h"
+#include "app/core/components/view.h"
+#include "app/core/l10n/app_localizations.h"
+#include "app/features/history/presentation/history_controller.h"
+
+namespace vimo {
+
+// One day's sessions, in order, with previous/next day; each stored session
+// can be corrected or deleted (with an undo in the message bar), a session
+// can be added by hand, and the open one shows live, marked as running.
+class HistoryPage final : public View {
+ public:
+  using ShowMessage = std::function<void(const std::string&, std::optional<MessageAction>)>;
+
+  HistoryPage(std::shared_ptr<HistoryController> controller, const AppLocalizations& texts,
+              std::function<void()> onBack, ShowMessage showMessage);
+  Gtk::Widget& widget() override { return _root; }
+
+ private:
+  void showDay();
+  void showEntries();
+  void showLive();
+  void openDialog(std::optional<HistoryEntry> entry);
+  void remove(const HistoryEntry& entry);
+
+  std::shared_ptr<HistoryController> _controller;
+  const AppLocalizations& _texts;
+  ShowMessage _showMessage;
+  Gtk::Box _root{Gtk::ORIENTATION_VERTICAL};
+  ScreenTopBar _top;
+  IconButton _add;
+  Gtk::Box _nav{Gtk::ORIENTATION_HORIZONTAL, 8};
+  IconButton _previous;
+  Gtk::Label _dayLabel;
+  IconButton _next;
+  Gtk::Stack _body;
+  Gtk::Label _empty;
+  Gtk::ScrolledWindow _scroller;
+  Gtk::Box _list{Gtk::ORIENTATION_VERTICAL, 8};
+  LiveText _total{"title-medium", text_features::tabular};
+  std::vector<std::unique_ptr<View>> _rows;
+  LiveText* _runningTimes = nullptr;  // in the open session's row, when listed
+  std::vector<Subscription> _subscriptions;
+};
+
+}  // namespace vimo

@@ -1,0 +1,182 @@
+#include "app/features/history/presentation/session_dialog.h"
+
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/dialog.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/grid.h>
+#include <gtkmm/label.h>
+
+#include <memory>
+
+#include "app/features/history/presentation/session_form.h"
+
+namespace vimo {
+namespace {
+
+std::string idText(std::optional<std::int64_t> id) { return id ? std::to_string(*id) : ""; }
+
+std::optional<std::int64_t> idOf(const Glib::ustring& text) {
+  if (text.empty()) return std::nullopt;
+  return std::stoll(text);
+}
+
+// The widgets of one dialog, owned by it and deleted with it.
+struct Form {
+  Gtk::Dialog dialog;
+  Gtk::Grid grid;
+  Gtk::Label startLabel, endLabel, projectLabel, taskLabel;
+  Gtk::Entry startDate, startTime, endDate, endTime;
+  Gtk::ComboBoxText project, task;
+  Gtk::Label problem;
+  std::vector<Task> tasks;
+  std::string noTask;
+  bool busy = false;
+
+  Form(const std::string& title, bool modal) : dialog(title, modal) {}
+
+  void offerTasksOf(std::optional<std::int64_t> projectId, std::optional<std::int64_t> chosen) {
+    task.remove_all();
+    task.append("", noTask);
+    for (const auto& t : tasks) {
+      if (projectId && t.projectId == *projectId && t.id) task.append(idText(t.id), t.name);
+    }
+    task.set_active_id(idText(chosen));
+    if (task.get_active_row_number() < 0) task.set_active(0);
+    task.set_sensitive(projectId.has_value());
+  }
+};
+
+}  // namespace
+
+async::Task<void> showSessionDialog(
+    Gtk::Window* parent, const AppLocalizations& texts, SessionDialogSetup setup,
+    std::function<async::Task<std::optional<std::string>>(SessionDraft)> submit) {
+  async::TaskCompletionSource<void> done;
+  // Owned by the response handler, which deletes it once the dialog is done.
+  auto* form = new Form(setup.title, true);
+  auto& dialog = form->dialog;
+  if (parent != nullptr) dialog.set_transient_for(*parent);
+  form->noTask = texts.noTask();
+  form->tasks = setup.tasks;
+
+  auto& grid = form->grid;
+  grid.set_row_spacing(8);
+  grid.set_column_spacing(8);
+  grid.set_margin_start(16);
+  grid.set_margin_end(16);
+  grid.set_margin_top(12);
+  grid.set_margin_bottom(12);
+  form->startLabel.set_text(texts.startLabel());
+  form->endLabel.set_text(texts.endLabel());
+  form->projectLabel.set_text(texts.projectLabel());
+  form->taskLabel.set_text(texts.taskLabel());
+  for (auto* label : {&form->startLabel, &form->endLabel, &form->projectLabel, &form->taskLabel}) {
+    label->set_xalign(0);
+  }
+  for (auto* entry : {&form->startDate, &form->endDate}) {
+    entry->set_placeholder_text(texts.dateHint());
+    entry->set_width_chars(11);
+  }
+  for (auto* entry : {&form->startTime, &form->endTime}) {
+    entry->set_placeholder_text(texts.timeHint());
+    entry->set_width_chars(6);
+  }
+  form->startDate.set_text(dateField(setup.initial.start));
+  form->startTime.set_text(timeField(setup.initial.start));
+  form->endDate.set_text(dateField(setup.initial.end));
+  form->endTime.set_text(timeField(setup.initial.end));
+  // Each field is named for screen readers by its row and what it holds.
+  form->startLabel.set_mnemonic_widget(form->startDate);
+  form->endLabel.set_mnemonic_widget(form->endDate);
+  form->projectLabel.set_mnemonic_widget(form->project);
+  form->taskLabel.set_mnemonic_widget(form->task);
+  form->startDate.get_accessible()->set_name(texts.startLabel() + " " + texts.dateHint());
+  form->startTime.get_accessible()->set_name(texts.startLabel() + " " + texts.timeHint());
+  form->endDate.get_accessible()->set_name(texts.endLabel() + " " + texts.dateHint());
+  form->endTime.get_accessible()->set_name(texts.endLabel() + " " + texts.timeHint());
+  form->project.get_accessible()->set_name(texts.projectLabel());
+  form->task.get_accessible()->set_name(texts.taskLabel());
+
+  form->project.append("", texts.noProject());
+  for (const auto& p : setup.projects) {
+    if (p.id) form->project.append(idText(p.id), p.name);
+  }
+  form->project.set_active_id(idText(setup.initial.projectId));
+  if (form->project.get_active_row_number() < 0) form->project.set_active(0);
+  form->offerTasksOf(setup.initial.projectId, setup.initial.taskId);
+  form->project.signal_changed().connect(
+      [form] { form->offerTasksOf(idOf(form->project.get_active_id()), std::nullopt); });
+
+  grid.attach(form->startLabel, 0, 0);
+  grid.attach(form->startDate, 1, 0);
+  grid.attach(form->startTime, 2, 0);
+  grid.attach(form->endLabel, 0, 1);
+  grid.attach(form->endDate, 1, 1);
+  grid.attach(form->endTime, 2, 1);
+  grid.attach(form->projectLabel, 0, 2);
+  grid.attach(form->project, 1, 2, 2, 1);
+  grid.attach(form->taskLabel, 0, 3);
+  grid.attach(form->task, 1, 3, 2, 1);
+  form->problem.set_line_wrap(true);
+  form->problem.set_max_width_chars(40);
+  form->problem.set_xalign(0);
+  form->problem.get_style_context()->add_class("error-line");
+  grid.attach(form->problem, 0, 4, 3, 1);
+  dialog.get_content_area()->pack_start(grid, true, true);
+  dialog.add_button(texts.cancel(), Gtk::RESPONSE_CANCEL);
+  dialog.add_button(texts.save(), Gtk::RESPONSE_OK);
+  dialog.set_default_response(Gtk::RESPONSE_OK);
+  for (auto* entry : {&form->startDate, &form->startTime, &form->endDate, &form->endTime}) {
+    entry->set_activates_default(true);
+  }
+
+  const auto badInput = texts.badDateOrTime();
+  const auto failed = texts.dataError();
+  auto finish = [form, done] {
+    form->dialog.hide();
+    Glib::signal_idle().connect_once([form] { delete form; });
+    done.setValue();
+  };
+  dialog.signal_response().connect([form, submit, badInput, failed, finish](int response) {
+    if (response != Gtk::RESPONSE_OK) {
+      if (!form->busy) finish();
+      return;
+    }
+    if (form->busy) return;
+    const auto start = parseDateTime(form->startDate.get_text(), form->startTime.get_text());
+    const auto end = parseDateTime(form->endDate.get_text(), form->endTime.get_text());
+    if (!start || !end) {
+      form->problem.set_text(badInput);
+      form->problem.show();
+      return;
+    }
+    const auto projectId = idOf(form->project.get_active_id());
+    const SessionDraft draft{*start, *end, projectId,
+                             projectId ? idOf(form->task.get_active_id()) : std::nullopt};
+    form->busy = true;
+    auto result = submit(draft);
+    result.onDone([form, result, finish, failed] {
+      form->busy = false;
+      std::optional<std::string> refusal;
+      try {
+        refusal = result.result();
+      } catch (const std::exception& e) {
+        // The store failed (the disk, the file): nothing was changed.
+        g_printerr("vimo: a session could not be stored: %s\n", e.what());
+        refusal = failed;
+      }
+      if (!refusal) {
+        finish();
+        return;
+      }
+      form->problem.set_text(*refusal);
+      form->problem.show();
+    });
+  });
+  dialog.show_all();
+  form->problem.hide();
+  form->startTime.grab_focus();
+  return done.task();
+}
+
+}  // namespace vimo

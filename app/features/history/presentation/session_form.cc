@@ -1,0 +1,56 @@
+#include "app/features/history/presentation/session_form.h"
+
+#include <cstdio>
+#include <regex>
+
+namespace vimo {
+
+std::string dateField(LocalDateTime when) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", when.year(), when.month(), when.day());
+  return text;
+}
+
+std::string timeField(LocalDateTime when) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", when.hour(), when.minute());
+  return text;
+}
+
+std::optional<LocalDateTime> parseDateTime(const std::string& date, const std::string& time) {
+  static const std::regex datePattern(R"(\s*(\d{4})-(\d{1,2})-(\d{1,2})\s*)");
+  static const std::regex timePattern(R"(\s*(\d{1,2})[:h](\d{2})\s*)");
+  std::smatch d;
+  std::smatch t;
+  if (!std::regex_match(date, d, datePattern) || !std::regex_match(time, t, timePattern)) {
+    return std::nullopt;
+  }
+  const int year = std::stoi(d[1]);
+  const int month = std::stoi(d[2]);
+  const int day = std::stoi(d[3]);
+  const int hour = std::stoi(t[1]);
+  const int minute = std::stoi(t[2]);
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59) {
+    return std::nullopt;
+  }
+  const auto result = LocalDateTime::local(year, month, day, hour, minute);
+  // mktime moves 31 February to March and a skipped 02:30 to 03:30: what
+  // comes back must read as what was typed.
+  if (result.year() != year || result.month() != month || result.day() != day ||
+      result.hour() != hour || result.minute() != minute) {
+    return std::nullopt;
+  }
+  return result;
+}
+
+std::string spanText(LocalDateTime start, LocalDateTime end) {
+  return timeField(start) + " – " + timeField(end);
+}
+
+std::string targetText(const HistoryEntry& entry) {
+  if (entry.project.empty()) return {};
+  if (entry.task.empty()) return entry.project;
+  return entry.project + " / " + entry.task;
+}
+
+}  // namespace vimo
