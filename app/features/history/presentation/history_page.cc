@@ -1,9 +1,9 @@
 #include "app/features/history/presentation/history_page.h"
 
+#include <gtkmm/menuitem.h>
 #include <gtkmm/window.h>
 
 #include "app/core/async/fire_and_forget.h"
-#include "app/core/components/more_menu.h"
 #include "app/core/l10n/date_formatter.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
@@ -52,25 +52,30 @@ class SessionRow final : public View {
   LiveText _times;
 };
 
+// A stored session with its ⋮ button; the menu it opens is the page's one,
+// shared by every row, since a menu per row would cost a window each.
 class StoredRow final : public View {
  public:
-  StoredRow(const HistoryEntry& entry, const AppLocalizations& texts, std::function<void()> edit,
-            std::function<void()> remove)
+  StoredRow(const HistoryEntry& entry, const AppLocalizations& texts,
+            std::function<void(Gtk::Widget&)> openActions)
       : _span(spanText(entry.session.startedAt, sessionEnd(entry.session))),
         _row(_span, targetText(entry),
              texts.activeAndIdle(formatHms(entry.session.active), formatHms(entry.session.idle)),
              texts),
-        _menu(texts.moreActions(_span),
-              {{texts.editEntry(), std::move(edit)}, {texts.deleteEntry(), std::move(remove)}}) {
-    _menu.widget().set_valign(Gtk::ALIGN_CENTER);
-    _row.addAtEnd(_menu.widget());
+        _actions(Icon::moreVertical, "") {
+    _actions.button().set_has_tooltip(false);
+    _actions.setAccessibleName(texts.moreActions(_span));
+    _actions.widget().set_valign(Gtk::ALIGN_CENTER);
+    _actions.signal_clicked().connect(
+        [this, openActions = std::move(openActions)] { openActions(_actions.widget()); });
+    _row.addAtEnd(_actions.widget());
   }
   Gtk::Widget& widget() override { return _row.widget(); }
 
  private:
   std::string _span;
   SessionRow _row;
-  MoreMenu _menu;
+  IconButton _actions;
 };
 
 class RunningRow final : public View {
@@ -140,6 +145,18 @@ HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
   _body.add(_scroller, "list");
   _body.add(_empty, "empty");
   _total.set_halign(Gtk::ALIGN_END);
+  // Not attached to a row: a menu of its own is listed by screen readers.
+  auto* edit = Gtk::manage(new Gtk::MenuItem(texts.editEntry()));
+  edit->signal_activate().connect([this] {
+    if (_actionsFor) openDialog(*_actionsFor);
+  });
+  auto* remove = Gtk::manage(new Gtk::MenuItem(texts.deleteEntry()));
+  remove->signal_activate().connect([this] {
+    if (_actionsFor) this->remove(*_actionsFor);
+  });
+  _rowActions.append(*edit);
+  _rowActions.append(*remove);
+  _rowActions.show_all();
 
   column->pack_start(_top.widget(), false, false);
   column->pack_start(_nav, false, false);
@@ -163,25 +180,47 @@ void HistoryPage::showDay() {
 }
 
 void HistoryPage::showEntries() {
+  _moreRows.disconnect();
   for (auto& row : _rows) _list.remove(row->widget());
   _rows.clear();
   _runningTimes = nullptr;
-  for (const auto& entry : _controller->entries.get()) {
-    auto row = std::make_unique<StoredRow>(
-        entry, _texts, [this, entry] { openDialog(entry); }, [this, entry] { remove(entry); });
+  _shown = _controller->entries.get();
+  _built = 0;
+  showLive();
+  const bool any = !_shown.empty() || _controller->showsOpenSession();
+  _body.set_visible_child(any ? "list" : "empty");
+  // A screenful at once, the rest a batch per idle moment: GTK 3 styles and
+  // lays out each widget, and a busy day of 200 rows would hold the screen
+  // back for a fifth of a second.
+  if (addRows(kFirstRows)) return;
+  _moreRows = Glib::signal_idle().connect([this] { return !addRows(kRowsPerBatch); });
+}
+
+bool HistoryPage::addRows(std::size_t count) {
+  const auto end = std::min(_shown.size(), _built + count);
+  for (; _built < end; ++_built) {
+    const auto& entry = _shown[_built];
+    auto row = std::make_unique<StoredRow>(entry, _texts, [this, entry](Gtk::Widget& button) {
+      _actionsFor = entry;
+      _rowActions.popup_at_widget(&button, Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST,
+                                  nullptr);
+    });
     _list.pack_start(row->widget(), false, false);
+    row->widget().show_all();
     _rows.push_back(std::move(row));
   }
+  if (_built < _shown.size()) return false;
+  // The open session started after every stored one: it comes last.
   if (_controller->showsOpenSession()) {
     auto row = std::make_unique<RunningRow>(*_controller->tracking().openSince(),
                                             openTarget(*_controller), _texts);
     _runningTimes = &row->times();
     _list.pack_start(row->widget(), false, false);
+    row->widget().show_all();
     _rows.push_back(std::move(row));
   }
-  _list.show_all();
-  _body.set_visible_child(_rows.empty() ? "empty" : "list");
   showLive();
+  return true;
 }
 
 void HistoryPage::showLive() {

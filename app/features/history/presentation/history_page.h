@@ -2,6 +2,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
+#include <gtkmm/menu.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/stack.h>
 
@@ -29,11 +30,14 @@ class HistoryPage final : public View {
 
   HistoryPage(std::shared_ptr<HistoryController> controller, const AppLocalizations& texts,
               std::function<void()> onBack, ShowMessage showMessage);
+  ~HistoryPage() override { _moreRows.disconnect(); }
   Gtk::Widget& widget() override { return _root; }
 
  private:
   void showDay();
   void showEntries();
+  // Builds up to `count` more rows of the day shown; true once all are built.
+  bool addRows(std::size_t count);
   void showLive();
   void openDialog(std::optional<HistoryEntry> entry);
   void remove(const HistoryEntry& entry);
@@ -53,7 +57,14 @@ class HistoryPage final : public View {
   Gtk::ScrolledWindow _scroller;
   Gtk::Box _list{Gtk::ORIENTATION_VERTICAL, 8};
   LiveText _total{"title-medium", text_features::tabular};
+  static constexpr std::size_t kFirstRows = 16;
+  static constexpr std::size_t kRowsPerBatch = 24;
+  std::vector<HistoryEntry> _shown;  // the entries the rows are built from
+  std::size_t _built = 0;
+  sigc::connection _moreRows;
   std::vector<std::unique_ptr<View>> _rows;
+  Gtk::Menu _rowActions;  // Edit, Delete: for the row whose ⋮ was pressed
+  std::optional<HistoryEntry> _actionsFor;
   LiveText* _runningTimes = nullptr;  // in the open session's row, when listed
   std::vector<Subscription> _subscriptions;
 };
