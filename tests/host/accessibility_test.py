@@ -242,6 +242,12 @@ def run_language(program, language, texts):
         day = window.find("radio button", texts["day"])
         check(day is not None and day.getState().contains(pyatspi.STATE_CHECKED),
               "the chosen period is not exposed as checked")
+        # The day's figures lead to its history, and back.
+        tab_until(window, "push button", texts["day_history"])
+        key("Return")
+        window.wait("push button", texts["previous_day"])
+        key("Escape")
+        window.wait("push button", texts["previous"])
         key("Escape")
         window.wait("push button", texts["start"])
 
@@ -250,6 +256,14 @@ def run_language(program, language, texts):
         key("Return")
         window.wait("push button", texts["previous_day"])
         check_names(window, "history", language)
+        # The session tracked above is listed; its actions menu is in the tree.
+        actions = wait_for("a session's actions button", lambda: next(
+            (n for n in window.nodes() if n.getRoleName() == "push button" and
+             n.name.startswith(texts["more_prefix"])), None))
+        actions.queryAction().doAction(0)
+        window.wait("menu item", texts["edit"])
+        key("Escape")
+        wait_for("the menu to close", lambda: window.find("menu item", texts["edit"]) is None)
         press = window.wait("push button", texts["add_session"])
         press.queryAction().doAction(0)
         window.wait("dialog", texts["add_session"])
@@ -309,7 +323,9 @@ def main():
             "language_button": "English ▾", "off": "Off", "interval": "Reminder interval",
             "previous": "Previous", "day": "Day", "more_project": "More actions for Écriture",
             "add_task": "Add task", "cancel": "Cancel", "history": "History",
-            "previous_day": "Previous day", "add_session": "Add session"})
+            "previous_day": "Previous day", "add_session": "Add session",
+            "day_history": "History of this day", "more_prefix": "More actions for ",
+            "edit": "Edit"})
         run_language(program, "fr", {
             "start": "Démarrer le suivi", "stop": "Arrêter", "projects": "Projets & tâches",
             "settings": "Réglages", "statistics": "Statistiques", "back": "Retour",
@@ -319,7 +335,8 @@ def main():
             "interval": "Intervalle du rappel", "previous": "Précédent", "day": "Jour",
             "more_project": "Plus d’actions pour Écriture", "add_task": "Ajouter une tâche",
             "cancel": "Annuler", "history": "Historique", "previous_day": "Jour précédent",
-            "add_session": "Ajouter une session"})
+            "add_session": "Ajouter une session", "day_history": "Historique de ce jour",
+            "more_prefix": "Plus d’actions pour ", "edit": "Modifier"})
     finally:
         window_manager.terminate()
         bus.terminate()
