@@ -268,11 +268,29 @@ def run_language(program, language, texts):
         press.queryAction().doAction(0)
         window.wait("dialog", texts["add_session"])
         check_names(window, "the add-session dialog", language)
-        unnamed_fields = [n.getRoleName() for n in window.nodes()
-                          if n.getRoleName() in ("text", "combo box") and not n.name]
+        fields = [n for n in window.nodes() if n.getRoleName() in ("text", "combo box")]
+        unnamed_fields = [n.getRoleName() for n in fields if not n.name]
         check(not unnamed_fields, "unnamed fields in the session dialog: %s" % unnamed_fields)
-        key("Escape")
+        # Yesterday 09:00 to 10:00, typed into the fields and saved.
+        yesterday = time.strftime("%Y-%m-%d", time.localtime(time.time() - 86400))
+        for node in fields:
+            if node.getRoleName() != "text":
+                continue
+            is_start = node.name.startswith(texts["start_field"])
+            value = yesterday if len(node.name.split()[-1]) > 5 else ("09:00" if is_start else
+                                                                      "10:00")
+            node.queryEditableText().setTextContents(value)
+        window.wait("push button", texts["save"]).queryAction().doAction(0)
         wait_for("the dialog to close", lambda: window.find("dialog", texts["add_session"]) is None)
+        window.wait("push button", texts["previous_day"]).queryAction().doAction(0)
+        window.wait("label", "09:00 – 10:00")
+        # Deleted from its menu, then brought back with the message bar's Undo.
+        row_actions = window.wait("push button", texts["more_prefix"] + "09:00 – 10:00")
+        row_actions.queryAction().doAction(0)
+        window.wait("menu item", texts["delete"]).queryAction().doAction(0)
+        wait_for("the row to go", lambda: window.find("label", "09:00 – 10:00") is None)
+        window.wait("push button", texts["undo"]).queryAction().doAction(0)
+        window.wait("label", "09:00 – 10:00")
         key("Escape")
         window.wait("push button", texts["start"])
 
@@ -325,7 +343,8 @@ def main():
             "add_task": "Add task", "cancel": "Cancel", "history": "History",
             "previous_day": "Previous day", "add_session": "Add session",
             "day_history": "History of this day", "more_prefix": "More actions for ",
-            "edit": "Edit"})
+            "edit": "Edit", "start_field": "Start", "save": "Save", "delete": "Delete",
+            "undo": "Undo"})
         run_language(program, "fr", {
             "start": "Démarrer le suivi", "stop": "Arrêter", "projects": "Projets & tâches",
             "settings": "Réglages", "statistics": "Statistiques", "back": "Retour",
@@ -336,7 +355,8 @@ def main():
             "more_project": "Plus d’actions pour Écriture", "add_task": "Ajouter une tâche",
             "cancel": "Annuler", "history": "Historique", "previous_day": "Jour précédent",
             "add_session": "Ajouter une session", "day_history": "Historique de ce jour",
-            "more_prefix": "Plus d’actions pour ", "edit": "Modifier"})
+            "more_prefix": "Plus d’actions pour ", "edit": "Modifier",
+            "start_field": "Début", "save": "Enregistrer", "delete": "Supprimer", "undo": "Annuler"})
     finally:
         window_manager.terminate()
         bus.terminate()

@@ -110,6 +110,44 @@ std::string openTarget(const HistoryController& controller) {
   return name;
 }
 
+// Coroutines take what they use as parameters: a lambda's captures would be
+// gone once the lambda that started them returned.
+async::Task<std::optional<std::string>> saveAndExplain(
+    std::shared_ptr<HistoryController> controller, std::optional<std::int64_t> editedId,
+    AppLocalizations texts, SessionDraft draft) {
+  const auto refusal = co_await controller->save(editedId, draft);
+  if (!refusal) co_return std::nullopt;
+  switch (refusal->problem) {
+    case EditProblem::endNotAfterStart:
+      co_return texts.endNotAfterStart();
+    case EditProblem::endsInFuture:
+      co_return texts.endsInFuture();
+    case EditProblem::overlapsOpen:
+      co_return texts.overlapsOpenSession();
+    case EditProblem::overlapsStored:
+      break;
+  }
+  const auto& clash = *refusal->clash;
+  std::string target;
+  for (const auto& e : controller->entries.get()) {
+    if (e.session.id == clash.id) target = targetText(e);
+  }
+  co_return texts.overlapsSession(spanText(clash.startedAt, sessionEnd(clash)), target);
+}
+
+async::Task<void> removeWithUndo(std::shared_ptr<HistoryController> controller,
+                                 HistoryPage::ShowMessage show, std::string deleted,
+                                 std::string undo, std::int64_t id) {
+  auto removed = co_await controller->remove(id);
+  if (!removed || !show) co_return;
+  show(deleted, MessageAction{undo,
+                              [controller, session = *removed] {
+                                async::startWithoutWaiting(controller->undoRemove(session),
+                                                           "undoing a deletion");
+                              },
+                              std::chrono::seconds(5)});
+}
+
 }  // namespace
 
 HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
@@ -264,27 +302,8 @@ void HistoryPage::openDialog(std::optional<HistoryEntry> entry) {
     setup.initial = {end - std::chrono::hours(1), end, std::nullopt, std::nullopt};
   }
   auto controller = _controller;
-  const auto& texts = _texts;
-  auto submit = [controller, editedId,
-                 &texts](SessionDraft draft) -> async::Task<std::optional<std::string>> {
-    const auto refusal = co_await controller->save(editedId, draft);
-    if (!refusal) co_return std::nullopt;
-    switch (refusal->problem) {
-      case EditProblem::endNotAfterStart:
-        co_return texts.endNotAfterStart();
-      case EditProblem::endsInFuture:
-        co_return texts.endsInFuture();
-      case EditProblem::overlapsOpen:
-        co_return texts.overlapsOpenSession();
-      case EditProblem::overlapsStored:
-        break;
-    }
-    const auto& clash = *refusal->clash;
-    std::string target;
-    for (const auto& e : controller->entries.get()) {
-      if (e.session.id == clash.id) target = targetText(e);
-    }
-    co_return texts.overlapsSession(spanText(clash.startedAt, sessionEnd(clash)), target);
+  auto submit = [controller, editedId, texts = _texts](SessionDraft draft) {
+    return saveAndExplain(controller, editedId, texts, draft);
   };
   async::startWithoutWaiting(showSessionDialog(windowOf(_root), _texts, setup, submit),
                              "the session dialog");
@@ -292,21 +311,9 @@ void HistoryPage::openDialog(std::optional<HistoryEntry> entry) {
 
 void HistoryPage::remove(const HistoryEntry& entry) {
   if (!entry.session.id) return;
-  auto controller = _controller;
-  auto show = _showMessage;
-  const auto deleted = _texts.sessionDeleted();
-  const auto undo = _texts.undo();
-  auto removal = [controller, show, deleted, undo, id = *entry.session.id]() -> async::Task<void> {
-    auto removed = co_await controller->remove(id);
-    if (!removed || !show) co_return;
-    show(deleted, MessageAction{undo,
-                                [controller, session = *removed] {
-                                  async::startWithoutWaiting(controller->undoRemove(session),
-                                                             "undoing a deletion");
-                                },
-                                std::chrono::seconds(5)});
-  };
-  async::startWithoutWaiting(removal(), "deleting a session");
+  async::startWithoutWaiting(removeWithUndo(_controller, _showMessage, _texts.sessionDeleted(),
+                                            _texts.undo(), *entry.session.id),
+                             "deleting a session");
 }
 
 }  // namespace vimo
