@@ -39,7 +39,34 @@ struct IdlePluginState {
   std::optional<vimo::engine::EventSink> eventSink;
   X11IdleQuery x11;
   BusSubscription sleep;
-  BusSubscription lock;
+  // The screen lock as each desktop tells it: GNOME's screen saver, the
+  // freedesktop one (KDE, others), and logind's session (any locker that
+  // sets LockedHint, and "loginctl lock-session").
+  BusSubscription gnomeLock;
+  BusSubscription freedesktopLock;
+  BusSubscription sessionLock;
+  BusSubscription sessionUnlock;
+  BusSubscription sessionLockedHint;
+  GCancellable* sessionLookup = nullptr;
+  // What was last reported: several sources tell of one lock, and it is
+  // reported once.
+  bool locked = false;
+
+  IdlePluginState() = default;
+  IdlePluginState(const IdlePluginState&) = delete;
+  IdlePluginState& operator=(const IdlePluginState&) = delete;
+  ~IdlePluginState() { stopListening(); }
+
+  void stopListening() {
+    if (sessionLookup != nullptr) {
+      g_cancellable_cancel(sessionLookup);
+      g_clear_object(&sessionLookup);
+    }
+    for (auto* s : {&sleep, &gnomeLock, &freedesktopLock, &sessionLock, &sessionUnlock,
+                    &sessionLockedHint}) {
+      s->reset();
+    }
+  }
 };
 
 using WeakState = std::weak_ptr<IdlePluginState>;
@@ -57,13 +84,34 @@ void prepare_for_sleep_cb(GDBusConnection*, const gchar*, const gchar*, const gc
              sleeping ? vimo::protocol::kWillSleep : vimo::protocol::kDidWake);
 }
 
+void report_lock(const WeakState& weak, bool locked) {
+  auto state = weak.lock();
+  if (!state || state->locked == locked) return;
+  state->locked = locked;
+  send_event(weak, locked ? vimo::protocol::kScreenLocked : vimo::protocol::kScreenUnlocked);
+}
+
 void active_changed_cb(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                        GVariant* parameters, gpointer userData) {
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) return;
   gboolean active = FALSE;
   g_variant_get(parameters, "(b)", &active);
-  send_event(*static_cast<WeakState*>(userData),
-             active ? vimo::protocol::kScreenLocked : vimo::protocol::kScreenUnlocked);
+  report_lock(*static_cast<WeakState*>(userData), active != FALSE);
+}
+
+void session_lock_cb(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                     const gchar* member, GVariant*, gpointer userData) {
+  report_lock(*static_cast<WeakState*>(userData), g_strcmp0(member, "Lock") == 0);
+}
+
+void session_properties_cb(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                           const gchar*, GVariant* parameters, gpointer userData) {
+  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sa{sv}as)"))) return;
+  g_autoptr(GVariant) changed = g_variant_get_child_value(parameters, 1);
+  gboolean locked = FALSE;
+  if (g_variant_lookup(changed, "LockedHint", "b", &locked)) {
+    report_lock(*static_cast<WeakState*>(userData), locked != FALSE);
+  }
 }
 
 void free_weak_state(gpointer data) { delete static_cast<WeakState*>(data); }
@@ -80,6 +128,49 @@ void subscribe(BusSubscription& subscription, GBusType busType, const char* send
   subscription.id = g_dbus_connection_signal_subscribe(bus, sender, interface, member, path,
                                                        nullptr, G_DBUS_SIGNAL_FLAGS_NONE, callback,
                                                        new WeakState(state), free_weak_state);
+}
+
+constexpr const char* kLogind = "org.freedesktop.login1";
+constexpr const char* kLogindSession = "org.freedesktop.login1.Session";
+
+void subscribe_on(BusSubscription& subscription, GDBusConnection* bus, const char* sender,
+                  const char* interface, const char* member, const char* path, const char* arg0,
+                  GDBusSignalCallback callback, const std::shared_ptr<IdlePluginState>& state) {
+  subscription.reset();
+  subscription.bus = G_DBUS_CONNECTION(g_object_ref(bus));
+  subscription.id = g_dbus_connection_signal_subscribe(bus, sender, interface, member, path, arg0,
+                                                       G_DBUS_SIGNAL_FLAGS_NONE, callback,
+                                                       new WeakState(state), free_weak_state);
+}
+
+// Once logind has named this process's session, follows its Lock and Unlock
+// signals and its LockedHint, from logind alone.
+void session_found_cb(GObject* source, GAsyncResult* result, gpointer userData) {
+  std::unique_ptr<WeakState> weak(static_cast<WeakState*>(userData));
+  auto* bus = G_DBUS_CONNECTION(source);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) reply = g_dbus_connection_call_finish(bus, result, &error);
+  auto state = weak->lock();
+  if (reply == nullptr || !state) return;  // no logind, no session, or no plugin any more
+  const gchar* path = nullptr;
+  g_variant_get(reply, "(&o)", &path);
+  subscribe_on(state->sessionLock, bus, kLogind, kLogindSession, "Lock", path, nullptr,
+               session_lock_cb, state);
+  subscribe_on(state->sessionUnlock, bus, kLogind, kLogindSession, "Unlock", path, nullptr,
+               session_lock_cb, state);
+  subscribe_on(state->sessionLockedHint, bus, kLogind, "org.freedesktop.DBus.Properties",
+               "PropertiesChanged", path, kLogindSession, session_properties_cb, state);
+}
+
+void follow_logind_session(const std::shared_ptr<IdlePluginState>& state) {
+  g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr);
+  if (bus == nullptr) return;
+  state->sessionLookup = g_cancellable_new();
+  // "auto": the session of the caller, as logind resolves it.
+  g_dbus_connection_call(bus, kLogind, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                         "GetSession", g_variant_new("(s)", "auto"), G_VARIANT_TYPE("(o)"),
+                         G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, state->sessionLookup,
+                         session_found_cb, new WeakState(state));
 }
 
 }  // namespace
@@ -104,18 +195,25 @@ extern "C" void vimo_vimo_idle_plugin_register(vimo::engine::BinaryMessenger* me
   vimo::engine::EventChannel(*messenger, vimo::protocol::kPowerChannel)
       .setStreamHandler(
           [state](const vimo::engine::EncodableValue&, const vimo::engine::EventSink& sink) {
+            state->stopListening();
             state->eventSink.emplace(sink);
-            // Only logind may announce a sleep; anyone may report the screen saver.
-            subscribe(state->sleep, G_BUS_TYPE_SYSTEM, "org.freedesktop.login1",
-                      "org.freedesktop.login1.Manager", "PrepareForSleep",
-                      "/org/freedesktop/login1", prepare_for_sleep_cb, state);
-            subscribe(state->lock, G_BUS_TYPE_SESSION, nullptr, "org.gnome.ScreenSaver",
+            state->locked = false;
+            // Only logind may announce a sleep or speak for the session; anyone
+            // on the session bus may report a screen saver, as the desktops'
+            // own lockers do under names of their own.
+            subscribe(state->sleep, G_BUS_TYPE_SYSTEM, kLogind, "org.freedesktop.login1.Manager",
+                      "PrepareForSleep", "/org/freedesktop/login1", prepare_for_sleep_cb, state);
+            subscribe(state->gnomeLock, G_BUS_TYPE_SESSION, nullptr, "org.gnome.ScreenSaver",
                       "ActiveChanged", "/org/gnome/ScreenSaver", active_changed_cb, state);
+            // KDE emits it on /ScreenSaver and /org/freedesktop/ScreenSaver alike.
+            subscribe(state->freedesktopLock, G_BUS_TYPE_SESSION, nullptr,
+                      "org.freedesktop.ScreenSaver", "ActiveChanged", nullptr, active_changed_cb,
+                      state);
+            follow_logind_session(state);
             return std::optional<vimo::engine::StreamError>();
           },
           [state](const vimo::engine::EncodableValue&) {
-            state->sleep.reset();
-            state->lock.reset();
+            state->stopListening();
             return std::optional<vimo::engine::StreamError>();
           });
 }

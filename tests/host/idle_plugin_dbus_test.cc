@@ -196,6 +196,59 @@ TEST_F(IdlePluginTest, ForwardsSleepFromLogindOnlyAndLockFromAnyone) {
   EXPECT_EQ(&detector.powerEvents(), &detector.powerEvents()) << "one cached stream";
 }
 
+TEST_F(IdlePluginTest, EveryDesktopsScreenLockIsReportedOnceAndOnlyLogindSpeaksForTheSession) {
+  DbusMock logind(
+      {"org.freedesktop.login1", "/org/freedesktop/login1", {"--template", "logind"}, true});
+  const char* session = "/org/freedesktop/login1/session/auto";
+  g_variant_unref(logind.call("org.freedesktop.DBus.Mock", "AddSession",
+                              g_variant_new("(ssusb)", "auto", "seat0", 1000U, "someone", TRUE)));
+  DbusMock impostor({"org.example.Impostor",
+                     session,
+                     {"org.example.Impostor", session, "org.freedesktop.login1.Session"},
+                     true});
+  DbusMock gnome(
+      {"org.gnome.ScreenSaver", "/org/gnome/ScreenSaver", {"--template", "gnome_screensaver"}});
+  DbusMock kde({"org.freedesktop.ScreenSaver",
+                "/ScreenSaver",
+                {"org.freedesktop.ScreenSaver", "/ScreenSaver", "org.freedesktop.ScreenSaver"}});
+  std::vector<PowerEvent> events;
+  auto subscription = detector.powerEvents().listen([&](PowerEvent e) { events.push_back(e); }, {});
+  pump(200);  // the listen request, then logind's answer naming the session
+
+  auto screensaver = [&](DbusMock& mock, const char* interface, bool active) {
+    mock.emitSignal(interface, "ActiveChanged", "b",
+                    testing::variantArgs({g_variant_new_boolean(active)}));
+    pump();
+  };
+  auto lockedHint = [&](bool locked) {
+    g_variant_unref(logind.call("org.freedesktop.login1.Session", "SetLockedHint",
+                                g_variant_new("(b)", locked), session));
+    pump();
+  };
+  auto sessionCall = [&](const char* method) {
+    g_variant_unref(logind.call("org.freedesktop.login1.Session", method, nullptr, session));
+    pump();
+  };
+  // KDE locks; GNOME's saver and logind's hint tell of the same lock.
+  screensaver(kde, "org.freedesktop.ScreenSaver", true);
+  screensaver(gnome, "org.gnome.ScreenSaver", true);
+  lockedHint(true);
+  screensaver(kde, "org.freedesktop.ScreenSaver", false);
+  lockedHint(false);
+  // "loginctl lock-session" and "unlock-session".
+  sessionCall("Lock");
+  sessionCall("Unlock");
+  // A wlroots locker (swaylock) that only sets the hint.
+  lockedHint(true);
+  lockedHint(false);
+  // Someone else speaking logind's words on its path.
+  impostor.emitSignal("org.freedesktop.login1.Session", "Lock", "", testing::variantArgs({}));
+  pump();
+  using E = PowerEvent;
+  EXPECT_EQ(events, (std::vector<E>{E::screenLocked, E::screenUnlocked, E::screenLocked,
+                                    E::screenUnlocked, E::screenLocked, E::screenUnlocked}));
+}
+
 TEST_F(IdlePluginTest, ASecondListenReplacesTheFirstSubscription) {
   DbusMock logind(
       {"org.freedesktop.login1", "/org/freedesktop/login1", {"--template", "logind"}, true});
