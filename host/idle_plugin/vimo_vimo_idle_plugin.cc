@@ -62,8 +62,8 @@ struct IdlePluginState {
       g_cancellable_cancel(sessionLookup);
       g_clear_object(&sessionLookup);
     }
-    for (auto* s : {&sleep, &gnomeLock, &freedesktopLock, &sessionLock, &sessionUnlock,
-                    &sessionLockedHint}) {
+    for (auto* s :
+         {&sleep, &gnomeLock, &freedesktopLock, &sessionLock, &sessionUnlock, &sessionLockedHint}) {
       s->reset();
     }
   }
@@ -104,8 +104,8 @@ void session_lock_cb(GDBusConnection*, const gchar*, const gchar*, const gchar*,
   report_lock(*static_cast<WeakState*>(userData), g_strcmp0(member, "Lock") == 0);
 }
 
-void session_properties_cb(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                           const gchar*, GVariant* parameters, gpointer userData) {
+void session_properties_cb(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                           GVariant* parameters, gpointer userData) {
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sa{sv}as)"))) return;
   g_autoptr(GVariant) changed = g_variant_get_child_value(parameters, 1);
   gboolean locked = FALSE;

@@ -8,7 +8,11 @@
 
 KeybinderHotkeys::KeybinderHotkeys() {
   GdkDisplay* display = gdk_display_get_default();
-  _available = display != nullptr && GDK_IS_X11_DISPLAY(display);
+  const char* session = g_getenv("XDG_SESSION_TYPE");
+  const char* wayland = g_getenv("WAYLAND_DISPLAY");
+  const bool waylandSession = g_strcmp0(session, "wayland") == 0 ||
+                              (session == nullptr && wayland != nullptr && *wayland != '\0');
+  _available = display != nullptr && GDK_IS_X11_DISPLAY(display) && !waylandSession;
 }
 
 void KeybinderHotkeys::initialiseOnce() {

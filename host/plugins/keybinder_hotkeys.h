@@ -7,9 +7,9 @@
 
 #include "protocol/platform/global_hotkeys.h"
 
-// Global shortcuts through keybinder on X11. Elsewhere (Wayland) a program
-// cannot grab keys for the whole desktop, so nothing is registered and
-// nothing fails.
+// Global shortcuts through keybinder on an X11 session. Elsewhere (Wayland,
+// where a grab through XWayland would only see keys typed into other X11
+// programs) nothing is registered, nothing fails, and `canGrab` says so.
 class KeybinderHotkeys final : public vimo::platform::GlobalHotkeys {
  public:
   KeybinderHotkeys();
@@ -17,7 +17,7 @@ class KeybinderHotkeys final : public vimo::platform::GlobalHotkeys {
 
   void unregisterAll() override;
   void registerHotkey(const std::string& accelerator, std::function<void()> onPress) override;
-  [[nodiscard]] bool available() const { return _available; }
+  [[nodiscard]] bool canGrab() const override { return _available; }
 
  private:
   void initialiseOnce();

@@ -6,6 +6,7 @@
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/async/run_until_complete.h"
 #include "host/plugins/keybinder_hotkeys.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ void pumpFor(int milliseconds) { vimo::async::pumpMainLoop(milliseconds / 5, 5'0
 TEST(KeybinderHotkeysTest, AltShiftAFiresOnlyWhileRegistered) {
   if (std::getenv("VIMO_TEST_GTK") == nullptr) GTEST_SKIP() << "needs a display";
   KeybinderHotkeys hotkeys;
-  ASSERT_TRUE(hotkeys.available());
+  ASSERT_TRUE(hotkeys.canGrab());
   int presses = 0;
   hotkeys.registerHotkey("<Alt><Shift>a", [&] { ++presses; });
   ASSERT_EQ(system("xdotool key alt+shift+a"), 0);
@@ -27,6 +28,27 @@ TEST(KeybinderHotkeysTest, AltShiftAFiresOnlyWhileRegistered) {
   ASSERT_EQ(system("xdotool key alt+shift+a"), 0);
   pumpFor(300);
   EXPECT_EQ(presses, 2) << "nothing is grabbed after unregistering";
+}
+
+// In a Wayland session an X11 grab would only see keys typed into other X11
+// programs: the shortcut is not offered there.
+TEST(KeybinderHotkeysTest, AWaylandSessionCannotGrabEvenThroughXWayland) {
+  if (std::getenv("VIMO_TEST_GTK") == nullptr) GTEST_SKIP() << "needs a display";
+  struct Case {
+    const char* sessionType;
+    const char* waylandDisplay;
+    bool canGrab;
+  };
+  for (const auto& c : {Case{"wayland", nullptr, false}, Case{"x11", nullptr, true},
+                        Case{nullptr, "wayland-0", false}, Case{"x11", "wayland-0", true},
+                        Case{nullptr, nullptr, true}}) {
+    auto value = [](const char* v) { return v ? std::optional<std::string>(v) : std::nullopt; };
+    vimo::testing::ScopedEnv session("XDG_SESSION_TYPE", value(c.sessionType));
+    vimo::testing::ScopedEnv wayland("WAYLAND_DISPLAY", value(c.waylandDisplay));
+    KeybinderHotkeys hotkeys;
+    EXPECT_EQ(hotkeys.canGrab(), c.canGrab)
+        << (c.sessionType ? c.sessionType : "-") << " " << (c.waylandDisplay ? "wayland" : "-");
+  }
 }
 
 // Registering a shortcut again replaces its handler: only the new one runs,

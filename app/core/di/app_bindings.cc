@@ -79,6 +79,9 @@ void AppBindings::dependencies(di::Container& c) const {
       if (!c.isRegistered<HotkeyController>()) return async::completedTask();
       return c.find<HotkeyController>()->apply(enabled);
     };
+    effects.hotkeyAvailable = [&c] {
+      return c.isRegistered<GlobalHotkeyService>() && c.find<GlobalHotkeyService>()->available();
+    };
     auto languages = c.find<LanguageSwitch>();
     effects.language = [languages](const std::string& code) { (*languages)(code); };
     return std::make_shared<SettingsController>(settingsRepository, autostartService, effects);

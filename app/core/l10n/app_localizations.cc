@@ -191,6 +191,9 @@ std::string AppLocalizations::closeToTray() const { return tr("Close to tray"); 
 std::string AppLocalizations::globalShortcut() const {
   return tr("Global start/stop shortcut (Alt+Shift+A)");
 }
+std::string AppLocalizations::globalShortcutUnavailable() const {
+  return tr("Not available here: this desktop does not let programs take a global shortcut.");
+}
 std::string AppLocalizations::eyeRestMode() const { return tr("20-20-20"); }
 std::string AppLocalizations::pomodoroMode() const { return tr("Pomodoro"); }
 std::string AppLocalizations::minutesValue(long long minutes) const {

@@ -91,6 +91,7 @@ class AppLocalizations {
   [[nodiscard]] std::string launchAtLogin() const;
   [[nodiscard]] std::string closeToTray() const;
   [[nodiscard]] std::string globalShortcut() const;
+  [[nodiscard]] std::string globalShortcutUnavailable() const;
   [[nodiscard]] std::string weeklySummaryNotification() const;
   [[nodiscard]] std::string breakReminder() const;
   [[nodiscard]] std::string reminderOff() const;

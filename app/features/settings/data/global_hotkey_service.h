@@ -20,6 +20,8 @@ class GlobalHotkeyService {
 
   async::Task<void> setEnabled(bool enabled, std::function<void()> handler);
   [[nodiscard]] bool initialised() const { return _initialised; }
+  // Whether the shortcut can work in this session.
+  [[nodiscard]] bool available() const { return _platform && _platform->canGrab(); }
 
  private:
   void _ensureInit();

@@ -21,6 +21,7 @@ class SettingsController : public di::Lifecycle,
     std::function<void()> reminderChanged;          // the break reminders restart
     std::function<async::Task<void>(bool)> hotkey;  // the shortcut is (un)registered
     std::function<void(const std::string&)> language;
+    std::function<bool()> hotkeyAvailable;  // whether a global shortcut can work here
   };
 
   SettingsController(std::shared_ptr<SettingsRepository> settings,
@@ -35,6 +36,10 @@ class SettingsController : public di::Lifecycle,
   Observable<Duration> pomodoroWork{std::chrono::minutes(25)};
   Observable<Duration> pomodoroBreak{std::chrono::minutes(5)};
   Observable<bool> globalHotkey{false};
+  // False where the desktop lets no program take a global shortcut.
+  [[nodiscard]] bool globalHotkeyAvailable() const {
+    return !_effects.hotkeyAvailable || _effects.hotkeyAvailable();
+  }
   Observable<bool> weeklyReport{false};
   Observable<std::string> language{"system"};
 

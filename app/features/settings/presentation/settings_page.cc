@@ -23,18 +23,30 @@ std::function<std::string(Duration)> wholeMinutes(const AppLocalizations& texts)
 
 // A rounded card: label on the left, control on the right. The label names
 // the control for screen readers, as a visible label beside a field does.
-std::unique_ptr<Gtk::Box> tile(const std::string& label, Gtk::Widget& control) {
+// A `note` under the label says why the control cannot be used here.
+std::unique_ptr<Gtk::Box> tile(const std::string& label, Gtk::Widget& control,
+                               const std::string& note = {}) {
   auto row = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
   row->get_style_context()->add_class("project-card");
+  auto* words = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   auto* text = Gtk::manage(new Gtk::Label(label));
   text->set_xalign(0);
   text->set_line_wrap(true);
   text->get_style_context()->add_class("body-large");
   text->set_mnemonic_widget(control);
+  words->pack_start(*text, false, false);
   if (auto accessible = control.get_accessible()) {
     if (accessible->get_name().empty()) accessible->set_name(label);
+    if (!note.empty()) accessible->set_description(note);
   }
-  row->pack_start(*text, true, true);
+  if (!note.empty()) {
+    auto* why = Gtk::manage(new Gtk::Label(note));
+    why->set_xalign(0);
+    why->set_line_wrap(true);
+    why->get_style_context()->add_class("body-medium");
+    words->pack_start(*why, false, false);
+  }
+  row->pack_start(*words, true, true);
   row->pack_start(control, false, false);
   return row;
 }
@@ -155,16 +167,27 @@ SettingsPage::SettingsPage(
                                              [self](bool on) { return self->setGlobalHotkey(on); });
   auto weekly = std::make_unique<FlagSwitch>(c.weeklyReport,
                                              [self](bool on) { return self->setWeeklyReport(on); });
-  const std::vector<std::pair<std::string, Gtk::Widget*>> rows = {
-      {texts.languageLabel(), languageButton},
-      {texts.idlePauseAfter(), &idle->widget()},
-      {texts.dailyGoalLabel(), &goal->widget()},
-      {texts.launchAtLogin(), &login->widget()},
-      {texts.closeToTray(), &tray->widget()},
-      {texts.globalShortcut(), &hotkey->widget()},
-      {texts.weeklySummaryNotification(), &weekly->widget()}};
-  for (const auto& [label, control] : rows) {
-    auto row = tile(label, *control);
+  // Where no program may take a global shortcut, the switch cannot be used
+  // and its row says why, rather than a switch that does nothing.
+  std::string hotkeyNote;
+  if (!c.globalHotkeyAvailable()) {
+    hotkey->widget().set_sensitive(false);
+    hotkeyNote = texts.globalShortcutUnavailable();
+  }
+  struct Row {
+    std::string label;
+    Gtk::Widget* control;
+    std::string note;
+  };
+  const std::vector<Row> rows = {{texts.languageLabel(), languageButton, {}},
+                                 {texts.idlePauseAfter(), &idle->widget(), {}},
+                                 {texts.dailyGoalLabel(), &goal->widget(), {}},
+                                 {texts.launchAtLogin(), &login->widget(), {}},
+                                 {texts.closeToTray(), &tray->widget(), {}},
+                                 {texts.globalShortcut(), &hotkey->widget(), hotkeyNote},
+                                 {texts.weeklySummaryNotification(), &weekly->widget(), {}}};
+  for (const auto& [label, control, note] : rows) {
+    auto row = tile(label, *control, note);
     _rows.pack_start(*row, false, false);
     _owned.push_back(std::move(row));
   }

@@ -21,6 +21,7 @@ class RecordingHotkeys final : public platform::GlobalHotkeys {
     }
     registered = 0;
   }
+  [[nodiscard]] bool canGrab() const override { return true; }
   void registerHotkey(const std::string& accelerator, std::function<void()> onPress) override {
     log.push_back("register " + accelerator);
     if (taken) throw std::runtime_error("taken");

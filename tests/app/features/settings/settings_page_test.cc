@@ -1,0 +1,82 @@
+#include "app/features/settings/presentation/settings_page.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm/switch.h>
+#include <gtkmm/window.h>
+
+#include "app/core/async/run_until_complete.h"
+#include "app/features/settings/data/launch_at_startup_autostart_service.h"
+#include "app/features/settings/data/shared_prefs_settings_repository.h"
+#include "tests/fakes/fake_time.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/texts.h"
+#include "tests/support/widget_tree.h"
+
+namespace vimo {
+namespace {
+
+class SettingsPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
+  }
+  // The page over a real settings file, where a global shortcut can or cannot work.
+  void open(const AppLocalizations& texts, bool shortcutsWork) {
+    SettingsController::Effects effects;
+    effects.hotkeyAvailable = [shortcutsWork] { return shortcutsWork; };
+    controller = std::make_shared<SettingsController>(settings, autostart, effects);
+    page.reset();
+    window = std::make_unique<Gtk::Window>();
+    page = std::make_unique<SettingsPage>(controller, texts, [] {});
+    window->add(page->widget());
+    window->show_all();
+  }
+  // The switch on the shortcut's row.
+  Gtk::Switch* shortcutSwitch() {
+    std::vector<Gtk::Switch*> switches;
+    testing::visit(page->widget(), [&](Gtk::Widget& w) {
+      if (auto* s = dynamic_cast<Gtk::Switch*>(&w)) switches.push_back(s);
+    });
+    return switches.size() == 4 ? switches[2] : nullptr;  // login, tray, shortcut, weekly
+  }
+  bool shows(const std::string& text) {
+    const auto all = testing::visibleTexts(page->widget());
+    return std::find(all.begin(), all.end(), text) != all.end();
+  }
+
+  testing::TempHome home;
+  testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 9)};
+  std::shared_ptr<SharedPrefsSettingsRepository> settings =
+      std::make_shared<SharedPrefsSettingsRepository>(
+          std::make_shared<KeyValueStore>(home.root() / "settings.json", time));
+  std::shared_ptr<LaunchAtStartupAutostartService> autostart =
+      std::make_shared<LaunchAtStartupAutostartService>(
+          [this] { return home.root(); }, [] { return std::filesystem::path("/usr/bin/vimo"); });
+  std::shared_ptr<SettingsController> controller;
+  std::unique_ptr<Gtk::Window> window;
+  std::unique_ptr<SettingsPage> page;
+};
+
+TEST_F(SettingsPageTest, WhereNoShortcutCanWorkItsSwitchIsOffLimitsAndTheRowSaysWhy) {
+  const auto en = englishTexts();
+  open(en, true);
+  ASSERT_NE(shortcutSwitch(), nullptr);
+  EXPECT_TRUE(shortcutSwitch()->get_sensitive());
+  EXPECT_FALSE(shows(en.globalShortcutUnavailable()));
+
+  open(en, false);
+  EXPECT_FALSE(shortcutSwitch()->get_sensitive());
+  EXPECT_TRUE(
+      shows("Not available here: this desktop does not let programs take a global "
+            "shortcut."));
+  EXPECT_EQ(shortcutSwitch()->get_accessible()->get_description(), en.globalShortcutUnavailable());
+  const auto fr = frenchTexts();
+  open(fr, false);
+  EXPECT_TRUE(
+      shows("Indisponible ici : ce bureau ne laisse pas les programmes prendre un "
+            "raccourci global."));
+  EXPECT_TRUE(shows("Raccourci global démarrer/arrêter (Alt+Maj+A)"));
+}
+
+}  // namespace
+}  // namespace vimo
