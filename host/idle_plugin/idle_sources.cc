@@ -6,38 +6,97 @@
 
 #include <cstdlib>
 
-IdleSource choose_idle_source(const EnvironmentLookup& environment) {
-  if (environment("XDG_SESSION_TYPE") == std::optional<std::string>("wayland")) {
-    return IdleSource::mutter;
-  }
-  if (environment("WAYLAND_DISPLAY") && !environment("DISPLAY")) return IdleSource::mutter;
-  return IdleSource::x11;
+std::vector<IdleSource> idle_sources_for(const EnvironmentLookup& environment) {
+  const bool wayland = environment("XDG_SESSION_TYPE") == std::optional<std::string>("wayland") ||
+                       (!environment("XDG_SESSION_TYPE") && environment("WAYLAND_DISPLAY") &&
+                        !environment("DISPLAY"));
+  // A Wayland session's X server (XWayland) sees only its own clients' input.
+  if (wayland) return {IdleSource::mutter, IdleSource::freedesktopScreenSaver};
+  return {IdleSource::x11};
 }
 
-IdleSource choose_idle_source_from_process_environment() {
-  return choose_idle_source([](const char* name) -> std::optional<std::string> {
+std::vector<IdleSource> idle_sources_for_process_environment() {
+  return idle_sources_for([](const char* name) -> std::optional<std::string> {
     const char* value = std::getenv(name);
     if (value == nullptr) return std::nullopt;
     return std::string(value);
   });
 }
 
-double vimo_vimo_mutter_idle_seconds() {
+IdleSourceChain::IdleSourceChain(std::vector<IdleSource> sources, Query query,
+                                 std::function<void(IdleSource)> onChosen)
+    : _sources(std::move(sources)), _query(std::move(query)), _onChosen(std::move(onChosen)) {}
+
+double IdleSourceChain::idleSeconds() {
+  for (std::size_t tried = 0; tried < _sources.size(); ++tried) {
+    const auto source = _sources[_current];
+    if (const auto seconds = _query(source)) {
+      if (!_answered && _onChosen) _onChosen(source);
+      _answered = true;
+      return *seconds;
+    }
+    _answered = false;
+    _current = (_current + 1) % _sources.size();
+  }
+  return 0.0;
+}
+
+std::optional<IdleSource> IdleSourceChain::current() const {
+  if (!_answered) return std::nullopt;
+  return _sources[_current];
+}
+
+const char* idle_source_name(IdleSource source) {
+  switch (source) {
+    case IdleSource::mutter:
+      return "GNOME's idle monitor (org.gnome.Mutter.IdleMonitor)";
+    case IdleSource::freedesktopScreenSaver:
+      return "the freedesktop screen saver (org.freedesktop.ScreenSaver.GetSessionIdleTime)";
+    case IdleSource::x11:
+      return "the X server's screen saver extension";
+  }
+  return "";
+}
+
+namespace {
+
+// Milliseconds from a session-bus method without arguments, as seconds.
+std::optional<double> idle_milliseconds_from(const char* name, const char* path,
+                                             const char* interface, const char* method,
+                                             const GVariantType* replyType) {
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (bus == nullptr) return 0.0;
-  double seconds = 0.0;
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core",
-      "org.gnome.Mutter.IdleMonitor", "GetIdletime", nullptr, G_VARIANT_TYPE("(t)"),
-      G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+  if (bus == nullptr) return std::nullopt;
+  std::optional<double> seconds;
+  GVariant* reply =
+      g_dbus_connection_call_sync(bus, name, path, interface, method, nullptr, replyType,
+                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, nullptr);
   if (reply != nullptr) {
-    guint64 milliseconds = 0;
-    g_variant_get(reply, "(t)", &milliseconds);
+    GVariant* value = g_variant_get_child_value(reply, 0);
+    const guint64 milliseconds = g_variant_is_of_type(value, G_VARIANT_TYPE_UINT64)
+                                     ? g_variant_get_uint64(value)
+                                     : g_variant_get_uint32(value);
     seconds = static_cast<double>(milliseconds) / 1000.0;
+    g_variant_unref(value);
     g_variant_unref(reply);
   }
   g_object_unref(bus);
   return seconds;
+}
+
+}  // namespace
+
+std::optional<double> vimo_vimo_mutter_idle_seconds() {
+  return idle_milliseconds_from(
+      "org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core",
+      "org.gnome.Mutter.IdleMonitor", "GetIdletime", G_VARIANT_TYPE("(t)"));
+}
+
+// GNOME's shell offers this interface too but refuses the call; then the
+// answer is nothing and the next source is asked.
+std::optional<double> vimo_vimo_freedesktop_idle_seconds() {
+  return idle_milliseconds_from("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                                "org.freedesktop.ScreenSaver", "GetSessionIdleTime",
+                                G_VARIANT_TYPE("(u)"));
 }
 
 namespace {

@@ -4,20 +4,53 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct xcb_connection_t;
 
-enum class IdleSource { mutter, x11 };
+// Where the seconds since the last input come from.
+enum class IdleSource {
+  mutter,                  // GNOME's idle monitor (D-Bus)
+  freedesktopScreenSaver,  // org.freedesktop.ScreenSaver.GetSessionIdleTime (KDE Plasma, others)
+  x11,                     // the X server's screen saver extension
+};
 
 using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
 
-// Wayland sessions ask GNOME's idle monitor; everything else asks X11. Read at
-// every query, so a changed environment takes effect at once.
-IdleSource choose_idle_source(const EnvironmentLookup& environment);
-IdleSource choose_idle_source_from_process_environment();
+// The sources worth asking in this session, best first. A Wayland session
+// asks the desktops' own services, GNOME's and then the freedesktop one; an
+// X11 session asks the X server.
+std::vector<IdleSource> idle_sources_for(const EnvironmentLookup& environment);
+std::vector<IdleSource> idle_sources_for_process_environment();
 
-// Both answer seconds, and 0.0 whenever the idle time cannot be determined.
-double vimo_vimo_mutter_idle_seconds();
+// Asks its sources in order and keeps to the first one that answers; when
+// that one stops answering, the next is tried, and after the last the list
+// starts over (a service may come up later). Each source is tried once per
+// query at most.
+class IdleSourceChain {
+ public:
+  // What a source says: seconds, or nothing when it does not answer.
+  using Query = std::function<std::optional<double>(IdleSource)>;
+  IdleSourceChain(std::vector<IdleSource> sources, Query query,
+                  std::function<void(IdleSource)> onChosen = {});
+  // 0.0 when no source answers.
+  double idleSeconds();
+  [[nodiscard]] std::optional<IdleSource> current() const;
+
+ private:
+  std::vector<IdleSource> _sources;
+  Query _query;
+  std::function<void(IdleSource)> _onChosen;
+  std::size_t _current = 0;
+  bool _answered = false;
+};
+
+// How a source is named in diagnostics and docs.
+const char* idle_source_name(IdleSource source);
+
+// Seconds, or nothing when the service is not there or refuses.
+std::optional<double> vimo_vimo_mutter_idle_seconds();
+std::optional<double> vimo_vimo_freedesktop_idle_seconds();
 
 // The X11 screen saver's idle time over one connection, opened at the first
 // query and opened again after an error (the X server went away or

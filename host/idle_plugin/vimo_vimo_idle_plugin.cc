@@ -38,6 +38,32 @@ struct BusSubscription {
 struct IdlePluginState {
   std::optional<vimo::engine::EventSink> eventSink;
   X11IdleQuery x11;
+  // Chosen at the first query, from the session as it is then.
+  std::optional<IdleSourceChain> chain;
+
+  IdleSourceChain& idleSources() {
+    if (!chain) {
+      chain.emplace(
+          idle_sources_for_process_environment(),
+          [this](IdleSource source) -> std::optional<double> {
+            switch (source) {
+              case IdleSource::mutter:
+                return vimo_vimo_mutter_idle_seconds();
+              case IdleSource::freedesktopScreenSaver:
+                return vimo_vimo_freedesktop_idle_seconds();
+              case IdleSource::x11:
+                return x11.idleSeconds();
+            }
+            return std::nullopt;
+          },
+          [](IdleSource source) {
+            if (g_getenv("VIMO_DEBUG") != nullptr) {
+              g_printerr("vimo: idle time from %s\n", idle_source_name(source));
+            }
+          });
+    }
+    return *chain;
+  }
   BusSubscription sleep;
   // The screen lock as each desktop tells it: GNOME's screen saver, the
   // freedesktop one (KDE, others), and logind's session (any locker that
@@ -179,18 +205,15 @@ extern "C" void vimo_vimo_idle_plugin_register(vimo::engine::BinaryMessenger* me
   auto state = std::make_shared<IdlePluginState>();
 
   vimo::engine::MethodChannel(*messenger, vimo::protocol::kIdleChannel)
-      .setMethodCallHandler([state](const vimo::engine::MethodCall& call,
-                                    const vimo::engine::MethodResult& result) {
-        if (call.method != vimo::protocol::kGetIdleSeconds) {
-          result.notImplemented();
-          return;
-        }
-        // Every failure to find out is 0.0, never an error.
-        const double seconds = choose_idle_source_from_process_environment() == IdleSource::mutter
-                                   ? vimo_vimo_mutter_idle_seconds()
-                                   : state->x11.idleSeconds();
-        result.success(seconds);
-      });
+      .setMethodCallHandler(
+          [state](const vimo::engine::MethodCall& call, const vimo::engine::MethodResult& result) {
+            if (call.method != vimo::protocol::kGetIdleSeconds) {
+              result.notImplemented();
+              return;
+            }
+            // Every failure to find out is 0.0, never an error.
+            result.success(state->idleSources().idleSeconds());
+          });
 
   vimo::engine::EventChannel(*messenger, vimo::protocol::kPowerChannel)
       .setStreamHandler(

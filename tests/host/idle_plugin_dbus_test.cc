@@ -37,29 +37,91 @@ class IdlePluginTest : public ::testing::Test {
   MethodChannelIdleDetector detector{pair.appSide()};
 };
 
-TEST(IdleSourceTest, ChoosesTheSourceFromTheEnvironment) {
+TEST(IdleSourceTest, ASessionsSourcesComeFromItsDescription) {
   using Env = std::map<std::string, std::string>;
+  using S = IdleSource;
+  const std::vector<S> waylandServices = {S::mutter, S::freedesktopScreenSaver};
   struct Case {
     Env env;
-    IdleSource expected;
+    std::vector<S> expected;
   };
   const Case cases[] = {
-      {{{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":0"}}, IdleSource::mutter},
-      {{{"XDG_SESSION_TYPE", "Wayland"}, {"DISPLAY", ":0"}}, IdleSource::x11},
+      {{{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":0"}}, waylandServices},  // XWayland too
       {{{"XDG_SESSION_TYPE", "x11"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
-       IdleSource::x11},
-      {{{"WAYLAND_DISPLAY", "wayland-0"}}, IdleSource::mutter},
-      {{{"WAYLAND_DISPLAY", ""}}, IdleSource::mutter},
-      {{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, IdleSource::x11},
-      {{}, IdleSource::x11},
+       {S::x11}},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}}, waylandServices},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, {S::x11}},
+      {{{"XDG_SESSION_TYPE", "tty"}, {"DISPLAY", ":0"}}, {S::x11}},
+      {{}, {S::x11}},
   };
   for (const auto& c : cases) {
-    const auto source = choose_idle_source([&](const char* name) -> std::optional<std::string> {
+    const auto sources = idle_sources_for([&](const char* name) -> std::optional<std::string> {
       auto it = c.env.find(name);
       return it == c.env.end() ? std::nullopt : std::optional<std::string>(it->second);
     });
-    EXPECT_EQ(source, c.expected);
+    EXPECT_EQ(sources, c.expected);
   }
+}
+
+// Which service answers on each desktop, and what happens when one stops.
+TEST(IdleSourceTest, KeepsToTheFirstSourceThatAnswersAndMovesOnWhenItStops) {
+  using S = IdleSource;
+  struct Desktop {
+    const char* name;
+    std::map<S, double> answering;  // the services present, with their idle seconds
+    double expected;
+    std::optional<S> chosen;
+  };
+  for (const auto& d :
+       {Desktop{"GNOME", {{S::mutter, 4}, {S::freedesktopScreenSaver, 9}}, 4, S::mutter},
+        Desktop{"KDE Plasma", {{S::freedesktopScreenSaver, 7}}, 7, S::freedesktopScreenSaver},
+        Desktop{"a compositor with neither", {}, 0, std::nullopt}}) {
+    std::vector<S> asked;
+    std::vector<S> announced;
+    IdleSourceChain chain(
+        {S::mutter, S::freedesktopScreenSaver},
+        [&](S source) -> std::optional<double> {
+          asked.push_back(source);
+          auto it = d.answering.find(source);
+          return it == d.answering.end() ? std::nullopt : std::optional<double>(it->second);
+        },
+        [&](S source) { announced.push_back(source); });
+    EXPECT_EQ(chain.idleSeconds(), d.expected) << d.name;
+    EXPECT_EQ(chain.current(), d.chosen) << d.name;
+    asked.clear();
+    chain.idleSeconds();
+    if (d.chosen) {
+      EXPECT_EQ(asked, std::vector<S>{*d.chosen}) << d.name << ": the chosen one alone is asked";
+      EXPECT_EQ(announced, std::vector<S>{*d.chosen}) << d.name << ": announced once";
+    }
+  }
+  // GNOME's monitor goes away: the freedesktop service takes over, and when
+  // the monitor is back the chain stays where it is until that one stops.
+  std::map<S, double> present = {{S::mutter, 1}, {S::freedesktopScreenSaver, 2}};
+  IdleSourceChain chain(
+      {S::mutter, S::freedesktopScreenSaver}, [&](S source) -> std::optional<double> {
+        auto it = present.find(source);
+        return it == present.end() ? std::nullopt : std::optional<double>(it->second);
+      });
+  EXPECT_EQ(chain.idleSeconds(), 1);
+  present.erase(S::mutter);
+  EXPECT_EQ(chain.idleSeconds(), 2);
+  present[S::mutter] = 1;
+  EXPECT_EQ(chain.idleSeconds(), 2);
+  present.erase(S::freedesktopScreenSaver);
+  EXPECT_EQ(chain.idleSeconds(), 1);
+}
+
+TEST_F(IdlePluginTest, AsksKdesScreenSaverOnWaylandWhenGnomesMonitorIsAbsent) {
+  ScopedEnv session("XDG_SESSION_TYPE", "wayland");
+  DbusMock kde({"org.freedesktop.ScreenSaver",
+                "/org/freedesktop/ScreenSaver",
+                {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                 "org.freedesktop.ScreenSaver"}});
+  g_variant_unref(kde.call("org.freedesktop.DBus.Mock", "AddMethod",
+                           g_variant_new("(sssss)", "org.freedesktop.ScreenSaver",
+                                         "GetSessionIdleTime", "", "u", "ret = 2500")));
+  EXPECT_EQ(idleSeconds(), 2.5);
 }
 
 TEST_F(IdlePluginTest, AsksMutterOnWaylandAndConvertsMilliseconds) {
