@@ -75,9 +75,18 @@ class Window:
         app = self.app()
         return walk(app, []) if app else []
 
-    def find(self, role, name):
+    def described(self):
+        """(node, role, name, states) of every node that can still be read: a
+        node may go away between the walk and the reading (a closed menu)."""
         for node in self.nodes():
-            if node.getRoleName() == role and node.name == name:
+            try:
+                yield node, node.getRoleName(), node.name or "", node.getState()
+            except Exception:
+                continue
+
+    def find(self, role, name):
+        for node, node_role, node_name, _ in self.described():
+            if node_role == role and node_name == name:
                 return node
         return None
 
@@ -85,8 +94,8 @@ class Window:
         return wait_for("%s “%s”" % (role, name), lambda: self.find(role, name))
 
     def focused(self):
-        for node in self.nodes():
-            if node.getState().contains(pyatspi.STATE_FOCUSED):
+        for node, _, _, states in self.described():
+            if states.contains(pyatspi.STATE_FOCUSED):
                 return node
         return None
 
@@ -98,17 +107,20 @@ class Window:
         return wait_for("the focus to move from %s" % describe(previous), moved, seconds=10)
 
     def unnamed(self):
-        return sorted({"%s under %s" % (n.getRoleName(), n.parent.getRoleName() if n.parent else "-")
-                       for n in self.nodes()
-                       if n.getRoleName() in NAMED_ROLES and not (n.name or "").strip()})
+        return sorted({"%s under %s" % (role, n.parent.getRoleName() if n.parent else "-")
+                       for n, role, name, _ in self.described()
+                       if role in NAMED_ROLES and not name.strip()})
 
 
 def identity(node):
     """Where a node sits: names alone repeat (every card has a ⋮ button)."""
     path = []
-    while node is not None and len(path) < 60:
-        path.append((node.getRoleName(), node.name, node.getIndexInParent()))
-        node = node.parent
+    try:
+        while node is not None and len(path) < 60:
+            path.append((node.getRoleName(), node.name, node.getIndexInParent()))
+            node = node.parent
+    except Exception:  # gone while being read
+        path.append(("gone", "", -1))
     return tuple(path)
 
 
@@ -194,7 +206,8 @@ def run_language(program, language, texts):
         # Ctrl+Space starts tracking wherever the focus is; the pill says so.
         key("ctrl+space")
         window.wait("push button", texts["stop"])
-        wait_for("the REC status", lambda: any(n.name == "REC" for n in window.nodes()))
+        wait_for("the REC status",
+                 lambda: any(name == "REC" for _, _, name, _ in window.described()))
         key("ctrl+space")
         window.wait("push button", texts["start"])
 
@@ -258,8 +271,8 @@ def run_language(program, language, texts):
         check_names(window, "history", language)
         # The session tracked above is listed; its actions menu is in the tree.
         actions = wait_for("a session's actions button", lambda: next(
-            (n for n in window.nodes() if n.getRoleName() == "push button" and
-             n.name.startswith(texts["more_prefix"])), None))
+            (n for n, role, name, _ in window.described() if role == "push button" and
+             name.startswith(texts["more_prefix"])), None))
         actions.queryAction().doAction(0)
         window.wait("menu item", texts["edit"])
         key("Escape")
@@ -268,7 +281,7 @@ def run_language(program, language, texts):
         press.queryAction().doAction(0)
         window.wait("dialog", texts["add_session"])
         check_names(window, "the add-session dialog", language)
-        fields = [n for n in window.nodes() if n.getRoleName() in ("text", "combo box")]
+        fields = [n for n, role, _, _ in window.described() if role in ("text", "combo box")]
         unnamed_fields = [n.getRoleName() for n in fields if not n.name]
         check(not unnamed_fields, "unnamed fields in the session dialog: %s" % unnamed_fields)
         # Yesterday 09:00 to 10:00, typed into the fields and saved.

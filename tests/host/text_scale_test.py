@@ -54,8 +54,8 @@ def extents(node):
 
 
 def frame_of(window):
-    for node in window.nodes():
-        if node.getRoleName() == "frame":
+    for node, role, _, _ in window.described():
+        if role == "frame":
             return extents(node)
     fail("no window in the tree")
 
@@ -68,15 +68,15 @@ def clock_height(window):
 def check_inside(window, screen):
     fx, fy, fw, fh = frame_of(window)
     outside = []
-    for node in window.nodes():
-        if node.getRoleName() not in MEASURED or not (node.name or "").strip():
+    for node, role, name, _ in window.described():
+        if role not in MEASURED or not name.strip():
             continue
         x, y, w, h = extents(node)
         if w <= 0 or h <= 0:
             continue  # scrolled away inside its list
         if x < fx or x + w > fx + fw:
             outside.append("%s “%s” at x %d..%d, window %d..%d" % (
-                node.getRoleName(), node.name, x, x + w, fx, fx + fw))
+                role, name, x, x + w, fx, fx + fw))
     check(not outside, "at 1.5× text, %s: cut at the window's edge: %s" % (screen, outside))
 
 
