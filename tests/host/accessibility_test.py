@@ -22,7 +22,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from private_display import start_private_display  # noqa: E402
+from private_display import start_private_display, start_private_session_bus  # noqa: E402,E501
 from verdict import check, fail  # noqa: E402
 
 APP_ID = "app.vimovimo.VimoVimo"
@@ -341,6 +341,7 @@ def run_language(program, language, texts):
 def main():
     program = sys.argv[1]
     display = start_private_display()
+    session_bus = start_private_session_bus()
     bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     window_manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
@@ -374,6 +375,7 @@ def main():
         window_manager.terminate()
         bus.terminate()
         display.terminate()
+        session_bus.terminate()
     print("PASS: every control is named and reachable from the keyboard, in both languages")
 
 

@@ -24,7 +24,7 @@ from gi.repository import GdkPixbuf  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from accessibility_test import Window, seed, wait_for  # noqa: E402
-from private_display import start_private_display  # noqa: E402
+from private_display import start_private_display, start_private_session_bus  # noqa: E402,E501
 from verdict import check, fail  # noqa: E402
 
 MEASURED = {"label", "push button", "toggle button", "radio button"}
@@ -88,6 +88,7 @@ def press(window, role, name):
 def main():
     program, shot = sys.argv[1], sys.argv[2]
     display = start_private_display()
+    session_bus = start_private_session_bus()
     bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1)
@@ -145,6 +146,7 @@ def main():
     finally:
         bus.terminate()
         display.terminate()
+        session_bus.terminate()
     print("PASS: texts follow the text scale without being cut, and high contrast is applied")
 
 
