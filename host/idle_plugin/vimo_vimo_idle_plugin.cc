@@ -142,23 +142,11 @@ void session_properties_cb(GDBusConnection*, const gchar*, const gchar*, const g
 
 void free_weak_state(gpointer data) { delete static_cast<WeakState*>(data); }
 
-// A second listen replaces the first subscription instead of adding another,
-// so no event is ever delivered twice.
-void subscribe(BusSubscription& subscription, GBusType busType, const char* sender,
-               const char* interface, const char* member, const char* path,
-               GDBusSignalCallback callback, const std::shared_ptr<IdlePluginState>& state) {
-  subscription.reset();
-  GDBusConnection* bus = g_bus_get_sync(busType, nullptr, nullptr);
-  if (bus == nullptr) return;
-  subscription.bus = bus;
-  subscription.id = g_dbus_connection_signal_subscribe(bus, sender, interface, member, path,
-                                                       nullptr, G_DBUS_SIGNAL_FLAGS_NONE, callback,
-                                                       new WeakState(state), free_weak_state);
-}
-
 constexpr const char* kLogind = "org.freedesktop.login1";
 constexpr const char* kLogindSession = "org.freedesktop.login1.Session";
 
+// A second listen replaces the first subscription instead of adding another,
+// so no event is ever delivered twice.
 void subscribe_on(BusSubscription& subscription, GDBusConnection* bus, const char* sender,
                   const char* interface, const char* member, const char* path, const char* arg0,
                   GDBusSignalCallback callback, const std::shared_ptr<IdlePluginState>& state) {
@@ -167,6 +155,16 @@ void subscribe_on(BusSubscription& subscription, GDBusConnection* bus, const cha
   subscription.id = g_dbus_connection_signal_subscribe(bus, sender, interface, member, path, arg0,
                                                        G_DBUS_SIGNAL_FLAGS_NONE, callback,
                                                        new WeakState(state), free_weak_state);
+}
+
+// The same on the shared connection of a bus, when there is one.
+void subscribe(BusSubscription& subscription, GBusType busType, const char* sender,
+               const char* interface, const char* member, const char* path,
+               GDBusSignalCallback callback, const std::shared_ptr<IdlePluginState>& state) {
+  subscription.reset();
+  g_autoptr(GDBusConnection) bus = g_bus_get_sync(busType, nullptr, nullptr);
+  if (bus == nullptr) return;
+  subscribe_on(subscription, bus, sender, interface, member, path, nullptr, callback, state);
 }
 
 // Once logind has named this process's session, follows its Lock and Unlock

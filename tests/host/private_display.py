@@ -6,49 +6,40 @@ arguments to the first (one instance per session)."""
 import os
 import subprocess
 import tempfile
-import time
+
+
+def _start_and_read_line(argv, stderr, flag):
+    """Starts `argv` with `flag` (arguments, "%d" for the pipe) naming a pipe the program writes one line on
+    once it is ready (a display number, a bus address); returns the process
+    and that line, empty when it never came."""
+    read, write = os.pipe()
+    process = subprocess.Popen(argv + [part.replace("%d", str(write)) for part in flag], pass_fds=(write,),
+                               stdout=subprocess.DEVNULL, stderr=stderr)
+    os.close(write)
+    with os.fdopen(read, "rb") as ready:
+        line = ready.readline()  # ends when the program writes it or exits
+    return process, line.decode().strip()
 
 
 def start_private_display():
     """Starts Xvfb, points DISPLAY at it, and returns the process to stop."""
-    folder = tempfile.mkdtemp(prefix="vimo-x-")
-    read, write = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write), "-noreset", "-screen", "0", "1600x1000x24",
-         "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
-        stderr=open(folder + "/xvfb.log", "w"))
-    os.close(write)
-    number = b""
-    deadline = time.monotonic() + 10
-    while not number.endswith(b"\n") and time.monotonic() < deadline:
-        chunk = os.read(read, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read)
-    if not number.strip():
-        raise RuntimeError("Xvfb did not start: " + open(folder + "/xvfb.log").read())
-    os.environ["DISPLAY"] = ":" + number.decode().strip()
+    log = os.path.join(tempfile.mkdtemp(prefix="vimo-x-"), "xvfb.log")
+    with open(log, "w") as errors:
+        server, number = _start_and_read_line(
+            ["Xvfb", "-noreset", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], errors,
+            ["-displayfd", "%d"])
+    if not number:
+        raise RuntimeError("Xvfb did not start: " + open(log).read())
+    os.environ["DISPLAY"] = ":" + number
     return server
 
 
 def start_private_session_bus():
     """Starts a session bus daemon, points DBUS_SESSION_BUS_ADDRESS at it, and
     returns the process to stop."""
-    read, write = os.pipe()
-    daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork",
-                               "--print-address=%d" % write], pass_fds=(write,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    address = b""
-    deadline = time.monotonic() + 10
-    while not address.endswith(b"\n") and time.monotonic() < deadline:
-        chunk = os.read(read, 256)
-        if not chunk:
-            break
-        address += chunk
-    os.close(read)
-    if not address.strip():
+    daemon, address = _start_and_read_line(["dbus-daemon", "--session", "--nofork"],
+                                           subprocess.DEVNULL, ["--print-address=%d"])
+    if not address:
         raise RuntimeError("dbus-daemon did not start")
-    os.environ["DBUS_SESSION_BUS_ADDRESS"] = address.decode().strip()
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
     return daemon

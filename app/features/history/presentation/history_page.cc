@@ -4,6 +4,7 @@
 #include <gtkmm/window.h>
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/core/components/window_of.h"
 #include "app/core/l10n/date_formatter.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
@@ -12,10 +13,6 @@
 
 namespace vimo {
 namespace {
-
-Gtk::Window* windowOf(Gtk::Widget& widget) {
-  return dynamic_cast<Gtk::Window*>(widget.get_toplevel());
-}
 
 // One session: its span, target and times on the left; its actions, or the
 // running mark, on the right.

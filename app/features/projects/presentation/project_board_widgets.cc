@@ -8,15 +8,12 @@
 #include "app/core/components/live_text.h"
 #include "app/core/components/more_menu.h"
 #include "app/core/components/single_field_dialog.h"
+#include "app/core/components/window_of.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
 
 namespace vimo {
 namespace {
-
-Gtk::Window* windowOf(Gtk::Widget& widget) {
-  return dynamic_cast<Gtk::Window*>(widget.get_toplevel());
-}
 
 // Today's time: the saved base, plus the running session's active time while live.
 class ElapsedText final : public View {
