@@ -8,9 +8,11 @@ packages=(
   libgtkmm-3.0-dev libsqlite3-dev libsqlitecpp-dev nlohmann-json3-dev libicu-dev
   libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libkeybinder-3.0-dev libdbusmenu-glib-dev libxcb1-dev libxcb-screensaver0-dev libx11-dev
+  libwayland-dev wayland-protocols plasma-wayland-protocols
   libgtest-dev libgmock-dev libbenchmark-dev
   gettext dpkg-dev desktop-file-utils appstream lintian
   xvfb x11-utils xdotool openbox wmctrl dbus dbus-x11 python3-dbusmock at-spi2-core python3-pyatspi gir1.2-gtk-3.0
+  sway wtype wayland-utils
 )
 
 missing=()

@@ -6,21 +6,28 @@
 
 #include <cstdlib>
 
-std::vector<IdleSource> idle_sources_for(const EnvironmentLookup& environment) {
-  const bool wayland = environment("XDG_SESSION_TYPE") == std::optional<std::string>("wayland") ||
+std::vector<IdleSource> idle_sources_for(const EnvironmentLookup& environment, bool gtkOnWayland) {
+  const bool wayland = gtkOnWayland ||
+                       environment("XDG_SESSION_TYPE") == std::optional<std::string>("wayland") ||
                        (!environment("XDG_SESSION_TYPE") && environment("WAYLAND_DISPLAY") &&
                         !environment("DISPLAY"));
   // A Wayland session's X server (XWayland) sees only its own clients' input.
-  if (wayland) return {IdleSource::mutter, IdleSource::freedesktopScreenSaver};
-  return {IdleSource::x11};
+  if (!wayland) return {IdleSource::x11};
+  if (gtkOnWayland) {
+    return {IdleSource::mutter, IdleSource::waylandIdleProtocol,
+            IdleSource::freedesktopScreenSaver};
+  }
+  return {IdleSource::mutter, IdleSource::freedesktopScreenSaver};
 }
 
-std::vector<IdleSource> idle_sources_for_process_environment() {
-  return idle_sources_for([](const char* name) -> std::optional<std::string> {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  });
+std::vector<IdleSource> idle_sources_for_this_process(bool gtkOnWayland) {
+  return idle_sources_for(
+      [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        if (value == nullptr) return std::nullopt;
+        return std::string(value);
+      },
+      gtkOnWayland);
 }
 
 IdleSourceChain::IdleSourceChain(std::vector<IdleSource> sources, Query query,
@@ -52,6 +59,8 @@ const char* idle_source_name(IdleSource source) {
       return "GNOME's idle monitor (org.gnome.Mutter.IdleMonitor)";
     case IdleSource::freedesktopScreenSaver:
       return "the freedesktop screen saver (org.freedesktop.ScreenSaver.GetSessionIdleTime)";
+    case IdleSource::waylandIdleProtocol:
+      return "the compositor's idle notifications (ext_idle_notifier_v1 or org_kde_kwin_idle)";
     case IdleSource::x11:
       return "the X server's screen saver extension";
   }

@@ -11,6 +11,7 @@ struct xcb_connection_t;
 // Where the seconds since the last input come from.
 enum class IdleSource {
   mutter,                  // GNOME's idle monitor (D-Bus)
+  waylandIdleProtocol,     // the compositor's idle notifications (KDE Plasma, wlroots)
   freedesktopScreenSaver,  // org.freedesktop.ScreenSaver.GetSessionIdleTime (KDE Plasma, others)
   x11,                     // the X server's screen saver extension
 };
@@ -18,10 +19,11 @@ enum class IdleSource {
 using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
 
 // The sources worth asking in this session, best first. A Wayland session
-// asks the desktops' own services, GNOME's and then the freedesktop one; an
-// X11 session asks the X server.
-std::vector<IdleSource> idle_sources_for(const EnvironmentLookup& environment);
-std::vector<IdleSource> idle_sources_for_process_environment();
+// asks GNOME's monitor, then the compositor's idle protocol when GTK itself
+// speaks Wayland (`gtkOnWayland`; under XWayland it cannot), then the
+// freedesktop service; an X11 session asks the X server.
+std::vector<IdleSource> idle_sources_for(const EnvironmentLookup& environment, bool gtkOnWayland);
+std::vector<IdleSource> idle_sources_for_this_process(bool gtkOnWayland);
 
 // Asks its sources in order and keeps to the first one that answers; when
 // that one stops answering, the next is tried, and after the last the list

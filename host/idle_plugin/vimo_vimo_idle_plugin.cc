@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "host/idle_plugin/idle_sources.h"
+#include "host/idle_plugin/wayland_idle_watch.h"
 #include "protocol/idle_power_protocol.h"
 #include "vimo/engine/event_channel.h"
 #include "vimo/engine/method_channel.h"
@@ -38,17 +39,35 @@ struct BusSubscription {
 struct IdlePluginState {
   std::optional<vimo::engine::EventSink> eventSink;
   X11IdleQuery x11;
+  // Bound at the first query when GTK speaks Wayland, and kept: binding is a
+  // round trip to the compositor.
+  std::unique_ptr<WaylandIdleWatch> wayland;
+  bool waylandTried = false;
   // Chosen at the first query, from the session as it is then.
   std::optional<IdleSourceChain> chain;
+
+  std::optional<double> waylandIdleSeconds() {
+    if (!waylandTried) {
+      waylandTried = true;
+      wayland = WaylandIdleWatch::bindToGtk();
+      if (wayland && g_getenv("VIMO_DEBUG") != nullptr) {
+        g_printerr("vimo: the compositor offers %s\n", wayland->protocolName());
+      }
+    }
+    if (!wayland) return std::nullopt;
+    return wayland->idleSeconds();
+  }
 
   IdleSourceChain& idleSources() {
     if (!chain) {
       chain.emplace(
-          idle_sources_for_process_environment(),
+          idle_sources_for_this_process(WaylandIdleWatch::gtkRunsOnWayland()),
           [this](IdleSource source) -> std::optional<double> {
             switch (source) {
               case IdleSource::mutter:
                 return vimo_vimo_mutter_idle_seconds();
+              case IdleSource::waylandIdleProtocol:
+                return waylandIdleSeconds();
               case IdleSource::freedesktopScreenSaver:
                 return vimo_vimo_freedesktop_idle_seconds();
               case IdleSource::x11:

@@ -41,25 +41,53 @@ TEST(IdleSourceTest, ASessionsSourcesComeFromItsDescription) {
   using Env = std::map<std::string, std::string>;
   using S = IdleSource;
   const std::vector<S> waylandServices = {S::mutter, S::freedesktopScreenSaver};
+  const std::vector<S> waylandNative = {S::mutter, S::waylandIdleProtocol,
+                                        S::freedesktopScreenSaver};
   struct Case {
+    const char* session;
     Env env;
+    bool gtkOnWayland;
     std::vector<S> expected;
   };
   const Case cases[] = {
-      {{{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":0"}}, waylandServices},  // XWayland too
-      {{{"XDG_SESSION_TYPE", "x11"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+      {"GNOME or KDE Plasma on Wayland, GTK native",
+       {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+       true,
+       waylandNative},
+      {"the same with GDK_BACKEND=x11 (XWayland)",
+       {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":0"}},
+       false,
+       waylandServices},
+      {"Sway started from a tty: the session type says tty",
+       {{"XDG_SESSION_TYPE", "tty"}, {"WAYLAND_DISPLAY", "wayland-1"}},
+       true,
+       waylandNative},
+      {"a Wayland display and no session type",
+       {{"WAYLAND_DISPLAY", "wayland-0"}},
+       false,
+       waylandServices},
+      {"an X11 session that also has a Wayland socket",
+       {{"XDG_SESSION_TYPE", "x11"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+       false,
        {S::x11}},
-      {{{"WAYLAND_DISPLAY", "wayland-0"}}, waylandServices},
-      {{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, {S::x11}},
-      {{{"XDG_SESSION_TYPE", "tty"}, {"DISPLAY", ":0"}}, {S::x11}},
-      {{}, {S::x11}},
+      {"both displays and no session type",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+       false,
+       {S::x11}},
+      {"X11 from a tty (startx)",
+       {{"XDG_SESSION_TYPE", "tty"}, {"DISPLAY", ":0"}},
+       false,
+       {S::x11}},
+      {"nothing known", {}, false, {S::x11}},
   };
   for (const auto& c : cases) {
-    const auto sources = idle_sources_for([&](const char* name) -> std::optional<std::string> {
-      auto it = c.env.find(name);
-      return it == c.env.end() ? std::nullopt : std::optional<std::string>(it->second);
-    });
-    EXPECT_EQ(sources, c.expected);
+    const auto sources = idle_sources_for(
+        [&](const char* name) -> std::optional<std::string> {
+          auto it = c.env.find(name);
+          return it == c.env.end() ? std::nullopt : std::optional<std::string>(it->second);
+        },
+        c.gtkOnWayland);
+    EXPECT_EQ(sources, c.expected) << c.session;
   }
 }
 
@@ -74,12 +102,20 @@ TEST(IdleSourceTest, KeepsToTheFirstSourceThatAnswersAndMovesOnWhenItStops) {
   };
   for (const auto& d :
        {Desktop{"GNOME", {{S::mutter, 4}, {S::freedesktopScreenSaver, 9}}, 4, S::mutter},
-        Desktop{"KDE Plasma", {{S::freedesktopScreenSaver, 7}}, 7, S::freedesktopScreenSaver},
+        Desktop{"KDE Plasma",
+                {{S::waylandIdleProtocol, 6}, {S::freedesktopScreenSaver, 7}},
+                6,
+                S::waylandIdleProtocol},
+        Desktop{"an older KDE, GTK under XWayland",
+                {{S::freedesktopScreenSaver, 7}},
+                7,
+                S::freedesktopScreenSaver},
+        Desktop{"Sway", {{S::waylandIdleProtocol, 5}}, 5, S::waylandIdleProtocol},
         Desktop{"a compositor with neither", {}, 0, std::nullopt}}) {
     std::vector<S> asked;
     std::vector<S> announced;
     IdleSourceChain chain(
-        {S::mutter, S::freedesktopScreenSaver},
+        {S::mutter, S::waylandIdleProtocol, S::freedesktopScreenSaver},
         [&](S source) -> std::optional<double> {
           asked.push_back(source);
           auto it = d.answering.find(source);
