@@ -6,7 +6,7 @@
 #include "host/plugin_names.h"
 #include "host/plugins/gtk_file_dialogs.h"
 #include "host/plugins/gtk_window_manager.h"
-#include "host/plugins/keybinder_hotkeys.h"
+#include "host/plugins/desktop_global_shortcuts.h"
 #include "host/plugins/status_notifier_tray.h"
 
 namespace {
@@ -22,7 +22,8 @@ void registerNothing(const vimo::engine::PluginRegistrar&, vimo::engine::EngineV
 
 void registerGlobalHotkey(const vimo::engine::PluginRegistrar&, vimo::engine::EngineView&,
                           PlatformServices& services) {
-  services.globalHotkeys = std::make_shared<KeybinderHotkeys>();
+  g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  services.globalHotkeys = std::make_shared<DesktopGlobalShortcuts>(bus);
 }
 
 GtkWindow* windowOf(vimo::engine::EngineView& view) {

@@ -34,6 +34,7 @@ void KeybinderHotkeys::unregisterAll() {
 }
 
 void KeybinderHotkeys::registerHotkey(const std::string& accelerator,
+                                      const std::string& /*description: X11 shows none*/,
                                       std::function<void()> onPress) {
   if (!_available) return;
   initialiseOnce();

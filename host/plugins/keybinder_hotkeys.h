@@ -16,7 +16,8 @@ class KeybinderHotkeys final : public vimo::platform::GlobalHotkeys {
   ~KeybinderHotkeys() override;
 
   void unregisterAll() override;
-  void registerHotkey(const std::string& accelerator, std::function<void()> onPress) override;
+  void registerHotkey(const std::string& accelerator, const std::string& description,
+                      std::function<void()> onPress) override;
   [[nodiscard]] bool canGrab() const override { return _available; }
 
  private:

@@ -11,12 +11,19 @@ class GlobalHotkeys {
   virtual ~GlobalHotkeys() = default;
   // Removes every shortcut this process registered; may throw.
   virtual void unregisterAll() = 0;
-  // `accelerator` in GTK form ("<Alt><Shift>a"); `onPress` runs on key-down.
-  // Throws when the combination cannot be had (another program holds it).
-  virtual void registerHotkey(const std::string& accelerator, std::function<void()> onPress) = 0;
+  // `accelerator` in GTK form ("<Alt><Shift>a"); `description` says what it
+  // does, in the interface language, where the desktop shows it (the
+  // desktop's own dialog that asks the user to confirm the binding); `onPress`
+  // runs on key-down. Throws when the combination cannot be had (another
+  // program holds it).
+  virtual void registerHotkey(const std::string& accelerator, const std::string& description,
+                              std::function<void()> onPress) = 0;
   // Whether a shortcut can work in this session at all; where it cannot, the
   // settings say so instead of offering a switch that does nothing.
   [[nodiscard]] virtual bool canGrab() const = 0;
+  // The binding as the desktop names it ("Alt+Shift+A") once the desktop has
+  // confirmed one; empty while it has not, or where the program chooses it.
+  [[nodiscard]] virtual std::string desktopBinding() const { return {}; }
 };
 
 }  // namespace vimo::platform

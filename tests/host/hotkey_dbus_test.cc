@@ -17,7 +17,7 @@ TEST(KeybinderHotkeysTest, AltShiftAFiresOnlyWhileRegistered) {
   KeybinderHotkeys hotkeys;
   ASSERT_TRUE(hotkeys.canGrab());
   int presses = 0;
-  hotkeys.registerHotkey("<Alt><Shift>a", [&] { ++presses; });
+  hotkeys.registerHotkey("<Alt><Shift>a", "Start or stop tracking", [&] { ++presses; });
   ASSERT_EQ(system("xdotool key alt+shift+a"), 0);
   pumpFor(300);
   ASSERT_EQ(system("xdotool key alt+shift+a"), 0);
@@ -59,8 +59,8 @@ TEST(KeybinderHotkeysTest, ANewHandlerForABoundShortcutReplacesTheOld) {
   KeybinderHotkeys hotkeys;
   int first = 0;
   int second = 0;
-  hotkeys.registerHotkey("<Alt><Shift>a", [&] { ++first; });
-  hotkeys.registerHotkey("<Alt><Shift>a", [&] { ++second; });
+  hotkeys.registerHotkey("<Alt><Shift>a", "Start or stop tracking", [&] { ++first; });
+  hotkeys.registerHotkey("<Alt><Shift>a", "Start or stop tracking", [&] { ++second; });
   ASSERT_EQ(system("xdotool key alt+shift+a"), 0);
   pumpFor(300);
   EXPECT_EQ(first, 0);

@@ -1,6 +1,7 @@
 #include "app/core/di/app_bindings.h"
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/core/l10n/app_localizations.h"
 #include "app/core/l10n/language_switch.h"
 #include "app/core/platform/logind_sleep_inhibitor.h"
 #include "app/core/platform/method_channel_idle_detector.h"
@@ -15,6 +16,7 @@
 #include "app/features/history/presentation/history_controller.h"
 #include "app/features/projects/data/project_repositories_impl.h"
 #include "app/features/projects/presentation/project_board_controller.h"
+#include "app/features/settings/data/shared_prefs_settings_repository.h"
 #include "app/features/settings/presentation/hotkey_controller.h"
 #include "app/features/settings/presentation/settings_controller.h"
 #include "app/features/statistics/data/stats_repository_impl.h"
@@ -82,6 +84,10 @@ void AppBindings::dependencies(di::Container& c) const {
     effects.hotkeyAvailable = [&c] {
       return c.isRegistered<GlobalHotkeyService>() && c.find<GlobalHotkeyService>()->available();
     };
+    effects.hotkeyBinding = [&c] {
+      return c.isRegistered<GlobalHotkeyService>() ? c.find<GlobalHotkeyService>()->desktopBinding()
+                                                   : std::string();
+    };
     auto languages = c.find<LanguageSwitch>();
     effects.language = [languages](const std::string& code) { (*languages)(code); };
     return std::make_shared<SettingsController>(settingsRepository, autostartService, effects);
@@ -95,7 +101,16 @@ void AppBindings::dependencies(di::Container& c) const {
   c.putEager<BreakReminderController>(std::make_shared<BreakReminderController>(  // 12
       _settingsRepository, c.find<LocalNotification>(), sound, *timers,
       [&c]() -> Observable<TrackingStatus>& { return c.find<TrackingController>()->status; }));
-  auto hotkeys = std::make_shared<GlobalHotkeyService>(_platform.globalHotkeys);
+  // In the language the interface shows when the shortcut is bound.
+  auto describeShortcut = [localeFolder = _platform.localeFolder, store = _store] {
+    const Translations translations(localeFolder);
+    const auto code =
+        store->getString(SharedPrefsSettingsRepository::kLanguageKey).value_or("system");
+    return translations.lookup(translations.resolve(code, desktopLocale()))
+        ->globalShortcutDescription();
+  };
+  auto hotkeys =
+      std::make_shared<GlobalHotkeyService>(_platform.globalHotkeys, std::move(describeShortcut));
   c.putEager<GlobalHotkeyService>(hotkeys);                         // 13
   c.putEager<HotkeyController>(std::make_shared<HotkeyController>(  // 14
       _settingsRepository, hotkeys, [&c] {

@@ -191,6 +191,12 @@ std::string AppLocalizations::closeToTray() const { return tr("Close to tray"); 
 std::string AppLocalizations::globalShortcut() const {
   return tr("Global start/stop shortcut (Alt+Shift+A)");
 }
+std::string AppLocalizations::globalShortcutNamed(const std::string& binding) const {
+  return fill(tr("Global start/stop shortcut (%s)"), {binding});
+}
+std::string AppLocalizations::globalShortcutDescription() const {
+  return tr("Start or stop tracking");
+}
 std::string AppLocalizations::globalShortcutUnavailable() const {
   return tr("Not available here: this desktop does not let programs take a global shortcut.");
 }

@@ -91,6 +91,10 @@ class AppLocalizations {
   [[nodiscard]] std::string launchAtLogin() const;
   [[nodiscard]] std::string closeToTray() const;
   [[nodiscard]] std::string globalShortcut() const;
+  // The same with the binding as the desktop names it.
+  [[nodiscard]] std::string globalShortcutNamed(const std::string& binding) const;
+  // What the shortcut does, shown by desktops that ask to confirm it.
+  [[nodiscard]] std::string globalShortcutDescription() const;
   [[nodiscard]] std::string globalShortcutUnavailable() const;
   [[nodiscard]] std::string weeklySummaryNotification() const;
   [[nodiscard]] std::string breakReminder() const;

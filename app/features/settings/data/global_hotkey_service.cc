@@ -24,7 +24,10 @@ async::Task<void> GlobalHotkeyService::setEnabled(bool enabled, std::function<vo
   }
   try {
     _platform->unregisterAll();
-    if (enabled) _platform->registerHotkey(kAccelerator, std::move(handler));
+    if (enabled) {
+      _platform->registerHotkey(kAccelerator, _describe ? _describe() : std::string(kDescription),
+                                std::move(handler));
+    }
   } catch (...) {
     // Another program holds the combination: the switch stays on, presses do nothing.
   }

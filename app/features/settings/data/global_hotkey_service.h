@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/core/async/task.h"
 #include "protocol/platform/global_hotkeys.h"
@@ -13,20 +14,30 @@ namespace vimo {
 class GlobalHotkeyService {
  public:
   static constexpr const char* kAccelerator = "<Alt><Shift>a";
+  // What it does, when no interface language is at hand.
+  static constexpr const char* kDescription = "Start or stop tracking";
 
   // `platform` may be absent (no way to grab keys): then nothing happens.
-  explicit GlobalHotkeyService(std::shared_ptr<platform::GlobalHotkeys> platform)
-      : _platform(std::move(platform)) {}
+  // `describe` gives what the shortcut does in the interface language of the
+  // moment, for desktops that show it when they ask the user to confirm.
+  explicit GlobalHotkeyService(std::shared_ptr<platform::GlobalHotkeys> platform,
+                               std::function<std::string()> describe = {})
+      : _platform(std::move(platform)), _describe(std::move(describe)) {}
 
   async::Task<void> setEnabled(bool enabled, std::function<void()> handler);
   [[nodiscard]] bool initialised() const { return _initialised; }
   // Whether the shortcut can work in this session.
   [[nodiscard]] bool available() const { return _platform && _platform->canGrab(); }
+  // The binding as the desktop named it; empty when it named none.
+  [[nodiscard]] std::string desktopBinding() const {
+    return _platform ? _platform->desktopBinding() : std::string();
+  }
 
  private:
   void _ensureInit();
 
   std::shared_ptr<platform::GlobalHotkeys> _platform;
+  std::function<std::string()> _describe;
   bool _initialised = false;
 };
 

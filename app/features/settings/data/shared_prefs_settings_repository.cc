@@ -15,7 +15,7 @@ constexpr const char* kWeeklyReport = "weekly_report_enabled";
 constexpr const char* kGlobalHotkey = "global_hotkey";
 constexpr const char* kCloseToTray = "close_to_tray";
 constexpr const char* kAutostart = "autostart";
-constexpr const char* kLanguage = "language";
+constexpr const char* kLanguage = SharedPrefsSettingsRepository::kLanguageKey;
 constexpr const char* kFirstRunDone = "first_run_done";
 constexpr const char* kAutostartRevoked = "autostart_unconsented_revoked";
 

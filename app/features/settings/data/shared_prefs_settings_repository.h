@@ -9,6 +9,10 @@ namespace vimo {
 
 class SharedPrefsSettingsRepository final : public SettingsRepository {
  public:
+  // Where the interface language is kept; read directly by what needs it
+  // outside a coroutine.
+  static constexpr const char* kLanguageKey = "language";
+
   explicit SharedPrefsSettingsRepository(std::shared_ptr<KeyValueStore> store)
       : _store(std::move(store)) {}
 

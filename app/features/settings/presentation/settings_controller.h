@@ -21,7 +21,8 @@ class SettingsController : public di::Lifecycle,
     std::function<void()> reminderChanged;          // the break reminders restart
     std::function<async::Task<void>(bool)> hotkey;  // the shortcut is (un)registered
     std::function<void(const std::string&)> language;
-    std::function<bool()> hotkeyAvailable;  // whether a global shortcut can work here
+    std::function<bool()> hotkeyAvailable;       // whether a global shortcut can work here
+    std::function<std::string()> hotkeyBinding;  // as the desktop names it, or empty
   };
 
   SettingsController(std::shared_ptr<SettingsRepository> settings,
@@ -39,6 +40,10 @@ class SettingsController : public di::Lifecycle,
   // False where the desktop lets no program take a global shortcut.
   [[nodiscard]] bool globalHotkeyAvailable() const {
     return !_effects.hotkeyAvailable || _effects.hotkeyAvailable();
+  }
+  // The shortcut as the desktop named it when it confirmed it; empty otherwise.
+  [[nodiscard]] std::string globalHotkeyBinding() const {
+    return _effects.hotkeyBinding ? _effects.hotkeyBinding() : std::string();
   }
   Observable<bool> weeklyReport{false};
   Observable<std::string> language{"system"};

@@ -174,6 +174,9 @@ SettingsPage::SettingsPage(
     hotkey->widget().set_sensitive(false);
     hotkeyNote = texts.globalShortcutUnavailable();
   }
+  const auto binding = c.globalHotkeyBinding();
+  const auto hotkeyLabel =
+      binding.empty() ? texts.globalShortcut() : texts.globalShortcutNamed(binding);
   struct Row {
     std::string label;
     Gtk::Widget* control;
@@ -184,7 +187,7 @@ SettingsPage::SettingsPage(
                                  {texts.dailyGoalLabel(), &goal->widget(), {}},
                                  {texts.launchAtLogin(), &login->widget(), {}},
                                  {texts.closeToTray(), &tray->widget(), {}},
-                                 {texts.globalShortcut(), &hotkey->widget(), hotkeyNote},
+                                 {hotkeyLabel, &hotkey->widget(), hotkeyNote},
                                  {texts.weeklySummaryNotification(), &weekly->widget(), {}}};
   for (const auto& [label, control, note] : rows) {
     auto row = tile(label, *control, note);

@@ -22,13 +22,16 @@ class RecordingHotkeys final : public platform::GlobalHotkeys {
     registered = 0;
   }
   [[nodiscard]] bool canGrab() const override { return true; }
-  void registerHotkey(const std::string& accelerator, std::function<void()> onPress) override {
+  void registerHotkey(const std::string& accelerator, const std::string& description,
+                      std::function<void()> onPress) override {
     log.push_back("register " + accelerator);
+    lastDescription = description;
     if (taken) throw std::runtime_error("taken");
     ++registered;
     press = std::move(onPress);
   }
   std::vector<std::string> log;
+  std::string lastDescription;
   int failUnregister = 0;
   bool taken = false;
   int registered = 0;
@@ -50,6 +53,19 @@ TEST(GlobalHotkeyServiceTest, EveryChangeUnregistersFirstSoAtMostOneExists) {
   EXPECT_EQ(presses, 1);
   runUntilComplete(service.setEnabled(false, {}));
   EXPECT_EQ(platform->registered, 0);
+}
+
+// Desktops that ask the user to confirm show what the shortcut does, in the
+// language the interface has when it is bound.
+TEST(GlobalHotkeyServiceTest, TheDescriptionIsTakenWhenTheShortcutIsBound) {
+  auto platform = std::make_shared<RecordingHotkeys>();
+  std::string language = "Start or stop tracking";
+  GlobalHotkeyService service(platform, [&] { return language; });
+  runUntilComplete(service.setEnabled(true, [] {}));
+  EXPECT_EQ(platform->lastDescription, "Start or stop tracking");
+  language = "Démarrer ou arrêter le suivi";
+  runUntilComplete(service.setEnabled(true, [] {}));
+  EXPECT_EQ(platform->lastDescription, "Démarrer ou arrêter le suivi");
 }
 
 TEST(GlobalHotkeyServiceTest, AFailedFirstCleanUpIsRetriedAndATakenShortcutFailsSilently) {

@@ -21,9 +21,11 @@ class SettingsPageTest : public ::testing::Test {
     if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
   }
   // The page over a real settings file, where a global shortcut can or cannot work.
-  void open(const AppLocalizations& texts, bool shortcutsWork) {
+  // `binding`: the shortcut as the desktop named it, if it did.
+  void open(const AppLocalizations& texts, bool shortcutsWork, std::string binding = {}) {
     SettingsController::Effects effects;
     effects.hotkeyAvailable = [shortcutsWork] { return shortcutsWork; };
+    effects.hotkeyBinding = [binding] { return binding; };
     controller = std::make_shared<SettingsController>(settings, autostart, effects);
     page.reset();
     window = std::make_unique<Gtk::Window>();
@@ -76,6 +78,16 @@ TEST_F(SettingsPageTest, WhereNoShortcutCanWorkItsSwitchIsOffLimitsAndTheRowSays
       shows("Indisponible ici : ce bureau ne laisse pas les programmes prendre un "
             "raccourci global."));
   EXPECT_TRUE(shows("Raccourci global démarrer/arrêter (Alt+Maj+A)"));
+}
+
+// Where the desktop confirmed the binding (through its own dialog), the row
+// names it as the desktop does, which may not be the combination asked for.
+TEST_F(SettingsPageTest, TheShortcutsRowNamesTheBindingAsTheDesktopDoes) {
+  open(englishTexts(), true, "Ctrl+Alt+T");
+  EXPECT_TRUE(shows("Global start/stop shortcut (Ctrl+Alt+T)"));
+  EXPECT_FALSE(shows("Global start/stop shortcut (Alt+Shift+A)"));
+  open(frenchTexts(), true, "Ctrl+Alt+T");
+  EXPECT_TRUE(shows("Raccourci global démarrer/arrêter (Ctrl+Alt+T)"));
 }
 
 }  // namespace

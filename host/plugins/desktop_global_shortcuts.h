@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "host/plugins/keybinder_hotkeys.h"
+#include "host/plugins/portal_global_shortcuts.h"
+
+// The way this desktop offers a global shortcut: the desktop portal where it
+// offers GlobalShortcuts (the user confirms the binding in the desktop's own
+// dialog; the only way on Wayland), keybinder on X11 otherwise. Chosen at the
+// first question, so a program that never wants a shortcut asks nothing.
+class DesktopGlobalShortcuts final : public vimo::platform::GlobalHotkeys {
+ public:
+  explicit DesktopGlobalShortcuts(GDBusConnection* sessionBus) : _portal(sessionBus) {}
+
+  void unregisterAll() override { chosen().unregisterAll(); }
+  void registerHotkey(const std::string& accelerator, const std::string& description,
+                      std::function<void()> onPress) override {
+    chosen().registerHotkey(accelerator, description, std::move(onPress));
+  }
+  [[nodiscard]] bool canGrab() const override { return chosen().canGrab(); }
+  [[nodiscard]] std::string desktopBinding() const override { return chosen().desktopBinding(); }
+
+ private:
+  [[nodiscard]] vimo::platform::GlobalHotkeys& chosen() const;
+
+  mutable PortalGlobalShortcuts _portal;
+  mutable std::unique_ptr<KeybinderHotkeys> _keybinder;
+};
