@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "host/plugin_names.h"
+#include "host/plugins/desktop_global_shortcuts.h"
 #include "host/plugins/gtk_file_dialogs.h"
 #include "host/plugins/gtk_window_manager.h"
-#include "host/plugins/desktop_global_shortcuts.h"
 #include "host/plugins/status_notifier_tray.h"
 
 namespace {
