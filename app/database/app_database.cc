@@ -54,8 +54,10 @@ SQLite::Database& AppDatabase::openedConnection() {
   try {
     const auto path = std::filesystem::absolute(_resolvePath());
     std::filesystem::create_directories(path.parent_path());
+    // The connection lives on the worker thread alone, so SQLite's own lock
+    // around every call (a quarter of a long read's time) guards nothing.
     auto connection = std::make_unique<SQLite::Database>(
-        path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
     SqlSession session(*connection);
     migrate(session);
     _connection = std::move(connection);
