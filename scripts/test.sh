@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole suite twice: once as
 # built for users and once under AddressSanitizer + UndefinedBehaviorSanitizer,
-# each in its own private X server and D-Bus. Ends with "N passed, N failed".
+# each in its own private X server and D-Bus; then the code that crosses
+# threads once more under ThreadSanitizer. Ends with "N passed, N failed".
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -59,6 +60,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:fast_
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite "asan+ubsan" build-asan -DCMAKE_BUILD_TYPE=Debug -DVIMO_SANITIZE=ON -DVIMO_TESTS=ON -DVIMO_BENCHMARKS=OFF
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+VIMO_SOURCE=$root/tests/thread_sanitizer run_suite "tsan" build-tsan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
 
 echo "tests: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
