@@ -100,7 +100,9 @@ void AppBindings::dependencies(di::Container& c) const {
   // computes today's total as the program starts.
   c.putEager<BreakReminderController>(std::make_shared<BreakReminderController>(  // 12
       _settingsRepository, c.find<LocalNotification>(), sound, *timers,
-      [&c]() -> Observable<TrackingStatus>& { return c.find<TrackingController>()->status; }));
+      [&c]() -> const Observable<TrackingStatus>& {
+        return c.find<TrackingController>()->status();
+      }));
   // In the language the interface shows when the shortcut is bound.
   auto describeShortcut = [localeFolder = _platform.localeFolder, store = _store] {
     const Translations translations(localeFolder);

@@ -48,13 +48,15 @@ class Observable {
     _changed.emit(_value);
   }
 
-  [[nodiscard]] Subscription subscribe(std::function<void(const T&)> observer) {
+  // Observing changes nothing a reader could see, so a screen given only
+  // read access (a const reference) may still follow the value.
+  [[nodiscard]] Subscription subscribe(std::function<void(const T&)> observer) const {
     return Subscription(_changed.connect(std::move(observer)));
   }
 
  private:
   T _value;
-  sigc::signal<void(const T&)> _changed;
+  mutable sigc::signal<void(const T&)> _changed;
 };
 
 }  // namespace vimo

@@ -25,9 +25,15 @@ class ReminderDisplay {
   virtual ~ReminderDisplay() = default;
   virtual void setMessages(ReminderMessages messages) = 0;
 
-  Observable<int> eyeRestCountdown{0};
-  Observable<ReminderMode> mode{ReminderMode::off};
-  Observable<PomodoroPhase> phase{PomodoroPhase::none};
+  // Read-only for the screen; the reminders change them.
+  [[nodiscard]] const Observable<int>& eyeRestCountdown() const { return _eyeRestCountdown; }
+  [[nodiscard]] const Observable<ReminderMode>& mode() const { return _mode; }
+  [[nodiscard]] const Observable<PomodoroPhase>& phase() const { return _phase; }
+
+ protected:
+  Observable<int> _eyeRestCountdown{0};
+  Observable<ReminderMode> _mode{ReminderMode::off};
+  Observable<PomodoroPhase> _phase{PomodoroPhase::none};
 };
 
 }  // namespace vimo

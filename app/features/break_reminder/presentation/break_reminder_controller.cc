@@ -7,7 +7,7 @@ namespace vimo {
 BreakReminderController::BreakReminderController(
     std::shared_ptr<SettingsRepository> settings, std::shared_ptr<LocalNotification> notifications,
     std::shared_ptr<ReminderSound> sound, TimerFactory& timers,
-    std::function<Observable<TrackingStatus>&()> findTrackingStatus)
+    std::function<const Observable<TrackingStatus>&()> findTrackingStatus)
     : _settings(std::move(settings)),
       _notifications(std::move(notifications)),
       _sound(std::move(sound)),
@@ -39,7 +39,7 @@ async::Task<void> BreakReminderController::applySettingsChange() {
 
 async::Task<void> BreakReminderController::_reload() {
   auto self = shared_from_this();
-  mode.set(co_await _settings->reminderMode());
+  _mode.set(co_await _settings->reminderMode());
   _eyeRestInterval = co_await _settings->eyeRestInterval();
   _pomodoroWork = co_await _settings->pomodoroWork();
   _pomodoroBreak = co_await _settings->pomodoroBreak();
@@ -59,15 +59,15 @@ void BreakReminderController::_onTrackingStatus(TrackingStatus status) {
 void BreakReminderController::_stop() {
   _scheduleTimer.reset();
   _lookAwayTimer.reset();
-  eyeRestCountdown.set(0);
-  phase.set(PomodoroPhase::none);
+  _eyeRestCountdown.set(0);
+  _phase.set(PomodoroPhase::none);
 }
 
 void BreakReminderController::_restart() {
   _stop();
-  switch (mode.get()) {
+  switch (_mode.get()) {
     case ReminderMode::pomodoro:
-      phase.set(PomodoroPhase::work);
+      _phase.set(PomodoroPhase::work);
       _scheduleNextPomodoroPhase();
       break;
     case ReminderMode::eyeRest:
@@ -80,25 +80,25 @@ void BreakReminderController::_restart() {
 
 void BreakReminderController::_fireEyeRest() {
   _notify(_messages.eyeRestTitle, _messages.eyeRestBody);
-  eyeRestCountdown.set(kLookAwaySeconds);
+  _eyeRestCountdown.set(kLookAwaySeconds);
   _lookAwayTimer = _timers.periodic(std::chrono::seconds(1), [this] {
-    if (eyeRestCountdown.get() > 1) {
-      eyeRestCountdown.set(eyeRestCountdown.get() - 1);
+    if (_eyeRestCountdown.get() > 1) {
+      _eyeRestCountdown.set(_eyeRestCountdown.get() - 1);
     } else {
-      eyeRestCountdown.set(0);
+      _eyeRestCountdown.set(0);
       _lookAwayTimer.reset();
     }
   });
 }
 
 void BreakReminderController::_scheduleNextPomodoroPhase() {
-  const auto length = phase.get() == PomodoroPhase::work ? _pomodoroWork : _pomodoroBreak;
+  const auto length = _phase.get() == PomodoroPhase::work ? _pomodoroWork : _pomodoroBreak;
   _scheduleTimer = _timers.oneShot(length, [this] {
-    if (phase.get() == PomodoroPhase::work) {
-      phase.set(PomodoroPhase::breakTime);
+    if (_phase.get() == PomodoroPhase::work) {
+      _phase.set(PomodoroPhase::breakTime);
       _notify(_messages.breakTitle, _messages.breakBody);
     } else {
-      phase.set(PomodoroPhase::work);
+      _phase.set(PomodoroPhase::work);
       _notify(_messages.backToWorkTitle, _messages.backToWorkBody);
     }
     _scheduleNextPomodoroPhase();

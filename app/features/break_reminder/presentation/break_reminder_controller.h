@@ -24,10 +24,7 @@ class BreakReminderController : public di::Lifecycle,
   BreakReminderController(std::shared_ptr<SettingsRepository> settings,
                           std::shared_ptr<LocalNotification> notifications,
                           std::shared_ptr<ReminderSound> sound, TimerFactory& timers,
-                          std::function<Observable<TrackingStatus>&()> findTrackingStatus);
-
-  // The main screen's name for the look-away countdown.
-  Observable<int>& lookAwaySeconds = eyeRestCountdown;
+                          std::function<const Observable<TrackingStatus>&()> findTrackingStatus);
 
   void setMessages(ReminderMessages messages) override;
   // After a change of the mode or a length: reread, and restart while running.
@@ -49,7 +46,7 @@ class BreakReminderController : public di::Lifecycle,
   std::shared_ptr<LocalNotification> _notifications;
   std::shared_ptr<ReminderSound> _sound;
   TimerFactory& _timers;
-  std::function<Observable<TrackingStatus>&()> _findTrackingStatus;
+  std::function<const Observable<TrackingStatus>&()> _findTrackingStatus;
 
   Duration _eyeRestInterval = std::chrono::minutes(20);
   Duration _pomodoroWork = std::chrono::minutes(25);

@@ -13,7 +13,7 @@ void HistoryController::onInit() {
   startLoad();
   async::startWithoutWaiting(loadTargets(), "loading the projects for the history");
   // A session that opens or closes changes the day's list (a stop stores it).
-  _tracking = _deps.tracking->status.subscribe([this](TrackingStatus) { startLoad(); });
+  _tracking = _deps.tracking->status().subscribe([this](TrackingStatus) { startLoad(); });
 }
 
 void HistoryController::startLoad() { async::startWithoutWaiting(load(), "loading the history"); }
@@ -59,7 +59,7 @@ bool HistoryController::showsOpenSession() const {
 Duration HistoryController::dayTotal() const {
   Duration total{0};
   for (const auto& entry : entries.get()) total += entry.session.active;
-  if (showsOpenSession()) total += _deps.tracking->elapsed.get();
+  if (showsOpenSession()) total += _deps.tracking->elapsed().get();
   return total;
 }
 

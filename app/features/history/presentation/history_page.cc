@@ -95,14 +95,14 @@ class RunningRow final : public View {
 
 std::string openTarget(const HistoryController& controller) {
   const auto& tracking = controller.tracking();
-  const auto projectId = tracking.currentProjectId.get();
+  const auto projectId = tracking.currentProjectId().get();
   if (!projectId) return {};
   std::string name;
   for (const auto& p : controller.projects.get()) {
     if (p.id == projectId) name = p.name;
   }
   for (const auto& t : controller.tasks.get()) {
-    if (t.id && t.id == tracking.currentTaskId.get()) name += " / " + t.name;
+    if (t.id && t.id == tracking.currentTaskId().get()) name += " / " + t.name;
   }
   return name;
 }
@@ -202,7 +202,7 @@ HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
   auto& tracking = _controller->tracking();
   _subscriptions.push_back(_controller->day.subscribe([this](LocalDateTime) { showDay(); }));
   _subscriptions.push_back(_controller->entries.subscribe([this](const auto&) { showEntries(); }));
-  _subscriptions.push_back(tracking.elapsed.subscribe([this](Duration) { showLive(); }));
+  _subscriptions.push_back(tracking.elapsed().subscribe([this](Duration) { showLive(); }));
   _root.show_all();
   showDay();
   showEntries();
@@ -261,8 +261,8 @@ bool HistoryPage::addRows(std::size_t count) {
 void HistoryPage::showLive() {
   auto& tracking = _controller->tracking();
   if (_runningTimes != nullptr) {
-    _runningTimes->setText(
-        _texts.activeAndIdle(formatHms(tracking.elapsed.get()), formatHms(tracking.idle.get())));
+    _runningTimes->setText(_texts.activeAndIdle(formatHms(tracking.elapsed().get()),
+                                                formatHms(tracking.idle().get())));
   }
   _total.setText(_texts.dayTotal(formatHms(_controller->dayTotal())));
 }

@@ -73,7 +73,7 @@ async::Task<void> ProjectBoardController::deleteProject(Project project) {
   auto self = shared_from_this();
   if (!project.id) co_return;
   // The running session is saved first, so it is detached with the others.
-  if (_tracking->isRunning() && _tracking->currentProjectId.get() == project.id) {
+  if (_tracking->isRunning() && _tracking->currentProjectId().get() == project.id) {
     co_await _tracking->stop();
   }
   co_await _projects->delete_(*project.id);
@@ -83,7 +83,7 @@ async::Task<void> ProjectBoardController::deleteProject(Project project) {
 async::Task<void> ProjectBoardController::deleteTask(Task task) {
   auto self = shared_from_this();
   if (!task.id) co_return;
-  if (_tracking->isRunning() && _tracking->currentTaskId.get() == task.id) {
+  if (_tracking->isRunning() && _tracking->currentTaskId().get() == task.id) {
     co_await _tracking->stop();
   }
   co_await _tasks->delete_(*task.id);

@@ -24,18 +24,18 @@ class ElapsedText final : public View {
     auto& tracking = board.tracking();
     auto update = [this, &tracking] {
       const bool live = _live();
-      _text.setText(formatHms(_base() + (live ? tracking.elapsed.get() : Duration(0))));
+      _text.setText(formatHms(_base() + (live ? tracking.elapsed().get() : Duration(0))));
       auto styles = _text.get_style_context();
       styles->remove_class(live ? "elapsed-idle" : "elapsed-live");
       styles->add_class(live ? "elapsed-live" : "elapsed-idle");
     };
     update();
-    _subscriptions.push_back(tracking.status.subscribe([update](TrackingStatus) { update(); }));
-    _subscriptions.push_back(tracking.elapsed.subscribe([update](Duration) { update(); }));
+    _subscriptions.push_back(tracking.status().subscribe([update](TrackingStatus) { update(); }));
+    _subscriptions.push_back(tracking.elapsed().subscribe([update](Duration) { update(); }));
     _subscriptions.push_back(
-        tracking.currentProjectId.subscribe([update](std::optional<std::int64_t>) { update(); }));
+        tracking.currentProjectId().subscribe([update](std::optional<std::int64_t>) { update(); }));
     _subscriptions.push_back(
-        tracking.currentTaskId.subscribe([update](std::optional<std::int64_t>) { update(); }));
+        tracking.currentTaskId().subscribe([update](std::optional<std::int64_t>) { update(); }));
     _subscriptions.push_back(board.todayByProject.subscribe([update](const auto&) { update(); }));
     _subscriptions.push_back(board.todayByTask.subscribe([update](const auto&) { update(); }));
   }
@@ -89,11 +89,11 @@ class PlayButton final : public View {
       _circle.queue_draw();
     };
     update();
-    _subscriptions.push_back(tracking.status.subscribe([update](TrackingStatus) { update(); }));
+    _subscriptions.push_back(tracking.status().subscribe([update](TrackingStatus) { update(); }));
     _subscriptions.push_back(
-        tracking.currentProjectId.subscribe([update](std::optional<std::int64_t>) { update(); }));
+        tracking.currentProjectId().subscribe([update](std::optional<std::int64_t>) { update(); }));
     _subscriptions.push_back(
-        tracking.currentTaskId.subscribe([update](std::optional<std::int64_t>) { update(); }));
+        tracking.currentTaskId().subscribe([update](std::optional<std::int64_t>) { update(); }));
   }
   Gtk::Widget& widget() override { return _button; }
 
@@ -191,7 +191,9 @@ class ProjectCard final : public View {
       const auto id = *project.id;
       _time = std::make_unique<ElapsedText>(
           *board,
-          [&tracking, id] { return tracking.isRunning() && tracking.currentProjectId.get() == id; },
+          [&tracking, id] {
+            return tracking.isRunning() && tracking.currentProjectId().get() == id;
+          },
           [b = board.get(), id] { return b->projectToday(id); }, "title-medium");
       _play = std::make_unique<PlayButton>(
           tracking, [&tracking, id] { return tracking.isTrackingTarget(id, std::nullopt); },

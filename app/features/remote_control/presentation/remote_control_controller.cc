@@ -57,9 +57,9 @@ void RemoteControlController::attach() {
     if (auto self = weak.lock())
       async::startWithoutWaiting(self->_announce(), "announcing the status");
   };
-  _subscriptions.push_back(_deps.tracking->status.subscribe(announce));
-  _subscriptions.push_back(_deps.tracking->currentProjectId.subscribe(announce));
-  _subscriptions.push_back(_deps.tracking->currentTaskId.subscribe(announce));
+  _subscriptions.push_back(_deps.tracking->status().subscribe(announce));
+  _subscriptions.push_back(_deps.tracking->currentProjectId().subscribe(announce));
+  _subscriptions.push_back(_deps.tracking->currentTaskId().subscribe(announce));
   _deps.remote->setStatusSource([this] { return status(); });
   _deps.remote->setHandler(
       [weak](const RemoteRequest& request, protocol::RemoteControl::Reply reply) {
@@ -93,7 +93,7 @@ async::Task<std::optional<std::string>> RemoteControlController::carryOut(Remote
       // The host shows the window itself; quitting follows the answer.
       co_return std::nullopt;
   }
-  if (tracking.stopFailed.get()) co_return _deps.texts().stopFailed();
+  if (tracking.stopFailed().get()) co_return _deps.texts().stopFailed();
   co_return std::nullopt;
 }
 
@@ -134,7 +134,7 @@ async::Task<std::optional<std::string>> RemoteControlController::_start(
 }
 
 std::optional<std::string> RemoteControlController::_refusal() const {
-  switch (_deps.tracking->refusal.get()) {
+  switch (_deps.tracking->refusal().get()) {
     case TrackingRefusal::otherInstance:
       return _deps.texts().otherInstanceTracks();
     case TrackingRefusal::restartNeeded:
@@ -148,9 +148,9 @@ std::optional<std::string> RemoteControlController::_refusal() const {
 protocol::RemoteStatus RemoteControlController::status() const {
   const auto& tracking = *_deps.tracking;
   protocol::RemoteStatus status;
-  status.status = statusName(tracking.status.get());
-  status.activeSeconds = wholeSeconds(tracking.elapsed.get());
-  status.idleSeconds = wholeSeconds(tracking.idle.get());
+  status.status = statusName(tracking.status().get());
+  status.activeSeconds = wholeSeconds(tracking.elapsed().get());
+  status.idleSeconds = wholeSeconds(tracking.idle().get());
   status.todaySeconds = wholeSeconds(tracking.todayTotal());
   if (tracking.isRunning()) {
     status.project = _projectName;
@@ -162,8 +162,8 @@ protocol::RemoteStatus RemoteControlController::status() const {
 async::Task<void> RemoteControlController::_announce() {
   auto self = shared_from_this();
   const auto mine = ++_announcements;
-  const auto projectId = _deps.tracking->currentProjectId.get();
-  const auto taskId = _deps.tracking->currentTaskId.get();
+  const auto projectId = _deps.tracking->currentProjectId().get();
+  const auto taskId = _deps.tracking->currentTaskId().get();
   std::string project;
   std::string task;
   if (projectId) {

@@ -29,18 +29,18 @@ std::unique_ptr<WidgetView<Gtk::Label>> labelRegion(const char* styleClass) {
   return region;
 }
 
-std::unique_ptr<View> clockRegion(TrackingController& tracking) {
+std::unique_ptr<View> clockRegion(TrackingDisplay& tracking) {
   auto clock = std::make_unique<WidgetView<LiveText>>("display-large", text_features::displayLarge);
   auto* text = &clock->view;
-  text->setText(formatHms(tracking.elapsed.get()));
+  text->setText(formatHms(tracking.elapsed().get()));
   clock->subscriptions.push_back(
-      tracking.elapsed.subscribe([text](Duration d) { text->setText(formatHms(d)); }));
+      tracking.elapsed().subscribe([text](Duration d) { text->setText(formatHms(d)); }));
   return clock;
 }
 
 class StatusPill final : public View {
  public:
-  StatusPill(TrackingController& tracking, const AppLocalizations& texts) : _texts(texts) {
+  StatusPill(TrackingDisplay& tracking, const AppLocalizations& texts) : _texts(texts) {
     _box.set_halign(Gtk::ALIGN_CENTER);
     _dot.set_size_request(8, 8);
     _dot.set_valign(Gtk::ALIGN_CENTER);
@@ -55,8 +55,8 @@ class StatusPill final : public View {
     _label.get_style_context()->add_class("label-large");
     _box.pack_start(_dot, false, false);
     _box.pack_start(_label, false, false);
-    show(tracking.status.get());
-    _subscription = tracking.status.subscribe([this](TrackingStatus s) { show(s); });
+    show(tracking.status().get());
+    _subscription = tracking.status().subscribe([this](TrackingStatus s) { show(s); });
   }
   Gtk::Widget& widget() override { return _box; }
 
@@ -108,14 +108,14 @@ std::unique_ptr<View> reminderRegion(const std::shared_ptr<ReminderDisplay>& rem
   if (!reminders) return line;
   auto* label = &line->view;
   auto update = [label, reminders = reminders.get(), &texts] {
-    const int countdown = reminders->eyeRestCountdown.get();
+    const int countdown = reminders->eyeRestCountdown().get();
     if (countdown >= 1) {
       label->set_text(texts.lookAway() + " · " + std::to_string(countdown) + "s");
-    } else if (reminders->mode.get() == ReminderMode::pomodoro &&
-               reminders->phase.get() == PomodoroPhase::work) {
+    } else if (reminders->mode().get() == ReminderMode::pomodoro &&
+               reminders->phase().get() == PomodoroPhase::work) {
       label->set_text(texts.pomodoroFocus());
-    } else if (reminders->mode.get() == ReminderMode::pomodoro &&
-               reminders->phase.get() == PomodoroPhase::breakTime) {
+    } else if (reminders->mode().get() == ReminderMode::pomodoro &&
+               reminders->phase().get() == PomodoroPhase::breakTime) {
       label->set_text(texts.pomodoroBreak());
     } else {
       label->set_text("");
@@ -123,9 +123,11 @@ std::unique_ptr<View> reminderRegion(const std::shared_ptr<ReminderDisplay>& rem
     label->set_visible(!label->get_text().empty());
   };
   update();
-  line->subscriptions.push_back(reminders->eyeRestCountdown.subscribe([update](int) { update(); }));
-  line->subscriptions.push_back(reminders->mode.subscribe([update](ReminderMode) { update(); }));
-  line->subscriptions.push_back(reminders->phase.subscribe([update](PomodoroPhase) { update(); }));
+  line->subscriptions.push_back(
+      reminders->eyeRestCountdown().subscribe([update](int) { update(); }));
+  line->subscriptions.push_back(reminders->mode().subscribe([update](ReminderMode) { update(); }));
+  line->subscriptions.push_back(
+      reminders->phase().subscribe([update](PomodoroPhase) { update(); }));
   return line;
 }
 
@@ -133,7 +135,7 @@ std::unique_ptr<View> reminderRegion(const std::shared_ptr<ReminderDisplay>& rem
 // cannot store the session (a full disk), or starts refused (another instance
 // holds the data, or a restore awaits a restart). REC or "Start tracking"
 // alone would be a lie.
-std::unique_ptr<View> problemRegion(TrackingController& tracking, const AppLocalizations& texts) {
+std::unique_ptr<View> problemRegion(TrackingDisplay& tracking, const AppLocalizations& texts) {
   auto line = labelRegion("body-medium");
   auto* label = &line->view;
   label->set_line_wrap(true);
@@ -142,26 +144,26 @@ std::unique_ptr<View> problemRegion(TrackingController& tracking, const AppLocal
   label->set_no_show_all(true);
   auto update = [label, &tracking, &texts] {
     std::string text;
-    if (tracking.stopFailed.get()) {
+    if (tracking.stopFailed().get()) {
       text = texts.stopFailed();
-    } else if (tracking.refusal.get() == TrackingRefusal::otherInstance) {
+    } else if (tracking.refusal().get() == TrackingRefusal::otherInstance) {
       text = texts.otherInstanceTracks();
-    } else if (tracking.refusal.get() == TrackingRefusal::restartNeeded) {
+    } else if (tracking.refusal().get() == TrackingRefusal::restartNeeded) {
       text = texts.dataRestored();
     }
     label->set_text(text);
     label->set_visible(!text.empty());
   };
   update();
-  line->subscriptions.push_back(tracking.stopFailed.subscribe([update](bool) { update(); }));
+  line->subscriptions.push_back(tracking.stopFailed().subscribe([update](bool) { update(); }));
   line->subscriptions.push_back(
-      tracking.refusal.subscribe([update](TrackingRefusal) { update(); }));
+      tracking.refusal().subscribe([update](TrackingRefusal) { update(); }));
   return line;
 }
 
 class TodayTotal final : public View {
  public:
-  TodayTotal(TrackingController& tracking, const AppLocalizations& texts) {
+  TodayTotal(TrackingDisplay& tracking, const AppLocalizations& texts) {
     auto upper = Glib::ustring(texts.today()).uppercase();
     _caption.set_text(upper);
     _caption.get_style_context()->add_class("label-small");
@@ -169,8 +171,8 @@ class TodayTotal final : public View {
     _box.pack_start(_value, false, false);
     auto update = [this, &tracking] { _value.setText(formatHms(tracking.todayTotal())); };
     update();
-    _subscriptions.push_back(tracking.todayBase.subscribe([update](Duration) { update(); }));
-    _subscriptions.push_back(tracking.elapsed.subscribe([update](Duration) { update(); }));
+    _subscriptions.push_back(tracking.todayBase().subscribe([update](Duration) { update(); }));
+    _subscriptions.push_back(tracking.elapsed().subscribe([update](Duration) { update(); }));
   }
   Gtk::Widget& widget() override { return _box; }
 
@@ -181,7 +183,7 @@ class TodayTotal final : public View {
   std::vector<Subscription> _subscriptions;
 };
 
-std::unique_ptr<View> idleRegion(TrackingController& tracking, const AppLocalizations& texts) {
+std::unique_ptr<View> idleRegion(TrackingDisplay& tracking, const AppLocalizations& texts) {
   auto line = std::make_unique<WidgetView<LiveText>>("idle-line");
   auto* text = &line->view;
   text->get_style_context()->add_class("body-medium");
@@ -189,15 +191,15 @@ std::unique_ptr<View> idleRegion(TrackingController& tracking, const AppLocaliza
     text->setText(texts.autoPaused() + " · " + formatHms(idle));
     text->set_visible(idle != Duration(0));
   };
-  update(tracking.idle.get());
-  line->subscriptions.push_back(tracking.idle.subscribe(update));
+  update(tracking.idle().get());
+  line->subscriptions.push_back(tracking.idle().subscribe(update));
   text->set_no_show_all(true);
   return line;
 }
 
 class GoalProgress final : public View {
  public:
-  GoalProgress(TrackingController& tracking, const AppLocalizations& texts) {
+  GoalProgress(TrackingDisplay& tracking, const AppLocalizations& texts) {
     _box.set_size_request(-1, 28);  // the gap stays when there is no goal
     _percent.get_style_context()->add_class("body-medium");
     _box.pack_start(_bar, false, false);
@@ -205,7 +207,7 @@ class GoalProgress final : public View {
     _bar.set_no_show_all(true);
     _percent.set_no_show_all(true);
     auto update = [this, &tracking, &texts] {
-      const bool hasGoal = tracking.goal.get() != Duration(0);
+      const bool hasGoal = tracking.goal().get() != Duration(0);
       _bar.set_visible(hasGoal);
       _percent.set_visible(hasGoal);
       // In steps of a thousandth (under a pixel for any bar this page can
@@ -217,9 +219,9 @@ class GoalProgress final : public View {
       setLabelText(_percent, std::to_string(roundedPercent(progress)) + "% " + texts.ofDailyGoal());
     };
     update();
-    _subscriptions.push_back(tracking.goal.subscribe([update](Duration) { update(); }));
-    _subscriptions.push_back(tracking.todayBase.subscribe([update](Duration) { update(); }));
-    _subscriptions.push_back(tracking.elapsed.subscribe([update](Duration) { update(); }));
+    _subscriptions.push_back(tracking.goal().subscribe([update](Duration) { update(); }));
+    _subscriptions.push_back(tracking.todayBase().subscribe([update](Duration) { update(); }));
+    _subscriptions.push_back(tracking.elapsed().subscribe([update](Duration) { update(); }));
   }
   Gtk::Widget& widget() override { return _box; }
 
@@ -232,12 +234,12 @@ class GoalProgress final : public View {
 
 class PrimaryButton final : public View {
  public:
-  PrimaryButton(std::shared_ptr<TrackingController> tracking, const AppLocalizations& texts)
+  PrimaryButton(std::shared_ptr<TrackingDisplay> tracking, const AppLocalizations& texts)
       : _texts(texts) {
     _button.set_hexpand(true);
     _button.set_tooltip_text(texts.startStopShortcutHint());
-    show(tracking->status.get());
-    _subscription = tracking->status.subscribe([this](TrackingStatus s) { show(s); });
+    show(tracking->status().get());
+    _subscription = tracking->status().subscribe([this](TrackingStatus s) { show(s); });
     _button.signal_clicked().connect(
         [tracking] { async::startWithoutWaiting(tracking->toggle(), "start/stop"); });
   }

@@ -23,7 +23,7 @@ namespace vimo {
 class TrackerPage final : public View {
  public:
   struct Collaborators {
-    std::shared_ptr<TrackingController> tracking;
+    std::shared_ptr<TrackingDisplay> tracking;
     std::shared_ptr<ReminderDisplay> reminders;    // absent until reminders exist
     std::shared_ptr<UpdateChecker> updateChecker;  // called once the first frame is drawn
     // Sends last week's summary when due, with this build's texts.

@@ -26,7 +26,7 @@ async::Task<void> ignoringErrors(async::Task<void> task) {
 
 TrackingController::TrackingController(Dependencies dependencies)
     : _deps(std::move(dependencies)), _clock(*_deps.clock) {
-  refusal.set(_deps.refusal);
+  _refusal.set(_deps.refusal);
 }
 
 // This class's own onClose, whatever derives from it: its timers must not
@@ -68,7 +68,7 @@ async::Task<void> TrackingController::playTarget(std::int64_t projectId,
 
 bool TrackingController::isTrackingTarget(std::int64_t projectId,
                                           std::optional<std::int64_t> taskId) const {
-  return isRunning() && currentProjectId.get() == projectId && currentTaskId.get() == taskId;
+  return isRunning() && _currentProjectId.get() == projectId && _currentTaskId.get() == taskId;
 }
 
 void TrackingController::setGoalMessages(std::string title, std::string body) {
@@ -76,25 +76,17 @@ void TrackingController::setGoalMessages(std::string title, std::string body) {
   _goalBody = std::move(body);
 }
 
-double TrackingController::goalProgress() const {
-  const auto goalSeconds = wholeSeconds(goal.get());
-  if (goalSeconds == 0) return 0.0;
-  const double progress =
-      static_cast<double>(wholeSeconds(todayTotal())) / static_cast<double>(goalSeconds);
-  return std::clamp(progress, 0.0, 1.0);
-}
-
 async::Task<void> TrackingController::_loadSettings() {
   auto self = shared_from_this();
   _idleThreshold = co_await _deps.settings->idleThreshold();
-  goal.set(co_await _deps.settings->dailyGoal());
+  _goal.set(co_await _deps.settings->dailyGoal());
 }
 
 async::Task<void> TrackingController::_recoverThenRefresh() {
   auto self = shared_from_this();
   // The checkpoint of another running instance is its live session, not a
   // crashed one.
-  if (refusal.get() != TrackingRefusal::otherInstance) co_await _recoverPendingSession();
+  if (_refusal.get() != TrackingRefusal::otherInstance) co_await _recoverPendingSession();
   co_await _refreshToday();
 }
 
@@ -134,31 +126,31 @@ std::optional<LocalDateTime> TrackingController::openSince() const {
 
 async::Task<void> TrackingController::_refreshToday() {
   auto self = shared_from_this();
-  todayBase.set(co_await _deps.getTodayActiveDuration->call());
+  _todayBase.set(co_await _deps.getTodayActiveDuration->call());
 }
 
 async::Task<void> TrackingController::_toggle() {
-  if (status.get() == TrackingStatus::stopped) return _start();
+  if (_status.get() == TrackingStatus::stopped) return _start();
   return _stop();
 }
 
 async::Task<void> TrackingController::_playTarget(std::int64_t projectId,
                                                   std::optional<std::int64_t> taskId) {
   auto self = shared_from_this();
-  if (status.get() != TrackingStatus::stopped) {
-    const bool sameTarget = currentProjectId.get() == projectId && currentTaskId.get() == taskId;
+  if (_status.get() != TrackingStatus::stopped) {
+    const bool sameTarget = _currentProjectId.get() == projectId && _currentTaskId.get() == taskId;
     co_await _stop();
     if (sameTarget) co_return;
   }
-  if (refusal.get() != TrackingRefusal::none) co_return;
-  currentProjectId.set(projectId);
-  currentTaskId.set(taskId);
+  if (_refusal.get() != TrackingRefusal::none) co_return;
+  _currentProjectId.set(projectId);
+  _currentTaskId.set(taskId);
   co_await _start();
 }
 
 async::Task<void> TrackingController::_start() {
   auto self = shared_from_this();
-  if (refusal.get() != TrackingRefusal::none) co_return;
+  if (_refusal.get() != TrackingRefusal::none) co_return;
   co_await _loadSettings();
   if (_closed) co_return;
   const auto now = _clock.reading();
@@ -167,9 +159,9 @@ async::Task<void> TrackingController::_start() {
   _forcedPause = false;
   ++_generation;
   _rolloverPending = false;
-  elapsed.set(Duration(0));
-  idle.set(Duration(0));
-  status.set(TrackingStatus::running);
+  _elapsed.set(Duration(0));
+  _idle.set(Duration(0));
+  _status.set(TrackingStatus::running);
   _lastCheckpointAt = now.awake;
   _writeCheckpoint(now.wall);
   _deps.sleepInhibitor->hold();
@@ -183,8 +175,8 @@ async::Task<void> TrackingController::_start() {
 async::Task<void> TrackingController::_storeTimeline(LocalDateTime endedAt) {
   const auto& timeline = *_timeline;
   return _deps.saveWorkSession->call({std::nullopt, timeline.startedAt(), timeline.endAt(endedAt),
-                                      timeline.active(), timeline.idle(), currentProjectId.get(),
-                                      currentTaskId.get()});
+                                      timeline.active(), timeline.idle(), _currentProjectId.get(),
+                                      _currentTaskId.get()});
 }
 
 async::Task<void> TrackingController::_stop() {
@@ -207,22 +199,22 @@ async::Task<void> TrackingController::_stop() {
     try {
       co_await _storeTimeline(*_stoppedAt);
     } catch (...) {
-      stopFailed.set(true);
+      _stopFailed.set(true);
       _writeCheckpoint(*_stoppedAt);
       throw;
     }
   }
   _stoppedAt.reset();
-  stopFailed.set(false);
+  _stopFailed.set(false);
   co_await ignoringErrors(_deps.checkpointStore->clear());
   _lastCheckpointAt.reset();
   _timeline.reset();
   _dayStart.reset();
   _forcedPause = false;
   _rolloverPending = false;
-  elapsed.set(Duration(0));
-  idle.set(Duration(0));
-  status.set(TrackingStatus::stopped);
+  _elapsed.set(Duration(0));
+  _idle.set(Duration(0));
+  _status.set(TrackingStatus::stopped);
   co_await _refreshToday();
 }
 
@@ -267,9 +259,9 @@ async::Task<void> TrackingController::_writeCheckpointThenAllowSleep(LocalDateTi
 }
 
 void TrackingController::_publishTimeline() {
-  elapsed.set(_timeline->active());
-  idle.set(_timeline->idle());
-  status.set(_timeline->idling() ? TrackingStatus::paused : TrackingStatus::running);
+  _elapsed.set(_timeline->active());
+  _idle.set(_timeline->idle());
+  _status.set(_timeline->idling() ? TrackingStatus::paused : TrackingStatus::running);
 }
 
 async::Task<void> TrackingController::_tick() {
@@ -329,9 +321,9 @@ async::Task<void> TrackingController::_rolloverDay(ClockReading reading, std::ui
   }
   _timeline.emplace(reading, _idleThreshold);
   _dayStart = now.startOfDay();
-  elapsed.set(Duration(0));
-  idle.set(Duration(0));
-  status.set(wasIdling ? TrackingStatus::paused : TrackingStatus::running);
+  _elapsed.set(Duration(0));
+  _idle.set(Duration(0));
+  _status.set(wasIdling ? TrackingStatus::paused : TrackingStatus::running);
   _rolloverPending = false;
   co_await _refreshToday();
   _goalNotifiedAt.reset();
@@ -340,10 +332,10 @@ async::Task<void> TrackingController::_rolloverDay(ClockReading reading, std::ui
 }
 
 void TrackingController::_maybeNotifyGoal() {
-  if (goal.get() == Duration(0)) return;
+  if (_goal.get() == Duration(0)) return;
   const auto now = _clock.now();
   if (_goalNotifiedAt && _goalNotifiedAt->isSameDay(now)) return;
-  if (todayTotal() < goal.get()) return;
+  if (todayTotal() < _goal.get()) return;
   _goalNotifiedAt = now;
   if (!_goalTitle.empty()) {
     async::startWithoutWaiting(_deps.notifications->showNotification(_goalTitle, _goalBody),
@@ -352,8 +344,8 @@ void TrackingController::_maybeNotifyGoal() {
 }
 
 SessionCheckpoint TrackingController::_checkpointAt(LocalDateTime at) const {
-  return {_timeline->startedAt(), _timeline->endAt(at),   _timeline->active(),
-          _timeline->idle(),      currentProjectId.get(), currentTaskId.get()};
+  return {_timeline->startedAt(), _timeline->endAt(at),    _timeline->active(),
+          _timeline->idle(),      _currentProjectId.get(), _currentTaskId.get()};
 }
 
 void TrackingController::_writeCheckpoint(LocalDateTime at) {

@@ -17,6 +17,7 @@
 #include "app/features/time_tracking/domain/session_timeline.h"
 #include "app/features/time_tracking/domain/session_use_cases.h"
 #include "app/features/time_tracking/domain/stored_sessions_feed.h"
+#include "app/features/time_tracking/domain/tracking_display.h"
 #include "app/features/time_tracking/domain/tracking_status.h"
 
 namespace vimo {
@@ -31,6 +32,7 @@ namespace vimo {
 // interleave; every open session has a generation number, and a tick that
 // returns after its session ended changes nothing.
 class TrackingController : public di::Lifecycle,
+                           public TrackingDisplay,
                            public std::enable_shared_from_this<TrackingController> {
  public:
   struct Dependencies {
@@ -54,33 +56,31 @@ class TrackingController : public di::Lifecycle,
   explicit TrackingController(Dependencies dependencies);
   ~TrackingController() override;
 
-  Observable<TrackingStatus> status{TrackingStatus::stopped};
-  Observable<Duration> elapsed{Duration(0)};
-  Observable<Duration> idle{Duration(0)};
-  Observable<Duration> todayBase{Duration(0)};
-  Observable<Duration> goal{Duration(0)};
-  Observable<std::optional<std::int64_t>> currentProjectId;
-  Observable<std::optional<std::int64_t>> currentTaskId;
-  // True while the open session could not be stored by a stop; the next stop
-  // tries again with the session as it stood at the first press.
-  Observable<bool> stopFailed{false};
-  // Not none while starting is refused; a start then does nothing and the
-  // screens say why.
-  Observable<TrackingRefusal> refusal{TrackingRefusal::none};
+  [[nodiscard]] const Observable<TrackingStatus>& status() const override { return _status; }
+  [[nodiscard]] const Observable<Duration>& elapsed() const override { return _elapsed; }
+  [[nodiscard]] const Observable<Duration>& idle() const override { return _idle; }
+  [[nodiscard]] const Observable<Duration>& todayBase() const override { return _todayBase; }
+  [[nodiscard]] const Observable<Duration>& goal() const override { return _goal; }
+  [[nodiscard]] const Observable<std::optional<std::int64_t>>& currentProjectId() const {
+    return _currentProjectId;
+  }
+  [[nodiscard]] const Observable<std::optional<std::int64_t>>& currentTaskId() const {
+    return _currentTaskId;
+  }
+  [[nodiscard]] const Observable<bool>& stopFailed() const override { return _stopFailed; }
+  [[nodiscard]] const Observable<TrackingRefusal>& refusal() const override { return _refusal; }
 
-  async::Task<void> toggle();
+  async::Task<void> toggle() override;
   // Playing the tracked target stops it; another target replaces it.
   async::Task<void> playTarget(std::int64_t projectId, std::optional<std::int64_t> taskId);
   async::Task<void> stop();
   [[nodiscard]] bool isTrackingTarget(std::int64_t projectId,
                                       std::optional<std::int64_t> taskId) const;
-  void setGoalMessages(std::string title, std::string body);
+  void setGoalMessages(std::string title, std::string body) override;
   // From now on, starting is refused; an open session is left to its stop.
-  void refuseStarts(TrackingRefusal why) { refusal.set(why); }
+  void refuseStarts(TrackingRefusal why) { _refusal.set(why); }
 
-  [[nodiscard]] bool isRunning() const { return status.get() != TrackingStatus::stopped; }
-  [[nodiscard]] Duration todayTotal() const { return todayBase.get() + elapsed.get(); }
-  [[nodiscard]] double goalProgress() const;
+  [[nodiscard]] bool isRunning() const { return _status.get() != TrackingStatus::stopped; }
 
   void onInit() override;
   void onClose() override;
@@ -112,6 +112,20 @@ class TrackingController : public di::Lifecycle,
   void _writeCheckpoint(LocalDateTime at);
   async::Task<void> _writeCheckpointThenAllowSleep(LocalDateTime at);
   async::Task<void> _storeTimeline(LocalDateTime endedAt);
+
+  Observable<TrackingStatus> _status{TrackingStatus::stopped};
+  Observable<Duration> _elapsed{Duration(0)};
+  Observable<Duration> _idle{Duration(0)};
+  Observable<Duration> _todayBase{Duration(0)};
+  Observable<Duration> _goal{Duration(0)};
+  Observable<std::optional<std::int64_t>> _currentProjectId;
+  Observable<std::optional<std::int64_t>> _currentTaskId;
+  // True while the open session could not be stored by a stop; the next stop
+  // tries again with the session as it stood at the first press.
+  Observable<bool> _stopFailed{false};
+  // Not none while starting is refused; a start then does nothing and the
+  // screens say why.
+  Observable<TrackingRefusal> _refusal{TrackingRefusal::none};
 
   Dependencies _deps;
   const Clock& _clock;

@@ -10,11 +10,12 @@ TrayTrackingStatus::TrayTrackingStatus(DesktopShell& shell,
                                        TimerFactory& timers,
                                        std::function<const AppLocalizations&()> texts)
     : _shell(shell), _tracking(std::move(tracking)), _timers(timers), _texts(std::move(texts)) {
-  _status.emplace(_tracking->status.subscribe([this](TrackingStatus status) { _follow(status); }));
-  _follow(_tracking->status.get());
+  _status.emplace(
+      _tracking->status().subscribe([this](TrackingStatus status) { _follow(status); }));
+  _follow(_tracking->status().get());
 }
 
-void TrayTrackingStatus::refresh() { _follow(_tracking->status.get()); }
+void TrayTrackingStatus::refresh() { _follow(_tracking->status().get()); }
 
 std::string TrayTrackingStatus::toolTip(const AppLocalizations& texts, TrackingStatus status,
                                         Duration active) {
@@ -36,12 +37,12 @@ void TrayTrackingStatus::_follow(TrackingStatus status) {
   _shell.setTrackingEntry(
       status == TrackingStatus::stopped ? texts.startTracking() : texts.stop(), texts.quit(),
       [tracking] { async::startWithoutWaiting(tracking->toggle(), "the tray's tracking entry"); });
-  _shell.setToolTip(toolTip(texts, status, _tracking->elapsed.get()));
+  _shell.setToolTip(toolTip(texts, status, _tracking->elapsed().get()));
   if (status != TrackingStatus::running) {
     _minutes.reset();
   } else if (!_minutes) {
     _minutes = _timers.periodic(kRunningRefresh, [this] {
-      _shell.setToolTip(toolTip(_texts(), _tracking->status.get(), _tracking->elapsed.get()));
+      _shell.setToolTip(toolTip(_texts(), _tracking->status().get(), _tracking->elapsed().get()));
     });
   }
 }

@@ -31,7 +31,7 @@ class BreakReminderControllerTest : public ::testing::Test {
     runUntilComplete(settings->setReminderMode(mode));
     controller = std::make_shared<BreakReminderController>(
         settings, notifications, sound, time,
-        [this]() -> Observable<TrackingStatus>& { return status; });
+        [this]() -> const Observable<TrackingStatus>& { return status; });
     controller->onInit();
     async::drainMainLoop();
   }
@@ -68,10 +68,10 @@ TEST_F(BreakReminderControllerTest, EyeRestRemindsEveryIntervalAndCountsTheLookA
   time.advance(seconds(1));
   EXPECT_EQ(titles(), std::vector<std::string>{"Rest your eyes"});
   EXPECT_EQ(sound->plays, 1);
-  std::vector<int> countdown{controller->lookAwaySeconds.get()};
+  std::vector<int> countdown{controller->eyeRestCountdown().get()};
   for (int i = 0; i < 21; ++i) {
     time.advance(seconds(1));
-    countdown.push_back(controller->lookAwaySeconds.get());
+    countdown.push_back(controller->eyeRestCountdown().get());
   }
   std::vector<int> expected;
   for (int s = 20; s >= 1; --s) expected.push_back(s);
@@ -86,12 +86,12 @@ TEST_F(BreakReminderControllerTest, PomodoroAlternatesFocusAndBreak) {
   create(ReminderMode::pomodoro);
   englishTexts();
   status.set(TrackingStatus::running);
-  EXPECT_EQ(controller->phase.get(), PomodoroPhase::work);
+  EXPECT_EQ(controller->phase().get(), PomodoroPhase::work);
   EXPECT_TRUE(notifications->shown.empty()) << "no notification when the cycle starts";
   time.advance(minutes(25));
-  EXPECT_EQ(controller->phase.get(), PomodoroPhase::breakTime);
+  EXPECT_EQ(controller->phase().get(), PomodoroPhase::breakTime);
   time.advance(minutes(5));
-  EXPECT_EQ(controller->phase.get(), PomodoroPhase::work);
+  EXPECT_EQ(controller->phase().get(), PomodoroPhase::work);
   EXPECT_EQ(titles(), (std::vector<std::string>{"Break time", "Back to work"}));
   EXPECT_EQ(sound->plays, 2);
 }
@@ -101,14 +101,14 @@ TEST_F(BreakReminderControllerTest, AnAutoPauseStopsTheCycleAndResumingStartsItA
   status.set(TrackingStatus::running);
   time.advance(minutes(20));
   status.set(TrackingStatus::paused);
-  EXPECT_EQ(controller->phase.get(), PomodoroPhase::none);
+  EXPECT_EQ(controller->phase().get(), PomodoroPhase::none);
   EXPECT_EQ(time.activeTimers(), 0u);
   time.advance(minutes(10));
   status.set(TrackingStatus::running);
   time.advance(minutes(24));
-  EXPECT_EQ(controller->phase.get(), PomodoroPhase::work) << "a full focus phase again";
+  EXPECT_EQ(controller->phase().get(), PomodoroPhase::work) << "a full focus phase again";
   time.advance(minutes(1));
-  EXPECT_EQ(controller->phase.get(), PomodoroPhase::breakTime);
+  EXPECT_EQ(controller->phase().get(), PomodoroPhase::breakTime);
 }
 
 TEST_F(BreakReminderControllerTest, SwitchingOffWhileRunningCancelsEverything) {
@@ -116,10 +116,10 @@ TEST_F(BreakReminderControllerTest, SwitchingOffWhileRunningCancelsEverything) {
   create(ReminderMode::eyeRest);
   status.set(TrackingStatus::running);
   time.advance(minutes(1) + seconds(3));
-  EXPECT_EQ(controller->lookAwaySeconds.get(), 17);
+  EXPECT_EQ(controller->eyeRestCountdown().get(), 17);
   runUntilComplete(settings->setReminderMode(ReminderMode::off));
   runUntilComplete(controller->applySettingsChange());
-  EXPECT_EQ(controller->lookAwaySeconds.get(), 0);
+  EXPECT_EQ(controller->eyeRestCountdown().get(), 0);
   EXPECT_EQ(time.activeTimers(), 0u);
 }
 
@@ -135,12 +135,12 @@ TEST_F(BreakReminderControllerTest, BeforeAnyTextsARemindersOnlyPlaysTheSound) {
 TEST_F(BreakReminderControllerTest, OnlyLaterStatusChangesCountAndCloseReleasesTheSound) {
   status.set(TrackingStatus::running);  // before the controller exists
   create(ReminderMode::pomodoro);
-  EXPECT_EQ(controller->phase.get(), PomodoroPhase::none);
+  EXPECT_EQ(controller->phase().get(), PomodoroPhase::none);
   status.set(TrackingStatus::stopped);
   status.set(TrackingStatus::running);
-  EXPECT_EQ(controller->phase.get(), PomodoroPhase::work);
+  EXPECT_EQ(controller->phase().get(), PomodoroPhase::work);
   controller->onClose();
-  EXPECT_EQ(controller->phase.get(), PomodoroPhase::none);
+  EXPECT_EQ(controller->phase().get(), PomodoroPhase::none);
   EXPECT_TRUE(sound->disposed);
 }
 

@@ -261,11 +261,11 @@ TEST_F(DataManagementTest, RestoreStoresTheOpenSessionFirstAndRefusesStartsUntil
       exports, std::make_shared<BackupService>(database), dialogs, hooks);
   ASSERT_EQ(await(restoring->restore()), DataOpResult::restartNeeded);
   EXPECT_EQ(storedBeforeReplace, 1) << "the session was stored before the file went";
-  EXPECT_EQ(tracking->status.get(), TrackingStatus::stopped);
+  EXPECT_EQ(tracking->status().get(), TrackingStatus::stopped);
 
   await(tracking->toggle());
-  EXPECT_EQ(tracking->status.get(), TrackingStatus::stopped) << "starting is refused";
-  EXPECT_EQ(tracking->refusal.get(), TrackingRefusal::restartNeeded);
+  EXPECT_EQ(tracking->status().get(), TrackingStatus::stopped) << "starting is refused";
+  EXPECT_EQ(tracking->refusal().get(), TrackingRefusal::restartNeeded);
   tracking->onClose();
 }
 

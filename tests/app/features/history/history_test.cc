@@ -218,15 +218,15 @@ TEST_F(HistoryTest, EveryChangeReachesTodaysTotalTheBoardAndTheListAtOnce) {
   board->follow(*feed);
   board->onInit();
   auto screen = controller();
-  EXPECT_EQ(tracking->todayBase.get(), Duration(0));
+  EXPECT_EQ(tracking->todayBase().get(), Duration(0));
 
   EXPECT_EQ(await(screen->save(std::nullopt, {at(15, 8), at(15, 9, 30), writing, std::nullopt})),
             std::nullopt);
   settleUntil([&] {
-    return tracking->todayBase.get() == minutes(90) &&
+    return tracking->todayBase().get() == minutes(90) &&
            board->projectToday(writing) == minutes(90) && screen->entries.get().size() == 1;
   });
-  EXPECT_EQ(tracking->todayBase.get(), minutes(90));
+  EXPECT_EQ(tracking->todayBase().get(), minutes(90));
   EXPECT_EQ(board->projectToday(writing), minutes(90));
   ASSERT_EQ(screen->entries.get().size(), 1u);
   EXPECT_EQ(screen->dayTotal(), minutes(90));
@@ -234,14 +234,14 @@ TEST_F(HistoryTest, EveryChangeReachesTodaysTotalTheBoardAndTheListAtOnce) {
   const auto id = *screen->entries.get()[0].session.id;
   const auto removed = await(screen->remove(id));
   settleUntil(
-      [&] { return tracking->todayBase.get() == Duration(0) && screen->entries.get().empty(); });
-  EXPECT_EQ(tracking->todayBase.get(), Duration(0));
+      [&] { return tracking->todayBase().get() == Duration(0) && screen->entries.get().empty(); });
+  EXPECT_EQ(tracking->todayBase().get(), Duration(0));
   EXPECT_TRUE(screen->entries.get().empty());
   await(screen->undoRemove(*removed));
   settleUntil([&] {
-    return tracking->todayBase.get() == minutes(90) && screen->entries.get().size() == 1;
+    return tracking->todayBase().get() == minutes(90) && screen->entries.get().size() == 1;
   });
-  EXPECT_EQ(tracking->todayBase.get(), minutes(90));
+  EXPECT_EQ(tracking->todayBase().get(), minutes(90));
   EXPECT_EQ(screen->entries.get().size(), 1u);
 }
 

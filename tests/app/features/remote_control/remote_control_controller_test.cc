@@ -64,7 +64,7 @@ class RemoteControlControllerTest : public testing::TrackingFixture {
 TEST_F(RemoteControlControllerTest, StartStopAndToggleGoThroughTheTrackingController) {
   controller->attach();
   EXPECT_EQ(ask(RemoteCommand::start), std::nullopt);
-  EXPECT_EQ(tracking->status.get(), TrackingStatus::running);
+  EXPECT_EQ(tracking->status().get(), TrackingStatus::running);
   pass(seconds(3));
   EXPECT_EQ(ask(RemoteCommand::start), std::nullopt) << "starting while running changes nothing";
   pass(seconds(2));

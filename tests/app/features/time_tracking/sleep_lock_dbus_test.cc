@@ -86,8 +86,8 @@ TEST_F(SleepLockTest, HoldsADelayLockWhileTrackingAndLetsGoWhenTheMachineSleeps)
   time.advance(std::chrono::seconds(5));
   prepareForSleep(true);
   EXPECT_EQ(waitForInhibitors(0), 0u) << "let go once the session is accounted";
-  EXPECT_EQ(controller->status.get(), TrackingStatus::paused);
-  EXPECT_EQ(controller->elapsed.get(), std::chrono::seconds(5));
+  EXPECT_EQ(controller->status().get(), TrackingStatus::paused);
+  EXPECT_EQ(controller->elapsed().get(), std::chrono::seconds(5));
 
   prepareForSleep(false);
   EXPECT_EQ(waitForInhibitors(1), 1u) << "taken again after waking";

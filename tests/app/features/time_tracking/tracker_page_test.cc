@@ -1,4 +1,4 @@
-#include "app//features/time_tracking/presentation/tracker_page.h"
+#include "app/features/time_tracking/presentation/tracker_page.h"
 
 #include <gtest/gtest.h>
 #include <gtkmm/button.h>
@@ -8,15 +8,9 @@
 
 #include "app/core/async/run_until_complete.h"
 #include "app/core/utils/format_hms.h"
-#include "app/features/settings/data/shared_prefs_settings_repository.h"
-#include "app/features/time_tracking/data/session_repository_impl.h"
-#include "app/features/time_tracking/data/shared_prefs_session_checkpoint_store.h"
-#include "tests/fakes/fake_idle_detector.h"
-#include "tests/fakes/fake_local_notification.h"
-#include "tests/fakes/fake_time.h"
+#include "tests/fakes/fake_tracking_display.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/texts.h"
-#include "tests/support/tracking_controller_factory.h"
 #include "tests/support/widget_tree.h"
 
 namespace vimo {
@@ -25,6 +19,11 @@ namespace {
 class FakeReminders final : public ReminderDisplay {
  public:
   void setMessages(ReminderMessages m) override { messages = std::move(m); }
+  void setCountdown(int seconds) { _eyeRestCountdown.set(seconds); }
+  void setPomodoro(PomodoroPhase phase) {
+    _mode.set(ReminderMode::pomodoro);
+    _phase.set(phase);
+  }
   ReminderMessages messages;
 };
 
@@ -59,12 +58,6 @@ class TrackerPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
-    const auto path = home.root() / "vimovimo.sqlite";
-    auto sessions = std::make_shared<SessionRepositoryImpl>(
-        std::make_shared<SessionLocalDataSource>(
-            std::make_shared<db::AppDatabase>([path] { return path; })),
-        time);
-    tracking = testing::makeTrackingController(sessions, home.root(), time);
   }
 
   std::vector<std::string> build(const AppLocalizations& texts) {
@@ -89,9 +82,8 @@ class TrackerPageTest : public ::testing::Test {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
 
-  testing::TempHome home;
-  testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 10)};
-  std::shared_ptr<TrackingController> tracking;
+  std::shared_ptr<testing::FakeTrackingDisplay> tracking =
+      std::make_shared<testing::FakeTrackingDisplay>();
   std::shared_ptr<FakeReminders> reminders = std::make_shared<FakeReminders>();
   std::unique_ptr<TrackerPage> page;
   std::unique_ptr<Gtk::OffscreenWindow> window;
@@ -104,11 +96,11 @@ TEST_F(TrackerPageTest, ShowsEachStateAsAPersonReadsIt) {
                                              "Start tracking"}));
   EXPECT_FALSE(anyVisibleProgressBar(page->widget())) << "no bar without a goal";
 
-  tracking->status.set(TrackingStatus::running);
-  tracking->elapsed.set(seconds(3725));
-  tracking->todayBase.set(std::chrono::hours(2) - seconds(3725));
-  tracking->goal.set(std::chrono::hours(8));
-  reminders->eyeRestCountdown.set(17);
+  tracking->statusValue.set(TrackingStatus::running);
+  tracking->elapsedValue.set(seconds(3725));
+  tracking->todayBaseValue.set(std::chrono::hours(2) - seconds(3725));
+  tracking->goalValue.set(std::chrono::hours(8));
+  reminders->setCountdown(17);
   texts = read();
   EXPECT_TRUE(has(texts, "01:02:05"));
   EXPECT_TRUE(has(texts, "REC"));
@@ -118,39 +110,49 @@ TEST_F(TrackerPageTest, ShowsEachStateAsAPersonReadsIt) {
   EXPECT_TRUE(has(texts, "Stop"));
   EXPECT_TRUE(anyVisibleProgressBar(page->widget()));
   EXPECT_FALSE(has(texts, en.stopFailed()));
-  tracking->stopFailed.set(true);  // the disk is full: REC alone would be a lie
+  tracking->stopFailedValue.set(true);  // the disk is full: REC alone would be a lie
   EXPECT_TRUE(has(read(), "The session could not be saved. Press Stop to try again."));
-  tracking->stopFailed.set(false);
+  tracking->stopFailedValue.set(false);
 
-  tracking->status.set(TrackingStatus::paused);
-  tracking->idle.set(seconds(65));
-  reminders->eyeRestCountdown.set(0);
-  reminders->mode.set(ReminderMode::pomodoro);
-  reminders->phase.set(PomodoroPhase::breakTime);
-  tracking->todayBase.set(std::chrono::hours(9));
+  tracking->statusValue.set(TrackingStatus::paused);
+  tracking->idleValue.set(seconds(65));
+  reminders->setCountdown(0);
+  reminders->setPomodoro(PomodoroPhase::breakTime);
+  tracking->todayBaseValue.set(std::chrono::hours(9));
   texts = read();
   EXPECT_TRUE(has(texts, "PAUSE"));
   EXPECT_TRUE(has(texts, "Auto-paused · 00:01:05"));
   EXPECT_TRUE(has(texts, "Break"));
   EXPECT_TRUE(has(texts, "100% of daily goal"));
 
-  tracking->elapsed.set(std::chrono::hours(100) + seconds(1));
+  tracking->elapsedValue.set(std::chrono::hours(100) + seconds(1));
   EXPECT_TRUE(has(read(), "100:00:01"));
 
-  tracking->status.set(TrackingStatus::stopped);
-  tracking->idle.set(Duration(0));
+  tracking->statusValue.set(TrackingStatus::stopped);
+  tracking->idleValue.set(Duration(0));
   texts = read();
   EXPECT_FALSE(has(texts, "Auto-paused · 00:01:05"));
   EXPECT_TRUE(has(texts, "Start tracking"));
+
+  // The button asks the tracking; it changes nothing on the page by itself.
+  Gtk::Button* start = nullptr;
+  testing::visit(page->widget(), [&](Gtk::Widget& w) {
+    if (auto* b = dynamic_cast<Gtk::Button*>(&w); b && b->get_label() == "Start tracking")
+      start = b;
+  });
+  ASSERT_NE(start, nullptr);
+  start->clicked();
+  EXPECT_EQ(tracking->toggles, 1);
+  EXPECT_TRUE(has(read(), "Start tracking"));
 }
 
 TEST_F(TrackerPageTest, SpeaksFrenchAndHandsFrenchTextsToTheControllers) {
   const AppLocalizations fr = frenchTexts();
-  tracking->goal.set(std::chrono::hours(8));
-  tracking->todayBase.set(std::chrono::hours(2));
-  tracking->status.set(TrackingStatus::paused);
-  tracking->idle.set(seconds(65));
-  reminders->eyeRestCountdown.set(17);
+  tracking->goalValue.set(std::chrono::hours(8));
+  tracking->todayBaseValue.set(std::chrono::hours(2));
+  tracking->statusValue.set(TrackingStatus::paused);
+  tracking->idleValue.set(seconds(65));
+  reminders->setCountdown(17);
   const auto texts = build(fr);
   EXPECT_TRUE(has(texts, "PAUSE"));
   EXPECT_TRUE(has(texts, "AUJOURD'HUI"));
@@ -158,10 +160,11 @@ TEST_F(TrackerPageTest, SpeaksFrenchAndHandsFrenchTextsToTheControllers) {
   EXPECT_TRUE(has(texts, "En pause auto · 00:01:05"));
   EXPECT_TRUE(has(texts, "25% de l'objectif"));
   EXPECT_TRUE(has(texts, "Arrêter"));
-  tracking->stopFailed.set(true);
+  tracking->stopFailedValue.set(true);
   EXPECT_TRUE(
       has(read(), "La session n'a pas pu être enregistrée. Appuyez sur Arrêter pour réessayer."));
   EXPECT_EQ(reminders->messages.eyeRestTitle, "Reposez vos yeux");
+  EXPECT_EQ(tracking->goalTitle, fr.goalTitle());
   EXPECT_EQ(reminders->messages.backToWorkBody, "Nouvelle session de concentration.");
 }
 

@@ -81,9 +81,9 @@ class TrackingControllerTest : public ::testing::Test {
   }
 
   void expectState(Status status, Duration active, Duration idleTime) {
-    EXPECT_EQ(controller->status.get(), status);
-    EXPECT_EQ(controller->elapsed.get(), active);
-    EXPECT_EQ(controller->idle.get(), idleTime);
+    EXPECT_EQ(controller->status().get(), status);
+    EXPECT_EQ(controller->elapsed().get(), active);
+    EXPECT_EQ(controller->idle().get(), idleTime);
   }
 
   testing::ScopedTimeZone paris{"Europe/Paris"};
@@ -179,9 +179,9 @@ TEST_F(TrackingControllerTest, TimeAsleepIsNeverCountedAsWork) {
     settle();
     EXPECT_EQ(sleepLock->held, true) << "taken again after waking";
     pass(seconds(1));
-    EXPECT_EQ(controller->status.get(), Status::running);
-    EXPECT_EQ(controller->elapsed.get(), c.expectedActive);
-    EXPECT_EQ(controller->idle.get(), c.expectedIdle);
+    EXPECT_EQ(controller->status().get(), Status::running);
+    EXPECT_EQ(controller->elapsed().get(), c.expectedActive);
+    EXPECT_EQ(controller->idle().get(), c.expectedIdle);
     run(controller->stop());
     EXPECT_FALSE(sleepLock->held);
   }
@@ -250,7 +250,7 @@ TEST_F(TrackingControllerTest, ASessionAcrossMidnightIsStoredAsTwoAndTheGoalRetu
   EXPECT_EQ(sessions[1].active, minutes(1));
   EXPECT_EQ(sessions[1].projectId, 4) << "the new part keeps the target";
   EXPECT_EQ(notifications->shown.size(), 2u) << "announced once on each day";
-  EXPECT_EQ(controller->todayBase.get(), minutes(1));
+  EXPECT_EQ(controller->todayBase().get(), minutes(1));
 }
 
 TEST_F(TrackingControllerTest, ASuspendAcrossMidnightSplitsAtTheFirstTickAfterWaking) {
@@ -265,8 +265,8 @@ TEST_F(TrackingControllerTest, ASuspendAcrossMidnightSplitsAtTheFirstTickAfterWa
   EXPECT_EQ(sessions[0].endedAt, LocalDateTime::local(2026, 12, 16, 7, 30, 1));
   EXPECT_EQ(sessions[0].active, minutes(30) + seconds(1));
   EXPECT_EQ(sessions[0].idle, hours(8)) << "the night is idle";
-  EXPECT_EQ(controller->status.get(), Status::running);
-  EXPECT_EQ(controller->elapsed.get(), Duration(0));
+  EXPECT_EQ(controller->status().get(), Status::running);
+  EXPECT_EQ(controller->elapsed().get(), Duration(0));
 }
 
 TEST_F(TrackingControllerTest, AnInterruptedSessionIsRecoveredAtTheNextStart) {
@@ -291,7 +291,7 @@ TEST_F(TrackingControllerTest, AnInterruptedSessionIsRecoveredAtTheNextStart) {
       EXPECT_EQ(sessions[0].endedAt, startedAt + seconds(20));
       EXPECT_EQ(sessions[0].active, seconds(20));
       EXPECT_EQ(sessions[0].taskId, 3);
-      EXPECT_EQ(controller->todayBase.get(), seconds(20));
+      EXPECT_EQ(controller->todayBase().get(), seconds(20));
     }
     EXPECT_EQ(runUntilComplete(checkpoints->read()), std::nullopt);
     reopen();
@@ -317,8 +317,8 @@ TEST_F(TrackingControllerTest, AnInstanceWithoutTheDataFolderNeitherRecoversNorT
   EXPECT_EQ(runUntilComplete(checkpoints->read()), live) << "the first one's checkpoint untouched";
   run(controller->toggle());
   run(controller->playTarget(2, std::nullopt));
-  EXPECT_EQ(controller->status.get(), Status::stopped) << "starting is refused";
-  EXPECT_EQ(controller->refusal.get(), TrackingRefusal::otherInstance);
+  EXPECT_EQ(controller->status().get(), Status::stopped) << "starting is refused";
+  EXPECT_EQ(controller->refusal().get(), TrackingRefusal::otherInstance);
   first->onClose();
 }
 
@@ -385,8 +385,8 @@ TEST_F(TrackingControllerTest, AFailedStopKeepsTheSessionAsPressedUntilARetrySto
   auto failed = controller->stop();
   EXPECT_THROW(runUntilComplete(failed), std::runtime_error);
   settle();
-  EXPECT_EQ(controller->status.get(), Status::running);
-  EXPECT_TRUE(controller->stopFailed.get()) << "the screen can say so";
+  EXPECT_EQ(controller->status().get(), Status::running);
+  EXPECT_TRUE(controller->stopFailed().get()) << "the screen can say so";
   const auto checkpoint = runUntilComplete(checkpoints->read());
   ASSERT_TRUE(checkpoint) << "the checkpoint still allows recovery";
   EXPECT_EQ(checkpoint->active, seconds(12));
@@ -397,8 +397,8 @@ TEST_F(TrackingControllerTest, AFailedStopKeepsTheSessionAsPressedUntilARetrySto
   ASSERT_EQ(stored().size(), 1u);
   EXPECT_EQ(stored()[0].active, seconds(12));
   EXPECT_EQ(*stored()[0].endedAt - stored()[0].startedAt, seconds(12));
-  EXPECT_EQ(controller->status.get(), Status::stopped);
-  EXPECT_FALSE(controller->stopFailed.get());
+  EXPECT_EQ(controller->status().get(), Status::stopped);
+  EXPECT_FALSE(controller->stopFailed().get());
 }
 
 TEST_F(TrackingControllerTest, PlayingTargetsStopsSwitchesAndRemembers) {
@@ -411,7 +411,7 @@ TEST_F(TrackingControllerTest, PlayingTargetsStopsSwitchesAndRemembers) {
   EXPECT_TRUE(controller->isTrackingTarget(2, std::nullopt));
   pass(seconds(3));
   run(controller->playTarget(2, std::nullopt));  // the tracked target: stop
-  EXPECT_EQ(controller->status.get(), Status::stopped);
+  EXPECT_EQ(controller->status().get(), Status::stopped);
   run(controller->toggle());  // toggle resumes the last target
   EXPECT_TRUE(controller->isTrackingTarget(2, std::nullopt));
   pass(seconds(2));
@@ -436,7 +436,7 @@ TEST_F(TrackingControllerTest, ALateTickNeverRevivesAStoppedSession) {
   pass(seconds(2));  // two ticks now wait for their idle answer
   ASSERT_EQ(idle->held.size(), 2u);
   run(controller->toggle());
-  ASSERT_EQ(controller->status.get(), Status::stopped);
+  ASSERT_EQ(controller->status().get(), Status::stopped);
   for (auto& reply : idle->held) reply.setValue(1000.0);
   settle();
   expectState(Status::stopped, seconds(0), seconds(0));
@@ -460,7 +460,7 @@ TEST_F(TrackingControllerTest, ToggleStormWhileASaveIsHeldStoresEachSessionOnce)
   runUntilComplete(stop2);
   settle();
   EXPECT_TRUE(stop1.isDone() && start2.isDone());
-  EXPECT_EQ(controller->status.get(), Status::stopped);
+  EXPECT_EQ(controller->status().get(), Status::stopped);
   EXPECT_EQ(sessions->saveCalls, 2);
   const auto sessionsStored = stored();
   ASSERT_EQ(sessionsStored.size(), 2u);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/core/async/task.h"
+#include "app/core/state/observable.h"
+#include "app/core/time/local_date_time.h"
+#include "app/features/time_tracking/domain/tracking_status.h"
+
+namespace vimo {
+
+// What the main screen shows of the tracking and what it asks of it. The
+// values are read-only here: only the tracking itself changes them.
+class TrackingDisplay {
+ public:
+  virtual ~TrackingDisplay() = default;
+
+  [[nodiscard]] virtual const Observable<TrackingStatus>& status() const = 0;
+  [[nodiscard]] virtual const Observable<Duration>& elapsed() const = 0;
+  [[nodiscard]] virtual const Observable<Duration>& idle() const = 0;
+  // Today's stored total, without the open session.
+  [[nodiscard]] virtual const Observable<Duration>& todayBase() const = 0;
+  [[nodiscard]] virtual const Observable<Duration>& goal() const = 0;
+  // True while the open session could not be stored by a stop.
+  [[nodiscard]] virtual const Observable<bool>& stopFailed() const = 0;
+  // Not none while starting is refused.
+  [[nodiscard]] virtual const Observable<TrackingRefusal>& refusal() const = 0;
+
+  virtual async::Task<void> toggle() = 0;
+  // The goal notification's texts, in the screen's language.
+  virtual void setGoalMessages(std::string title, std::string body) = 0;
+
+  [[nodiscard]] Duration todayTotal() const { return todayBase().get() + elapsed().get(); }
+  // Today's total over the goal, at most 1; 0 without a goal.
+  [[nodiscard]] double goalProgress() const;
+};
+
+}  // namespace vimo

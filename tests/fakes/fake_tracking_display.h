@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/features/time_tracking/domain/tracking_display.h"
+
+namespace vimo::testing {
+
+// The tracking as the main screen sees it, with every value set by the test:
+// the screen reads them through the same read-only view the real tracking
+// gives it.
+class FakeTrackingDisplay final : public TrackingDisplay {
+ public:
+  [[nodiscard]] const Observable<TrackingStatus>& status() const override { return statusValue; }
+  [[nodiscard]] const Observable<Duration>& elapsed() const override { return elapsedValue; }
+  [[nodiscard]] const Observable<Duration>& idle() const override { return idleValue; }
+  [[nodiscard]] const Observable<Duration>& todayBase() const override { return todayBaseValue; }
+  [[nodiscard]] const Observable<Duration>& goal() const override { return goalValue; }
+  [[nodiscard]] const Observable<bool>& stopFailed() const override { return stopFailedValue; }
+  [[nodiscard]] const Observable<TrackingRefusal>& refusal() const override { return refusalValue; }
+
+  async::Task<void> toggle() override {
+    ++toggles;
+    return async::completedTask();
+  }
+  void setGoalMessages(std::string title, std::string body) override {
+    goalTitle = std::move(title);
+    goalBody = std::move(body);
+  }
+
+  Observable<TrackingStatus> statusValue{TrackingStatus::stopped};
+  Observable<Duration> elapsedValue{Duration(0)};
+  Observable<Duration> idleValue{Duration(0)};
+  Observable<Duration> todayBaseValue{Duration(0)};
+  Observable<Duration> goalValue{Duration(0)};
+  Observable<bool> stopFailedValue{false};
+  Observable<TrackingRefusal> refusalValue{TrackingRefusal::none};
+  int toggles = 0;
+  std::string goalTitle;
+  std::string goalBody;
+};
+
+}  // namespace vimo::testing
