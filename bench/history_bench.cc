@@ -108,7 +108,7 @@ void BM_HistoryOpenBusyDay(benchmark::State& state) {
     window.show_all();
     // Layout and paint now, as the frame clock would before any idle batch.
     window.get_window()->process_updates(true);
-    if (busy.controller->entries.get().size() != 200) state.SkipWithError("the day was not read");
+    if (busy.controller->entries().get().size() != 200) state.SkipWithError("the day was not read");
     state.PauseTiming();
     window.remove();
     while (gtk_events_pending()) gtk_main_iteration();

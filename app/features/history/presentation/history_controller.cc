@@ -5,7 +5,7 @@
 namespace vimo {
 
 HistoryController::HistoryController(Dependencies dependencies)
-    : day(dependencies.clock->now().startOfDay()),
+    : _dayValue(dependencies.clock->now().startOfDay()),
       _deps(std::move(dependencies)),
       _clock(*_deps.clock) {}
 
@@ -22,43 +22,43 @@ void HistoryController::startLoad() { async::startWithoutWaiting(load(), "loadin
 async::Task<void> HistoryController::load() {
   auto self = shared_from_this();
   const auto generation = ++_loadGeneration;
-  loading.set(true);
-  const auto from = day.get();
+  _loadingValue.set(true);
+  const auto from = _dayValue.get();
   auto read = co_await _deps.history->entriesStartedBetween(from, from.addDays(1).startOfDay());
   if (generation != _loadGeneration) co_return;
-  entries.set(std::move(read));
-  loading.set(false);
+  _entriesValue.set(std::move(read));
+  _loadingValue.set(false);
 }
 
 async::Task<void> HistoryController::loadTargets() {
   auto self = shared_from_this();
-  projects.set(co_await _deps.projects->activeProjects());
-  tasks.set(co_await _deps.tasks->activeTasks());
+  _projectsValue.set(co_await _deps.projects->activeProjects());
+  _tasksValue.set(co_await _deps.tasks->activeTasks());
 }
 
 void HistoryController::showDay(LocalDateTime anyTimeOfThatDay) {
   const auto midnight = anyTimeOfThatDay.startOfDay();
   const auto today = _clock.now().startOfDay();
-  day.set(today < midnight ? today : midnight);
+  _dayValue.set(today < midnight ? today : midnight);
   startLoad();
 }
 
-void HistoryController::previousDay() { showDay(day.get().addDays(-1)); }
+void HistoryController::previousDay() { showDay(_dayValue.get().addDays(-1)); }
 
 void HistoryController::nextDay() {
-  if (canGoNext()) showDay(day.get().addDays(1));
+  if (canGoNext()) showDay(_dayValue.get().addDays(1));
 }
 
-bool HistoryController::canGoNext() const { return day.get() < _clock.now().startOfDay(); }
+bool HistoryController::canGoNext() const { return _dayValue.get() < _clock.now().startOfDay(); }
 
 bool HistoryController::showsOpenSession() const {
   const auto since = _deps.tracking->openSince();
-  return since && since->startOfDay() == day.get();
+  return since && since->startOfDay() == _dayValue.get();
 }
 
 Duration HistoryController::dayTotal() const {
   Duration total{0};
-  for (const auto& entry : entries.get()) total += entry.session.active;
+  for (const auto& entry : _entriesValue.get()) total += entry.session.active;
   if (showsOpenSession()) total += _deps.tracking->elapsed().get();
   return total;
 }

@@ -33,12 +33,14 @@ class HistoryController : public di::Lifecycle,
   explicit HistoryController(Dependencies dependencies);
 
   // Local midnight of the day shown.
-  Observable<LocalDateTime> day;
-  Observable<std::vector<HistoryEntry>> entries;
-  Observable<bool> loading{false};
+  [[nodiscard]] const Observable<LocalDateTime>& day() const { return _dayValue; }
+  [[nodiscard]] const Observable<std::vector<HistoryEntry>>& entries() const {
+    return _entriesValue;
+  }
+  [[nodiscard]] const Observable<bool>& loading() const { return _loadingValue; }
   // The active projects and tasks, offered by the session dialog.
-  Observable<std::vector<Project>> projects;
-  Observable<std::vector<Task>> tasks;
+  [[nodiscard]] const Observable<std::vector<Project>>& projects() const { return _projectsValue; }
+  [[nodiscard]] const Observable<std::vector<Task>>& tasks() const { return _tasksValue; }
 
   void showDay(LocalDateTime anyTimeOfThatDay);
   void previousDay();
@@ -65,6 +67,11 @@ class HistoryController : public di::Lifecycle,
   void onInit() override;
 
  private:
+  Observable<LocalDateTime> _dayValue;
+  Observable<std::vector<HistoryEntry>> _entriesValue;
+  Observable<bool> _loadingValue{false};
+  Observable<std::vector<Project>> _projectsValue;
+  Observable<std::vector<Task>> _tasksValue;
   void startLoad();
   async::Task<void> loadTargets();
   void changed();

@@ -98,10 +98,10 @@ std::string openTarget(const HistoryController& controller) {
   const auto projectId = tracking.currentProjectId().get();
   if (!projectId) return {};
   std::string name;
-  for (const auto& p : controller.projects.get()) {
+  for (const auto& p : controller.projects().get()) {
     if (p.id == projectId) name = p.name;
   }
-  for (const auto& t : controller.tasks.get()) {
+  for (const auto& t : controller.tasks().get()) {
     if (t.id && t.id == tracking.currentTaskId().get()) name += " / " + t.name;
   }
   return name;
@@ -126,7 +126,7 @@ async::Task<std::optional<std::string>> saveAndExplain(
   }
   const auto& clash = *refusal->clash;
   std::string target;
-  for (const auto& e : controller->entries.get()) {
+  for (const auto& e : controller->entries().get()) {
     if (e.session.id == clash.id) target = targetText(e);
   }
   co_return texts.overlapsSession(spanText(clash.startedAt, sessionEnd(clash)), target);
@@ -200,8 +200,9 @@ HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
   _root.pack_start(*column, true, true);
 
   auto& tracking = _controller->tracking();
-  _subscriptions.push_back(_controller->day.subscribe([this](LocalDateTime) { showDay(); }));
-  _subscriptions.push_back(_controller->entries.subscribe([this](const auto&) { showEntries(); }));
+  _subscriptions.push_back(_controller->day().subscribe([this](LocalDateTime) { showDay(); }));
+  _subscriptions.push_back(
+      _controller->entries().subscribe([this](const auto&) { showEntries(); }));
   _subscriptions.push_back(tracking.elapsed().subscribe([this](Duration) { showLive(); }));
   _root.show_all();
   showDay();
@@ -210,7 +211,7 @@ HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
 
 void HistoryPage::showDay() {
   _dayLabel.set_text(
-      DateFormatter::pattern(_controller->day.get(), "EEEE d MMMM y", _texts.localeName()));
+      DateFormatter::pattern(_controller->day().get(), "EEEE d MMMM y", _texts.localeName()));
   _next.button().set_sensitive(_controller->canGoNext());
 }
 
@@ -219,7 +220,7 @@ void HistoryPage::showEntries() {
   for (auto& row : _rows) _list.remove(row->widget());
   _rows.clear();
   _runningTimes = nullptr;
-  _shown = _controller->entries.get();
+  _shown = _controller->entries().get();
   _built = 0;
   showLive();
   const bool any = !_shown.empty() || _controller->showsOpenSession();
@@ -269,8 +270,8 @@ void HistoryPage::showLive() {
 
 void HistoryPage::openDialog(std::optional<HistoryEntry> entry) {
   SessionDialogSetup setup;
-  setup.projects = _controller->projects.get();
-  setup.tasks = _controller->tasks.get();
+  setup.projects = _controller->projects().get();
+  setup.tasks = _controller->tasks().get();
   std::optional<std::int64_t> editedId;
   if (entry) {
     editedId = entry->session.id;
@@ -292,8 +293,8 @@ void HistoryPage::openDialog(std::optional<HistoryEntry> entry) {
     // A new session: the hour before now (or before the open session) on
     // today, 17:00 to 18:00 on a past day.
     const auto now = _controller->now();
-    const auto dayEnd = _controller->day.get().addDays(1).startOfDay();
-    const auto end = dayEnd <= now ? _controller->day.get() + std::chrono::hours(18)
+    const auto dayEnd = _controller->day().get().addDays(1).startOfDay();
+    const auto end = dayEnd <= now ? _controller->day().get() + std::chrono::hours(18)
                                    : _controller->tracking().openSince().value_or(now);
     setup.title = _texts.addSession();
     setup.initial = {end - std::chrono::hours(1), end, std::nullopt, std::nullopt};

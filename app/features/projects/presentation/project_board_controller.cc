@@ -30,11 +30,11 @@ void ProjectBoardController::onInit() {
 async::Task<void> ProjectBoardController::load() {
   auto self = shared_from_this();
   auto loadedProjects = co_await _projects->activeProjects();
-  projects.set(std::move(loadedProjects));
+  _projectsValue.set(std::move(loadedProjects));
   const auto tasks = co_await _tasks->activeTasks();
   TaskMap grouped;
   for (const auto& task : tasks) grouped[task.projectId].push_back(task);
-  tasksByProject.set(std::move(grouped));
+  _tasksByProjectValue.set(std::move(grouped));
   co_await refreshToday();
 }
 
@@ -49,8 +49,8 @@ async::Task<void> ProjectBoardController::refreshToday() {
     if (session.projectId) byProject[*session.projectId] += ms;
     if (session.taskId) byTask[*session.taskId] += ms;
   }
-  todayByProject.set(std::move(byProject));
-  todayByTask.set(std::move(byTask));
+  _todayByProjectValue.set(std::move(byProject));
+  _todayByTaskValue.set(std::move(byTask));
 }
 
 async::Task<void> ProjectBoardController::createProject(std::string name) {
@@ -103,19 +103,19 @@ async::Task<void> ProjectBoardController::playTask(std::int64_t projectId, std::
 }
 
 std::vector<Task> ProjectBoardController::tasksOf(std::int64_t projectId) const {
-  const auto& map = tasksByProject.get();
+  const auto& map = _tasksByProjectValue.get();
   const auto it = map.find(projectId);
   return it == map.end() ? std::vector<Task>{} : it->second;
 }
 
 Duration ProjectBoardController::projectToday(std::int64_t projectId) const {
-  const auto& map = todayByProject.get();
+  const auto& map = _todayByProjectValue.get();
   const auto it = map.find(projectId);
   return it == map.end() ? Duration(0) : milliseconds(it->second);
 }
 
 Duration ProjectBoardController::taskToday(std::int64_t taskId) const {
-  const auto& map = todayByTask.get();
+  const auto& map = _todayByTaskValue.get();
   const auto it = map.find(taskId);
   return it == map.end() ? Duration(0) : milliseconds(it->second);
 }
@@ -123,7 +123,7 @@ Duration ProjectBoardController::taskToday(std::int64_t taskId) const {
 async::Task<void> ProjectsController::load() {
   auto self = shared_from_this();
   auto loaded = co_await _projects->activeProjects();
-  projects.set(std::move(loaded));
+  _projectsValue.set(std::move(loaded));
 }
 
 void ProjectsController::onInit() { async::startWithoutWaiting(load(), "loading the projects"); }

@@ -31,10 +31,10 @@ class ProjectBoardController : public di::Lifecycle,
                          std::shared_ptr<SessionRepository> sessions,
                          std::shared_ptr<TrackingController> tracking, const Clock& clock);
 
-  Observable<std::vector<Project>> projects;
-  Observable<TaskMap> tasksByProject;
-  Observable<TotalsMap> todayByProject;
-  Observable<TotalsMap> todayByTask;
+  [[nodiscard]] const Observable<std::vector<Project>>& projects() const { return _projectsValue; }
+  [[nodiscard]] const Observable<TaskMap>& tasksByProject() const { return _tasksByProjectValue; }
+  [[nodiscard]] const Observable<TotalsMap>& todayByProject() const { return _todayByProjectValue; }
+  [[nodiscard]] const Observable<TotalsMap>& todayByTask() const { return _todayByTaskValue; }
 
   async::Task<void> load();
   async::Task<void> refreshToday();
@@ -59,6 +59,10 @@ class ProjectBoardController : public di::Lifecycle,
   }
 
  private:
+  Observable<std::vector<Project>> _projectsValue;
+  Observable<TaskMap> _tasksByProjectValue;
+  Observable<TotalsMap> _todayByProjectValue;
+  Observable<TotalsMap> _todayByTaskValue;
   std::shared_ptr<ProjectRepository> _projects;
   std::shared_ptr<TaskRepository> _tasks;
   std::shared_ptr<SessionRepository> _sessions;
@@ -74,12 +78,13 @@ class ProjectsController : public di::Lifecycle,
   explicit ProjectsController(std::shared_ptr<ProjectRepository> projects)
       : _projects(std::move(projects)) {}
 
-  Observable<std::vector<Project>> projects;
+  [[nodiscard]] const Observable<std::vector<Project>>& projects() const { return _projectsValue; }
 
   async::Task<void> load();
   void onInit() override;
 
  private:
+  Observable<std::vector<Project>> _projectsValue;
   std::shared_ptr<ProjectRepository> _projects;
 };
 

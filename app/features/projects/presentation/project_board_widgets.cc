@@ -36,8 +36,8 @@ class ElapsedText final : public View {
         tracking.currentProjectId().subscribe([update](std::optional<std::int64_t>) { update(); }));
     _subscriptions.push_back(
         tracking.currentTaskId().subscribe([update](std::optional<std::int64_t>) { update(); }));
-    _subscriptions.push_back(board.todayByProject.subscribe([update](const auto&) { update(); }));
-    _subscriptions.push_back(board.todayByTask.subscribe([update](const auto&) { update(); }));
+    _subscriptions.push_back(board.todayByProject().subscribe([update](const auto&) { update(); }));
+    _subscriptions.push_back(board.todayByTask().subscribe([update](const auto&) { update(); }));
   }
   Gtk::Widget& widget() override { return _text; }
 
@@ -262,15 +262,15 @@ ProjectBoardList::ProjectBoardList(std::shared_ptr<ProjectBoardController> contr
                                    const AppLocalizations& texts, bool embedded)
     : _controller(std::move(controller)), _texts(texts), _embedded(embedded) {
   rebuild();
-  _subscriptions.push_back(_controller->projects.subscribe([this](const auto&) { rebuild(); }));
+  _subscriptions.push_back(_controller->projects().subscribe([this](const auto&) { rebuild(); }));
   _subscriptions.push_back(
-      _controller->tasksByProject.subscribe([this](const auto&) { rebuild(); }));
+      _controller->tasksByProject().subscribe([this](const auto&) { rebuild(); }));
 }
 
 void ProjectBoardList::rebuild() {
   for (auto& card : _cards) _root.remove(card->widget());
   _cards.clear();
-  const auto& projects = _controller->projects.get();
+  const auto& projects = _controller->projects().get();
   if (projects.empty()) {
     auto none = std::make_unique<WidgetView<Gtk::Label>>(_texts.noProjects());
     none->view.get_style_context()->add_class("body-medium");

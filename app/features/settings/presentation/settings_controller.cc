@@ -16,23 +16,23 @@ void SettingsController::onInit() { async::startWithoutWaiting(_load(), "loading
 
 async::Task<void> SettingsController::_load() {
   auto self = shared_from_this();
-  idleThreshold.set(co_await _settings->idleThreshold());
-  dailyGoal.set(co_await _settings->dailyGoal());
+  _idleThresholdValue.set(co_await _settings->idleThreshold());
+  _dailyGoalValue.set(co_await _settings->dailyGoal());
   // The switch shows the real login entry, and the stored flag follows it.
   if (const auto real = co_await _autostart->isEnabled()) {
-    autostart.set(*real);
+    _autostartValue.set(*real);
     co_await _settings->setAutostartEnabled(*real);
   } else {
-    autostart.set(co_await _settings->autostartEnabled());
+    _autostartValue.set(co_await _settings->autostartEnabled());
   }
-  closeToTray.set(co_await _settings->closeToTray());
-  reminderMode.set(co_await _settings->reminderMode());
-  eyeRestInterval.set(co_await _settings->eyeRestInterval());
-  pomodoroWork.set(co_await _settings->pomodoroWork());
-  pomodoroBreak.set(co_await _settings->pomodoroBreak());
-  globalHotkey.set(co_await _settings->globalHotkeyEnabled());
-  weeklyReport.set(co_await _settings->weeklyReportEnabled());
-  language.set(co_await _settings->languageCode());
+  _closeToTrayValue.set(co_await _settings->closeToTray());
+  _reminderModeValue.set(co_await _settings->reminderMode());
+  _eyeRestIntervalValue.set(co_await _settings->eyeRestInterval());
+  _pomodoroWorkValue.set(co_await _settings->pomodoroWork());
+  _pomodoroBreakValue.set(co_await _settings->pomodoroBreak());
+  _globalHotkeyValue.set(co_await _settings->globalHotkeyEnabled());
+  _weeklyReportValue.set(co_await _settings->weeklyReportEnabled());
+  _languageValue.set(co_await _settings->languageCode());
 }
 
 void SettingsController::_notifyReminderChanged() {
@@ -41,73 +41,73 @@ void SettingsController::_notifyReminderChanged() {
 
 async::Task<void> SettingsController::setIdleThreshold(Duration value) {
   auto self = shared_from_this();
-  idleThreshold.set(std::max<Duration>(value, std::chrono::seconds(10)));
-  co_await _settings->setIdleThreshold(idleThreshold.get());
+  _idleThresholdValue.set(std::max<Duration>(value, std::chrono::seconds(10)));
+  co_await _settings->setIdleThreshold(_idleThresholdValue.get());
 }
 
 async::Task<void> SettingsController::setDailyGoal(Duration value) {
   auto self = shared_from_this();
-  dailyGoal.set(std::max<Duration>(value, Duration(0)));
-  co_await _settings->setDailyGoal(dailyGoal.get());
+  _dailyGoalValue.set(std::max<Duration>(value, Duration(0)));
+  co_await _settings->setDailyGoal(_dailyGoalValue.get());
 }
 
 async::Task<void> SettingsController::setAutostart(bool value) {
   auto self = shared_from_this();
-  autostart.set(value);
+  _autostartValue.set(value);
   co_await _settings->setAutostartEnabled(value);
   co_await _autostart->setEnabled(value);
 }
 
 async::Task<void> SettingsController::setCloseToTray(bool value) {
   auto self = shared_from_this();
-  closeToTray.set(value);
+  _closeToTrayValue.set(value);
   co_await _settings->setCloseToTray(value);
 }
 
 async::Task<void> SettingsController::setReminderMode(ReminderMode mode) {
   auto self = shared_from_this();
-  reminderMode.set(mode);
+  _reminderModeValue.set(mode);
   co_await _settings->setReminderMode(mode);
   _notifyReminderChanged();
 }
 
 async::Task<void> SettingsController::setEyeRestInterval(Duration value) {
   auto self = shared_from_this();
-  eyeRestInterval.set(std::max<Duration>(value, minutes(1)));
-  co_await _settings->setEyeRestInterval(eyeRestInterval.get());
+  _eyeRestIntervalValue.set(std::max<Duration>(value, minutes(1)));
+  co_await _settings->setEyeRestInterval(_eyeRestIntervalValue.get());
   _notifyReminderChanged();
 }
 
 async::Task<void> SettingsController::setPomodoroWork(Duration value) {
   auto self = shared_from_this();
-  pomodoroWork.set(std::max<Duration>(value, minutes(1)));
-  co_await _settings->setPomodoroWork(pomodoroWork.get());
+  _pomodoroWorkValue.set(std::max<Duration>(value, minutes(1)));
+  co_await _settings->setPomodoroWork(_pomodoroWorkValue.get());
   _notifyReminderChanged();
 }
 
 async::Task<void> SettingsController::setPomodoroBreak(Duration value) {
   auto self = shared_from_this();
-  pomodoroBreak.set(std::max<Duration>(value, minutes(1)));
-  co_await _settings->setPomodoroBreak(pomodoroBreak.get());
+  _pomodoroBreakValue.set(std::max<Duration>(value, minutes(1)));
+  co_await _settings->setPomodoroBreak(_pomodoroBreakValue.get());
   _notifyReminderChanged();
 }
 
 async::Task<void> SettingsController::setGlobalHotkey(bool value) {
   auto self = shared_from_this();
-  globalHotkey.set(value);
+  _globalHotkeyValue.set(value);
   co_await _settings->setGlobalHotkeyEnabled(value);
   if (_effects.hotkey) co_await _effects.hotkey(value);
 }
 
 async::Task<void> SettingsController::setWeeklyReport(bool value) {
   auto self = shared_from_this();
-  weeklyReport.set(value);
+  _weeklyReportValue.set(value);
   co_await _settings->setWeeklyReportEnabled(value);
 }
 
 async::Task<void> SettingsController::setLanguage(std::string code) {
   auto self = shared_from_this();
-  language.set(code);
+  _languageValue.set(code);
   co_await _settings->setLanguageCode(code);
   if (_effects.language) _effects.language(code);
 }

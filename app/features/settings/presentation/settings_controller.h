@@ -28,15 +28,17 @@ class SettingsController : public di::Lifecycle,
   SettingsController(std::shared_ptr<SettingsRepository> settings,
                      std::shared_ptr<AutostartService> autostart, Effects effects);
 
-  Observable<Duration> idleThreshold{std::chrono::seconds(300)};
-  Observable<Duration> dailyGoal{Duration(0)};
-  Observable<bool> autostart{false};
-  Observable<bool> closeToTray{false};
-  Observable<ReminderMode> reminderMode{ReminderMode::off};
-  Observable<Duration> eyeRestInterval{std::chrono::minutes(20)};
-  Observable<Duration> pomodoroWork{std::chrono::minutes(25)};
-  Observable<Duration> pomodoroBreak{std::chrono::minutes(5)};
-  Observable<bool> globalHotkey{false};
+  [[nodiscard]] const Observable<Duration>& idleThreshold() const { return _idleThresholdValue; }
+  [[nodiscard]] const Observable<Duration>& dailyGoal() const { return _dailyGoalValue; }
+  [[nodiscard]] const Observable<bool>& autostart() const { return _autostartValue; }
+  [[nodiscard]] const Observable<bool>& closeToTray() const { return _closeToTrayValue; }
+  [[nodiscard]] const Observable<ReminderMode>& reminderMode() const { return _reminderModeValue; }
+  [[nodiscard]] const Observable<Duration>& eyeRestInterval() const {
+    return _eyeRestIntervalValue;
+  }
+  [[nodiscard]] const Observable<Duration>& pomodoroWork() const { return _pomodoroWorkValue; }
+  [[nodiscard]] const Observable<Duration>& pomodoroBreak() const { return _pomodoroBreakValue; }
+  [[nodiscard]] const Observable<bool>& globalHotkey() const { return _globalHotkeyValue; }
   // False where the desktop lets no program take a global shortcut.
   [[nodiscard]] bool globalHotkeyAvailable() const {
     return !_effects.hotkeyAvailable || _effects.hotkeyAvailable();
@@ -45,8 +47,8 @@ class SettingsController : public di::Lifecycle,
   [[nodiscard]] std::string globalHotkeyBinding() const {
     return _effects.hotkeyBinding ? _effects.hotkeyBinding() : std::string();
   }
-  Observable<bool> weeklyReport{false};
-  Observable<std::string> language{"system"};
+  [[nodiscard]] const Observable<bool>& weeklyReport() const { return _weeklyReportValue; }
+  [[nodiscard]] const Observable<std::string>& language() const { return _languageValue; }
 
   async::Task<void> setIdleThreshold(Duration value);
   async::Task<void> setDailyGoal(Duration value);
@@ -64,6 +66,17 @@ class SettingsController : public di::Lifecycle,
   void onInit() override;
 
  private:
+  Observable<Duration> _idleThresholdValue{std::chrono::seconds(300)};
+  Observable<Duration> _dailyGoalValue{Duration(0)};
+  Observable<bool> _autostartValue{false};
+  Observable<bool> _closeToTrayValue{false};
+  Observable<ReminderMode> _reminderModeValue{ReminderMode::off};
+  Observable<Duration> _eyeRestIntervalValue{std::chrono::minutes(20)};
+  Observable<Duration> _pomodoroWorkValue{std::chrono::minutes(25)};
+  Observable<Duration> _pomodoroBreakValue{std::chrono::minutes(5)};
+  Observable<bool> _globalHotkeyValue{false};
+  Observable<bool> _weeklyReportValue{false};
+  Observable<std::string> _languageValue{"system"};
   void _notifyReminderChanged();
 
   std::shared_ptr<SettingsRepository> _settings;

@@ -53,8 +53,9 @@ std::unique_ptr<Gtk::Box> tile(const std::string& label, Gtk::Widget& control,
 
 class Stepper final : public View {
  public:
-  Stepper(const std::string& rowLabel, const AppLocalizations& texts, Observable<Duration>& value,
-          Duration step, std::function<std::string(Duration)> format,
+  Stepper(const std::string& rowLabel, const AppLocalizations& texts,
+          const Observable<Duration>& value, Duration step,
+          std::function<std::string(Duration)> format,
           std::function<async::Task<void>(Duration)> setter)
       : _minus("−"), _plus("+") {
     // The signs alone say nothing to a screen reader.
@@ -89,7 +90,7 @@ class Stepper final : public View {
 
 class FlagSwitch final : public View {
  public:
-  FlagSwitch(Observable<bool>& value, std::function<async::Task<void>(bool)> setter) {
+  FlagSwitch(const Observable<bool>& value, std::function<async::Task<void>(bool)> setter) {
     _switch.set_valign(Gtk::ALIGN_CENTER);
     _switch.set_active(value.get());
     _switch.property_active().signal_changed().connect([this, &value, setter] {
@@ -148,24 +149,24 @@ SettingsPage::SettingsPage(
     }
     languageButton->set_label(label + " ▾");
   };
-  showLanguage(c.language.get());
-  _subscriptions.push_back(c.language.subscribe(showLanguage));
+  showLanguage(c.language().get());
+  _subscriptions.push_back(c.language().subscribe(showLanguage));
 
   auto self = _controller;
-  auto idle = std::make_unique<Stepper>(texts.idlePauseAfter(), texts, c.idleThreshold, minutes(1),
-                                        wholeMinutes(texts),
+  auto idle = std::make_unique<Stepper>(texts.idlePauseAfter(), texts, c.idleThreshold(),
+                                        minutes(1), wholeMinutes(texts),
                                         [self](Duration d) { return self->setIdleThreshold(d); });
   auto goal = std::make_unique<Stepper>(
-      texts.dailyGoalLabel(), texts, c.dailyGoal, minutes(30),
+      texts.dailyGoalLabel(), texts, c.dailyGoal(), minutes(30),
       [&texts](Duration d) { return goalText(d, texts); },
       [self](Duration d) { return self->setDailyGoal(d); });
-  auto login =
-      std::make_unique<FlagSwitch>(c.autostart, [self](bool on) { return self->setAutostart(on); });
-  auto tray = std::make_unique<FlagSwitch>(c.closeToTray,
+  auto login = std::make_unique<FlagSwitch>(c.autostart(),
+                                            [self](bool on) { return self->setAutostart(on); });
+  auto tray = std::make_unique<FlagSwitch>(c.closeToTray(),
                                            [self](bool on) { return self->setCloseToTray(on); });
-  auto hotkey = std::make_unique<FlagSwitch>(c.globalHotkey,
+  auto hotkey = std::make_unique<FlagSwitch>(c.globalHotkey(),
                                              [self](bool on) { return self->setGlobalHotkey(on); });
-  auto weekly = std::make_unique<FlagSwitch>(c.weeklyReport,
+  auto weekly = std::make_unique<FlagSwitch>(c.weeklyReport(),
                                              [self](bool on) { return self->setWeeklyReport(on); });
   // Where no program may take a global shortcut, the switch cannot be used
   // and its row says why, rather than a switch that does nothing.
@@ -222,8 +223,8 @@ SettingsPage::SettingsPage(
       if (kModes.at(i) == current) m->select(i);
     }
   };
-  showMode(c.reminderMode.get());
-  _subscriptions.push_back(c.reminderMode.subscribe([this, showMode](ReminderMode m) {
+  showMode(c.reminderMode().get());
+  _subscriptions.push_back(c.reminderMode().subscribe([this, showMode](ReminderMode m) {
     showMode(m);
     showReminderDetails();
   }));
@@ -265,8 +266,8 @@ void SettingsPage::showReminderDetails() {
     _reminderDetails.pack_start(*label, false, false);
     _details.push_back(std::move(label));
   };
-  auto stepperRow = [this](const std::string& label, Observable<Duration>& value, Duration step,
-                           std::function<async::Task<void>(Duration)> setter) {
+  auto stepperRow = [this](const std::string& label, const Observable<Duration>& value,
+                           Duration step, std::function<async::Task<void>(Duration)> setter) {
     auto stepper = std::make_unique<Stepper>(label, _texts, value, step, wholeMinutes(_texts),
                                              std::move(setter));
     auto row = tile(label, stepper->widget());
@@ -274,19 +275,19 @@ void SettingsPage::showReminderDetails() {
     _detailControls.push_back(std::move(stepper));
     _details.push_back(std::move(row));
   };
-  switch (_controller->reminderMode.get()) {
+  switch (_controller->reminderMode().get()) {
     case ReminderMode::off:
       break;
     case ReminderMode::eyeRest:
       hint(_texts.eyeRestHint());
-      stepperRow(_texts.reminderInterval(), _controller->eyeRestInterval, minutes(1),
+      stepperRow(_texts.reminderInterval(), _controller->eyeRestInterval(), minutes(1),
                  [self](Duration d) { return self->setEyeRestInterval(d); });
       break;
     case ReminderMode::pomodoro:
       hint(_texts.pomodoroHint());
-      stepperRow(_texts.pomodoroWorkLabel(), _controller->pomodoroWork, minutes(5),
+      stepperRow(_texts.pomodoroWorkLabel(), _controller->pomodoroWork(), minutes(5),
                  [self](Duration d) { return self->setPomodoroWork(d); });
-      stepperRow(_texts.pomodoroBreakLabel(), _controller->pomodoroBreak, minutes(1),
+      stepperRow(_texts.pomodoroBreakLabel(), _controller->pomodoroBreak(), minutes(1),
                  [self](Duration d) { return self->setPomodoroBreak(d); });
       break;
   }

@@ -7,7 +7,7 @@ namespace vimo {
 StatsController::StatsController(std::shared_ptr<GetPeriodStats> periodStats,
                                  std::shared_ptr<GetDailyActivity> dailyActivity,
                                  const Clock& clock)
-    : anchor(clock.now()),
+    : _anchorValue(clock.now()),
       _periodStats(std::move(periodStats)),
       _dailyActivity(std::move(dailyActivity)),
       _clock(clock) {}
@@ -22,33 +22,34 @@ void StatsController::startLoad() { async::startWithoutWaiting(load(), "loading 
 async::Task<void> StatsController::load() {
   auto self = shared_from_this();
   const auto generation = ++_loadGeneration;
-  loading.set(true);
-  auto result = co_await _periodStats->call(period.get(), anchor.get(), projectFilter.get());
+  _loadingValue.set(true);
+  auto result = co_await _periodStats->call(_periodValue.get(), _anchorValue.get(),
+                                            _projectFilterValue.get());
   if (generation != _loadGeneration) co_return;
-  stats.set(std::move(result));
+  _statsValue.set(std::move(result));
   co_await _loadHeatmap(generation);
   if (generation != _loadGeneration) co_return;
-  loading.set(false);
+  _loadingValue.set(false);
 }
 
 async::Task<void> StatsController::_loadHeatmap(std::uint64_t generation) {
   auto self = shared_from_this();
   const auto to = _clock.now().startOfDay().addDays(1);
   const auto from = to.addDays(-kHeatmapDays);
-  auto days = co_await _dailyActivity->call(from, to, projectFilter.get());
-  if (generation == _loadGeneration) heatmap.set(std::move(days));
+  auto days = co_await _dailyActivity->call(from, to, _projectFilterValue.get());
+  if (generation == _loadGeneration) _heatmapValue.set(std::move(days));
 }
 
 void StatsController::setPeriod(StatsPeriod value) {
-  if (value == period.get()) return;
-  period.set(value);
-  anchor.set(_clock.now());
+  if (value == _periodValue.get()) return;
+  _periodValue.set(value);
+  _anchorValue.set(_clock.now());
   startLoad();
 }
 
 LocalDateTime StatsController::_shift(int n) const {
-  const auto a = anchor.get();
-  switch (period.get()) {
+  const auto a = _anchorValue.get();
+  switch (_periodValue.get()) {
     case StatsPeriod::day:
       return a.addDays(n);
     case StatsPeriod::week:
@@ -61,22 +62,22 @@ LocalDateTime StatsController::_shift(int n) const {
 }
 
 void StatsController::next() {
-  anchor.set(_shift(1));
+  _anchorValue.set(_shift(1));
   startLoad();
 }
 
 void StatsController::previous() {
-  anchor.set(_shift(-1));
+  _anchorValue.set(_shift(-1));
   startLoad();
 }
 
 void StatsController::setProjectFilter(std::optional<std::int64_t> projectId) {
-  projectFilter.set(projectId);
+  _projectFilterValue.set(projectId);
   startLoad();
 }
 
 bool StatsController::canGoNext() const {
-  const auto& shown = stats.get();
+  const auto& shown = _statsValue.get();
   return shown && !(shown->end > _clock.now());
 }
 

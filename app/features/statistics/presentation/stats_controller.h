@@ -21,12 +21,16 @@ class StatsController : public di::Lifecycle, public std::enable_shared_from_thi
   StatsController(std::shared_ptr<GetPeriodStats> periodStats,
                   std::shared_ptr<GetDailyActivity> dailyActivity, const Clock& clock);
 
-  Observable<StatsPeriod> period{StatsPeriod::day};
-  Observable<LocalDateTime> anchor;
-  Observable<std::optional<PeriodStats>> stats;
-  Observable<bool> loading{false};
-  Observable<std::optional<std::int64_t>> projectFilter;
-  Observable<std::vector<DayActivity>> heatmap;
+  [[nodiscard]] const Observable<StatsPeriod>& period() const { return _periodValue; }
+  [[nodiscard]] const Observable<LocalDateTime>& anchor() const { return _anchorValue; }
+  [[nodiscard]] const Observable<std::optional<PeriodStats>>& stats() const { return _statsValue; }
+  [[nodiscard]] const Observable<bool>& loading() const { return _loadingValue; }
+  [[nodiscard]] const Observable<std::optional<std::int64_t>>& projectFilter() const {
+    return _projectFilterValue;
+  }
+  [[nodiscard]] const Observable<std::vector<DayActivity>>& heatmap() const {
+    return _heatmapValue;
+  }
 
   async::Task<void> load();
   void setPeriod(StatsPeriod value);
@@ -45,6 +49,12 @@ class StatsController : public di::Lifecycle, public std::enable_shared_from_thi
   [[nodiscard]] LocalDateTime _shift(int n) const;
 
  private:
+  Observable<StatsPeriod> _periodValue{StatsPeriod::day};
+  Observable<LocalDateTime> _anchorValue;
+  Observable<std::optional<PeriodStats>> _statsValue;
+  Observable<bool> _loadingValue{false};
+  Observable<std::optional<std::int64_t>> _projectFilterValue;
+  Observable<std::vector<DayActivity>> _heatmapValue;
   async::Task<void> _loadHeatmap(std::uint64_t generation);
   void startLoad();
 

@@ -48,7 +48,7 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   if (openHistory) {
     _nav.pack_start(_dayHistory.widget(), false, false);
     _dayHistory.signal_clicked().connect([this, openHistory] {
-      if (const auto& stats = _controller->stats.get()) openHistory(stats->start);
+      if (const auto& stats = _controller->stats().get()) openHistory(stats->start);
     });
   }
 
@@ -91,36 +91,37 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   column->pack_start(_heatmapScroller, false, false);
   _root.pack_start(*column, true, true);
 
-  _subscriptions.push_back(_controller->period.subscribe([this](StatsPeriod) { showPeriod(); }));
-  _subscriptions.push_back(_controller->stats.subscribe([this](const auto&) { showFigures(); }));
-  _subscriptions.push_back(_controller->loading.subscribe([this](bool) { showFigures(); }));
+  _subscriptions.push_back(_controller->period().subscribe([this](StatsPeriod) { showPeriod(); }));
+  _subscriptions.push_back(_controller->stats().subscribe([this](const auto&) { showFigures(); }));
+  _subscriptions.push_back(_controller->loading().subscribe([this](bool) { showFigures(); }));
   _subscriptions.push_back(
-      _controller->heatmap.subscribe([this](const auto& days) { _heatmap.show(days); }));
+      _controller->heatmap().subscribe([this](const auto& days) { _heatmap.show(days); }));
   _subscriptions.push_back(
-      _controller->projectFilter.subscribe([this](const auto&) { showFilter(); }));
+      _controller->projectFilter().subscribe([this](const auto&) { showFilter(); }));
   if (_projects) {
-    _subscriptions.push_back(_projects->projects.subscribe([this](const auto&) { showFilter(); }));
+    _subscriptions.push_back(
+        _projects->projects().subscribe([this](const auto&) { showFilter(); }));
   }
   _root.show_all();
   showPeriod();
   showFigures();
   showFilter();
-  _heatmap.show(_controller->heatmap.get());
+  _heatmap.show(_controller->heatmap().get());
 }
 
 void StatsPage::showPeriod() {
-  _dayHistory.widget().set_visible(_controller->period.get() == StatsPeriod::day);
+  _dayHistory.widget().set_visible(_controller->period().get() == StatsPeriod::day);
   for (std::size_t i = 0; i < kPeriods.size(); ++i) {
-    if (kPeriods.at(i) == _controller->period.get()) _segments.select(i);
+    if (kPeriods.at(i) == _controller->period().get()) _segments.select(i);
   }
 }
 
 void StatsPage::showFigures() {
-  const auto& stats = _controller->stats.get();
+  const auto& stats = _controller->stats().get();
   const auto locale = _texts.localeName();
   _range.set_text(stats ? StatsLabels::rangeLabel(*stats, locale) : "");
   _next.button().set_sensitive(_controller->canGoNext());
-  if (!stats || _controller->loading.get()) {
+  if (!stats || _controller->loading().get()) {
     _body.set_visible_child("loading");
     _spinner.start();
     return;
@@ -136,8 +137,8 @@ void StatsPage::showFigures() {
 
 void StatsPage::showFilter() {
   std::string label = _texts.allProjects();
-  const auto filter = _controller->projectFilter.get();
-  const auto projects = _projects ? _projects->projects.get() : std::vector<Project>{};
+  const auto filter = _controller->projectFilter().get();
+  const auto projects = _projects ? _projects->projects().get() : std::vector<Project>{};
   for (const auto& p : projects) {
     if (filter && p.id == filter) {
       label = p.name;

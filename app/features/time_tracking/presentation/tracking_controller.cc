@@ -26,7 +26,7 @@ async::Task<void> ignoringErrors(async::Task<void> task) {
 
 TrackingController::TrackingController(Dependencies dependencies)
     : _deps(std::move(dependencies)), _clock(*_deps.clock) {
-  _refusal.set(_deps.refusal);
+  _refusalValue.set(_deps.refusal);
 }
 
 // This class's own onClose, whatever derives from it: its timers must not
@@ -68,7 +68,8 @@ async::Task<void> TrackingController::playTarget(std::int64_t projectId,
 
 bool TrackingController::isTrackingTarget(std::int64_t projectId,
                                           std::optional<std::int64_t> taskId) const {
-  return isRunning() && _currentProjectId.get() == projectId && _currentTaskId.get() == taskId;
+  return isRunning() && _currentProjectIdValue.get() == projectId &&
+         _currentTaskIdValue.get() == taskId;
 }
 
 void TrackingController::setGoalMessages(std::string title, std::string body) {
@@ -79,14 +80,14 @@ void TrackingController::setGoalMessages(std::string title, std::string body) {
 async::Task<void> TrackingController::_loadSettings() {
   auto self = shared_from_this();
   _idleThreshold = co_await _deps.settings->idleThreshold();
-  _goal.set(co_await _deps.settings->dailyGoal());
+  _goalValue.set(co_await _deps.settings->dailyGoal());
 }
 
 async::Task<void> TrackingController::_recoverThenRefresh() {
   auto self = shared_from_this();
   // The checkpoint of another running instance is its live session, not a
   // crashed one.
-  if (_refusal.get() != TrackingRefusal::otherInstance) co_await _recoverPendingSession();
+  if (_refusalValue.get() != TrackingRefusal::otherInstance) co_await _recoverPendingSession();
   co_await _refreshToday();
 }
 
@@ -126,31 +127,32 @@ std::optional<LocalDateTime> TrackingController::openSince() const {
 
 async::Task<void> TrackingController::_refreshToday() {
   auto self = shared_from_this();
-  _todayBase.set(co_await _deps.getTodayActiveDuration->call());
+  _todayBaseValue.set(co_await _deps.getTodayActiveDuration->call());
 }
 
 async::Task<void> TrackingController::_toggle() {
-  if (_status.get() == TrackingStatus::stopped) return _start();
+  if (_statusValue.get() == TrackingStatus::stopped) return _start();
   return _stop();
 }
 
 async::Task<void> TrackingController::_playTarget(std::int64_t projectId,
                                                   std::optional<std::int64_t> taskId) {
   auto self = shared_from_this();
-  if (_status.get() != TrackingStatus::stopped) {
-    const bool sameTarget = _currentProjectId.get() == projectId && _currentTaskId.get() == taskId;
+  if (_statusValue.get() != TrackingStatus::stopped) {
+    const bool sameTarget =
+        _currentProjectIdValue.get() == projectId && _currentTaskIdValue.get() == taskId;
     co_await _stop();
     if (sameTarget) co_return;
   }
-  if (_refusal.get() != TrackingRefusal::none) co_return;
-  _currentProjectId.set(projectId);
-  _currentTaskId.set(taskId);
+  if (_refusalValue.get() != TrackingRefusal::none) co_return;
+  _currentProjectIdValue.set(projectId);
+  _currentTaskIdValue.set(taskId);
   co_await _start();
 }
 
 async::Task<void> TrackingController::_start() {
   auto self = shared_from_this();
-  if (_refusal.get() != TrackingRefusal::none) co_return;
+  if (_refusalValue.get() != TrackingRefusal::none) co_return;
   co_await _loadSettings();
   if (_closed) co_return;
   const auto now = _clock.reading();
@@ -159,9 +161,9 @@ async::Task<void> TrackingController::_start() {
   _forcedPause = false;
   ++_generation;
   _rolloverPending = false;
-  _elapsed.set(Duration(0));
-  _idle.set(Duration(0));
-  _status.set(TrackingStatus::running);
+  _elapsedValue.set(Duration(0));
+  _idleValue.set(Duration(0));
+  _statusValue.set(TrackingStatus::running);
   _lastCheckpointAt = now.awake;
   _writeCheckpoint(now.wall);
   _deps.sleepInhibitor->hold();
@@ -175,8 +177,8 @@ async::Task<void> TrackingController::_start() {
 async::Task<void> TrackingController::_storeTimeline(LocalDateTime endedAt) {
   const auto& timeline = *_timeline;
   return _deps.saveWorkSession->call({std::nullopt, timeline.startedAt(), timeline.endAt(endedAt),
-                                      timeline.active(), timeline.idle(), _currentProjectId.get(),
-                                      _currentTaskId.get()});
+                                      timeline.active(), timeline.idle(),
+                                      _currentProjectIdValue.get(), _currentTaskIdValue.get()});
 }
 
 async::Task<void> TrackingController::_stop() {
@@ -199,22 +201,22 @@ async::Task<void> TrackingController::_stop() {
     try {
       co_await _storeTimeline(*_stoppedAt);
     } catch (...) {
-      _stopFailed.set(true);
+      _stopFailedValue.set(true);
       _writeCheckpoint(*_stoppedAt);
       throw;
     }
   }
   _stoppedAt.reset();
-  _stopFailed.set(false);
+  _stopFailedValue.set(false);
   co_await ignoringErrors(_deps.checkpointStore->clear());
   _lastCheckpointAt.reset();
   _timeline.reset();
   _dayStart.reset();
   _forcedPause = false;
   _rolloverPending = false;
-  _elapsed.set(Duration(0));
-  _idle.set(Duration(0));
-  _status.set(TrackingStatus::stopped);
+  _elapsedValue.set(Duration(0));
+  _idleValue.set(Duration(0));
+  _statusValue.set(TrackingStatus::stopped);
   co_await _refreshToday();
 }
 
@@ -259,9 +261,9 @@ async::Task<void> TrackingController::_writeCheckpointThenAllowSleep(LocalDateTi
 }
 
 void TrackingController::_publishTimeline() {
-  _elapsed.set(_timeline->active());
-  _idle.set(_timeline->idle());
-  _status.set(_timeline->idling() ? TrackingStatus::paused : TrackingStatus::running);
+  _elapsedValue.set(_timeline->active());
+  _idleValue.set(_timeline->idle());
+  _statusValue.set(_timeline->idling() ? TrackingStatus::paused : TrackingStatus::running);
 }
 
 async::Task<void> TrackingController::_tick() {
@@ -321,9 +323,9 @@ async::Task<void> TrackingController::_rolloverDay(ClockReading reading, std::ui
   }
   _timeline.emplace(reading, _idleThreshold);
   _dayStart = now.startOfDay();
-  _elapsed.set(Duration(0));
-  _idle.set(Duration(0));
-  _status.set(wasIdling ? TrackingStatus::paused : TrackingStatus::running);
+  _elapsedValue.set(Duration(0));
+  _idleValue.set(Duration(0));
+  _statusValue.set(wasIdling ? TrackingStatus::paused : TrackingStatus::running);
   _rolloverPending = false;
   co_await _refreshToday();
   _goalNotifiedAt.reset();
@@ -332,10 +334,10 @@ async::Task<void> TrackingController::_rolloverDay(ClockReading reading, std::ui
 }
 
 void TrackingController::_maybeNotifyGoal() {
-  if (_goal.get() == Duration(0)) return;
+  if (_goalValue.get() == Duration(0)) return;
   const auto now = _clock.now();
   if (_goalNotifiedAt && _goalNotifiedAt->isSameDay(now)) return;
-  if (todayTotal() < _goal.get()) return;
+  if (todayTotal() < _goalValue.get()) return;
   _goalNotifiedAt = now;
   if (!_goalTitle.empty()) {
     async::startWithoutWaiting(_deps.notifications->showNotification(_goalTitle, _goalBody),
@@ -344,8 +346,8 @@ void TrackingController::_maybeNotifyGoal() {
 }
 
 SessionCheckpoint TrackingController::_checkpointAt(LocalDateTime at) const {
-  return {_timeline->startedAt(), _timeline->endAt(at),    _timeline->active(),
-          _timeline->idle(),      _currentProjectId.get(), _currentTaskId.get()};
+  return {_timeline->startedAt(), _timeline->endAt(at),         _timeline->active(),
+          _timeline->idle(),      _currentProjectIdValue.get(), _currentTaskIdValue.get()};
 }
 
 void TrackingController::_writeCheckpoint(LocalDateTime at) {

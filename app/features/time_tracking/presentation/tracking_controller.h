@@ -56,19 +56,21 @@ class TrackingController : public di::Lifecycle,
   explicit TrackingController(Dependencies dependencies);
   ~TrackingController() override;
 
-  [[nodiscard]] const Observable<TrackingStatus>& status() const override { return _status; }
-  [[nodiscard]] const Observable<Duration>& elapsed() const override { return _elapsed; }
-  [[nodiscard]] const Observable<Duration>& idle() const override { return _idle; }
-  [[nodiscard]] const Observable<Duration>& todayBase() const override { return _todayBase; }
-  [[nodiscard]] const Observable<Duration>& goal() const override { return _goal; }
+  [[nodiscard]] const Observable<TrackingStatus>& status() const override { return _statusValue; }
+  [[nodiscard]] const Observable<Duration>& elapsed() const override { return _elapsedValue; }
+  [[nodiscard]] const Observable<Duration>& idle() const override { return _idleValue; }
+  [[nodiscard]] const Observable<Duration>& todayBase() const override { return _todayBaseValue; }
+  [[nodiscard]] const Observable<Duration>& goal() const override { return _goalValue; }
   [[nodiscard]] const Observable<std::optional<std::int64_t>>& currentProjectId() const {
-    return _currentProjectId;
+    return _currentProjectIdValue;
   }
   [[nodiscard]] const Observable<std::optional<std::int64_t>>& currentTaskId() const {
-    return _currentTaskId;
+    return _currentTaskIdValue;
   }
-  [[nodiscard]] const Observable<bool>& stopFailed() const override { return _stopFailed; }
-  [[nodiscard]] const Observable<TrackingRefusal>& refusal() const override { return _refusal; }
+  [[nodiscard]] const Observable<bool>& stopFailed() const override { return _stopFailedValue; }
+  [[nodiscard]] const Observable<TrackingRefusal>& refusal() const override {
+    return _refusalValue;
+  }
 
   async::Task<void> toggle() override;
   // Playing the tracked target stops it; another target replaces it.
@@ -78,9 +80,9 @@ class TrackingController : public di::Lifecycle,
                                       std::optional<std::int64_t> taskId) const;
   void setGoalMessages(std::string title, std::string body) override;
   // From now on, starting is refused; an open session is left to its stop.
-  void refuseStarts(TrackingRefusal why) { _refusal.set(why); }
+  void refuseStarts(TrackingRefusal why) { _refusalValue.set(why); }
 
-  [[nodiscard]] bool isRunning() const { return _status.get() != TrackingStatus::stopped; }
+  [[nodiscard]] bool isRunning() const { return _statusValue.get() != TrackingStatus::stopped; }
 
   void onInit() override;
   void onClose() override;
@@ -113,19 +115,19 @@ class TrackingController : public di::Lifecycle,
   async::Task<void> _writeCheckpointThenAllowSleep(LocalDateTime at);
   async::Task<void> _storeTimeline(LocalDateTime endedAt);
 
-  Observable<TrackingStatus> _status{TrackingStatus::stopped};
-  Observable<Duration> _elapsed{Duration(0)};
-  Observable<Duration> _idle{Duration(0)};
-  Observable<Duration> _todayBase{Duration(0)};
-  Observable<Duration> _goal{Duration(0)};
-  Observable<std::optional<std::int64_t>> _currentProjectId;
-  Observable<std::optional<std::int64_t>> _currentTaskId;
+  Observable<TrackingStatus> _statusValue{TrackingStatus::stopped};
+  Observable<Duration> _elapsedValue{Duration(0)};
+  Observable<Duration> _idleValue{Duration(0)};
+  Observable<Duration> _todayBaseValue{Duration(0)};
+  Observable<Duration> _goalValue{Duration(0)};
+  Observable<std::optional<std::int64_t>> _currentProjectIdValue;
+  Observable<std::optional<std::int64_t>> _currentTaskIdValue;
   // True while the open session could not be stored by a stop; the next stop
   // tries again with the session as it stood at the first press.
-  Observable<bool> _stopFailed{false};
+  Observable<bool> _stopFailedValue{false};
   // Not none while starting is refused; a start then does nothing and the
   // screens say why.
-  Observable<TrackingRefusal> _refusal{TrackingRefusal::none};
+  Observable<TrackingRefusal> _refusalValue{TrackingRefusal::none};
 
   Dependencies _deps;
   const Clock& _clock;

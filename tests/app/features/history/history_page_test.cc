@@ -33,7 +33,7 @@ class HistoryPageTest : public testing::TrackingFixture {
   }
   void open(const AppLocalizations& texts) {
     controller->onInit();
-    for (int i = 0; i < 1000 && controller->loading.get(); ++i) {
+    for (int i = 0; i < 1000 && controller->loading().get(); ++i) {
       g_main_context_iteration(nullptr, TRUE);
     }
     window = std::make_unique<Gtk::Window>();
@@ -77,7 +77,7 @@ TEST_F(HistoryPageTest, ListsTheDaysSessionsWithTheirTargetsTimesAndTotalInBothL
   }
   // The day before: nothing stored.
   controller->previousDay();
-  for (int i = 0; i < 1000 && !controller->entries.get().empty(); ++i) {
+  for (int i = 0; i < 1000 && !controller->entries().get().empty(); ++i) {
     g_main_context_iteration(nullptr, TRUE);
   }
   EXPECT_TRUE(has("Aucune session ce jour-là"));

@@ -224,25 +224,26 @@ TEST_F(HistoryTest, EveryChangeReachesTodaysTotalTheBoardAndTheListAtOnce) {
             std::nullopt);
   settleUntil([&] {
     return tracking->todayBase().get() == minutes(90) &&
-           board->projectToday(writing) == minutes(90) && screen->entries.get().size() == 1;
+           board->projectToday(writing) == minutes(90) && screen->entries().get().size() == 1;
   });
   EXPECT_EQ(tracking->todayBase().get(), minutes(90));
   EXPECT_EQ(board->projectToday(writing), minutes(90));
-  ASSERT_EQ(screen->entries.get().size(), 1u);
+  ASSERT_EQ(screen->entries().get().size(), 1u);
   EXPECT_EQ(screen->dayTotal(), minutes(90));
 
-  const auto id = *screen->entries.get()[0].session.id;
+  const auto id = *screen->entries().get()[0].session.id;
   const auto removed = await(screen->remove(id));
-  settleUntil(
-      [&] { return tracking->todayBase().get() == Duration(0) && screen->entries.get().empty(); });
+  settleUntil([&] {
+    return tracking->todayBase().get() == Duration(0) && screen->entries().get().empty();
+  });
   EXPECT_EQ(tracking->todayBase().get(), Duration(0));
-  EXPECT_TRUE(screen->entries.get().empty());
+  EXPECT_TRUE(screen->entries().get().empty());
   await(screen->undoRemove(*removed));
   settleUntil([&] {
-    return tracking->todayBase().get() == minutes(90) && screen->entries.get().size() == 1;
+    return tracking->todayBase().get() == minutes(90) && screen->entries().get().size() == 1;
   });
   EXPECT_EQ(tracking->todayBase().get(), minutes(90));
-  EXPECT_EQ(screen->entries.get().size(), 1u);
+  EXPECT_EQ(screen->entries().get().size(), 1u);
 }
 
 TEST_F(HistoryTest, TheOpenSessionIsListedLiveAndNothingMayReachIt) {
@@ -259,29 +260,29 @@ TEST_F(HistoryTest, TheOpenSessionIsListedLiveAndNothingMayReachIt) {
   EXPECT_EQ(storedSessions(), 0u);
   // Stopping lists it as a stored session.
   async::runUntilComplete(tracking->toggle());
-  settleUntil([&] { return screen->entries.get().size() == 1; });
+  settleUntil([&] { return screen->entries().get().size() == 1; });
   EXPECT_FALSE(screen->showsOpenSession());
-  ASSERT_EQ(screen->entries.get().size(), 1u);
+  ASSERT_EQ(screen->entries().get().size(), 1u);
   EXPECT_EQ(screen->dayTotal(), minutes(5));
 }
 
 TEST_F(HistoryTest, StepsThroughDaysButNotPastToday) {
   auto screen = controller();
-  EXPECT_EQ(screen->day.get(), at(15, 0));
+  EXPECT_EQ(screen->day().get(), at(15, 0));
   EXPECT_FALSE(screen->canGoNext());
   screen->nextDay();
-  EXPECT_EQ(screen->day.get(), at(15, 0));
+  EXPECT_EQ(screen->day().get(), at(15, 0));
   screen->previousDay();
-  EXPECT_EQ(screen->day.get(), at(14, 0));
+  EXPECT_EQ(screen->day().get(), at(14, 0));
   EXPECT_TRUE(screen->canGoNext());
   screen->showDay(at(20, 12));  // a later day shows today
-  EXPECT_EQ(screen->day.get(), at(15, 0));
+  EXPECT_EQ(screen->day().get(), at(15, 0));
   // Across the change to summer time the next day is the next calendar date.
   screen->showDay(at(28, 12, 0, 3));
   screen->nextDay();
-  EXPECT_EQ(screen->day.get(), at(29, 0, 0, 3));
+  EXPECT_EQ(screen->day().get(), at(29, 0, 0, 3));
   screen->nextDay();
-  EXPECT_EQ(screen->day.get(), at(30, 0, 0, 3));
+  EXPECT_EQ(screen->day().get(), at(30, 0, 0, 3));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class ProjectBoardControllerTest : public testing::TrackingFixture {
         {std::nullopt, start, start + active, active, Duration(0), project, task}));
   }
   std::int64_t idOf(const std::string& name) {
-    for (const auto& p : board->projects.get()) {
+    for (const auto& p : board->projects().get()) {
       if (p.name == name) return *p.id;
     }
     throw std::runtime_error("no project " + name);
@@ -35,12 +35,12 @@ class ProjectBoardControllerTest : public testing::TrackingFixture {
 
 TEST_F(ProjectBoardControllerTest, CreatesWithTrimmedNamesAndIgnoresBlanks) {
   int reloads = 0;
-  auto subscription = board->projects.subscribe([&](const auto&) { ++reloads; });
+  auto subscription = board->projects().subscribe([&](const auto&) { ++reloads; });
   await(board->createProject("   \t "));
   EXPECT_EQ(reloads, 0) << "a blank name adds nothing and reloads nothing";
   await(board->createProject("  Writing  "));
-  ASSERT_EQ(board->projects.get().size(), 1u);
-  EXPECT_EQ(board->projects.get()[0].name, "Writing");
+  ASSERT_EQ(board->projects().get().size(), 1u);
+  EXPECT_EQ(board->projects().get()[0].name, "Writing");
   const auto id = idOf("Writing");
   EXPECT_TRUE(board->tasksOf(id).empty());
   await(board->createTask(id, " Chapter 1 "));
@@ -61,7 +61,7 @@ TEST_F(ProjectBoardControllerTest, TodaysTotalsCountSavedActiveTimeByProjectAndT
   EXPECT_EQ(board->projectToday(3), seconds(120));
   EXPECT_EQ(board->taskToday(7), seconds(90));
   EXPECT_EQ(board->taskToday(8), seconds(20));
-  EXPECT_EQ(board->todayByProject.get().size(), 1u);
+  EXPECT_EQ(board->todayByProject().get().size(), 1u);
 }
 
 TEST_F(ProjectBoardControllerTest, PlayTogglesAndSwitchesTargetsAndRefreshesTotals) {
@@ -93,9 +93,9 @@ TEST_F(ProjectBoardControllerTest, DeletingTheTrackedProjectStopsFirstAndDetache
       await(board->playProject(p));
     }
     pass(seconds(15));
-    await(board->deleteProject(board->projects.get()[0]));
+    await(board->deleteProject(board->projects().get()[0]));
     EXPECT_FALSE(tracking->isRunning()) << withTask;
-    EXPECT_TRUE(board->projects.get().empty());
+    EXPECT_TRUE(board->projects().get().empty());
     const auto stored =
         await(sessions->sessionsBetween(time.now().startOfDay(), time.now() + seconds(1)));
     ASSERT_FALSE(stored.empty());

@@ -46,24 +46,24 @@ class SettingsControllerTest : public ::testing::Test {
 TEST_F(SettingsControllerTest, SettersApplyTheirLowerBoundsAndStoreWholeUnits) {
   load();
   runUntilComplete(controller->setIdleThreshold(seconds(60) - minutes(1)));
-  EXPECT_EQ(controller->idleThreshold.get(), seconds(10));
-  runUntilComplete(controller->setIdleThreshold(controller->idleThreshold.get() + minutes(1)));
+  EXPECT_EQ(controller->idleThreshold().get(), seconds(10));
+  runUntilComplete(controller->setIdleThreshold(controller->idleThreshold().get() + minutes(1)));
   EXPECT_EQ(store->getInt("idle_threshold_sec"), 70);
 
   std::vector<std::string> goals;
-  runUntilComplete(controller->setDailyGoal(controller->dailyGoal.get() - minutes(30)));
-  goals.push_back(goalText(controller->dailyGoal.get(), englishTexts()));
+  runUntilComplete(controller->setDailyGoal(controller->dailyGoal().get() - minutes(30)));
+  goals.push_back(goalText(controller->dailyGoal().get(), englishTexts()));
   for (int i = 0; i < 3; ++i) {
-    runUntilComplete(controller->setDailyGoal(controller->dailyGoal.get() + minutes(30)));
-    goals.push_back(goalText(controller->dailyGoal.get(), englishTexts()));
+    runUntilComplete(controller->setDailyGoal(controller->dailyGoal().get() + minutes(30)));
+    goals.push_back(goalText(controller->dailyGoal().get(), englishTexts()));
   }
   EXPECT_EQ(goals, (std::vector<std::string>{"None", "30 min", "1h", "1h 30"}));
   EXPECT_EQ(goalText(Duration(0), frenchTexts()), "Aucun");
 
   runUntilComplete(controller->setPomodoroWork(minutes(3) - minutes(5)));
-  EXPECT_EQ(controller->pomodoroWork.get(), minutes(1));
+  EXPECT_EQ(controller->pomodoroWork().get(), minutes(1));
   runUntilComplete(controller->setEyeRestInterval(Duration(0)));
-  EXPECT_EQ(controller->eyeRestInterval.get(), minutes(1));
+  EXPECT_EQ(controller->eyeRestInterval().get(), minutes(1));
   EXPECT_EQ(reminderChanges, 2);
 }
 
@@ -71,7 +71,7 @@ TEST_F(SettingsControllerTest, TheLoginSwitchFollowsTheRealEntry) {
   runUntilComplete(autostart->setup());
   runUntilComplete(autostart->setEnabled(true));  // on disk, while the stored flag says false
   load();
-  EXPECT_TRUE(controller->autostart.get());
+  EXPECT_TRUE(controller->autostart().get());
   EXPECT_EQ(store->getBool("autostart"), true);
   runUntilComplete(controller->setAutostart(false));
   EXPECT_FALSE(std::filesystem::exists(autostart->entryPath()));

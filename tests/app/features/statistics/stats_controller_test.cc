@@ -23,7 +23,7 @@ class StatsControllerTest : public testing::DatabaseFixture {
                                           std::make_shared<GetDailyActivity>(repository), time);
   }
   void settle() {
-    for (int i = 0; i < 1000 && (controller->loading.get() || !controller->stats.get()); ++i) {
+    for (int i = 0; i < 1000 && (controller->loading().get() || !controller->stats().get()); ++i) {
       g_main_context_iteration(nullptr, TRUE);
     }
     async::drainMainLoop();
@@ -40,9 +40,9 @@ TEST_F(StatsControllerTest, LoadsTheDayAndTheHeatmapOfTheLast371Days) {
                                minutes(50), minutes(10), 4, std::nullopt}));
   controller->onInit();
   settle();
-  ASSERT_TRUE(controller->stats.get());
-  EXPECT_EQ(controller->stats.get()->total, minutes(50));
-  const auto& days = controller->heatmap.get();
+  ASSERT_TRUE(controller->stats().get());
+  EXPECT_EQ(controller->stats().get()->total, minutes(50));
+  const auto& days = controller->heatmap().get();
   ASSERT_EQ(days.size(), 371u);
   EXPECT_EQ(days.back().date, L::local(2026, 12, 15));
   EXPECT_EQ(days.back().total, minutes(50));
@@ -50,8 +50,8 @@ TEST_F(StatsControllerTest, LoadsTheDayAndTheHeatmapOfTheLast371Days) {
 
   controller->setProjectFilter(5);
   settle();
-  EXPECT_EQ(controller->stats.get()->total, Duration(0));
-  EXPECT_EQ(controller->heatmap.get().back().total, Duration(0));
+  EXPECT_EQ(controller->stats().get()->total, Duration(0));
+  EXPECT_EQ(controller->heatmap().get().back().total, Duration(0));
 }
 
 TEST_F(StatsControllerTest, StepsAlongTheCalendarAndResetsTheAnchorOnAPeriodChange) {
@@ -59,24 +59,31 @@ TEST_F(StatsControllerTest, StepsAlongTheCalendarAndResetsTheAnchorOnAPeriodChan
   settle();
   controller->previous();
   settle();
-  EXPECT_EQ(controller->anchor.get(), L::local(2026, 12, 14, 12));
+  EXPECT_EQ(controller->anchor().get(), L::local(2026, 12, 14, 12));
   EXPECT_TRUE(controller->canGoNext());
   controller->setPeriod(StatsPeriod::month);
   settle();
-  EXPECT_EQ(controller->anchor.get(), time.now());
-  controller->anchor.set(L::local(2027, 1, 31, 12));
+  EXPECT_EQ(controller->anchor().get(), time.now());
+  // A month shown from the 31st: the screen was opened on 31 January.
+  const auto today = time.now();
+  time.setNow(L::local(2027, 1, 31, 12));
+  controller->setPeriod(StatsPeriod::day);
+  controller->setPeriod(StatsPeriod::month);
+  settle();
+  ASSERT_EQ(controller->anchor().get(), L::local(2027, 1, 31, 12));
   controller->next();
   settle();
-  EXPECT_EQ(controller->anchor.get().month(), 2) << "never skips February from the 31st";
+  EXPECT_EQ(controller->anchor().get().month(), 2) << "never skips February from the 31st";
   controller->previous();
   controller->previous();
   settle();
-  EXPECT_EQ(controller->anchor.get().month(), 12);
+  EXPECT_EQ(controller->anchor().get().month(), 12);
+  time.setNow(today);
   controller->setPeriod(StatsPeriod::week);
   settle();  // loads are not queued: let this one finish before the next starts
   controller->previous();
   settle();
-  EXPECT_EQ(controller->stats.get()->start, L::local(2026, 12, 7));
+  EXPECT_EQ(controller->stats().get()->start, L::local(2026, 12, 7));
 }
 
 // Holds every read open until the test answers it, in any order.
@@ -113,7 +120,7 @@ TEST(StatsControllerLoadsTest, OnlyTheNewestOfOverlappingLoadsShowsWhatItReadAnd
   reads->statsReads[1].setValue(statsOf(13));
   async::drainMainLoop();
   ASSERT_EQ(reads->heatmapReads.size(), 1u) << "the older load stopped at its stale result";
-  EXPECT_EQ(controller->stats.get()->start, L::local(2026, 12, 13));
+  EXPECT_EQ(controller->stats().get()->start, L::local(2026, 12, 13));
 
   controller->setProjectFilter(5);  // a third load while the second's heatmap is on its way
   reads->statsReads[2].setValue(statsOf(13));
@@ -122,8 +129,8 @@ TEST(StatsControllerLoadsTest, OnlyTheNewestOfOverlappingLoadsShowsWhatItReadAnd
   reads->heatmapReads[1].setValue(heatmapWith(0));   // the newest answers first
   reads->heatmapReads[0].setValue(heatmapWith(50));  // the older one late
   async::drainMainLoop();
-  EXPECT_EQ(controller->heatmap.get(), heatmapWith(0)) << "not overwritten by the late answer";
-  EXPECT_FALSE(controller->loading.get());
+  EXPECT_EQ(controller->heatmap().get(), heatmapWith(0)) << "not overwritten by the late answer";
+  EXPECT_FALSE(controller->loading().get());
 
   controller->next();
   reads->statsReads[3].setValue(statsOf(14));
@@ -131,13 +138,13 @@ TEST(StatsControllerLoadsTest, OnlyTheNewestOfOverlappingLoadsShowsWhatItReadAnd
   controller->previous();
   reads->heatmapReads[2].setValue(heatmapWith(0));  // the older load ends...
   async::drainMainLoop();
-  EXPECT_TRUE(controller->loading.get()) << "...but the newest is still reading";
+  EXPECT_TRUE(controller->loading().get()) << "...but the newest is still reading";
   reads->statsReads[4].setValue(statsOf(13));
   async::drainMainLoop();
   reads->heatmapReads[3].setValue(heatmapWith(0));
   async::drainMainLoop();
-  EXPECT_FALSE(controller->loading.get());
-  EXPECT_EQ(controller->stats.get()->start, L::local(2026, 12, 13));
+  EXPECT_FALSE(controller->loading().get());
+  EXPECT_EQ(controller->stats().get()->start, L::local(2026, 12, 13));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class StatsPageTest : public testing::DatabaseFixture {
     settle();
   }
   void settle() {
-    for (int i = 0; i < 1000 && (controller->loading.get() || !controller->stats.get()); ++i) {
+    for (int i = 0; i < 1000 && (controller->loading().get() || !controller->stats().get()); ++i) {
       g_main_context_iteration(nullptr, TRUE);
     }
     async::pumpMainLoop(20);
