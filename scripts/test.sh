@@ -11,9 +11,14 @@ bash scripts/install-deps.sh || exit 1
 
 # Most of a run is compilation. ccache (found by CMake) reuses what an earlier
 # run compiled, also from another clone of the tree: paths are taken relative
-# to it, and the build folder's place is left out of the key.
+# to it, and the build folder's place is left out of the key. Precompiled
+# headers are left out then: CMake names them by absolute path in a way ccache
+# cannot make relative, so with them nothing compiled in one clone was reused
+# in the next (figures in docs/measuring.md).
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+headers=()
+command -v ccache >/dev/null && headers=(-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON)
 
 passed=0
 failed=0
@@ -55,11 +60,11 @@ run_suite() {  # run_suite <name> <build-dir> [cmake options...]
   failed=$((failed + bad))
 }
 
-run_suite "release" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMO_TESTS=ON -DVIMO_BENCHMARKS=OFF
+run_suite "release" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMO_TESTS=ON -DVIMO_BENCHMARKS=OFF "${headers[@]}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:fast_unwind_on_malloc=0
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_suite "asan+ubsan" build-asan -DCMAKE_BUILD_TYPE=Debug -DVIMO_SANITIZE=ON -DVIMO_TESTS=ON -DVIMO_BENCHMARKS=OFF
+run_suite "asan+ubsan" build-asan -DCMAKE_BUILD_TYPE=Debug -DVIMO_SANITIZE=ON -DVIMO_TESTS=ON -DVIMO_BENCHMARKS=OFF "${headers[@]}"
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
 VIMO_SOURCE=$root/tests/thread_sanitizer run_suite "tsan" build-tsan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
