@@ -1,5 +1,8 @@
 #include "app/main/vimo_vimo_app.h"
 
+#include <glibmm/main.h>
+#include <gtkmm/window.h>
+
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/components/window_keys.h"
 #include "app/core/l10n/language_switch.h"

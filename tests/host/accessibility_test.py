@@ -23,21 +23,13 @@ import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from private_display import start_private_display, start_private_session_bus  # noqa: E402,E501
-from verdict import check, fail  # noqa: E402
+from verdict import check, fail, wait_for  # noqa: E402
 
 APP_ID = "app.vimovimo.VimoVimo"
 NAMED_ROLES = {"push button", "toggle button", "radio button", "menu item", "slider",
                "check box", "spin button", "combo box"}
 
 
-def wait_for(what, condition, seconds=15):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.1)
-    fail("timed out waiting for " + what)
 
 
 def walk(node, out, depth=0):

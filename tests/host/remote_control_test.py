@@ -22,6 +22,7 @@ gi.require_version("Gdk", "3.0")
 gi.require_version("GdkX11", "3.0")
 from gi.repository import Gdk, GdkX11, Gio, GLib  # noqa: E402
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import verdict  # noqa: E402
 from verdict import check, fail  # noqa: E402
 
 APP_ID = "app.vimovimo.VimoVimo"
@@ -65,13 +66,8 @@ def pump(seconds):
 
 
 def wait_for(what, condition, seconds=20):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        pump(0.1)
-    fail("timed out waiting for " + what)
+    """As the shared one, serving this process's bus calls while it waits."""
+    return verdict.wait_for(what, condition, seconds, pause=lambda: pump(0.1))
 
 
 def find_window():

@@ -22,21 +22,13 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from private_display import start_private_session_bus  # noqa: E402
-from verdict import check, fail  # noqa: E402
+from verdict import check, wait_for  # noqa: E402
 
 APP_ID = "app.vimovimo.VimoVimo"
 SWAY_USER = "vimo-wl"
 THRESHOLD_SECONDS = 10
 
 
-def wait_for(what, condition, seconds=20):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.2)
-    fail("waited %d s for %s" % (seconds, what))
 
 
 def start_sway():

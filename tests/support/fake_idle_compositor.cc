@@ -132,26 +132,17 @@ void FakeIdleCompositor::deliver() {
   wl_display_dispatch(_client);
 }
 
-void FakeIdleCompositor::sendIdle() {
-  for (auto* n : notifications) {
-    if (protocols.front()[0] == 'e') {
-      ext_idle_notification_v1_send_idled(n);
-    } else {
-      org_kde_kwin_idle_timeout_send_idle(n);
-    }
-  }
+void FakeIdleCompositor::sendToEach(void (*ext)(wl_resource*), void (*kde)(wl_resource*)) {
+  for (auto* n : notifications) (protocols.front()[0] == 'e' ? ext : kde)(n);
   deliver();
 }
 
+void FakeIdleCompositor::sendIdle() {
+  sendToEach(ext_idle_notification_v1_send_idled, org_kde_kwin_idle_timeout_send_idle);
+}
+
 void FakeIdleCompositor::sendResumed() {
-  for (auto* n : notifications) {
-    if (protocols.front()[0] == 'e') {
-      ext_idle_notification_v1_send_resumed(n);
-    } else {
-      org_kde_kwin_idle_timeout_send_resumed(n);
-    }
-  }
-  deliver();
+  sendToEach(ext_idle_notification_v1_send_resumed, org_kde_kwin_idle_timeout_send_resumed);
 }
 
 }  // namespace vimo::testing

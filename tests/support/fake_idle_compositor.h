@@ -52,6 +52,8 @@ class FakeIdleCompositor {
 
  private:
   void deliver();
+  // Sends an event on every notification, through the protocol it was asked by.
+  void sendToEach(void (*ext)(wl_resource*), void (*kde)(wl_resource*));
 
   std::unique_ptr<Server> _server;
   wl_display* _client = nullptr;

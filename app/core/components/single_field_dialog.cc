@@ -1,5 +1,6 @@
 #include "app/core/components/single_field_dialog.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
 

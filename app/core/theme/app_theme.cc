@@ -1,5 +1,6 @@
 #include "app/core/theme/app_theme.h"
 
+#include <glibmm/miscutils.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/settings.h>
 #include <gtkmm/stylecontext.h>

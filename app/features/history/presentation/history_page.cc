@@ -1,5 +1,6 @@
 #include "app/features/history/presentation/history_page.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/window.h>
 

@@ -1,5 +1,6 @@
 #include "app/features/history/presentation/session_dialog.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>

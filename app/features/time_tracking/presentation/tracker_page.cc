@@ -1,5 +1,6 @@
 #include "app/features/time_tracking/presentation/tracker_page.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/button.h>
 #include <gtkmm/drawingarea.h>
 #include <gtkmm/label.h>
