@@ -5,13 +5,14 @@
 #include <gtkmm/window.h>
 
 #include "app/core/async/run_until_complete.h"
+#include "tests/support/test_paths.h"
 
 namespace vimo {
 namespace {
 
 TEST(EngineViewTest, RunsTheApplicationOnceHoweverOftenItIsRealized) {
   if (std::getenv("VIMO_TEST_GTK") == nullptr) GTEST_SKIP() << "needs a display";
-  engine::EngineProject project(VIMO_COUNTING_APP, "/nonexistent");
+  engine::EngineProject project(vimo::testing::countingAppLibrary(), "/nonexistent");
   auto* view = Gtk::manage(new engine::EngineView(project));
   Gtk::Window window;
   window.add(*view);
@@ -27,7 +28,7 @@ TEST(EngineViewTest, RunsTheApplicationOnceHoweverOftenItIsRealized) {
   other.show_all();
   async::pumpMainLoop(20);
 
-  void* app = dlopen(VIMO_COUNTING_APP, RTLD_NOW | RTLD_NOLOAD);
+  void* app = dlopen(vimo::testing::countingAppLibrary().c_str(), RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(app, nullptr) << "the view loaded the application library";
   void* runs = dlsym(app, "counting_app_runs");
   ASSERT_NE(runs, nullptr);
@@ -45,7 +46,8 @@ TEST(EngineViewTest, ServicesAreFoundOnlyAsTheTypeTheyWereProvidedAs) {
   struct Other {
     double value = 0;
   };
-  engine::EngineView view(engine::EngineProject(VIMO_COUNTING_APP, "/nonexistent"));
+  engine::EngineView view(
+      engine::EngineProject(vimo::testing::countingAppLibrary(), "/nonexistent"));
   EXPECT_EQ(view.services<Services>(), nullptr) << "none provided yet";
   auto provided = std::make_shared<Services>();
   view.provideServices(provided);

@@ -8,6 +8,7 @@
 #include "host/plugins/desktop_global_shortcuts.h"
 #include "host/plugins/portal_global_shortcuts.h"
 #include "tests/support/dbus_mock.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -20,11 +21,11 @@ void pump() { vimo::async::pumpMainLoop(60, 5'000); }
 GDBusConnection* sessionBus() { return g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr); }
 
 std::unique_ptr<DbusMock> startPortal(const std::string& parameters = "{}") {
-  return std::make_unique<DbusMock>(
-      DbusMock::Options{"org.freedesktop.portal.Desktop",
-                        kPortalPath,
-                        {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/global_shortcuts_portal.py",
-                         "--parameters", parameters}});
+  return std::make_unique<DbusMock>(DbusMock::Options{
+      "org.freedesktop.portal.Desktop",
+      kPortalPath,
+      {"--template", vimo::testing::sourcePath("tests/dbusmock/global_shortcuts_portal.py"),
+       "--parameters", parameters}});
 }
 
 // How often the mock saw `method` called.

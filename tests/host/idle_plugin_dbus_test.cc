@@ -12,6 +12,7 @@
 #include "protocol/idle_power_protocol.h"
 #include "tests/support/dbus_mock.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_paths.h"
 #include "vimo/engine/event_channel.h"
 #include "vimo/engine/messenger_pair.h"
 #include "vimo/engine/method_channel.h"
@@ -162,9 +163,10 @@ TEST_F(IdlePluginTest, AsksKdesScreenSaverOnWaylandWhenGnomesMonitorIsAbsent) {
 
 TEST_F(IdlePluginTest, AsksMutterOnWaylandAndConvertsMilliseconds) {
   ScopedEnv session("XDG_SESSION_TYPE", "wayland");
-  DbusMock mutter({"org.gnome.Mutter.IdleMonitor",
-                   "/org/gnome/Mutter/IdleMonitor/Core",
-                   {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/mutter_idle_monitor.py"}});
+  DbusMock mutter(
+      {"org.gnome.Mutter.IdleMonitor",
+       "/org/gnome/Mutter/IdleMonitor/Core",
+       {"--template", vimo::testing::sourcePath("tests/dbusmock/mutter_idle_monitor.py")}});
   g_variant_unref(mutter.call("org.gnome.Mutter.IdleMonitor", "SetIdletime",
                               g_variant_new("(t)", guint64{1500})));
   EXPECT_EQ(idleSeconds(), 1.5);

@@ -4,6 +4,7 @@
 #include "app/core/async/run_until_complete.h"
 #include "host/plugins/status_notifier_tray.h"
 #include "tests/support/dbus_mock.h"
+#include "tests/support/test_paths.h"
 
 // Last: its macros (None, Bool, Status) clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -91,16 +92,17 @@ class TrayTest : public ::testing::Test {
 // gone, and the answer must find nothing to write to (AddressSanitizer's
 // build reports the write into freed memory this once was).
 TEST_F(TrayTest, ARegistrationAnsweredAfterTheTrayIsGoneTouchesNothing) {
-  DbusMock watcher({"org.kde.StatusNotifierWatcher",
-                    "/StatusNotifierWatcher",
-                    {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/status_notifier_watcher.py"}});
+  DbusMock watcher(
+      {"org.kde.StatusNotifierWatcher",
+       "/StatusNotifierWatcher",
+       {"--template", vimo::testing::sourcePath("tests/dbusmock/status_notifier_watcher.py")}});
   g_variant_unref(watcher.call(
       "org.freedesktop.DBus.Mock", "AddMethod",
       g_variant_new("(sssss)", "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem", "s",
                     "", "import time; time.sleep(0.4)")));
   {
     StatusNotifierTray tray;
-    tray.setIcon(VIMO_TEST_SOURCE_DIR "/../assets/logo/logo.png");
+    tray.setIcon(vimo::testing::sourcePath("assets/logo/logo.png"));
     pump(20);  // the registration call is on its way
     EXPECT_FALSE(tray.registeredWithWatcher());
   }
@@ -108,15 +110,16 @@ TEST_F(TrayTest, ARegistrationAnsweredAfterTheTrayIsGoneTouchesNothing) {
 }
 
 TEST_F(TrayTest, RegistersWithTheWatcherAndAnswersActivateAndTheMenu) {
-  DbusMock watcher({"org.kde.StatusNotifierWatcher",
-                    "/StatusNotifierWatcher",
-                    {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/status_notifier_watcher.py"}});
+  DbusMock watcher(
+      {"org.kde.StatusNotifierWatcher",
+       "/StatusNotifierWatcher",
+       {"--template", vimo::testing::sourcePath("tests/dbusmock/status_notifier_watcher.py")}});
   StatusNotifierTray tray;
   int activations = 0;
   std::vector<std::string> chosen;
   tray.setActivateHandler([&] { ++activations; });
   tray.setMenuHandler([&](const std::string& key) { chosen.push_back(key); });
-  tray.setIcon(VIMO_TEST_SOURCE_DIR "/../assets/logo/logo.png");
+  tray.setIcon(vimo::testing::sourcePath("assets/logo/logo.png"));
   tray.setToolTip("Vimo-vimo");
   tray.setMenu({{"show", "Vimo-vimo", false}, {"", "", true}, {"quit", "Quit", false}});
   for (int i = 0; i < 200 && !tray.registeredWithWatcher(); ++i) pump(1);
@@ -188,7 +191,7 @@ TEST_F(TrayTest, RegistersWithTheWatcherAndAnswersActivateAndTheMenu) {
 
 TEST_F(TrayTest, WithoutAWatcherThereIsNoHostAndItRegistersWhenOneAppears) {
   StatusNotifierTray tray;
-  tray.setIcon(VIMO_TEST_SOURCE_DIR "/../assets/logo/logo.png");
+  tray.setIcon(vimo::testing::sourcePath("assets/logo/logo.png"));
   pump();
   EXPECT_FALSE(tray.hasHost()) << "nothing embeds the fallback icon in a bare X server";
   EXPECT_FALSE(tray.usesFallbackIcon()) << "no old-style tray runs to show it";
@@ -200,9 +203,10 @@ TEST_F(TrayTest, WithoutAWatcherThereIsNoHostAndItRegistersWhenOneAppears) {
     g_unlink(notAPicture.c_str());
   }
 
-  DbusMock watcher({"org.kde.StatusNotifierWatcher",
-                    "/StatusNotifierWatcher",
-                    {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/status_notifier_watcher.py"}});
+  DbusMock watcher(
+      {"org.kde.StatusNotifierWatcher",
+       "/StatusNotifierWatcher",
+       {"--template", vimo::testing::sourcePath("tests/dbusmock/status_notifier_watcher.py")}});
   for (int i = 0; i < 200 && !tray.registeredWithWatcher(); ++i) pump(1);
   EXPECT_TRUE(tray.registeredWithWatcher());
   EXPECT_TRUE(tray.hasHost());
@@ -210,7 +214,7 @@ TEST_F(TrayTest, WithoutAWatcherThereIsNoHostAndItRegistersWhenOneAppears) {
 
 TEST_F(TrayTest, TheStandInIconAppearsWithAnOldStyleTrayAndGoesWhileAWatcherRuns) {
   StatusNotifierTray tray;
-  tray.setIcon(VIMO_TEST_SOURCE_DIR "/../assets/logo/logo.png");
+  tray.setIcon(vimo::testing::sourcePath("assets/logo/logo.png"));
   pump();
   ASSERT_FALSE(tray.usesFallbackIcon());
 
@@ -219,9 +223,10 @@ TEST_F(TrayTest, TheStandInIconAppearsWithAnOldStyleTrayAndGoesWhileAWatcherRuns
     for (int i = 0; i < 200 && !tray.usesFallbackIcon(); ++i) pump(1);
     EXPECT_TRUE(tray.usesFallbackIcon()) << "made when the tray announced itself";
 
-    DbusMock watcher({"org.kde.StatusNotifierWatcher",
-                      "/StatusNotifierWatcher",
-                      {"--template", VIMO_TEST_SOURCE_DIR "/dbusmock/status_notifier_watcher.py"}});
+    DbusMock watcher(
+        {"org.kde.StatusNotifierWatcher",
+         "/StatusNotifierWatcher",
+         {"--template", vimo::testing::sourcePath("tests/dbusmock/status_notifier_watcher.py")}});
     for (int i = 0; i < 200 && !tray.registeredWithWatcher(); ++i) pump(1);
     EXPECT_TRUE(tray.registeredWithWatcher());
     EXPECT_FALSE(tray.usesFallbackIcon()) << "never both at once";

@@ -14,6 +14,7 @@
 #include "app/main/vimo_vimo_app.h"
 #include "tests/fakes/fake_local_notification.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/widget_tree.h"
 #include "vimo/engine/messenger_pair.h"
 
@@ -33,7 +34,7 @@ class StartUpTest : public ::testing::Test {
     options.autostartService = std::make_shared<LaunchAtStartupAutostartService>(
         [this] { return home.root(); }, [] { return std::filesystem::path("/usr/bin/vimo"); });
     options.platform.messenger = &messengers.appSide();
-    options.platform.localeFolder = VIMO_TEST_LOCALE_DIR;
+    options.platform.localeFolder = vimo::testing::builtLocaleFolder();
     options.platform.notifications = notifications;
     options.platform.databasePath = [this] { return home.root() / "db" / "vimovimo.sqlite"; };
     async::runUntilComplete(startUp(app, options));

@@ -5,6 +5,7 @@
 #include "app/features/break_reminder/data/sound_player.h"
 #include "tests/support/dbus_mock.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_paths.h"
 
 namespace vimo {
 namespace {
@@ -106,7 +107,7 @@ TEST(NotificationFailureTest, NoServiceFailsTheTaskWithoutThrowingAtTheCall) {
 }
 
 TEST(SoundPlayerTest, PlaysToTheEndAndReleasesThePipeline) {
-  SoundPlayer player(VIMO_TEST_SOURCE_DIR "/../assets", "fakesink sync=false");
+  SoundPlayer player(vimo::testing::sourcePath("assets"), "fakesink sync=false");
   runUntilComplete(player.playReminder());
   runUntilComplete(player.playReminder());  // not stopped before playing again
   EXPECT_EQ(player.playing(), 2u);
@@ -120,7 +121,7 @@ TEST(SoundPlayerTest, AMissingAssetOrADisposedPlayerPlaysNothingAndDoesNotFail) 
   EXPECT_NO_THROW(runUntilComplete(missing.playReminder()));
   EXPECT_EQ(missing.playing(), 0u);
 
-  SoundPlayer player(VIMO_TEST_SOURCE_DIR "/../assets", "fakesink sync=true");
+  SoundPlayer player(vimo::testing::sourcePath("assets"), "fakesink sync=true");
   runUntilComplete(player.playReminder());
   player.dispose();
   EXPECT_EQ(player.playing(), 0u);
