@@ -20,6 +20,10 @@ class DesktopGlobalShortcuts final : public vimo::platform::GlobalHotkeys {
   }
   [[nodiscard]] bool canGrab() const override { return chosen().canGrab(); }
   [[nodiscard]] std::string desktopBinding() const override { return chosen().desktopBinding(); }
+  // Only the portal's binding ever changes; listening chooses nothing yet.
+  void setBindingListener(std::function<void()> listener) override {
+    _portal.setBindingListener(std::move(listener));
+  }
 
  private:
   [[nodiscard]] vimo::platform::GlobalHotkeys& chosen() const;

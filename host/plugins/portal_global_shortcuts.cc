@@ -43,6 +43,7 @@ struct PortalGlobalShortcuts::State {
   std::string session;
   bool creating = false;
   std::string binding;
+  std::function<void()> bindingListener;
 
   guint pendingResponse = 0;
   guint activated = 0;
@@ -61,6 +62,12 @@ struct PortalGlobalShortcuts::State {
   }
 
   std::string nextToken() { return "vimo" + std::to_string(++tokens); }
+
+  void setBinding(std::string value) {
+    if (value == binding) return;
+    binding = std::move(value);
+    if (auto listener = bindingListener) listener();
+  }
 };
 
 namespace {
@@ -136,7 +143,7 @@ void read_binding(State& state, GVariant* shortcuts) {
     const gchar* trigger = nullptr;
     if (g_strcmp0(id, kShortcutId) == 0 &&
         g_variant_lookup(properties, "trigger_description", "&s", &trigger)) {
-      state.binding = trigger;
+      state.setBinding(trigger);
     }
     g_variant_unref(properties);
   }
@@ -252,7 +259,7 @@ void PortalGlobalShortcuts::unregisterAll() {
   ++state.generation;
   state.onPress = nullptr;
   state.creating = false;
-  state.binding.clear();
+  state.setBinding({});
   state.unsubscribe(state.pendingResponse);
   state.unsubscribe(state.activated);
   state.unsubscribe(state.changed);
@@ -290,3 +297,7 @@ void PortalGlobalShortcuts::registerHotkey(const std::string& accelerator,
 }
 
 std::string PortalGlobalShortcuts::desktopBinding() const { return _state->binding; }
+
+void PortalGlobalShortcuts::setBindingListener(std::function<void()> listener) {
+  _state->bindingListener = std::move(listener);
+}

@@ -38,6 +38,7 @@ class PortalGlobalShortcuts final : public vimo::platform::GlobalHotkeys {
                       std::function<void()> onPress) override;
   [[nodiscard]] bool canGrab() const override { return offered(); }
   [[nodiscard]] std::string desktopBinding() const override;
+  void setBindingListener(std::function<void()> listener) override;
 
   struct State;
 

@@ -24,6 +24,9 @@ class GlobalHotkeys {
   // The binding as the desktop names it ("Alt+Shift+A") once the desktop has
   // confirmed one; empty while it has not, or where the program chooses it.
   [[nodiscard]] virtual std::string desktopBinding() const { return {}; }
+  // Called whenever `desktopBinding` changes (the user confirmed or changed
+  // the binding in the desktop's settings); empty to stop.
+  virtual void setBindingListener(std::function<void()> listener) { (void)listener; }
 };
 
 }  // namespace vimo::platform

@@ -65,6 +65,8 @@ TEST(PortalGlobalShortcutsTest, BindsThroughThePortalAndPressesArriveUntilUnregi
   g_autoptr(GDBusConnection) bus = sessionBus();
   PortalGlobalShortcuts shortcuts(bus);
   ASSERT_TRUE(shortcuts.canGrab());
+  std::vector<std::string> bindings;  // as the listener saw them
+  shortcuts.setBindingListener([&] { bindings.push_back(shortcuts.desktopBinding()); });
   int presses = 0;
   shortcuts.registerHotkey("<Alt><Shift>a", "Démarrer ou arrêter le suivi", [&] { ++presses; });
   pump();
@@ -110,6 +112,7 @@ TEST(PortalGlobalShortcutsTest, BindsThroughThePortalAndPressesArriveUntilUnregi
   press(*portal);
   EXPECT_EQ(presses, 2) << "no press after unregistering";
   EXPECT_EQ(shortcuts.desktopBinding(), "");
+  EXPECT_EQ(bindings, (std::vector<std::string>{"Ctrl+Alt+T", ""}));
 
   // Registering again makes a new session and binding.
   shortcuts.registerHotkey("<Alt><Shift>a", "Start or stop tracking", [&] { ++presses; });

@@ -84,9 +84,10 @@ void AppBindings::dependencies(di::Container& c) const {
     effects.hotkeyAvailable = [&c] {
       return c.isRegistered<GlobalHotkeyService>() && c.find<GlobalHotkeyService>()->available();
     };
-    effects.hotkeyBinding = [&c] {
-      return c.isRegistered<GlobalHotkeyService>() ? c.find<GlobalHotkeyService>()->desktopBinding()
-                                                   : std::string();
+    effects.hotkeyBinding = [&c]() -> const Observable<std::string>* {
+      return c.isRegistered<GlobalHotkeyService>()
+                 ? &c.find<GlobalHotkeyService>()->desktopBinding()
+                 : nullptr;
     };
     auto languages = c.find<LanguageSwitch>();
     effects.language = [languages](const std::string& code) { (*languages)(code); };

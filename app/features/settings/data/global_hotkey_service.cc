@@ -2,6 +2,18 @@
 
 namespace vimo {
 
+GlobalHotkeyService::GlobalHotkeyService(std::shared_ptr<platform::GlobalHotkeys> platform,
+                                         std::function<std::string()> describe)
+    : _platform(std::move(platform)), _describe(std::move(describe)) {
+  if (_platform) {
+    _platform->setBindingListener([this] { _bindingValue.set(_platform->desktopBinding()); });
+  }
+}
+
+GlobalHotkeyService::~GlobalHotkeyService() {
+  if (_platform) _platform->setBindingListener({});
+}
+
 void GlobalHotkeyService::_ensureInit() {
   if (_initialised) return;
   // Left uncaught on purpose: if this first clean-up fails, the flag stays

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/core/async/task.h"
+#include "app/core/state/observable.h"
 #include "protocol/platform/global_hotkeys.h"
 
 namespace vimo {
@@ -21,23 +22,24 @@ class GlobalHotkeyService {
   // `describe` gives what the shortcut does in the interface language of the
   // moment, for desktops that show it when they ask the user to confirm.
   explicit GlobalHotkeyService(std::shared_ptr<platform::GlobalHotkeys> platform,
-                               std::function<std::string()> describe = {})
-      : _platform(std::move(platform)), _describe(std::move(describe)) {}
+                               std::function<std::string()> describe = {});
+  ~GlobalHotkeyService();
+  GlobalHotkeyService(const GlobalHotkeyService&) = delete;
+  GlobalHotkeyService& operator=(const GlobalHotkeyService&) = delete;
 
   async::Task<void> setEnabled(bool enabled, std::function<void()> handler);
   [[nodiscard]] bool initialised() const { return _initialised; }
   // Whether the shortcut can work in this session.
   [[nodiscard]] bool available() const { return _platform && _platform->canGrab(); }
   // The binding as the desktop named it; empty when it named none.
-  [[nodiscard]] std::string desktopBinding() const {
-    return _platform ? _platform->desktopBinding() : std::string();
-  }
+  [[nodiscard]] const Observable<std::string>& desktopBinding() const { return _bindingValue; }
 
  private:
   void _ensureInit();
 
   std::shared_ptr<platform::GlobalHotkeys> _platform;
   std::function<std::string()> _describe;
+  Observable<std::string> _bindingValue;
   bool _initialised = false;
 };
 

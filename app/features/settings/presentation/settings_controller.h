@@ -21,8 +21,10 @@ class SettingsController : public di::Lifecycle,
     std::function<void()> reminderChanged;          // the break reminders restart
     std::function<async::Task<void>(bool)> hotkey;  // the shortcut is (un)registered
     std::function<void(const std::string&)> language;
-    std::function<bool()> hotkeyAvailable;       // whether a global shortcut can work here
-    std::function<std::string()> hotkeyBinding;  // as the desktop names it, or empty
+    std::function<bool()> hotkeyAvailable;  // whether a global shortcut can work here
+    // The shortcut as the desktop names it (empty while it names none); absent
+    // where no desktop can name one.
+    std::function<const Observable<std::string>*()> hotkeyBinding;
   };
 
   SettingsController(std::shared_ptr<SettingsRepository> settings,
@@ -44,8 +46,10 @@ class SettingsController : public di::Lifecycle,
     return !_effects.hotkeyAvailable || _effects.hotkeyAvailable();
   }
   // The shortcut as the desktop named it when it confirmed it; empty otherwise.
-  [[nodiscard]] std::string globalHotkeyBinding() const {
-    return _effects.hotkeyBinding ? _effects.hotkeyBinding() : std::string();
+  [[nodiscard]] const Observable<std::string>& globalHotkeyBinding() const {
+    const Observable<std::string>* binding =
+        _effects.hotkeyBinding ? _effects.hotkeyBinding() : nullptr;
+    return binding != nullptr ? *binding : _noBinding;
   }
   [[nodiscard]] const Observable<bool>& weeklyReport() const { return _weeklyReportValue; }
   [[nodiscard]] const Observable<std::string>& language() const { return _languageValue; }
@@ -77,6 +81,7 @@ class SettingsController : public di::Lifecycle,
   Observable<bool> _globalHotkeyValue{false};
   Observable<bool> _weeklyReportValue{false};
   Observable<std::string> _languageValue{"system"};
+  Observable<std::string> _noBinding;
   void _notifyReminderChanged();
 
   std::shared_ptr<SettingsRepository> _settings;

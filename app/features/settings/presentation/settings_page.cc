@@ -23,9 +23,10 @@ std::function<std::string(Duration)> wholeMinutes(const AppLocalizations& texts)
 
 // A rounded card: label on the left, control on the right. The label names
 // the control for screen readers, as a visible label beside a field does.
-// A `note` under the label says why the control cannot be used here.
+// A `note` under the label says why the control cannot be used here;
+// `labelOut`, when given, receives the label, for rows whose text changes.
 std::unique_ptr<Gtk::Box> tile(const std::string& label, Gtk::Widget& control,
-                               const std::string& note = {}) {
+                               const std::string& note = {}, Gtk::Label** labelOut = nullptr) {
   auto row = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
   row->get_style_context()->add_class("project-card");
   auto* words = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
@@ -35,6 +36,7 @@ std::unique_ptr<Gtk::Box> tile(const std::string& label, Gtk::Widget& control,
   text->get_style_context()->add_class("body-large");
   text->set_mnemonic_widget(control);
   words->pack_start(*text, false, false);
+  if (labelOut != nullptr) *labelOut = text;
   if (auto accessible = control.get_accessible()) {
     if (accessible->get_name().empty()) accessible->set_name(label);
     if (!note.empty()) accessible->set_description(note);
@@ -175,9 +177,11 @@ SettingsPage::SettingsPage(
     hotkey->widget().set_sensitive(false);
     hotkeyNote = texts.globalShortcutUnavailable();
   }
-  const auto binding = c.globalHotkeyBinding();
-  const auto hotkeyLabel =
-      binding.empty() ? texts.globalShortcut() : texts.globalShortcutNamed(binding);
+  // The desktop may confirm (or change) the binding while the page is open.
+  auto hotkeyText = [&texts](const std::string& binding) {
+    return binding.empty() ? texts.globalShortcut() : texts.globalShortcutNamed(binding);
+  };
+  const auto hotkeyLabel = hotkeyText(c.globalHotkeyBinding().get());
   struct Row {
     std::string label;
     Gtk::Widget* control;
@@ -190,11 +194,19 @@ SettingsPage::SettingsPage(
                                  {texts.closeToTray(), &tray->widget(), {}},
                                  {hotkeyLabel, &hotkey->widget(), hotkeyNote},
                                  {texts.weeklySummaryNotification(), &weekly->widget(), {}}};
+  Gtk::Label* hotkeyRowLabel = nullptr;
   for (const auto& [label, control, note] : rows) {
-    auto row = tile(label, *control, note);
+    auto row =
+        tile(label, *control, note, control == &hotkey->widget() ? &hotkeyRowLabel : nullptr);
     _rows.pack_start(*row, false, false);
     _owned.push_back(std::move(row));
   }
+  _subscriptions.push_back(c.globalHotkeyBinding().subscribe(
+      [hotkeyRowLabel, hotkeyText, control = &hotkey->widget()](const std::string& binding) {
+        const auto text = hotkeyText(binding);
+        hotkeyRowLabel->set_text(text);
+        if (auto accessible = control->get_accessible()) accessible->set_name(text);
+      }));
   _owned.push_back(std::move(language));
   _controls.push_back(std::move(idle));
   _controls.push_back(std::move(goal));

@@ -30,8 +30,12 @@ class RecordingHotkeys final : public platform::GlobalHotkeys {
     ++registered;
     press = std::move(onPress);
   }
+  void setBindingListener(std::function<void()> l) override { listener = std::move(l); }
+  [[nodiscard]] std::string desktopBinding() const override { return binding; }
   std::vector<std::string> log;
   std::string lastDescription;
+  std::function<void()> listener;
+  std::string binding;
   int failUnregister = 0;
   bool taken = false;
   int registered = 0;
@@ -66,6 +70,20 @@ TEST(GlobalHotkeyServiceTest, TheDescriptionIsTakenWhenTheShortcutIsBound) {
   language = "Démarrer ou arrêter le suivi";
   runUntilComplete(service.setEnabled(true, [] {}));
   EXPECT_EQ(platform->lastDescription, "Démarrer ou arrêter le suivi");
+}
+
+// The desktop names the binding when the user confirms it, later.
+TEST(GlobalHotkeyServiceTest, TheBindingFollowsWhatTheDesktopSays) {
+  auto platform = std::make_shared<RecordingHotkeys>();
+  {
+    GlobalHotkeyService service(platform);
+    EXPECT_EQ(service.desktopBinding().get(), "");
+    ASSERT_TRUE(platform->listener);
+    platform->binding = "Meta+T";
+    platform->listener();
+    EXPECT_EQ(service.desktopBinding().get(), "Meta+T");
+  }
+  EXPECT_FALSE(platform->listener) << "a service that is gone is not called";
 }
 
 TEST(GlobalHotkeyServiceTest, AFailedFirstCleanUpIsRetriedAndATakenShortcutFailsSilently) {

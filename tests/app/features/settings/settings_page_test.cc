@@ -22,10 +22,11 @@ class SettingsPageTest : public ::testing::Test {
   }
   // The page over a real settings file, where a global shortcut can or cannot work.
   // `binding`: the shortcut as the desktop named it, if it did.
-  void open(const AppLocalizations& texts, bool shortcutsWork, std::string binding = {}) {
+  void open(const AppLocalizations& texts, bool shortcutsWork, std::string named = {}) {
     SettingsController::Effects effects;
     effects.hotkeyAvailable = [shortcutsWork] { return shortcutsWork; };
-    effects.hotkeyBinding = [binding] { return binding; };
+    binding.set(std::move(named));
+    effects.hotkeyBinding = [this] { return &binding; };
     controller = std::make_shared<SettingsController>(settings, autostart, effects);
     page.reset();
     window = std::make_unique<Gtk::Window>();
@@ -54,6 +55,8 @@ class SettingsPageTest : public ::testing::Test {
   std::shared_ptr<LaunchAtStartupAutostartService> autostart =
       std::make_shared<LaunchAtStartupAutostartService>(
           [this] { return home.root(); }, [] { return std::filesystem::path("/usr/bin/vimo"); });
+  // What the desktop calls the shortcut, as it would tell the program.
+  Observable<std::string> binding;
   std::shared_ptr<SettingsController> controller;
   std::unique_ptr<Gtk::Window> window;
   std::unique_ptr<SettingsPage> page;
@@ -88,6 +91,14 @@ TEST_F(SettingsPageTest, TheShortcutsRowNamesTheBindingAsTheDesktopDoes) {
   EXPECT_FALSE(shows("Global start/stop shortcut (Alt+Shift+A)"));
   open(frenchTexts(), true, "Ctrl+Alt+T");
   EXPECT_TRUE(shows("Raccourci global démarrer/arrêter (Ctrl+Alt+T)"));
+
+  // Confirmed while the page is open: the row follows at once, for screen
+  // readers too.
+  open(englishTexts(), true);
+  EXPECT_TRUE(shows("Global start/stop shortcut (Alt+Shift+A)"));
+  binding.set("Meta+T");
+  EXPECT_TRUE(shows("Global start/stop shortcut (Meta+T)"));
+  EXPECT_EQ(shortcutSwitch()->get_accessible()->get_name(), "Global start/stop shortcut (Meta+T)");
 }
 
 }  // namespace
