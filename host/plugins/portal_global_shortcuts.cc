@@ -238,7 +238,11 @@ PortalGlobalShortcuts::PortalGlobalShortcuts(GDBusConnection* bus)
   _state->sender = sender;
 }
 
-PortalGlobalShortcuts::~PortalGlobalShortcuts() { unregisterAll(); }
+PortalGlobalShortcuts::~PortalGlobalShortcuts() {
+  // Nobody is told of a binding that goes with the object itself.
+  _state->bindingListener = nullptr;
+  unregisterAll();
+}
 
 bool PortalGlobalShortcuts::offered() const {
   if (_offered) return *_offered;

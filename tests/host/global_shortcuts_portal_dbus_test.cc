@@ -63,9 +63,9 @@ TEST(PortalGlobalShortcutsTest, TheAcceleratorBecomesThePortalsPreferredTrigger)
 TEST(PortalGlobalShortcutsTest, BindsThroughThePortalAndPressesArriveUntilUnregistered) {
   auto portal = startPortal(R"({"trigger": "Ctrl+Alt+T"})");
   g_autoptr(GDBusConnection) bus = sessionBus();
+  std::vector<std::string> bindings;  // as the listener saw them
   PortalGlobalShortcuts shortcuts(bus);
   ASSERT_TRUE(shortcuts.canGrab());
-  std::vector<std::string> bindings;  // as the listener saw them
   shortcuts.setBindingListener([&] { bindings.push_back(shortcuts.desktopBinding()); });
   int presses = 0;
   shortcuts.registerHotkey("<Alt><Shift>a", "Démarrer ou arrêter le suivi", [&] { ++presses; });

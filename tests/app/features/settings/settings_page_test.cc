@@ -86,15 +86,18 @@ TEST_F(SettingsPageTest, WhereNoShortcutCanWorkItsSwitchIsOffLimitsAndTheRowSays
 // Where the desktop confirmed the binding (through its own dialog), the row
 // names it as the desktop does, which may not be the combination asked for.
 TEST_F(SettingsPageTest, TheShortcutsRowNamesTheBindingAsTheDesktopDoes) {
-  open(englishTexts(), true, "Ctrl+Alt+T");
+  // The page keeps its texts by reference, as the window keeps them for it.
+  const auto en = englishTexts();
+  const auto fr = frenchTexts();
+  open(en, true, "Ctrl+Alt+T");
   EXPECT_TRUE(shows("Global start/stop shortcut (Ctrl+Alt+T)"));
   EXPECT_FALSE(shows("Global start/stop shortcut (Alt+Shift+A)"));
-  open(frenchTexts(), true, "Ctrl+Alt+T");
+  open(fr, true, "Ctrl+Alt+T");
   EXPECT_TRUE(shows("Raccourci global démarrer/arrêter (Ctrl+Alt+T)"));
 
   // Confirmed while the page is open: the row follows at once, for screen
   // readers too.
-  open(englishTexts(), true);
+  open(en, true);
   EXPECT_TRUE(shows("Global start/stop shortcut (Alt+Shift+A)"));
   binding.set("Meta+T");
   EXPECT_TRUE(shows("Global start/stop shortcut (Meta+T)"));
