@@ -13,6 +13,10 @@ using Duration = std::chrono::microseconds;
 constexpr Duration seconds(std::int64_t n) { return std::chrono::seconds(n); }
 constexpr Duration minutes(std::int64_t n) { return std::chrono::minutes(n); }
 constexpr Duration milliseconds(std::int64_t n) { return std::chrono::milliseconds(n); }
+// Whole seconds in a duration, the part of a second dropped.
+constexpr std::int64_t wholeSeconds(Duration d) {
+  return std::chrono::duration_cast<std::chrono::seconds>(d).count();
+}
 
 // An instant with microsecond resolution whose calendar fields are read in the
 // local time zone (TZ). Calendar steps move along the calendar and keep the

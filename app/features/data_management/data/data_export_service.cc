@@ -4,13 +4,6 @@
 #include <nlohmann/json.hpp>
 
 namespace vimo {
-namespace {
-
-std::int64_t wholeSeconds(Duration d) {
-  return std::chrono::duration_cast<std::chrono::seconds>(d).count();
-}
-
-}  // namespace
 
 std::string DataExportService::dateTimeText(LocalDateTime t) {
   const auto ms = t.millisecondsSinceEpoch();

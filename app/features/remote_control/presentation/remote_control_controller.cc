@@ -11,10 +11,6 @@ namespace {
 using protocol::RemoteCommand;
 using protocol::RemoteRequest;
 
-std::int64_t wholeSeconds(Duration duration) {
-  return std::chrono::duration_cast<std::chrono::seconds>(duration).count();
-}
-
 const char* statusName(TrackingStatus status) {
   switch (status) {
     case TrackingStatus::running:

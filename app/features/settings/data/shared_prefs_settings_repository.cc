@@ -20,9 +20,6 @@ constexpr const char* kFirstRunDone = "first_run_done";
 constexpr const char* kAutostartRevoked = "autostart_unconsented_revoked";
 
 // duration_cast truncates toward zero, which is the stored unit's rule.
-std::int64_t wholeSeconds(Duration d) {
-  return std::chrono::duration_cast<std::chrono::seconds>(d).count();
-}
 std::int64_t wholeMinutes(Duration d) {
   return std::chrono::duration_cast<std::chrono::minutes>(d).count();
 }

@@ -3,13 +3,6 @@
 #include <algorithm>
 
 namespace vimo {
-namespace {
-
-std::int64_t wholeSeconds(Duration d) {
-  return std::chrono::duration_cast<std::chrono::seconds>(d).count();
-}
-
-}  // namespace
 
 double TrackingDisplay::goalProgress() const {
   const auto goalSeconds = wholeSeconds(goal().get());

@@ -10,10 +10,6 @@
 namespace vimo {
 namespace {
 
-std::int64_t wholeSeconds(Duration d) {
-  return std::chrono::duration_cast<std::chrono::seconds>(d).count();
-}
-
 // Fire-and-forget where the caller has nothing to say about a failure.
 async::Task<void> ignoringErrors(async::Task<void> task) {
   try {
