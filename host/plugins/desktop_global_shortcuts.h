@@ -13,7 +13,11 @@ class DesktopGlobalShortcuts final : public vimo::platform::GlobalHotkeys {
  public:
   explicit DesktopGlobalShortcuts(GDBusConnection* sessionBus) : _portal(sessionBus) {}
 
-  void unregisterAll() override { chosen().unregisterAll(); }
+  // Nothing is registered before the first choice, so there is nothing to
+  // undo either: start-up (which clears first) asks the portal nothing.
+  void unregisterAll() override {
+    if (_chosen != nullptr) _chosen->unregisterAll();
+  }
   void registerHotkey(const std::string& accelerator, const std::string& description,
                       std::function<void()> onPress) override {
     chosen().registerHotkey(accelerator, description, std::move(onPress));
@@ -30,4 +34,5 @@ class DesktopGlobalShortcuts final : public vimo::platform::GlobalHotkeys {
 
   mutable PortalGlobalShortcuts _portal;
   mutable std::unique_ptr<KeybinderHotkeys> _keybinder;
+  mutable vimo::platform::GlobalHotkeys* _chosen = nullptr;
 };
