@@ -14,6 +14,8 @@ packages=(
   xvfb x11-utils xdotool openbox wmctrl dbus dbus-x11 python3-dbusmock at-spi2-core python3-pyatspi gir1.2-gtk-3.0
   sway wtype wayland-utils
 )
+# Extra packages a caller needs besides these (the test command's).
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -7,7 +7,9 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-bash scripts/install-deps.sh || exit 1
+# dunst: a notification daemon installed on the machine, as on most desktops;
+# the tests' private buses must not start it (tests/support/dbus/test-bus.conf).
+bash scripts/install-deps.sh dunst || exit 1
 
 # Most of a run is compilation. ccache (found by CMake) reuses what an earlier
 # run compiled, also from another clone of the tree: paths are taken relative

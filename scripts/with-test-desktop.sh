@@ -20,8 +20,11 @@ for _ in $(seq 1 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -1 "$tmp/display")"
 
+# The buses activate only the tests' own services, never what the machine has
+# installed (a notification daemon would answer a test that expects none).
+bus_config=$(cd "$(dirname "$0")/.." && pwd)/tests/support/dbus/test-bus.conf
 start_bus() {  # start_bus <name>: a private bus daemon; its address lands in $tmp/<name>.addr
-  dbus-daemon --session --nofork --print-address=4 4>"$tmp/$1.addr" >/dev/null 2>&1 &
+  dbus-daemon --config-file="$bus_config" --nofork --print-address=4 4>"$tmp/$1.addr" >/dev/null 2>&1 &
   pids+=($!)
   for _ in $(seq 1 100); do [ -s "$tmp/$1.addr" ] && break; sleep 0.05; done
 }

@@ -37,7 +37,10 @@ def start_private_display():
 def start_private_session_bus():
     """Starts a session bus daemon, points DBUS_SESSION_BUS_ADDRESS at it, and
     returns the process to stop."""
-    daemon, address = _start_and_read_line(["dbus-daemon", "--session", "--nofork"],
+    # Activates only the tests' own services, never what the machine has installed.
+    config = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "dbus",
+                          "test-bus.conf")
+    daemon, address = _start_and_read_line(["dbus-daemon", "--config-file=" + config, "--nofork"],
                                            subprocess.DEVNULL, ["--print-address=%d"])
     if not address:
         raise RuntimeError("dbus-daemon did not start")
