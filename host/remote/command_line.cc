@@ -1,5 +1,7 @@
 #include "host/remote/command_line.h"
 
+#include <glib.h>
+
 #include <optional>
 
 const char* const kCommandLineUsage =
@@ -60,7 +62,13 @@ bool readName(const std::vector<std::string>& arguments, std::size_t& i, const s
   } else {
     return false;
   }
-  if (!name || name->empty()) error = option + " needs a name";
+  if (!name || name->empty()) {
+    error = option + " needs a name";
+  } else if (g_utf8_validate(name->data(), static_cast<gssize>(name->size()), nullptr) == FALSE) {
+    // Names travel as D-Bus strings and are shown on screen: bytes that are
+    // not text would be dropped along the way, after tracking had started.
+    error = option + " needs a name in UTF-8 text";
+  }
   return true;
 }
 
