@@ -1,5 +1,7 @@
 #pragma once
 
+#include <future>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -12,7 +14,7 @@ namespace vimo::testing {
 // The real disk, with one chosen operation made to fail: a write stops after
 // half its bytes (a full disk, or a crash in the middle), any other
 // operation fails before doing anything. Records every operation in order,
-// and the thread it ran on.
+// and the thread it ran on. With a gate, every sync waits for it to open.
 class FaultInjectingFileSystem final : public FileSystem {
  public:
   enum class Step { none, createFolders, writeAll, sync, rename, syncFolder };
@@ -33,6 +35,8 @@ class FaultInjectingFileSystem final : public FileSystem {
   }
   void sync(const std::filesystem::path& file) override {
     record(Step::sync, "sync " + file.filename().string());
+    // A disk slow to confirm: the sync returns when the test lets it.
+    if (syncGate.valid()) syncGate.wait();
     _disk.sync(file);
   }
   void rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
@@ -49,7 +53,12 @@ class FaultInjectingFileSystem final : public FileSystem {
     _disk.remove(file);
   }
 
+  std::optional<std::string> readAll(const std::filesystem::path& file) override {
+    return _disk.readAll(file);
+  }
+
   Step failAt = Step::none;
+  std::shared_future<void> syncGate;
   std::vector<std::string> log;
   std::vector<std::thread::id> threads;
 

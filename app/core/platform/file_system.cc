@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -64,6 +66,15 @@ void DiskFileSystem::syncFolder(const std::filesystem::path& folder) {
 void DiskFileSystem::remove(const std::filesystem::path& file) noexcept {
   std::error_code ignored;
   std::filesystem::remove(file, ignored);
+}
+
+std::optional<std::string> DiskFileSystem::readAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return buffer.str();
 }
 
 void replaceFileWhole(FileSystem& fileSystem, const std::filesystem::path& file,

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vimo {
@@ -23,6 +24,8 @@ class FileSystem {
   virtual void syncFolder(const std::filesystem::path& folder) = 0;
   // Nothing when the file does not exist.
   virtual void remove(const std::filesystem::path& file) noexcept = 0;
+  // The file's whole contents; nothing when it does not exist or cannot be read.
+  [[nodiscard]] virtual std::optional<std::string> readAll(const std::filesystem::path& file) = 0;
 };
 
 // The local disk, through POSIX calls.
@@ -34,6 +37,7 @@ class DiskFileSystem final : public FileSystem {
   void rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void syncFolder(const std::filesystem::path& folder) override;
   void remove(const std::filesystem::path& file) noexcept override;
+  [[nodiscard]] std::optional<std::string> readAll(const std::filesystem::path& file) override;
 };
 
 // Replaces `file` whole: the new contents go to a temporary file beside it,

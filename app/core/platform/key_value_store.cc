@@ -1,5 +1,6 @@
 #include "app/core/platform/key_value_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -24,11 +25,13 @@ std::string backupSuffix(const LocalDateTime& now) {
 
 KeyValueStore::KeyValueStore(std::filesystem::path file, const Clock& clock,
                              std::function<void(const std::string&)> diagnostics,
-                             std::shared_ptr<FileSystem> fileSystem)
+                             std::shared_ptr<FileSystem> fileSystem,
+                             std::unique_ptr<async::WorkerExecutor> writer)
     : _file(std::move(file)),
       _clock(clock),
       _diagnostics(std::move(diagnostics)),
-      _fileSystem(fileSystem ? std::move(fileSystem) : std::make_shared<DiskFileSystem>()) {
+      _fileSystem(fileSystem ? std::move(fileSystem) : std::make_shared<DiskFileSystem>()),
+      _writer(std::move(writer)) {
   if (!_diagnostics) {
     _diagnostics = [](const std::string& line) { std::cerr << line << std::endl; };
   }
@@ -66,15 +69,51 @@ bool nestsDeeperThan(const std::string& text, int limit) {
   return false;
 }
 
+void applyTo(nlohmann::ordered_json& members, const KeyValueStore::Change& change) {
+  const auto name = prefixed(change.key);
+  if (!change.value) {
+    members.erase(name);
+    return;
+  }
+  std::visit([&](const auto& v) { members[name] = v; }, *change.value);
+}
+
+// Runs on the writer's thread, or on the caller's without one: touches
+// nothing but its arguments. The file as it is now, with `changes` set in
+// it; `fallback` (this store's own copy) when the file is gone or damaged.
+// Returns why it failed, or nothing.
+std::optional<std::string> writeMerged(FileSystem& fileSystem, const std::filesystem::path& file,
+                                       const std::vector<KeyValueStore::Change>& changes,
+                                       nlohmann::ordered_json fallback) {
+  auto members = std::move(fallback);
+  if (const auto text = fileSystem.readAll(file);
+      text && !nestsDeeperThan(*text, kDeepestNesting)) {
+    auto onDisk = nlohmann::ordered_json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (!onDisk.is_discarded() && onDisk.is_object()) {
+      members = std::move(onDisk);
+      for (const auto& change : changes) applyTo(members, change);
+    }
+  }
+  try {
+    replaceFileWhole(fileSystem, file, members.dump());
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+KeyValueStore::~KeyValueStore() {
+  *_alive = false;
+  _writer.reset();
+}
 
 void KeyValueStore::load() {
   if (_file.empty()) return;
-  std::ifstream in(_file, std::ios::binary);
-  if (!in) return;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const auto text = buffer.str();
+  const auto read = _fileSystem->readAll(_file);
+  if (!read) return;
+  const auto& text = *read;
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) return;
   if (nestsDeeperThan(text, kDeepestNesting)) {
     keepAside("nests deeper than any settings file");
@@ -142,31 +181,64 @@ async::Task<void> KeyValueStore::remove(const std::string& key) {
 
 async::Task<void> KeyValueStore::commit(const std::vector<Change>& changes) {
   for (const auto& change : changes) apply(change);
-  writeFile();
-  return async::completedTask();
-}
-
-void KeyValueStore::apply(const Change& change) {
-  const auto name = prefixed(change.key);
-  if (!change.value) {
-    _members.erase(name);
-    return;
-  }
-  std::visit([&](const auto& v) { _members[name] = v; }, *change.value);
-}
-
-void KeyValueStore::writeFile() {
   if (_file.empty()) {
     report("settings: no data folder could be determined; settings are kept in memory only");
+    return async::completedTask();
+  }
+  auto carried = pendingChanges(changes);
+  if (!_writer) {
+    written(carried, writeMerged(*_fileSystem, _file, carried, _members));
+    return async::completedTask();
+  }
+  return writeInBackground(std::move(carried));
+}
+
+async::Task<void> KeyValueStore::writeInBackground(std::vector<Change> carried) {
+  // The answer comes back on the UI loop, possibly after this store is gone.
+  const auto alive = _alive;
+  const auto error =
+      co_await _writer->run([fileSystem = _fileSystem, file = _file, carried, members = _members] {
+        return writeMerged(*fileSystem, file, carried, members);
+      });
+  if (*alive) written(carried, error);
+}
+
+void KeyValueStore::apply(const Change& change) { applyTo(_members, change); }
+
+std::optional<KeyValueStore::Value> KeyValueStore::valueOf(const std::string& key) const {
+  const auto* member = find(key);
+  if (member == nullptr) return std::nullopt;
+  if (member->is_number_integer()) return member->get<std::int64_t>();
+  if (member->is_boolean()) return member->get<bool>();
+  if (member->is_string()) return member->get<std::string>();
+  return std::nullopt;  // only ever written by hand; a write carries it as absent
+}
+
+std::vector<KeyValueStore::Change> KeyValueStore::pendingChanges(
+    const std::vector<Change>& changes) {
+  for (const auto& change : changes) {
+    if (std::find(_unwritten.begin(), _unwritten.end(), change.key) == _unwritten.end()) {
+      _unwritten.push_back(change.key);
+    }
+  }
+  std::vector<Change> carried;
+  carried.reserve(_unwritten.size());
+  for (const auto& key : _unwritten) carried.push_back({key, valueOf(key)});
+  return carried;
+}
+
+void KeyValueStore::written(const std::vector<Change>& carried,
+                            const std::optional<std::string>& error) {
+  if (error) {
+    report("settings: " + *error + "; changes are kept in memory only");
     return;
   }
-  // A small file written on the UI thread: cheaper than a thread hop.
-  try {
-    replaceFileWhole(*_fileSystem, _file, _members.dump());
-  } catch (const std::exception& e) {
-    report(std::string("settings: ") + e.what() + "; changes are kept in memory only");
-    return;
-  }
+  // A key changed again since this write was asked for is still unwritten.
+  std::erase_if(_unwritten, [&](const std::string& key) {
+    const auto it = std::find_if(carried.begin(), carried.end(),
+                                 [&](const Change& change) { return change.key == key; });
+    return it != carried.end() && it->value == valueOf(key);
+  });
   ++_writes;
 }
 

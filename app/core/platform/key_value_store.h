@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/core/async/task.h"
+#include "app/core/async/worker_executor.h"
 #include "app/core/platform/file_system.h"
 #include "app/core/time/clock.h"
 
@@ -21,6 +22,17 @@ namespace vimo {
 // file atomically (temporary file, on disk, then renamed), so a crash or a
 // power cut never leaves half a file behind. A write that fails keeps the value in memory and says
 // so once.
+//
+// A write changes on disk only the keys this store changed: it reads the file
+// as it is now and sets those keys in it. A second program on the same file
+// (another login of the same user) therefore never undoes what the first one
+// wrote, and the first never undoes the second's, though each reads the
+// other's changes only at its next start. Keys whose write failed go along
+// with the next write until one succeeds.
+//
+// Given a writer, the file is written on the writer's thread: fsync may take
+// seconds on a busy disk, and the window must not wait for it. Writes keep
+// their order; the task of a change completes once it is on disk (or failed).
 class KeyValueStore {
  public:
   static constexpr const char* kFileName = "settings.json";
@@ -38,7 +50,12 @@ class KeyValueStore {
   // it and the store starts empty.
   KeyValueStore(std::filesystem::path file, const Clock& clock,
                 std::function<void(const std::string&)> diagnostics = {},
-                std::shared_ptr<FileSystem> fileSystem = nullptr);
+                std::shared_ptr<FileSystem> fileSystem = nullptr,
+                std::unique_ptr<async::WorkerExecutor> writer = nullptr);
+  // Waits for the writes already asked for: the last checkpoint reaches the disk.
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
 
   [[nodiscard]] bool containsKey(const std::string& key) const;
   // A member of another JSON type than asked for reads as absent.
@@ -62,7 +79,11 @@ class KeyValueStore {
   // A damaged file is copied aside and the store starts empty.
   void keepAside(const std::string& why);
   void apply(const Change& change);
-  void writeFile();
+  [[nodiscard]] std::optional<Value> valueOf(const std::string& key) const;
+  async::Task<void> writeInBackground(std::vector<Change> carried);
+  // The changes a write must carry: this one's keys and those still unwritten.
+  [[nodiscard]] std::vector<Change> pendingChanges(const std::vector<Change>& changes);
+  void written(const std::vector<Change>& changes, const std::optional<std::string>& error);
   void report(const std::string& message);
 
   std::filesystem::path _file;
@@ -70,8 +91,13 @@ class KeyValueStore {
   std::function<void(const std::string&)> _diagnostics;
   std::shared_ptr<FileSystem> _fileSystem;
   nlohmann::ordered_json _members = nlohmann::ordered_json::object();
+  // Keys changed here and not yet on disk, in the order they were changed.
+  std::vector<std::string> _unwritten;
   bool _reportedWriteFailure = false;
   std::uint64_t _writes = 0;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  // Last: destroyed first, so its queued writes finish while the rest is alive.
+  std::unique_ptr<async::WorkerExecutor> _writer;
 };
 
 }  // namespace vimo

@@ -1,5 +1,6 @@
 #include "app/features/settings/data/shared_prefs_settings_repository.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace vimo {
@@ -26,14 +27,28 @@ std::int64_t wholeMinutes(Duration d) {
 
 }  // namespace
 
+namespace {
+
+// The stored count, kept within the range before it becomes microseconds (a
+// huge count would overflow on the way).
+Duration within(SettingRange range, std::int64_t count, std::int64_t unitSeconds) {
+  const auto lowest = wholeSeconds(range.lowest) / unitSeconds;
+  const auto highest = wholeSeconds(range.highest) / unitSeconds;
+  return seconds(std::clamp(count, lowest, highest) * unitSeconds);
+}
+
+}  // namespace
+
 async::Task<Duration> SharedPrefsSettingsRepository::secondsOr(const char* key,
-                                                               std::int64_t fallback) {
-  return async::completedTask<Duration>(seconds(_store->getInt(key).value_or(fallback)));
+                                                               std::int64_t fallback,
+                                                               SettingRange range) {
+  return async::completedTask<Duration>(within(range, _store->getInt(key).value_or(fallback), 1));
 }
 
 async::Task<Duration> SharedPrefsSettingsRepository::minutesOr(const char* key,
-                                                               std::int64_t fallback) {
-  return async::completedTask<Duration>(minutes(_store->getInt(key).value_or(fallback)));
+                                                               std::int64_t fallback,
+                                                               SettingRange range) {
+  return async::completedTask<Duration>(within(range, _store->getInt(key).value_or(fallback), 60));
 }
 
 async::Task<bool> SharedPrefsSettingsRepository::flagOr(const char* key, bool fallback) {
@@ -41,13 +56,13 @@ async::Task<bool> SharedPrefsSettingsRepository::flagOr(const char* key, bool fa
 }
 
 async::Task<Duration> SharedPrefsSettingsRepository::idleThreshold() {
-  return secondsOr(kIdleThreshold, 300);
+  return secondsOr(kIdleThreshold, 300, setting_ranges::kIdleThreshold);
 }
 async::Task<void> SharedPrefsSettingsRepository::setIdleThreshold(Duration value) {
   return _store->setInt(kIdleThreshold, wholeSeconds(value));
 }
 async::Task<Duration> SharedPrefsSettingsRepository::dailyGoal() {
-  return minutesOr(kDailyGoal, 0);
+  return minutesOr(kDailyGoal, 0, setting_ranges::kDailyGoal);
 }
 async::Task<void> SharedPrefsSettingsRepository::setDailyGoal(Duration value) {
   return _store->setInt(kDailyGoal, wholeMinutes(value));
@@ -63,19 +78,19 @@ async::Task<void> SharedPrefsSettingsRepository::setReminderMode(ReminderMode mo
 }
 
 async::Task<Duration> SharedPrefsSettingsRepository::eyeRestInterval() {
-  return minutesOr(kEyeRestInterval, 20);
+  return minutesOr(kEyeRestInterval, 20, setting_ranges::kReminderInterval);
 }
 async::Task<void> SharedPrefsSettingsRepository::setEyeRestInterval(Duration value) {
   return _store->setInt(kEyeRestInterval, wholeMinutes(value));
 }
 async::Task<Duration> SharedPrefsSettingsRepository::pomodoroWork() {
-  return minutesOr(kPomodoroWork, 25);
+  return minutesOr(kPomodoroWork, 25, setting_ranges::kReminderInterval);
 }
 async::Task<void> SharedPrefsSettingsRepository::setPomodoroWork(Duration value) {
   return _store->setInt(kPomodoroWork, wholeMinutes(value));
 }
 async::Task<Duration> SharedPrefsSettingsRepository::pomodoroBreak() {
-  return minutesOr(kPomodoroBreak, 5);
+  return minutesOr(kPomodoroBreak, 5, setting_ranges::kReminderInterval);
 }
 async::Task<void> SharedPrefsSettingsRepository::setPomodoroBreak(Duration value) {
   return _store->setInt(kPomodoroBreak, wholeMinutes(value));

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/core/platform/key_value_store.h"
+#include "app/features/settings/domain/setting_ranges.h"
 #include "app/features/settings/domain/settings_repository.h"
 
 namespace vimo {
@@ -42,8 +43,8 @@ class SharedPrefsSettingsRepository final : public SettingsRepository {
   async::Task<bool> revokeUnconsentedAutostartIfNeeded() override;
 
  private:
-  async::Task<Duration> secondsOr(const char* key, std::int64_t fallback);
-  async::Task<Duration> minutesOr(const char* key, std::int64_t fallback);
+  async::Task<Duration> secondsOr(const char* key, std::int64_t fallback, SettingRange range);
+  async::Task<Duration> minutesOr(const char* key, std::int64_t fallback, SettingRange range);
   async::Task<bool> flagOr(const char* key, bool fallback);
 
   std::shared_ptr<KeyValueStore> _store;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/features/settings/domain/setting_ranges.h"
 
 namespace vimo {
 
@@ -41,13 +42,13 @@ void SettingsController::_notifyReminderChanged() {
 
 async::Task<void> SettingsController::setIdleThreshold(Duration value) {
   auto self = shared_from_this();
-  _idleThresholdValue.set(std::max<Duration>(value, std::chrono::seconds(10)));
+  _idleThresholdValue.set(setting_ranges::kIdleThreshold.clamp(value));
   co_await _settings->setIdleThreshold(_idleThresholdValue.get());
 }
 
 async::Task<void> SettingsController::setDailyGoal(Duration value) {
   auto self = shared_from_this();
-  _dailyGoalValue.set(std::max<Duration>(value, Duration(0)));
+  _dailyGoalValue.set(setting_ranges::kDailyGoal.clamp(value));
   co_await _settings->setDailyGoal(_dailyGoalValue.get());
 }
 
@@ -73,21 +74,21 @@ async::Task<void> SettingsController::setReminderMode(ReminderMode mode) {
 
 async::Task<void> SettingsController::setEyeRestInterval(Duration value) {
   auto self = shared_from_this();
-  _eyeRestIntervalValue.set(std::max<Duration>(value, minutes(1)));
+  _eyeRestIntervalValue.set(setting_ranges::kReminderInterval.clamp(value));
   co_await _settings->setEyeRestInterval(_eyeRestIntervalValue.get());
   _notifyReminderChanged();
 }
 
 async::Task<void> SettingsController::setPomodoroWork(Duration value) {
   auto self = shared_from_this();
-  _pomodoroWorkValue.set(std::max<Duration>(value, minutes(1)));
+  _pomodoroWorkValue.set(setting_ranges::kReminderInterval.clamp(value));
   co_await _settings->setPomodoroWork(_pomodoroWorkValue.get());
   _notifyReminderChanged();
 }
 
 async::Task<void> SettingsController::setPomodoroBreak(Duration value) {
   auto self = shared_from_this();
-  _pomodoroBreakValue.set(std::max<Duration>(value, minutes(1)));
+  _pomodoroBreakValue.set(setting_ranges::kReminderInterval.clamp(value));
   co_await _settings->setPomodoroBreak(_pomodoroBreakValue.get());
   _notifyReminderChanged();
 }

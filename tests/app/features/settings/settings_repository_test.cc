@@ -1,6 +1,9 @@
+#include <glibmm/main.h>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "app/core/async/run_until_complete.h"
 #include "app/core/platform/key_value_store.h"
@@ -14,6 +17,7 @@ namespace {
 
 using async::runUntilComplete;
 using nlohmann::json;
+using std::chrono::hours;
 
 class SettingsRepositoryTest : public ::testing::Test {
  protected:
@@ -95,6 +99,37 @@ TEST_F(SettingsRepositoryTest, StoredTextsAndTypesAreReadStrictly) {
     SharedPrefsSettingsRepository repo(openStore());
     EXPECT_EQ(runUntilComplete(repo.reminderMode()), c.mode) << c.content;
     EXPECT_EQ(runUntilComplete(repo.idleThreshold()), seconds(c.idleSeconds)) << c.content;
+  }
+}
+
+// Values the settings screen would never write (a hand-edited or damaged file)
+// are read as the nearest value it would: an idle threshold of zero would make
+// every second idle, an interval of zero a timer that spins a core.
+TEST_F(SettingsRepositoryTest, NumbersOutsideTheirRangeAreClampedWhenRead) {
+  struct Case {
+    std::string value;
+    Duration idle, goal, eyeRest, work, pause;
+  };
+  const Case cases[] = {
+      {"0", seconds(10), minutes(0), minutes(1), minutes(1), minutes(1)},
+      {"-60", seconds(10), minutes(0), minutes(1), minutes(1), minutes(1)},
+      {"9223372036854775807", hours(24), hours(24), hours(24), hours(24), hours(24)},
+      {"-9223372036854775808", seconds(10), minutes(0), minutes(1), minutes(1), minutes(1)},
+      {"45", seconds(45), minutes(45), minutes(45), minutes(45), minutes(45)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    testing::writeFile(file(), R"({"vimo.idle_threshold_sec":)" + c.value +
+                                   R"(,"vimo.daily_goal_min":)" + c.value +
+                                   R"(,"vimo.eye_rest_interval_min":)" + c.value +
+                                   R"(,"vimo.pomodoro_work_min":)" + c.value +
+                                   R"(,"vimo.pomodoro_break_min":)" + c.value + "}");
+    SharedPrefsSettingsRepository repo(openStore());
+    EXPECT_EQ(runUntilComplete(repo.idleThreshold()), c.idle);
+    EXPECT_EQ(runUntilComplete(repo.dailyGoal()), c.goal);
+    EXPECT_EQ(runUntilComplete(repo.eyeRestInterval()), c.eyeRest);
+    EXPECT_EQ(runUntilComplete(repo.pomodoroWork()), c.work);
+    EXPECT_EQ(runUntilComplete(repo.pomodoroBreak()), c.pause);
   }
 }
 
@@ -224,6 +259,66 @@ TEST_F(SettingsRepositoryTest, TheNewContentsAreOnDiskBeforeTheyReplaceTheFile) 
                                       "rename settings.json.tmp settings.json", "syncFolder app"}));
   EXPECT_EQ(KeyValueStore(file(), time).getString("language"), "fr");
   EXPECT_TRUE(lines.empty()) << "the file was replaced: nothing to report";
+}
+
+// Another login of the same user runs a second program on the same file, each
+// with its own copy read at its start: neither may undo what the other wrote.
+TEST_F(SettingsRepositoryTest, TwoProgramsOnOneFileKeepEachOthersChanges) {
+  auto first = openStore();
+  auto second = openStore();
+  runUntilComplete(first->commit({{"session_ckpt_started_at_ms", std::int64_t{1000}},
+                                  {"session_ckpt_updated_at_ms", std::int64_t{48000}}}));
+  runUntilComplete(second->setString("language", "fr"));
+  EXPECT_EQ(fileJson()["vimo.session_ckpt_updated_at_ms"], 48000) << "the first one's checkpoint";
+  runUntilComplete(first->setInt("session_ckpt_updated_at_ms", 58000));
+  EXPECT_EQ(fileJson()["vimo.language"], "fr") << "the second one's setting, 10 s later";
+  runUntilComplete(second->remove("language"));
+  EXPECT_EQ(fileJson(), json::parse(R"({"vimo.session_ckpt_started_at_ms":1000,
+                                        "vimo.session_ckpt_updated_at_ms":58000})"));
+}
+
+// A change that could not be written (a full disk) goes with the next write
+// that can, even though each write carries only this program's changes.
+TEST_F(SettingsRepositoryTest, AChangeThatFailedToBeWrittenGoesWithTheNextWrite) {
+  auto disk = std::make_shared<testing::FaultInjectingFileSystem>();
+  KeyValueStore store(
+      file(), time, [this](const std::string& line) { lines.push_back(line); }, disk);
+  disk->failAt = testing::FaultInjectingFileSystem::Step::writeAll;
+  runUntilComplete(store.setString("language", "fr"));
+  runUntilComplete(store.setInt("idle_threshold_sec", 60));
+  disk->failAt = testing::FaultInjectingFileSystem::Step::none;
+  runUntilComplete(store.setBool("close_to_tray", true));
+  EXPECT_EQ(fileJson(), json::parse(R"({"vimo.language":"fr","vimo.idle_threshold_sec":60,
+                                        "vimo.close_to_tray":true})"));
+  // Once written, a key is left to whoever changes it next.
+  testing::writeFile(file(), R"({"vimo.language":"en"})");
+  runUntilComplete(store.setInt("daily_goal_min", 30));
+  EXPECT_EQ(fileJson(), json::parse(R"({"vimo.language":"en","vimo.daily_goal_min":30})"));
+}
+
+// The window's loop never waits for the disk: while the disk holds a write,
+// the change is readable, the loop turns, and the file keeps its old contents.
+TEST_F(SettingsRepositoryTest, WritesWaitForTheDiskOnTheWritersThreadNotTheWindows) {
+  runUntilComplete(openStore()->setString("language", "en"));
+  auto disk = std::make_shared<testing::FaultInjectingFileSystem>();
+  std::promise<void> diskAnswers;
+  disk->syncGate = diskAnswers.get_future().share();
+  KeyValueStore store(file(), time, {}, disk, std::make_unique<async::WorkerExecutor>());
+
+  auto write = store.setString("language", "fr");
+  EXPECT_EQ(store.getString("language"), "fr");
+  bool turned = false;
+  Glib::signal_timeout().connect_once([&turned] { turned = true; }, 10);
+  for (int i = 0; i < 1000 && !turned; ++i) g_main_context_iteration(nullptr, TRUE);
+  EXPECT_TRUE(turned) << "the loop ran while the disk held the write";
+  EXPECT_FALSE(write.isDone());
+  EXPECT_EQ(json::parse(testing::readFile(file()))["vimo.language"], "en");
+
+  diskAnswers.set_value();
+  runUntilComplete(write);
+  EXPECT_EQ(fileJson()["vimo.language"], "fr");
+  ASSERT_FALSE(disk->threads.empty());
+  for (const auto thread : disk->threads) EXPECT_NE(thread, std::this_thread::get_id());
 }
 
 }  // namespace
