@@ -79,6 +79,9 @@ void AppDatabase::runLogged(SqlSession& session, const std::string& sql) {
 
 void AppDatabase::migrate(SqlSession& session) {
   const auto version = session.connection().execAndGet("PRAGMA user_version;").getInt();
+  // Stamping it down would make a newer program migrate again over what it
+  // had already added.
+  if (version > kSchemaVersion) throw NewerDatabaseError(version, kSchemaVersion);
   if (version == 0) {
     runLogged(session, kCreateWorkSessions);
     runLogged(session, kCreateProjects);

@@ -25,6 +25,16 @@ class DatabaseError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A database file written by a newer version of the program: its schema may
+// hold what this one does not know, so it is neither used nor changed.
+class NewerDatabaseError : public DatabaseError {
+ public:
+  NewerDatabaseError(int version, int known)
+      : DatabaseError("database: the file is at schema version " + std::to_string(version) +
+                      ", newer than this program's " + std::to_string(known) +
+                      "; it is left as it is") {}
+};
+
 template <class T>
 SqlValue toSql(const std::optional<T>& value) {
   return value ? SqlValue(*value) : SqlValue();

@@ -49,7 +49,6 @@ TEST_F(AppDatabaseTest, MigratesOlderFilesStepByStep) {
       {2, true, false, {createTasks, addTaskId, index, setVersion}},
       {2, true, true, {createTasks, index, setVersion}},
       {3, true, true, {index}},
-      {4, true, true, {index, setVersion}},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dbPath());
@@ -90,6 +89,30 @@ TEST_F(AppDatabaseTest, MigratesOlderFilesStepByStep) {
       EXPECT_EQ(tables(), (Tables{"work_sessions", "projects"})) << "no table statement runs";
     }
   }
+}
+
+// A newer program may have added tables, columns or indexes that this one
+// does not know; stamping its file down to our version would make the newer
+// one run its migrations again over them.
+TEST_F(AppDatabaseTest, AFileFromANewerVersionIsRefusedAndLeftAsItIs) {
+  {
+    auto connection = raw();
+    connection->exec(
+        "CREATE TABLE work_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, started_at INTEGER NOT "
+        "NULL, ended_at INTEGER, active_ms INTEGER NOT NULL DEFAULT 0, idle_ms INTEGER NOT NULL "
+        "DEFAULT 0, project_id INTEGER, task_id INTEGER, created_at INTEGER NOT NULL)");
+    connection->exec("CREATE TABLE labels (name TEXT)");
+    connection->exec("PRAGMA user_version = 9");
+  }
+  const auto before = testing::readFile(dbPath());
+  auto database = openDatabase();
+  EXPECT_THROW(await(database->customSelect("SELECT 1")), NewerDatabaseError);
+  EXPECT_THROW(await(database->insert(WorkSessionsCompanion{.startedAt = 1, .createdAt = 1})),
+               NewerDatabaseError)
+      << "and it stays refused";
+  EXPECT_TRUE(database->migrationLog().empty());
+  EXPECT_EQ(userVersion(), 9);
+  EXPECT_EQ(testing::readFile(dbPath()), before) << "not a byte changed";
 }
 
 TEST_F(AppDatabaseTest, AFileThatIsNotADatabaseFailsEveryStatementWithoutCrashing) {

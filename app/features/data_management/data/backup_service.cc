@@ -29,9 +29,13 @@ void BackupService::checkRestorable(const std::filesystem::path& path) {
     throw std::runtime_error(path.string() + " is not an SQLite database");
   }
   try {
-    const SQLite::Database candidate(path.string(), SQLite::OPEN_READONLY);
+    SQLite::Database candidate(path.string(), SQLite::OPEN_READONLY);
     if (!candidate.tableExists("work_sessions")) {
       throw std::runtime_error(path.string() + " holds no work sessions");
+    }
+    const int version = candidate.execAndGet("PRAGMA user_version;").getInt();
+    if (version > db::AppDatabase::kSchemaVersion) {
+      throw db::NewerDatabaseError(version, db::AppDatabase::kSchemaVersion);
     }
   } catch (const SQLite::Exception& e) {
     throw std::runtime_error(path.string() + " cannot be read as a database: " + e.what());

@@ -12,6 +12,8 @@ std::string DataActions::messageOf(DataOpResult result, const AppLocalizations& 
       return texts.dataRestored();
     case DataOpResult::error:
       return texts.dataError();
+    case DataOpResult::newerVersion:
+      return texts.newerData();
     case DataOpResult::cancelled:
       break;
   }

@@ -42,6 +42,8 @@ async::Task<DataOpResult> DataManagementController::restore() {
     co_await _backups->restoreFrom(*path);
     if (_hooks.afterReplace) _hooks.afterReplace();
     co_return DataOpResult::restartNeeded;
+  } catch (const db::NewerDatabaseError&) {
+    co_return DataOpResult::newerVersion;
   } catch (...) {
     co_return DataOpResult::error;
   }

@@ -12,7 +12,8 @@
 
 namespace vimo {
 
-enum class DataOpResult { success, cancelled, restartNeeded, error };
+// newerVersion: the file was written by a newer version of the program.
+enum class DataOpResult { success, cancelled, restartNeeded, error, newerVersion };
 
 // Backup, restore and the two exports, each behind a system file dialog. No
 // operation ever fails: every error becomes DataOpResult::error.

@@ -241,6 +241,24 @@ TEST_F(DataManagementTest, AFileThatIsNotOurDatabaseIsRefusedAndReplacesNothing)
   EXPECT_EQ(await(restarted->scalarInt64("SELECT COUNT(*) FROM projects")), 1);
 }
 
+TEST_F(DataManagementTest, ABackupFromANewerVersionIsRefusedAndReplacesNothing) {
+  project("Keep");
+  const auto newer = home.root() / "newer.sqlite";
+  {
+    SQLite::Database file(newer.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    file.exec(
+        "CREATE TABLE work_sessions (id INTEGER PRIMARY KEY AUTOINCREMENT, started_at INTEGER NOT "
+        "NULL, ended_at INTEGER, active_ms INTEGER NOT NULL DEFAULT 0, idle_ms INTEGER NOT NULL "
+        "DEFAULT 0, project_id INTEGER, task_id INTEGER, created_at INTEGER NOT NULL)");
+    file.exec("PRAGMA user_version = 9");
+  }
+  const auto before = testing::readFile(newer);
+  dialogs->path = newer.string();
+  EXPECT_EQ(await(controller->restore()), DataOpResult::newerVersion);
+  EXPECT_EQ(await(projects->activeProjects()).size(), 1u) << "the live database still works";
+  EXPECT_EQ(testing::readFile(newer), before);
+}
+
 // A restore while tracking: the open session is stored in the old database
 // first, and no session starts on the replaced file until the restart.
 TEST_F(DataManagementTest, RestoreStoresTheOpenSessionFirstAndRefusesStartsUntilTheRestart) {
@@ -334,6 +352,12 @@ TEST(DataActionsTest, EachOutcomeHasItsMessageInBothLanguages) {
   EXPECT_EQ(DataActions::messageOf(DataOpResult::restartNeeded, fr),
             "Restauré — redémarrez l'application pour le charger");
   EXPECT_EQ(DataActions::messageOf(DataOpResult::cancelled, fr), "");
+  EXPECT_EQ(DataActions::messageOf(DataOpResult::newerVersion, en),
+            "This data was saved by a newer version of Vimo-vimo. Nothing was changed; use that "
+            "version to open it.");
+  EXPECT_EQ(DataActions::messageOf(DataOpResult::newerVersion, fr),
+            "Ces données ont été enregistrées par une version plus récente de Vimo-vimo. Rien n'a "
+            "été modifié ; ouvrez-les avec cette version.");
 }
 
 }  // namespace
