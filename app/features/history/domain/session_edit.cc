@@ -35,8 +35,26 @@ WorkSession applyDraft(const std::optional<WorkSession>& original, const Session
   session.endedAt = draft.end;
   session.projectId = draft.projectId;
   session.taskId = draft.projectId ? draft.taskId : std::nullopt;
-  session.idle = original ? std::min(original->idle, span) : Duration(0);
-  session.active = span - session.idle;
+  if (!original) {
+    session.active = span;
+    session.idle = Duration(0);
+    return session;
+  }
+  const auto oldSpan = sessionEnd(*original) - original->startedAt;
+  if (span >= oldSpan) {
+    session.active += span - oldSpan;
+    return session;
+  }
+  auto cut = oldSpan - span;
+  const auto take = [&cut](Duration& from) {
+    const auto taken = std::clamp(cut, Duration(0), std::max(from, Duration(0)));
+    from -= taken;
+    cut -= taken;
+  };
+  auto uncounted = oldSpan - original->active - original->idle;
+  take(uncounted);
+  take(session.active);
+  take(session.idle);
   return session;
 }
 

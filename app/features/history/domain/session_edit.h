@@ -42,9 +42,14 @@ std::optional<EditRefusal> checkDraft(const SessionDraft& draft,
                                       const std::vector<WorkSession>& nearby,
                                       std::optional<LocalDateTime> openSince, LocalDateTime now);
 
-// The session as stored after the edit: the draft's span and target; the
-// idle time kept (never more than the span) and the active time the rest.
-// `original` is absent for a session added by hand (idle 0).
+// The session as stored after the edit: the draft's span and target. Its
+// active and idle time change only as much as its span does:
+// - the same length (unchanged, or moved): active and idle as they were;
+// - longer: the time added is active (the person says they worked longer);
+// - shorter: the time cut goes first from the part of the span that counted
+//   as neither (a wall clock set forward while tracking stores such rows),
+//   then from active time, then from idle time.
+// `original` is absent for a session added by hand: all of it active.
 WorkSession applyDraft(const std::optional<WorkSession>& original, const SessionDraft& draft);
 
 }  // namespace vimo

@@ -31,6 +31,9 @@ struct Form {
   Gtk::Label problem;
   std::vector<Task> tasks;
   std::string noTask;
+  // What the time fields were filled with: kept to the microsecond while the
+  // person leaves a field as it was.
+  LocalDateTime shownStart, shownEnd;
   bool busy = false;
 
   Form(const std::string& title, bool modal) : dialog(title, modal) {}
@@ -58,6 +61,8 @@ async::Task<void> showSessionDialog(
   auto& dialog = form->dialog;
   if (parent != nullptr) dialog.set_transient_for(*parent);
   form->noTask = texts.noTask();
+  form->shownStart = setup.initial.start;
+  form->shownEnd = setup.initial.end;
   form->tasks = setup.tasks;
 
   auto& grid = form->grid;
@@ -144,8 +149,10 @@ async::Task<void> showSessionDialog(
       return;
     }
     if (form->busy) return;
-    const auto start = parseDateTime(form->startDate.get_text(), form->startTime.get_text());
-    const auto end = parseDateTime(form->endDate.get_text(), form->endTime.get_text());
+    const auto start =
+        fieldsInstant(form->startDate.get_text(), form->startTime.get_text(), form->shownStart);
+    const auto end =
+        fieldsInstant(form->endDate.get_text(), form->endTime.get_text(), form->shownEnd);
     if (!start || !end) {
       form->problem.set_text(badInput);
       form->problem.show();

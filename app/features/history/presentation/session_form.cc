@@ -17,7 +17,17 @@ std::string timeField(LocalDateTime when) {
   return text;
 }
 
-std::optional<LocalDateTime> parseDateTime(const std::string& date, const std::string& time) {
+namespace {
+
+bool reads(LocalDateTime when, int year, int month, int day, int hour, int minute) {
+  return when.year() == year && when.month() == month && when.day() == day && when.hour() == hour &&
+         when.minute() == minute;
+}
+
+}  // namespace
+
+std::optional<LocalDateTime> parseDateTime(const std::string& date, const std::string& time,
+                                           std::optional<LocalDateTime> near) {
   static const std::regex datePattern(R"(\s*(\d{4})-(\d{1,2})-(\d{1,2})\s*)");
   static const std::regex timePattern(R"(\s*(\d{1,2})[:h](\d{2})\s*)");
   std::smatch d;
@@ -33,14 +43,26 @@ std::optional<LocalDateTime> parseDateTime(const std::string& date, const std::s
   if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59) {
     return std::nullopt;
   }
-  const auto result = LocalDateTime::local(year, month, day, hour, minute);
+  auto result = LocalDateTime::local(year, month, day, hour, minute);
   // mktime moves 31 February to March and a skipped 02:30 to 03:30: what
   // comes back must read as what was typed.
-  if (result.year() != year || result.month() != month || result.day() != day ||
-      result.hour() != hour || result.minute() != minute) {
-    return std::nullopt;
+  if (!reads(result, year, month, day, hour, minute)) return std::nullopt;
+  if (near) {
+    // An hour the clock repeats: the same wall-clock reading an hour apart.
+    const auto distance = [&](LocalDateTime t) { return t < *near ? *near - t : t - *near; };
+    for (const auto other : {result - std::chrono::hours(1), result + std::chrono::hours(1)}) {
+      if (reads(other, year, month, day, hour, minute) && distance(other) < distance(result)) {
+        result = other;
+      }
+    }
   }
   return result;
+}
+
+std::optional<LocalDateTime> fieldsInstant(const std::string& date, const std::string& time,
+                                           LocalDateTime shown) {
+  if (date == dateField(shown) && time == timeField(shown)) return shown;
+  return parseDateTime(date, time, shown);
 }
 
 std::string spanText(LocalDateTime start, LocalDateTime end) {

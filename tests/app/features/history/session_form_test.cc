@@ -40,5 +40,39 @@ TEST(SessionFormTest, ReadsRealDatesAndTimesOnlyAndWritesThemBack) {
   EXPECT_EQ(targetText({{}, "", ""}), "");
 }
 
+// Fields left as they were shown keep the instant they were filled with: the
+// fields hold minutes only, and on the night the clock moves back 02:20 names
+// two instants an hour apart.
+TEST(SessionFormTest, FieldsLeftAsShownKeepTheirInstantAndARepeatedHourIsTheNearerOne) {
+  testing::ScopedTimeZone paris("Europe/Paris");
+  using std::chrono::hours;
+  using std::chrono::minutes;
+  // 25 October 2026: 03:00 summer time becomes 02:00 winter time.
+  const auto summer0150 = LocalDateTime::local(2026, 10, 25, 1, 50);
+  const auto winter0220 = summer0150 + minutes(90);
+  ASSERT_EQ(timeField(winter0220), "02:20");
+  const auto withSeconds = LocalDateTime::local(2026, 12, 15, 10, 0, 37, 500'000);
+  struct Case {
+    const char* what;
+    std::string date, time;
+    LocalDateTime shown;
+    std::optional<LocalDateTime> expected;
+  };
+  const Case cases[] = {
+      {"unchanged, seconds kept", "2026-12-15", "10:00", withSeconds, withSeconds},
+      {"unchanged, winter 02:20", "2026-10-25", "02:20", winter0220, winter0220},
+      {"changed minutes", "2026-12-15", "10:05", withSeconds,
+       LocalDateTime::local(2026, 12, 15, 10, 5)},
+      {"02:30 near winter 02:20", "2026-10-25", "02:30", winter0220, winter0220 + minutes(10)},
+      {"02:30 near summer 01:50", "2026-10-25", "02:30", summer0150, summer0150 + minutes(40)},
+      {"02:30 after the repeat", "2026-10-25", "02:30", winter0220 + hours(2),
+       winter0220 + minutes(10)},
+      {"not a time", "2026-10-25", "2:3", winter0220, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fieldsInstant(c.date, c.time, c.shown), c.expected) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace vimo
