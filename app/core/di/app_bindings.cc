@@ -62,7 +62,7 @@ void AppBindings::dependencies(di::Container& c) const {
         std::make_shared<GetTodayActiveDuration>(repository, *clock), c.find<IdleDetector>(),
         c.find<SettingsRepository>(), c.find<LocalNotification>(), c.find<SessionCheckpointStore>(),
         sleepInhibitor, clock, timers, refusal});
-    tracking->follow(*storedSessions);
+    tracking->follow(storedSessions);
     return tracking;
   });
   c.putEager<LanguageSwitch>(std::make_shared<LanguageSwitch>());

@@ -135,6 +135,8 @@ std::optional<std::string> RemoteControlController::_refusal() const {
       return _deps.texts().otherInstanceTracks();
     case TrackingRefusal::restartNeeded:
       return _deps.texts().dataRestored();
+    case TrackingRefusal::newerData:
+      return _deps.texts().newerData();
     case TrackingRefusal::none:
       break;
   }

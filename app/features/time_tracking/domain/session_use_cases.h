@@ -28,6 +28,18 @@ class SaveWorkSession {
     return _repository->saveSession(std::move(session));
   }
 
+  // For a session that may already be stored: a stop stores the session and
+  // then clears its checkpoint, and a crash between the two leaves a
+  // checkpoint of a stored session. Stored sessions never overlap, so one
+  // that starts at the same millisecond is this one. Returns whether it stored.
+  async::Task<bool> callUnlessStored(WorkSession session) {
+    const auto from = session.startedAt;
+    const auto stored = co_await _repository->sessionsBetween(from, from + milliseconds(1));
+    if (!stored.empty()) co_return false;
+    co_await _repository->saveSession(std::move(session));
+    co_return true;
+  }
+
  private:
   std::shared_ptr<SessionRepository> _repository;
 };

@@ -7,8 +7,8 @@ namespace vimo {
 enum class TrackingStatus { stopped, running, paused };
 
 // Why this instance may not start a session: another instance holds the data
-// folder, or the database was replaced under it by a restore and only a
-// restart reads it afresh.
-enum class TrackingRefusal { none, otherInstance, restartNeeded };
+// folder, the database was replaced under it by a restore and only a
+// restart reads it afresh, or the database was written by a newer version.
+enum class TrackingRefusal { none, otherInstance, restartNeeded, newerData };
 
 }  // namespace vimo

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/database/sql_value.h"
 
 namespace vimo {
 namespace {
@@ -43,6 +44,7 @@ void TrackingController::onClose() {
   // Nothing is stored: the checkpoint carries the session to the next start.
   _closed = true;
   _ticker.reset();
+  _midnight.reset();
   _powerSubscription.reset();
   _deps.sleepInhibitor->release();
 }
@@ -59,6 +61,39 @@ async::Task<void> TrackingController::playTarget(std::int64_t projectId,
                                                  std::optional<std::int64_t> taskId) {
   return _operations.enqueue<void>([self = shared_from_this(), projectId, taskId] {
     return self->_playTarget(projectId, taskId);
+  });
+}
+
+async::Task<void> TrackingController::storeBeforeQuit() {
+  return _operations.enqueue<void>(
+      [self = shared_from_this()] { return self->_storeBeforeQuit(); });
+}
+
+async::Task<void> TrackingController::_storeBeforeQuit() {
+  auto self = shared_from_this();
+  if (!_timeline) co_return;
+  try {
+    co_await _stop();
+  } catch (...) {
+    // _stop has rewritten the checkpoint at the session's end; the next start
+    // stores it from there.
+  }
+}
+
+async::Task<void> TrackingController::forgetTarget(std::int64_t projectId,
+                                                   std::optional<std::int64_t> taskId) {
+  // Queued: a start already asked for tracks what it was asked to, then this
+  // takes effect for the next one.
+  return _operations.enqueue<void>([self = shared_from_this(), projectId, taskId] {
+    if (self->_currentProjectIdValue.get() == projectId) {
+      if (!taskId) {
+        self->_currentProjectIdValue.set(std::nullopt);
+        self->_currentTaskIdValue.set(std::nullopt);
+      } else if (self->_currentTaskIdValue.get() == taskId) {
+        self->_currentTaskIdValue.set(std::nullopt);
+      }
+    }
+    return async::completedTask();
   });
 }
 
@@ -81,10 +116,16 @@ async::Task<void> TrackingController::_loadSettings() {
 
 async::Task<void> TrackingController::_recoverThenRefresh() {
   auto self = shared_from_this();
-  // The checkpoint of another running instance is its live session, not a
-  // crashed one.
-  if (_refusalValue.get() != TrackingRefusal::otherInstance) co_await _recoverPendingSession();
-  co_await _refreshToday();
+  try {
+    // The checkpoint of another running instance is its live session, not a
+    // crashed one.
+    if (_refusalValue.get() != TrackingRefusal::otherInstance) co_await _recoverPendingSession();
+    co_await _refreshToday();
+  } catch (const db::NewerDatabaseError&) {
+    // Nothing can be stored in it: a session started now would be lost at its
+    // stop. The checkpoint stays for the version that wrote the database.
+    _refusalValue.set(TrackingRefusal::newerData);
+  }
 }
 
 async::Task<void> TrackingController::_recoverPendingSession() {
@@ -96,6 +137,7 @@ async::Task<void> TrackingController::_recoverPendingSession() {
     co_return;  // unreadable: treated as none, and left in place
   }
   if (!checkpoint) co_return;
+  bool stored = false;
   // A checkpoint that counts negative time, or more time than its span holds,
   // was not written by a sound run: storing it would spoil every total.
   const bool damaged =
@@ -104,16 +146,28 @@ async::Task<void> TrackingController::_recoverPendingSession() {
   if (damaged) {
     g_printerr("vimo: the checkpoint of the interrupted session is damaged; it is not stored\n");
   } else if (checkpoint->active > Duration(0) || checkpoint->idle > Duration(0)) {
-    co_await _deps.saveWorkSession->call(
+    stored = co_await _deps.saveWorkSession->callUnlessStored(
         {std::nullopt, checkpoint->startedAt, checkpoint->updatedAt, checkpoint->active,
          checkpoint->idle, checkpoint->projectId, checkpoint->taskId});
   }
   co_await _deps.checkpointStore->clear();
+  if (stored) _announceStored();
 }
 
-void TrackingController::follow(StoredSessionsFeed& feed) {
-  _storedSessions = feed.subscribe(
-      [this] { async::startWithoutWaiting(_refreshToday(), "refreshing today's total"); });
+void TrackingController::follow(std::shared_ptr<StoredSessionsFeed> feed) {
+  _feed = std::move(feed);
+  _storedSessions = _feed->subscribe([this] {
+    if (!_announcing) async::startWithoutWaiting(_refreshToday(), "refreshing today's total");
+  });
+}
+
+void TrackingController::_announceStored() {
+  // The board's times and the statistics read the stored sessions again, so
+  // they agree with today's total at once, not after some unrelated change.
+  if (!_feed) return;
+  _announcing = true;
+  _feed->announce();
+  _announcing = false;
 }
 
 std::optional<LocalDateTime> TrackingController::openSince() const {
@@ -124,6 +178,25 @@ std::optional<LocalDateTime> TrackingController::openSince() const {
 async::Task<void> TrackingController::_refreshToday() {
   auto self = shared_from_this();
   _todayBaseValue.set(co_await _deps.getTodayActiveDuration->call());
+  _armMidnight();
+}
+
+void TrackingController::_armMidnight() {
+  if (_closed) return;
+  // A second past midnight, so that "today" is surely the new day. While a
+  // session runs, its first tick of the new day splits it and reads the total.
+  const auto now = _clock.now();
+  const auto delay = now.startOfDay().addDays(1).startOfDay() - now + std::chrono::seconds(1);
+  _midnight = _deps.timers->oneShot(delay, [this] {
+    if (_statusValue.get() != TrackingStatus::stopped) return;
+    async::startWithoutWaiting(_newDayWhileStopped(), "the new day");
+  });
+}
+
+async::Task<void> TrackingController::_newDayWhileStopped() {
+  auto self = shared_from_this();
+  co_await _refreshToday();
+  _announceStored();
 }
 
 async::Task<void> TrackingController::_toggle() {
@@ -154,7 +227,8 @@ async::Task<void> TrackingController::_start() {
   const auto now = _clock.reading();
   _timeline.emplace(now, _idleThreshold);
   _dayStart = now.wall.startOfDay();
-  _forcedPause = false;
+  _locked = false;
+  _asleepSince.reset();
   ++_generation;
   _rolloverPending = false;
   _elapsedValue.set(Duration(0));
@@ -208,31 +282,47 @@ async::Task<void> TrackingController::_stop() {
   _lastCheckpointAt.reset();
   _timeline.reset();
   _dayStart.reset();
-  _forcedPause = false;
+  _locked = false;
+  _asleepSince.reset();
   _rolloverPending = false;
   _elapsedValue.set(Duration(0));
   _idleValue.set(Duration(0));
   _statusValue.set(TrackingStatus::stopped);
   co_await _refreshToday();
+  _announceStored();
 }
 
 void TrackingController::_onPowerEvent(PowerEvent event) {
   switch (event) {
     case PowerEvent::willSleep:
-      _forcedPause = true;
+      _asleepSince = _clock.reading();
       _enterSleep();
       break;
     case PowerEvent::screenLocked:
-      _forcedPause = true;
+      _locked = true;
       break;
     case PowerEvent::didWake:
-      _forcedPause = false;
+      _asleepSince.reset();
       if (_timeline && !_closed) _deps.sleepInhibitor->hold();
       break;
     case PowerEvent::screenUnlocked:
-      _forcedPause = false;
+      _locked = false;
       break;
   }
+}
+
+void TrackingController::_endSleepPauseIfAwake(ClockReading now, double idleSeconds) {
+  if (!_asleepSince) return;
+  // The wake may never be announced (a resume logind does not report, a
+  // session manager that crashed): the machine is awake again once the clocks
+  // show it slept, or once someone types well after the announcement, which a
+  // machine about to sleep never sees.
+  const auto awakeSince = now.awake - _asleepSince->awake;
+  const auto slept = (now.sinceBoot - _asleepSince->sinceBoot) - awakeSince;
+  const bool sleptAndWoke = slept >= SessionTimeline::kShortestSleep;
+  const bool typedSince =
+      awakeSince > kSleepGrace && idleSeconds < std::chrono::duration<double>(awakeSince).count();
+  if (sleptAndWoke || typedSince) _asleepSince.reset();
 }
 
 void TrackingController::_enterSleep() {
@@ -280,7 +370,8 @@ async::Task<void> TrackingController::_tick() {
   const auto now = reading.wall;
   // NaN compares false: never idle.
   const bool userIdle = idleSeconds >= static_cast<double>(wholeSeconds(_idleThreshold));
-  _timeline->observe(reading, _forcedPause, userIdle);
+  _endSleepPauseIfAwake(reading, idleSeconds);
+  _timeline->observe(reading, _locked || _asleepSince.has_value(), userIdle);
 
   // Only a later day splits: a wall clock set back across midnight leaves the
   // session on the day it started on.
@@ -324,6 +415,7 @@ async::Task<void> TrackingController::_rolloverDay(ClockReading reading, std::ui
   _statusValue.set(wasIdling ? TrackingStatus::paused : TrackingStatus::running);
   _rolloverPending = false;
   co_await _refreshToday();
+  _announceStored();
   _goalNotifiedAt.reset();
   _lastCheckpointAt = reading.awake;
   if (_timeline) co_await ignoringErrors(_deps.checkpointStore->save(_checkpointAt(now)));

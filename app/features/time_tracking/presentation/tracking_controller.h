@@ -52,6 +52,9 @@ class TrackingController : public di::Lifecycle,
 
   static constexpr Duration kTickPeriod = std::chrono::seconds(1);
   static constexpr Duration kCheckpointPeriod = std::chrono::seconds(10);
+  // How long a machine may take to fall asleep once it has said it will (logind
+  // waits at most 5 s for the programs that delay it).
+  static constexpr Duration kSleepGrace = std::chrono::seconds(10);
 
   explicit TrackingController(Dependencies dependencies);
   ~TrackingController() override;
@@ -76,6 +79,14 @@ class TrackingController : public di::Lifecycle,
   // Playing the tracked target stops it; another target replaces it.
   async::Task<void> playTarget(std::int64_t projectId, std::optional<std::int64_t> taskId);
   async::Task<void> stop();
+  // The program is ending (Quit, a logout): the open session is stored as it
+  // stands, not as the last checkpoint had it. A session whose stop failed is
+  // stored as it stood at that stop. When storing fails, the checkpoint is
+  // written at the session's end, so the next start recovers all of it.
+  async::Task<void> storeBeforeQuit();
+  // The project (task absent) or the task was deleted: a plain start must not
+  // track it. Forgetting a task keeps its project as the target.
+  async::Task<void> forgetTarget(std::int64_t projectId, std::optional<std::int64_t> taskId);
   [[nodiscard]] bool isTrackingTarget(std::int64_t projectId,
                                       std::optional<std::int64_t> taskId) const;
   void setGoalMessages(std::string title, std::string body) override;
@@ -86,8 +97,9 @@ class TrackingController : public di::Lifecycle,
 
   void onInit() override;
   void onClose() override;
-  // Reads today's total again whenever stored sessions change by hand.
-  void follow(StoredSessionsFeed& feed);
+  // Reads today's total again whenever stored sessions change by hand, and
+  // tells the feed whenever it stores a session itself.
+  void follow(std::shared_ptr<StoredSessionsFeed> feed);
   // When the open session started; nothing while stopped.
   [[nodiscard]] std::optional<LocalDateTime> openSince() const;
 
@@ -99,8 +111,13 @@ class TrackingController : public di::Lifecycle,
   async::Task<void> _recoverThenRefresh();
   async::Task<void> _recoverPendingSession();
   async::Task<void> _refreshToday();
+  // While stopped, today's total turns to the new day's at midnight.
+  void _armMidnight();
+  async::Task<void> _newDayWhileStopped();
+  void _announceStored();
   async::Task<void> _start();
   async::Task<void> _stop();
+  async::Task<void> _storeBeforeQuit();
   async::Task<void> _toggle();
   async::Task<void> _playTarget(std::int64_t projectId, std::optional<std::int64_t> taskId);
   async::Task<void> _tick();
@@ -108,6 +125,8 @@ class TrackingController : public di::Lifecycle,
   void _onPowerEvent(PowerEvent event);
   void _maybeNotifyGoal();
   void _enterSleep();
+  // Ends the pause of an announced sleep whose wake was never announced.
+  void _endSleepPauseIfAwake(ClockReading now, double idleSeconds);
   void _publishTimeline();
   // The open session as a checkpoint taken at `at`.
   [[nodiscard]] SessionCheckpoint _checkpointAt(LocalDateTime at) const;
@@ -137,7 +156,10 @@ class TrackingController : public di::Lifecycle,
   std::optional<Subscription> _powerSubscription;
   std::optional<SessionTimeline> _timeline;
   Duration _idleThreshold = std::chrono::seconds(30);
-  bool _forcedPause = false;
+  // A screen lock is in force.
+  bool _locked = false;
+  // When a sleep was announced, while it is in force.
+  std::optional<ClockReading> _asleepSince;
   // On the awake clock, so that moving the wall clock neither delays nor
   // hurries the next checkpoint.
   std::optional<Duration> _lastCheckpointAt;
@@ -153,6 +175,9 @@ class TrackingController : public di::Lifecycle,
   std::uint64_t _generation = 0;
   bool _rolloverPending = false;
   std::optional<Subscription> _storedSessions;
+  std::shared_ptr<StoredSessionsFeed> _feed;
+  bool _announcing = false;
+  std::unique_ptr<Timer> _midnight;
   bool _closed = false;
 };
 

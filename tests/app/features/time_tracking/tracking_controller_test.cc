@@ -1,5 +1,6 @@
 #include "app/features/time_tracking/presentation/tracking_controller.h"
 
+#include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
 #include "app/core/async/run_until_complete.h"
@@ -10,6 +11,7 @@
 #include "tests/fakes/fake_local_notification.h"
 #include "tests/fakes/fake_sleep_inhibitor.h"
 #include "tests/fakes/fake_time.h"
+#include "tests/fakes/fault_injecting_file_system.h"
 #include "tests/fakes/gated_session_repository.h"
 #include "tests/support/temp_home.h"
 
@@ -35,7 +37,9 @@ class TrackingControllerTest : public ::testing::Test {
   void reopen() {
     if (controller) controller->onClose();
     controller.reset();
-    store = std::make_shared<KeyValueStore>(folder / "settings.json", time);
+    disk = std::make_shared<testing::FaultInjectingFileSystem>();
+    store = std::make_shared<KeyValueStore>(
+        folder / "settings.json", time, [](const std::string&) {}, disk);
     settings = std::make_shared<SharedPrefsSettingsRepository>(store);
     checkpoints = std::make_shared<SharedPrefsSessionCheckpointStore>(store);
     const auto path = folder / "vimovimo.sqlite";
@@ -90,6 +94,7 @@ class TrackingControllerTest : public ::testing::Test {
   testing::TempHome home;
   std::filesystem::path folder;  // where this "machine" keeps its files
   testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 9, 0)};
+  std::shared_ptr<testing::FaultInjectingFileSystem> disk;
   std::shared_ptr<KeyValueStore> store;
   std::shared_ptr<SharedPrefsSettingsRepository> settings;
   std::shared_ptr<SharedPrefsSessionCheckpointStore> checkpoints;
@@ -184,6 +189,42 @@ TEST_F(TrackingControllerTest, TimeAsleepIsNeverCountedAsWork) {
     EXPECT_EQ(controller->idle().get(), c.expectedIdle);
     run(controller->stop());
     EXPECT_FALSE(sleepLock->held);
+  }
+}
+
+// logind announced the sleep but never the wake (a resume it did not report,
+// a session manager that crashed): the pause must not last the rest of the day.
+TEST_F(TrackingControllerTest, AWakeNeverAnnouncedEndsThePauseOnWakingOrOnInput) {
+  struct Case {
+    const char* name;
+    Duration asleep;  // zero: the machine never went to sleep
+    Duration expectedActive;
+    Duration expectedIdle;
+  };
+  const Case cases[] = {
+      // Paused from the announcement; running at the first tick after waking,
+      // which the clocks show.
+      {"slept an hour", hours(1), seconds(10) + seconds(29), hours(1) + seconds(1)},
+      // Typing throughout: running again once the machine has had time to
+      // sleep and has not.
+      {"never slept", Duration(0), seconds(10) + seconds(19), seconds(11)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    create();
+    run(controller->toggle());
+    pass(seconds(10));
+    idle->power.emit(PowerEvent::willSleep);
+    settle();
+    EXPECT_EQ(controller->status().get(), Status::paused);
+    if (c.asleep > Duration(0)) time.suspend(c.asleep);
+    pass(seconds(30));  // input all along: the idle source reports 0 s
+    EXPECT_EQ(controller->status().get(), Status::running);
+    run(controller->stop());
+    const auto sessions = stored();
+    ASSERT_FALSE(sessions.empty());
+    EXPECT_EQ(sessions.back().active, c.expectedActive);
+    EXPECT_EQ(sessions.back().idle, c.expectedIdle);
   }
 }
 
@@ -300,6 +341,32 @@ TEST_F(TrackingControllerTest, AnInterruptedSessionIsRecoveredAtTheNextStart) {
   }
 }
 
+// A stop stores the session, then clears its checkpoint in the settings file:
+// a crash or a failing disk between the two leaves the checkpoint of a
+// session that is stored already.
+TEST_F(TrackingControllerTest, ACheckpointLeftBehindByAStopIsNotStoredAgain) {
+  using Step = testing::FaultInjectingFileSystem::Step;
+  for (const auto step : {Step::writeAll, Step::sync, Step::rename}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    folder = home.root() / ("stop-" + std::to_string(static_cast<int>(step)));
+    reopen();
+    create();
+    run(controller->playTarget(4, std::nullopt));
+    pass(seconds(35));
+    disk->failAt = step;  // the clearing write never reaches the file
+    run(controller->stop());
+    ASSERT_EQ(stored().size(), 1u);
+    reopen();  // the next start finds the checkpoint on disk
+    ASSERT_TRUE(runUntilComplete(checkpoints->read()));
+    create();
+    const auto sessions = stored();
+    ASSERT_EQ(sessions.size(), 1u) << "stored once";
+    EXPECT_EQ(sessions[0].active, seconds(35));
+    EXPECT_EQ(controller->todayBase().get(), seconds(35));
+    EXPECT_EQ(runUntilComplete(checkpoints->read()), std::nullopt) << "and the checkpoint is gone";
+  }
+}
+
 // A second instance on the same data, while the first one tracks: the
 // checkpoint is the first one's live session, not a crashed one.
 TEST_F(TrackingControllerTest, AnInstanceWithoutTheDataFolderNeitherRecoversNorTracks) {
@@ -320,6 +387,25 @@ TEST_F(TrackingControllerTest, AnInstanceWithoutTheDataFolderNeitherRecoversNorT
   EXPECT_EQ(controller->status().get(), Status::stopped) << "starting is refused";
   EXPECT_EQ(controller->refusal().get(), TrackingRefusal::otherInstance);
   first->onClose();
+}
+
+// A database from a newer version cannot be written: a session started on it
+// would be lost at its stop, and the interrupted one waits for that version.
+TEST_F(TrackingControllerTest, ADatabaseFromANewerVersionRefusesStartsAndKeepsTheCheckpoint) {
+  create();
+  run(controller->toggle());
+  pass(seconds(25));
+  controller->onClose();
+  controller.reset();
+  SQLite::Database((folder / "vimovimo.sqlite").string(), SQLite::OPEN_READWRITE)
+      .exec("PRAGMA user_version = 9");
+  reopen();
+  const auto checkpoint = runUntilComplete(checkpoints->read());
+  create();
+  EXPECT_EQ(controller->refusal().get(), TrackingRefusal::newerData);
+  run(controller->toggle());
+  EXPECT_EQ(controller->status().get(), Status::stopped);
+  EXPECT_EQ(runUntilComplete(checkpoints->read()), checkpoint);
 }
 
 TEST_F(TrackingControllerTest, ADamagedCheckpointIsNotStored) {
@@ -399,6 +485,50 @@ TEST_F(TrackingControllerTest, AFailedStopKeepsTheSessionAsPressedUntilARetrySto
   EXPECT_EQ(*stored()[0].endedAt - stored()[0].startedAt, seconds(12));
   EXPECT_EQ(controller->status().get(), Status::stopped);
   EXPECT_FALSE(controller->stopFailed().get());
+}
+
+// Quitting (the tray, --quit, a logout) stores the session as it stands, not
+// as the last checkpoint had it up to ten seconds earlier; a session whose
+// stop failed on a full disk is stored as it stood at that stop.
+TEST_F(TrackingControllerTest, QuittingStoresTheSessionToTheSecond) {
+  using Step = testing::FaultInjectingFileSystem::Step;
+  struct Case {
+    const char* name;
+    bool stopFailsFirst;  // Stop at 35 s fails: the database and the settings file are full
+    bool quitFailsToo;    // still full at the quit: the checkpoint carries it
+  };
+  const Case cases[] = {{"tracking", false, false},
+                        {"after a failed stop", true, false},
+                        {"after a failed stop, still full at the quit", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder = home.root() / c.name;
+    reopen();
+    create();
+    const auto startedAt = time.now();
+    run(controller->playTarget(5, std::nullopt));
+    pass(seconds(35));
+    if (c.stopFailsFirst) {
+      sessions->failNextSaves = 1;
+      disk->failAt = Step::writeAll;
+      EXPECT_THROW(runUntilComplete(controller->stop()), std::runtime_error);
+      settle();
+      disk->failAt = Step::none;  // space comes back
+      pass(seconds(9));
+    }
+    if (c.quitFailsToo) sessions->failNextSaves = 1;
+    run(controller->storeBeforeQuit());
+    if (c.quitFailsToo) {
+      EXPECT_TRUE(stored().empty());
+      reopen();  // the next start
+      create();
+    }
+    const auto sessions = stored();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].active, seconds(35));
+    EXPECT_EQ(sessions[0].endedAt, startedAt + seconds(35));
+    EXPECT_EQ(runUntilComplete(checkpoints->read()), std::nullopt);
+  }
 }
 
 TEST_F(TrackingControllerTest, PlayingTargetsStopsSwitchesAndRemembers) {
