@@ -1,6 +1,8 @@
 #include "host/my_application.h"
 
+#include <glib-unix.h>
 #include <gtkmm/main.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <memory>
@@ -25,6 +27,9 @@ struct _MyApplication {
   gchar** entry_point_arguments;
   // Shared with the application once its view exists; outlives it.
   std::shared_ptr<DbusRemoteControl>* remote;
+  // SIGTERM, SIGINT and SIGHUP, heard on the main loop.
+  guint signal_sources[3];
+  gboolean quit_signalled;
 };
 
 G_DEFINE_TYPE(MyApplication, my_application, GTK_TYPE_APPLICATION)
@@ -282,12 +287,40 @@ static void my_application_dbus_unregister(GApplication* application, GDBusConne
       ->dbus_unregister(application, connection, object_path);
 }
 
+// A logout (SIGTERM, or SIGHUP when the terminal goes) and Ctrl+C quit as the
+// tray's Quit does, so the open session is stored to the second. Heard as a
+// source on the main loop: the work runs there, not in a signal handler. A
+// second signal, or one before there is a window, ends the program at once.
+static gboolean on_quit_signal(gpointer data) {
+  MyApplication* self = MY_APPLICATION(data);
+  GApplication* application = G_APPLICATION(self);
+  if (self->quit_signalled || !has_window(application)) {
+    g_application_quit(application);
+    return G_SOURCE_CONTINUE;
+  }
+  self->quit_signalled = TRUE;
+  vimo::protocol::RemoteRequest request;
+  request.command = vimo::protocol::RemoteCommand::quit;
+  submit_request(self, request, nullptr);
+  return G_SOURCE_CONTINUE;
+}
+
 static void my_application_startup(GApplication* application) {
   G_APPLICATION_CLASS(my_application_parent_class)->startup(application);
   add_actions(application);
+  MyApplication* self = MY_APPLICATION(application);
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  for (std::size_t i = 0; i < G_N_ELEMENTS(signals); ++i) {
+    self->signal_sources[i] = g_unix_signal_add(signals[i], on_quit_signal, self);
+  }
 }
 
 static void my_application_shutdown(GApplication* application) {
+  MyApplication* self = MY_APPLICATION(application);
+  for (auto& source : self->signal_sources) {
+    if (source != 0) g_source_remove(source);
+    source = 0;
+  }
   G_APPLICATION_CLASS(my_application_parent_class)->shutdown(application);
 }
 
@@ -316,6 +349,8 @@ static void my_application_class_init(MyApplicationClass* klass) {
 
 static void my_application_init(MyApplication* self) {
   self->entry_point_arguments = nullptr;
+  for (auto& source : self->signal_sources) source = 0;
+  self->quit_signalled = FALSE;
   self->remote = new std::shared_ptr<DbusRemoteControl>(std::make_shared<DbusRemoteControl>());
 }
 

@@ -19,7 +19,11 @@ Application::~Application() {
 }
 
 async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions options) {
-  app->store = std::make_shared<KeyValueStore>(options.settingsFile, app->clock);
+  // Written on a thread of its own: the checkpoint every ten seconds must not
+  // hold the window while the disk is slow to confirm it.
+  app->store = std::make_shared<KeyValueStore>(options.settingsFile, app->clock,
+                                               std::function<void(const std::string&)>{}, nullptr,
+                                               std::make_unique<async::WorkerExecutor>());
   app->settingsRepository = std::make_shared<SharedPrefsSettingsRepository>(app->store);
   co_await app->settingsRepository->seedFirstRunDefaultsIfNeeded();
 
@@ -49,6 +53,12 @@ async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions optio
   auto texts = [root]() -> const AppLocalizations& { return root->texts(); };
   auto tracking = app->container->find<TrackingController>();
   if (app->shell) {
+    // Quit, a logout and the window's close store the open session to the
+    // second; the checkpoint alone would lose up to ten seconds.
+    app->shell->setBeforeQuit([weak = std::weak_ptr(tracking)]() -> async::Task<void> {
+      if (auto controller = weak.lock()) return controller->storeBeforeQuit();
+      return async::completedTask();
+    });
     app->trayStatus =
         std::make_unique<TrayTrackingStatus>(*app->shell, tracking, *platform.timers, texts);
     app->languageSubscription.emplace(

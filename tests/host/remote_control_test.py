@@ -10,6 +10,7 @@ remote_control_test.py <program> <tray-watcher-template>
 """
 import os
 import re
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -54,6 +55,13 @@ class Program:
     def stored_sessions(self):
         with sqlite3.connect(self.database) as db:
             return db.execute("SELECT COUNT(*) FROM work_sessions").fetchone()[0]
+
+    def last_session(self):
+        """(end in seconds since the epoch, active seconds) of the latest session."""
+        with sqlite3.connect(self.database) as db:
+            ended, active = db.execute("SELECT ended_at, active_ms FROM work_sessions "
+                                       "ORDER BY started_at DESC LIMIT 1").fetchone()
+        return ended / 1000, active / 1000
 
 
 def pump(seconds):
@@ -128,6 +136,10 @@ def main():
         check((status, out) == (3, "not running\n"), "--status with nothing running: %r" % out)
         status, out, err, _ = program.run("--stop")
         check(status == 3 and find_window() is None, "--stop started the program: " + err)
+        # A name that is not text is refused at the door, before anything starts.
+        status, _, err, _ = program.run("--start", "--project", b"Caf\xe9")
+        check(status == 2 and "UTF-8" in err and find_window() is None,
+              "a name in Latin-1: %d %r" % (status, err))
 
         app = program.start()
         xid = wait_for("the window", find_window)
@@ -189,6 +201,8 @@ def main():
         subprocess.run(["gapplication", "action", APP_ID, "toggle"], check=True, env=program.env)
         wait_for("the toggle action", lambda: program.run("--status")[1].startswith("running"), 5)
 
+        pump(2.5)
+        quit_at = time.time()
         status, _, err, _ = program.run("--quit")
         check(status == 0, "--quit: " + err)
         try:
@@ -199,6 +213,34 @@ def main():
         check(code == 0, "the program ended with %d: %s" % (code, errors))
         check("CRITICAL" not in errors and "WARNING" not in errors, "stderr: " + errors)
         app = None
+        # The session open at the quit is stored to the second, not to the last
+        # ten-second checkpoint.
+        check(program.stored_sessions() == 3, "--quit stored no session")
+        ended, active = program.last_session()
+        check(abs(ended - quit_at) < 1.5 and active >= 2,
+              "--quit stored a session ending %.1f s from it, %.1f s active"
+              % (ended - quit_at, active))
+
+        # A logout: SIGTERM quits the same way.
+        app = program.start()
+        wait_for("the window", find_window)
+        wait_for("the status interface", lambda: program.run("--status")[1] == "stopped\n")
+        check(program.run("--start")[0] == 0, "--start after the restart")
+        pump(3.5)
+        signalled_at = time.time()
+        app.send_signal(signal.SIGTERM)
+        try:
+            code = app.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            fail("SIGTERM did not end the program")
+        errors = app.stderr.read()
+        check(code == 0, "after SIGTERM the program ended with %d: %s" % (code, errors))
+        app = None
+        check(program.stored_sessions() == 4, "SIGTERM stored no session")
+        ended, active = program.last_session()
+        check(abs(ended - signalled_at) < 1.5 and active >= 3,
+              "SIGTERM stored a session ending %.1f s from it, %.1f s active"
+              % (ended - signalled_at, active))
         print("remote control: ok")
     finally:
         if app is not None:

@@ -1,5 +1,7 @@
 #include "app/core/platform/desktop_shell.h"
 
+#include <glib.h>
+
 #include <vector>
 
 #include "app/core/async/fire_and_forget.h"
@@ -38,7 +40,7 @@ async::Task<void> DesktopShell::init() {
     _tray->setMenuHandler([this](const std::string& key) {
       if (key == "show") _showAndFocus();
       if (key == "tracking" && _onTrackingEntry) _onTrackingEntry();
-      if (key == "quit") _destroy();
+      if (key == "quit") quit();
     });
     try {
       _tray->setIcon(std::filesystem::absolute(_logo).string());
@@ -61,6 +63,22 @@ async::Task<void> DesktopShell::onWindowClose() {
       _window->iconify();
     }
     co_return;
+  }
+  co_await _quit();
+}
+
+void DesktopShell::quit() { async::startWithoutWaiting(_quit(), "quitting"); }
+
+async::Task<void> DesktopShell::_quit() {
+  // A second request while the first waits (a double click, a signal) is the same quit.
+  if (_quitting) co_return;
+  _quitting = true;
+  if (_beforeQuit) {
+    try {
+      co_await _beforeQuit();
+    } catch (const std::exception& e) {
+      g_printerr("vimo: before quitting: %s\n", e.what());
+    }
   }
   _destroy();
 }

@@ -36,11 +36,20 @@ class DesktopShell {
   void setTrackingEntry(const std::string& label, const std::string& quitLabel,
                         std::function<void()> onChoose);
   void setToolTip(const std::string& text);
-  // As the tray's "Quit": the window goes and the program ends.
-  void quit() { _destroy(); }
+  // As the tray's "Quit": the window goes and the program ends, once
+  // `beforeQuit` has finished.
+  void quit();
+  // Runs at every way of quitting (the tray, the window's close button when it
+  // does not close to the tray, a request from outside) before the window goes:
+  // the open session is stored to the second. Its failure does not keep the
+  // program from ending.
+  void setBeforeQuit(std::function<async::Task<void>()> beforeQuit) {
+    _beforeQuit = std::move(beforeQuit);
+  }
 
  private:
   void _showAndFocus();
+  async::Task<void> _quit();
   void _destroy();
   void _publishMenu();
 
@@ -51,6 +60,8 @@ class DesktopShell {
   std::string _trackingLabel;
   std::string _quitLabel = "Quit";
   std::function<void()> _onTrackingEntry;
+  std::function<async::Task<void>()> _beforeQuit;
+  bool _quitting = false;
 };
 
 }  // namespace vimo

@@ -103,6 +103,37 @@ TEST_F(DesktopShellTest, TheMenuShowsAndQuitsWhateverTheSetting) {
   EXPECT_EQ(window->log, (Log{"show", "focus", "prevent-close off", "destroy"}));
 }
 
+// Every way of quitting stores the open session first; the window goes only
+// then, and goes even when storing fails.
+TEST_F(DesktopShellTest, QuittingWaitsForTheSessionToBeStoredThenEnds) {
+  start();
+  for (const bool storingFails : {false, true}) {
+    SCOPED_TRACE(storingFails);
+    window->log.clear();
+    async::TaskCompletionSource<void> stored;
+    int asked = 0;
+    shell = std::make_unique<DesktopShell>(settings, window, tray, "/opt/logo.png");
+    runUntilComplete(shell->init());
+    window->log.clear();
+    shell->setBeforeQuit([&] {
+      ++asked;
+      return stored.task();
+    });
+    tray->onItem("quit");
+    shell->quit();  // --quit, or a logout, while the first one waits
+    async::drainMainLoop();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(window->log, Log{}) << "nothing goes before the session is stored";
+    if (storingFails) {
+      stored.setException(std::make_exception_ptr(std::runtime_error("disk full")));
+    } else {
+      stored.setValue();
+    }
+    async::drainMainLoop();
+    EXPECT_EQ(window->log, (Log{"prevent-close off", "destroy"}));
+  }
+}
+
 TEST_F(DesktopShellTest, AFailingTrayIconStillSetsTheMenu) {
   tray->failIcon = true;
   EXPECT_NO_THROW(start());
