@@ -177,13 +177,20 @@ void VimoVimoApp::buildHome() {
   };
   collaborators.openProjects = [this] {
     open([this] {
-      return std::make_unique<ProjectBoardPage>(_container.find<ProjectBoardController>(), *_texts,
-                                                [this] { close(); });
+      return std::make_unique<ProjectBoardPage>(
+          _container.find<ProjectBoardController>(), *_texts, [this] { close(); },
+          [this](const std::string& message, std::optional<MessageAction> action) {
+            showMessage(message, std::move(action));
+          });
     });
   };
   collaborators.buildProjectSection =
       [this](const AppLocalizations& texts) -> std::unique_ptr<View> {
-    return std::make_unique<ProjectBoardSection>(_container.find<ProjectBoardController>(), texts);
+    return std::make_unique<ProjectBoardSection>(
+        _container.find<ProjectBoardController>(), texts,
+        [this](const std::string& message, std::optional<MessageAction> action) {
+          showMessage(message, std::move(action));
+        });
   };
   collaborators.openSettings = [this] {
     open([this] {

@@ -3,7 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/core/time/local_date_time.h"
 #include "app/database/app_database.h"
+#include "app/features/projects/domain/project.h"
 
 namespace vimo {
 
@@ -15,7 +17,10 @@ class ProjectLocalDataSource {
   async::Task<std::vector<db::ProjectRow>> activeProjects();
   async::Task<std::int64_t> insert(db::ProjectsCompanion row);
   // One transaction: detach the sessions, delete the tasks, delete the project.
-  async::Task<void> deleteAndDetach(std::int64_t projectId);
+  async::Task<DeletedTarget> deleteAndDetach(std::int64_t projectId);
+  // One transaction: the deleted rows again, with their ids, and the detached
+  // sessions attached again where they are still detached.
+  async::Task<void> putBack(DeletedTarget deleted, LocalDateTime now);
 
  private:
   std::shared_ptr<db::AppDatabase> _database;
@@ -30,7 +35,7 @@ class TaskLocalDataSource {
   async::Task<std::int64_t> insert(db::TasksCompanion row);
   // One transaction: detach the sessions from the task (they keep the project),
   // then delete the task.
-  async::Task<void> deleteAndDetach(std::int64_t taskId);
+  async::Task<DeletedTarget> deleteAndDetach(std::int64_t taskId);
 
  private:
   std::shared_ptr<db::AppDatabase> _database;

@@ -16,8 +16,12 @@ async::Task<std::int64_t> ProjectRepositoryImpl::create(Project project) {
   return _dataSource->insert(ProjectCompanionMapper::toCompanion(project, _clock.now()));
 }
 
-async::Task<void> ProjectRepositoryImpl::delete_(std::int64_t projectId) {
+async::Task<DeletedTarget> ProjectRepositoryImpl::delete_(std::int64_t projectId) {
   return _dataSource->deleteAndDetach(projectId);
+}
+
+async::Task<void> ProjectRepositoryImpl::putBack(DeletedTarget deleted) {
+  return _dataSource->putBack(std::move(deleted), _clock.now());
 }
 
 async::Task<std::vector<Task>> TaskRepositoryImpl::activeTasks() {
@@ -32,7 +36,7 @@ async::Task<std::int64_t> TaskRepositoryImpl::create(Task task) {
   return _dataSource->insert(TaskCompanionMapper::toCompanion(task, _clock.now()));
 }
 
-async::Task<void> TaskRepositoryImpl::delete_(std::int64_t taskId) {
+async::Task<DeletedTarget> TaskRepositoryImpl::delete_(std::int64_t taskId) {
   return _dataSource->deleteAndDetach(taskId);
 }
 

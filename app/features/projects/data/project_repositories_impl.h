@@ -15,7 +15,8 @@ class ProjectRepositoryImpl final : public ProjectRepository {
 
   async::Task<std::vector<Project>> activeProjects() override;
   async::Task<std::int64_t> create(Project project) override;
-  async::Task<void> delete_(std::int64_t projectId) override;
+  async::Task<DeletedTarget> delete_(std::int64_t projectId) override;
+  async::Task<void> putBack(DeletedTarget deleted) override;
 
  private:
   std::shared_ptr<ProjectLocalDataSource> _dataSource;
@@ -29,7 +30,7 @@ class TaskRepositoryImpl final : public TaskRepository {
 
   async::Task<std::vector<Task>> activeTasks() override;
   async::Task<std::int64_t> create(Task task) override;
-  async::Task<void> delete_(std::int64_t taskId) override;
+  async::Task<DeletedTarget> delete_(std::int64_t taskId) override;
 
  private:
   std::shared_ptr<TaskLocalDataSource> _dataSource;

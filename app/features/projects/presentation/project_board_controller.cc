@@ -69,24 +69,35 @@ async::Task<void> ProjectBoardController::createTask(std::int64_t projectId, std
   co_await load();
 }
 
-async::Task<void> ProjectBoardController::deleteProject(Project project) {
+async::Task<DeletedTarget> ProjectBoardController::deleteProject(Project project) {
   auto self = shared_from_this();
-  if (!project.id) co_return;
+  if (!project.id) co_return DeletedTarget{};
   // The running session is saved first, so it is detached with the others.
   if (_tracking->isRunning() && _tracking->currentProjectId().get() == project.id) {
     co_await _tracking->stop();
   }
-  co_await _projects->delete_(*project.id);
+  auto deleted = co_await _projects->delete_(*project.id);
+  co_await _tracking->forgetTarget(*project.id, std::nullopt);
   co_await load();
+  co_return deleted;
 }
 
-async::Task<void> ProjectBoardController::deleteTask(Task task) {
+async::Task<DeletedTarget> ProjectBoardController::deleteTask(Task task) {
   auto self = shared_from_this();
-  if (!task.id) co_return;
+  if (!task.id) co_return DeletedTarget{};
   if (_tracking->isRunning() && _tracking->currentTaskId().get() == task.id) {
     co_await _tracking->stop();
   }
-  co_await _tasks->delete_(*task.id);
+  auto deleted = co_await _tasks->delete_(*task.id);
+  co_await _tracking->forgetTarget(task.projectId, *task.id);
+  co_await load();
+  co_return deleted;
+}
+
+async::Task<void> ProjectBoardController::undoDelete(DeletedTarget deleted) {
+  auto self = shared_from_this();
+  if (deleted.empty()) co_return;
+  co_await _projects->putBack(std::move(deleted));
   co_await load();
 }
 

@@ -40,8 +40,12 @@ class ProjectBoardController : public di::Lifecycle,
   async::Task<void> refreshToday();
   async::Task<void> createProject(std::string name);
   async::Task<void> createTask(std::int64_t projectId, std::string name);
-  async::Task<void> deleteProject(Project project);
-  async::Task<void> deleteTask(Task task);
+  // Each returns what it took away, for undoDelete. A session tracking the
+  // target is stopped and stored first; the target is no longer the one a
+  // plain start tracks.
+  async::Task<DeletedTarget> deleteProject(Project project);
+  async::Task<DeletedTarget> deleteTask(Task task);
+  async::Task<void> undoDelete(DeletedTarget deleted);
   async::Task<void> playProject(std::int64_t projectId);
   async::Task<void> playTask(std::int64_t projectId, std::int64_t taskId);
 

@@ -3,7 +3,8 @@
 namespace vimo {
 
 ProjectBoardPage::ProjectBoardPage(std::shared_ptr<ProjectBoardController> controller,
-                                   const AppLocalizations& texts, std::function<void()> onBack)
+                                   const AppLocalizations& texts, std::function<void()> onBack,
+                                   ShowMessage showMessage)
     : _header(texts.boardTitle(), texts.back(), std::move(onBack)),
       _add(Icon::add, texts.projectNameHint()) {
   _root.get_style_context()->add_class("vimo-root");
@@ -11,7 +12,7 @@ ProjectBoardPage::ProjectBoardPage(std::shared_ptr<ProjectBoardController> contr
   _header.addAtEnd(_add.widget());
   _add.signal_clicked().connect(
       [this, controller, &texts] { openAddProjectDialog(_root, controller, texts); });
-  _list = std::make_unique<ProjectBoardList>(controller, texts, false);
+  _list = std::make_unique<ProjectBoardList>(controller, texts, false, std::move(showMessage));
   _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   _scroller.add(_list->widget());
   column->pack_start(_header.widget(), false, false);
@@ -20,7 +21,7 @@ ProjectBoardPage::ProjectBoardPage(std::shared_ptr<ProjectBoardController> contr
 }
 
 ProjectBoardSection::ProjectBoardSection(std::shared_ptr<ProjectBoardController> controller,
-                                         const AppLocalizations& texts)
+                                         const AppLocalizations& texts, ShowMessage showMessage)
     : _title(texts.boardTitle()), _add(Icon::add, texts.projectNameHint(), 14) {
   _title.get_style_context()->add_class("label-large");
   _title.set_xalign(0);
@@ -28,7 +29,7 @@ ProjectBoardSection::ProjectBoardSection(std::shared_ptr<ProjectBoardController>
   _header.pack_start(_add.widget(), false, false);
   _add.signal_clicked().connect(
       [this, controller, &texts] { openAddProjectDialog(_root, controller, texts); });
-  _list = std::make_unique<ProjectBoardList>(controller, texts, true);
+  _list = std::make_unique<ProjectBoardList>(controller, texts, true, std::move(showMessage));
   _root.pack_start(_header, false, false);
   _root.pack_start(_list->widget(), false, false);
 }

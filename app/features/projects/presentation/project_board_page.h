@@ -18,7 +18,8 @@ namespace vimo {
 class ProjectBoardPage final : public View {
  public:
   ProjectBoardPage(std::shared_ptr<ProjectBoardController> controller,
-                   const AppLocalizations& texts, std::function<void()> onBack);
+                   const AppLocalizations& texts, std::function<void()> onBack,
+                   ShowMessage showMessage);
   Gtk::Widget& widget() override { return _root; }
 
  private:
@@ -33,7 +34,7 @@ class ProjectBoardPage final : public View {
 class ProjectBoardSection final : public View {
  public:
   ProjectBoardSection(std::shared_ptr<ProjectBoardController> controller,
-                      const AppLocalizations& texts);
+                      const AppLocalizations& texts, ShowMessage showMessage);
   Gtk::Widget& widget() override { return _root; }
 
  private:

@@ -15,6 +15,20 @@
 namespace vimo {
 namespace {
 
+// Deletes at once and offers Undo for five seconds, as History does.
+async::Task<void> offerUndo(std::shared_ptr<ProjectBoardController> board,
+                            async::Task<DeletedTarget> deletion, ShowMessage show,
+                            std::string message, std::string undo) {
+  auto deleted = co_await deletion;
+  if (deleted.empty() || !show) co_return;
+  show(message, MessageAction{undo,
+                              [board, deleted] {
+                                async::startWithoutWaiting(board->undoDelete(deleted),
+                                                           "undoing a deletion");
+                              },
+                              std::chrono::seconds(5)});
+}
+
 // Today's time: the saved base, plus the running session's active time while live.
 class ElapsedText final : public View {
  public:
@@ -24,7 +38,8 @@ class ElapsedText final : public View {
     auto& tracking = board.tracking();
     auto update = [this, &tracking] {
       const bool live = _live();
-      _text.setText(formatHms(_base() + (live ? tracking.elapsed().get() : Duration(0))));
+      _text.setText(formatHms(_base() + (live ? tracking.elapsed().get() : Duration(0))),
+                    live && tracking.status().get() == TrackingStatus::running);
       auto styles = _text.get_style_context();
       styles->remove_class(live ? "elapsed-idle" : "elapsed-live");
       styles->add_class(live ? "elapsed-live" : "elapsed-idle");
@@ -110,7 +125,7 @@ class PlayButton final : public View {
 class TaskRow final : public View {
  public:
   TaskRow(const std::shared_ptr<ProjectBoardController>& board, const Task& task,
-          const std::string& projectName, const AppLocalizations& texts)
+          const std::string& projectName, const AppLocalizations& texts, const ShowMessage& show)
       : _arrow(Icon::subItem, "", 14) {
     _arrow.button().set_sensitive(false);
     _arrow.button().set_has_tooltip(false);
@@ -145,9 +160,11 @@ class TaskRow final : public View {
     }
     _menu = std::make_unique<MoreMenu>(
         texts.moreActions(task.name),
-        std::vector<MoreMenu::Entry>{{texts.deleteEntry(), [board, task] {
-                                        async::startWithoutWaiting(board->deleteTask(task),
-                                                                   "deleting a task");
+        std::vector<MoreMenu::Entry>{{texts.deleteEntry(), [board, task, show, &texts] {
+                                        async::startWithoutWaiting(
+                                            offerUndo(board, board->deleteTask(task), show,
+                                                      texts.taskDeleted(), texts.undo()),
+                                            "deleting a task");
                                       }}});
     _row.pack_start(_menu->widget(), false, false);
   }
@@ -165,7 +182,7 @@ class TaskRow final : public View {
 class ProjectCard final : public View {
  public:
   ProjectCard(const std::shared_ptr<ProjectBoardController>& board, const Project& project,
-              const AppLocalizations& texts, bool& expanded)
+              const AppLocalizations& texts, bool& expanded, const ShowMessage& show)
       : _expanded(expanded), _chevron(expanded ? Icon::chevronDown : Icon::chevronRight, "", 16) {
     _card.get_style_context()->add_class("project-card");
     _chevron.button().set_has_tooltip(false);
@@ -218,8 +235,10 @@ class ProjectCard final : public View {
                        }),
                    "adding a task");
              }},
-            {texts.deleteEntry(), [board, project] {
-               async::startWithoutWaiting(board->deleteProject(project), "deleting a project");
+            {texts.deleteEntry(), [board, project, show, &texts] {
+               async::startWithoutWaiting(offerUndo(board, board->deleteProject(project), show,
+                                                    texts.projectDeleted(), texts.undo()),
+                                          "deleting a project");
              }}});
     _header.pack_start(_menu->widget(), false, false);
     _card.pack_start(_header, false, false);
@@ -233,7 +252,7 @@ class ProjectCard final : public View {
       _rows.push_back(std::move(none));
     } else {
       for (const auto& task : tasks)
-        _rows.push_back(std::make_unique<TaskRow>(board, task, project.name, texts));
+        _rows.push_back(std::make_unique<TaskRow>(board, task, project.name, texts, show));
     }
     for (auto& row : _rows) _taskArea.pack_start(row->widget(), false, false);
     _card.pack_start(_taskArea, false, false);
@@ -259,8 +278,12 @@ class ProjectCard final : public View {
 }  // namespace
 
 ProjectBoardList::ProjectBoardList(std::shared_ptr<ProjectBoardController> controller,
-                                   const AppLocalizations& texts, bool embedded)
-    : _controller(std::move(controller)), _texts(texts), _embedded(embedded) {
+                                   const AppLocalizations& texts, bool embedded,
+                                   ShowMessage showMessage)
+    : _controller(std::move(controller)),
+      _texts(texts),
+      _embedded(embedded),
+      _showMessage(std::move(showMessage)) {
   rebuild();
   _subscriptions.push_back(_controller->projects().subscribe([this](const auto&) { rebuild(); }));
   _subscriptions.push_back(
@@ -280,7 +303,8 @@ void ProjectBoardList::rebuild() {
   }
   for (const auto& project : projects) {
     auto& expanded = _expanded.try_emplace(project.id.value_or(-1), true).first->second;
-    _cards.push_back(std::make_unique<ProjectCard>(_controller, project, _texts, expanded));
+    _cards.push_back(
+        std::make_unique<ProjectCard>(_controller, project, _texts, expanded, _showMessage));
   }
   for (auto& card : _cards) {
     _root.pack_start(card->widget(), false, false);

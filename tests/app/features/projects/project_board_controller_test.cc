@@ -121,5 +121,45 @@ TEST_F(ProjectBoardControllerTest, DeletingAnotherTaskOfTheTrackedProjectKeepsTr
   await(board->deleteTask(Task{std::nullopt, p, "unsaved", false}));  // no id: nothing happens
 }
 
+// Start, Ctrl+Space, the shortcut, the tray and --toggle all start the last
+// target played: once deleted, it must not come back as the id of a new
+// session. Undo puts the rows back with their ids and their sessions.
+TEST_F(ProjectBoardControllerTest, ADeletedTargetIsNotStartedAgainAndUndoPutsItAllBack) {
+  await(board->createProject("Writing"));
+  const auto p = idOf("Writing");
+  await(board->createTask(p, "Chapter"));
+  await(board->createTask(p, "Notes"));
+  const auto chapter = board->tasksOf(p)[0];
+  await(board->playTask(p, *chapter.id));
+  pass(seconds(15));
+  await(tracking->stop());
+
+  // The task first: the project stays the target.
+  const auto taskGone = await(board->deleteTask(chapter));
+  EXPECT_EQ(tracking->currentProjectId().get(), p);
+  EXPECT_EQ(tracking->currentTaskId().get(), std::nullopt);
+  await(board->undoDelete(taskGone));
+  EXPECT_EQ(board->tasksOf(p).size(), 2u);
+  EXPECT_EQ(board->taskToday(*chapter.id), seconds(15)) << "its session has its task again";
+
+  const auto projectGone = await(board->deleteProject(board->projects().get()[0]));
+  EXPECT_EQ(tracking->currentProjectId().get(), std::nullopt);
+  await(tracking->toggle());
+  pass(seconds(5));
+  await(tracking->toggle());
+  auto stored = await(sessions->sessionsBetween(time.now().startOfDay(), time.now()));
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[1].projectId, std::nullopt) << "not the deleted project's id";
+
+  await(board->undoDelete(projectGone));
+  ASSERT_EQ(board->projects().get().size(), 1u);
+  EXPECT_EQ(board->projects().get()[0].id, p) << "the same id: the same project";
+  EXPECT_EQ(board->tasksOf(p).size(), 2u);
+  EXPECT_EQ(board->projectToday(p), seconds(15));
+  EXPECT_EQ(board->taskToday(*chapter.id), seconds(15));
+  stored = await(sessions->sessionsBetween(time.now().startOfDay(), time.now()));
+  EXPECT_EQ(stored[1].projectId, std::nullopt) << "a session it never had stays unattributed";
+}
+
 }  // namespace
 }  // namespace vimo

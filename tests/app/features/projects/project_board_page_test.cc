@@ -52,7 +52,12 @@ class ProjectBoardPageTest : public testing::DatabaseFixture {
   void show(const AppLocalizations& texts) {
     window = std::make_unique<Gtk::Window>();
     window->set_default_size(440, 720);
-    page = std::make_unique<ProjectBoardPage>(board, texts, [] {});
+    page = std::make_unique<ProjectBoardPage>(
+        board, texts, [] {},
+        [this](const std::string& text, std::optional<MessageAction> action) {
+          message = text;
+          offered = std::move(action);
+        });
     window->add(page->widget());
     window->show_all();
     settle();
@@ -90,6 +95,8 @@ class ProjectBoardPageTest : public testing::DatabaseFixture {
   std::shared_ptr<ProjectBoardController> board;
   std::unique_ptr<Gtk::Window> window;
   std::unique_ptr<ProjectBoardPage> page;
+  std::string message;
+  std::optional<MessageAction> offered;
 };
 
 TEST_F(ProjectBoardPageTest, AddPlayCollapseAndDeleteAsAPersonWould) {
@@ -153,12 +160,23 @@ TEST_F(ProjectBoardPageTest, AddPlayCollapseAndDeleteAsAPersonWould) {
   settle();
   EXPECT_TRUE(has(visibleTexts(page->widget()), "Chapter one"));
 
-  // Delete the project from its menu: the card goes at once, with its task.
+  // Delete the project from its menu: the card goes at once, with its task,
+  // and Undo is offered for a few seconds.
   auto* deleteProject = testing::menuItem(page->widget(), "Delete");
   ASSERT_NE(deleteProject, nullptr);
   deleteProject->activate();
   settle();
   EXPECT_TRUE(has(visibleTexts(page->widget()), "No projects yet"));
+  EXPECT_EQ(message, "Project deleted");
+  ASSERT_TRUE(offered);
+  EXPECT_EQ(offered->label, "Undo");
+  EXPECT_EQ(offered->offeredFor, std::chrono::seconds(5));
+  offered->run();
+  settle();
+  texts = visibleTexts(page->widget());
+  EXPECT_TRUE(has(texts, "Writing"));
+  EXPECT_TRUE(has(texts, "Chapter one"));
+  EXPECT_TRUE(has(texts, "00:00:05")) << "its time comes back with it";
 }
 
 TEST_F(ProjectBoardPageTest, SpeaksFrenchAndIgnoresABlankName) {
