@@ -61,7 +61,8 @@ def frame_of(window):
 
 
 def clock_height(window):
-    node = wait_for("the clock", lambda: window.find("label", "00:00"))
+    # Stopped, the clock stands still and is read as shown, seconds included.
+    node = wait_for("the clock", lambda: window.find("label", "00:00:00"))
     return extents(node)[3]
 
 

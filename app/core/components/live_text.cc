@@ -19,9 +19,10 @@ int clockIndex(char c) { return c == ':' ? 10 : c - '0'; }
 
 // What a screen reader is given: a running clock ("01:02:03", or one that
 // ends a text, "Auto-paused · 00:03:10") loses its seconds, so its name
-// changes once a minute instead of announcing every second; any other text is
-// read as shown.
-std::string spokenText(const std::string& text) {
+// changes once a minute instead of announcing every second; any other text,
+// a clock standing still included, is read as shown.
+std::string spokenText(const std::string& text, bool running) {
+  if (!running) return text;
   const auto wordStart = text.rfind(' ') == std::string::npos ? 0 : text.rfind(' ') + 1;
   const auto clock = text.substr(wordStart);
   if (!isClockText(clock) || std::count(clock.begin(), clock.end(), ':') != 2) return text;
@@ -37,16 +38,16 @@ LiveText::LiveText(const char* styleClass, TextFeatures features) : _features(fe
   get_accessible()->set_role(Atk::ROLE_LABEL);
 }
 
-void LiveText::setText(const std::string& text) {
+void LiveText::setText(const std::string& text, bool running) {
+  if (auto spoken = spokenText(text, running); spoken != _spoken) {
+    _spoken = std::move(spoken);
+    get_accessible()->set_name(_spoken);
+  }
   if (text == _text) return;
   const std::string previous = std::exchange(_text, text);
   const bool wasClock = _isClock;
   _isClock = isClockText(_text);
   _line.reset();
-  if (auto spoken = spokenText(_text); spoken != _spoken) {
-    _spoken = std::move(spoken);
-    get_accessible()->set_name(_spoken);
-  }
   if (measure() != _requested) {
     queue_resize();
   } else if (wasClock && _isClock && previous.size() == _text.size()) {

@@ -24,12 +24,14 @@ namespace vimo {
 // Font and colour come from its style classes like a label's; letter spacing
 // and figure style, which GTK applies to its own labels only, come from
 // `TextFeatures`. The text is also the accessible name, so screen readers
-// read it as a label; a clock's name leaves out the seconds.
+// read it as a label; a running clock's name leaves out the seconds, so it
+// changes once a minute; a figure that is not moving is read as shown.
 class LiveText : public Gtk::Widget {
  public:
   explicit LiveText(const char* styleClass, TextFeatures features = {});
 
-  void setText(const std::string& text);
+  // `running`: the figure moves every second (a session's clock while it runs).
+  void setText(const std::string& text, bool running = false);
   const std::string& text() const { return _text; }
 
  protected:

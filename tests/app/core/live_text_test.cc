@@ -78,25 +78,33 @@ TEST_F(LiveTextTest, EachNewTextIsRedrawnAndReadAsALabel) {
 
 TEST_F(LiveTextTest, AScreenReaderHearsARunningClockOnceAMinuteAndOtherTextsAsShown) {
   int announcements = 0;
-  clock.setText("00:00:00");
+  clock.setText("00:00:00", true);
   auto accessible = clock.get_accessible();
   auto counting = accessible->connect_property_changed_with_return(
       "accessible-name", [&announcements] { ++announcements; });
   for (int second = 1; second <= 125; ++second) {
     char text[16];
     std::snprintf(text, sizeof text, "00:%02d:%02d", second / 60, second % 60);
-    clock.setText(text);
+    clock.setText(text, true);
   }
   counting.disconnect();
   EXPECT_EQ(announcements, 2) << "one name change per new minute, none per second";
   EXPECT_EQ(accessible->get_name(), "00:02");
   EXPECT_EQ(testing::readableText(clock), "00:02:05");
-  line.setText("Auto-paused · 00:03:10");
+  line.setText("Auto-paused · 00:03:10", true);
   EXPECT_EQ(line.get_accessible()->get_name(), "Auto-paused · 00:03");
   line.setText("No projects yet");
   EXPECT_EQ(line.get_accessible()->get_name(), "No projects yet");
-  clock.setText("100:00:00");
+  clock.setText("100:00:00", true);
   EXPECT_EQ(accessible->get_name(), "100:00");
+  // Figures that stand still are read exactly as shown: a stopped clock,
+  // today's total while stopped, a stored session's idle time.
+  clock.setText("100:00:00");
+  EXPECT_EQ(accessible->get_name(), "100:00:00") << "the same text, no longer running";
+  for (const char* still : {"01:30:00", "Total: 01:30:00", "Active 00:10:00 · idle 00:02:00"}) {
+    line.setText(still);
+    EXPECT_EQ(line.get_accessible()->get_name(), still);
+  }
 }
 
 }  // namespace

@@ -205,6 +205,16 @@ HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
   _subscriptions.push_back(
       _controller->entries().subscribe([this](const auto&) { showEntries(); }));
   _subscriptions.push_back(tracking.elapsed().subscribe([this](Duration) { showLive(); }));
+  // The running row names its project and task: they may arrive after the
+  // entries, and the tracked target may change while the page is open.
+  const auto rebuild = [this](const auto&) { showEntries(); };
+  _subscriptions.push_back(_controller->projects().subscribe(rebuild));
+  _subscriptions.push_back(_controller->tasks().subscribe(rebuild));
+  _subscriptions.push_back(tracking.currentProjectId().subscribe(rebuild));
+  _subscriptions.push_back(tracking.currentTaskId().subscribe(rebuild));
+  // A switch of target stores a session and opens another; the list read
+  // meanwhile may already hold the stored one, so the open row comes with the status.
+  _subscriptions.push_back(tracking.status().subscribe(rebuild));
   _root.show_all();
   showDay();
   showEntries();
@@ -263,10 +273,13 @@ bool HistoryPage::addRows(std::size_t count) {
 void HistoryPage::showLive() {
   auto& tracking = _controller->tracking();
   if (_runningTimes != nullptr) {
-    _runningTimes->setText(_texts.activeAndIdle(formatHms(tracking.elapsed().get()),
-                                                formatHms(tracking.idle().get())));
+    _runningTimes->setText(
+        _texts.activeAndIdle(formatHms(tracking.elapsed().get()), formatHms(tracking.idle().get())),
+        true);
   }
-  _total.setText(_texts.dayTotal(formatHms(_controller->dayTotal())));
+  _total.setText(
+      _texts.dayTotal(formatHms(_controller->dayTotal())),
+      _controller->showsOpenSession() && tracking.status().get() == TrackingStatus::running);
 }
 
 void HistoryPage::openDialog(std::optional<HistoryEntry> entry) {

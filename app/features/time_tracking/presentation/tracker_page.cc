@@ -33,9 +33,14 @@ std::unique_ptr<WidgetView<Gtk::Label>> labelRegion(const char* styleClass) {
 std::unique_ptr<View> clockRegion(TrackingDisplay& tracking) {
   auto clock = std::make_unique<WidgetView<LiveText>>("display-large", text_features::displayLarge);
   auto* text = &clock->view;
-  text->setText(formatHms(tracking.elapsed().get()));
+  auto update = [text, &tracking] {
+    text->setText(formatHms(tracking.elapsed().get()),
+                  tracking.status().get() != TrackingStatus::stopped);
+  };
+  update();
+  clock->subscriptions.push_back(tracking.elapsed().subscribe([update](Duration) { update(); }));
   clock->subscriptions.push_back(
-      tracking.elapsed().subscribe([text](Duration d) { text->setText(formatHms(d)); }));
+      tracking.status().subscribe([update](TrackingStatus) { update(); }));
   return clock;
 }
 
@@ -151,6 +156,8 @@ std::unique_ptr<View> problemRegion(TrackingDisplay& tracking, const AppLocaliza
       text = texts.otherInstanceTracks();
     } else if (tracking.refusal().get() == TrackingRefusal::restartNeeded) {
       text = texts.dataRestored();
+    } else if (tracking.refusal().get() == TrackingRefusal::newerData) {
+      text = texts.newerData();
     }
     label->set_text(text);
     label->set_visible(!text.empty());
@@ -170,10 +177,14 @@ class TodayTotal final : public View {
     _caption.get_style_context()->add_class("label-small");
     _box.pack_start(_caption, false, false);
     _box.pack_start(_value, false, false);
-    auto update = [this, &tracking] { _value.setText(formatHms(tracking.todayTotal())); };
+    auto update = [this, &tracking] {
+      _value.setText(formatHms(tracking.todayTotal()),
+                     tracking.status().get() == TrackingStatus::running);
+    };
     update();
     _subscriptions.push_back(tracking.todayBase().subscribe([update](Duration) { update(); }));
     _subscriptions.push_back(tracking.elapsed().subscribe([update](Duration) { update(); }));
+    _subscriptions.push_back(tracking.status().subscribe([update](TrackingStatus) { update(); }));
   }
   Gtk::Widget& widget() override { return _box; }
 
@@ -188,12 +199,16 @@ std::unique_ptr<View> idleRegion(TrackingDisplay& tracking, const AppLocalizatio
   auto line = std::make_unique<WidgetView<LiveText>>("idle-line");
   auto* text = &line->view;
   text->get_style_context()->add_class("body-medium");
-  auto update = [text, &texts](Duration idle) {
-    text->setText(texts.autoPaused() + " · " + formatHms(idle));
+  auto update = [text, &texts, &tracking] {
+    const auto idle = tracking.idle().get();
+    text->setText(texts.autoPaused() + " · " + formatHms(idle),
+                  tracking.status().get() == TrackingStatus::paused);
     text->set_visible(idle != Duration(0));
   };
-  update(tracking.idle().get());
-  line->subscriptions.push_back(tracking.idle().subscribe(update));
+  update();
+  line->subscriptions.push_back(tracking.idle().subscribe([update](Duration) { update(); }));
+  line->subscriptions.push_back(
+      tracking.status().subscribe([update](TrackingStatus) { update(); }));
   text->set_no_show_all(true);
   return line;
 }

@@ -84,6 +84,24 @@ TEST_F(HistoryPageTest, ListsTheDaysSessionsWithTheirTargetsTimesAndTotalInBothL
   EXPECT_TRUE(has("Total : 00:00:00"));
 }
 
+// The running session is listed under what it tracks, whether the projects
+// arrive before the entries or after, and follows a switch of target.
+TEST_F(HistoryPageTest, TheRunningSessionIsListedUnderItsProjectAndTask) {
+  const auto writing = await(projects->create({std::nullopt, "Writing", std::nullopt, false}));
+  const auto chapter = await(tasks->create({std::nullopt, writing, "Chapter 2", false}));
+  const auto notes = await(tasks->create({std::nullopt, writing, "Notes", false}));
+  await(tracking->playTarget(writing, chapter));
+  pass(seconds(3));
+  const auto en = englishTexts();
+  open(en);
+  async::pumpMainLoop(30);
+  EXPECT_TRUE(has("Writing / Chapter 2"));
+  EXPECT_FALSE(has("No project"));
+  await(tracking->playTarget(writing, notes));
+  async::pumpMainLoop(30);
+  EXPECT_TRUE(has("Writing / Notes")) << ::testing::PrintToString(texts());
+}
+
 TEST_F(HistoryPageTest, ABusyDayShowsAScreenfulAtOnceAndTheRestSoonAfter) {
   for (int s = 0; s < 40; ++s) store(6 + s / 6, (s % 6) * 10, 5, std::nullopt);
   const auto en = englishTexts();

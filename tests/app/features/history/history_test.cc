@@ -5,6 +5,8 @@
 #include "app/features/history/domain/session_edit.h"
 #include "app/features/history/presentation/history_controller.h"
 #include "app/features/projects/presentation/project_board_controller.h"
+#include "app/features/statistics/data/stats_repository_impl.h"
+#include "app/features/statistics/presentation/stats_controller.h"
 #include "tests/support/tracking_fixture.h"
 
 namespace vimo {
@@ -122,13 +124,83 @@ TEST(SessionEditTest, ActiveTimeIsTheNewSpanLessTheIdleTimeCountedInRealHours) {
   EXPECT_EQ(autumn.active, hours(3));
 }
 
+// An edit changes only what the person changed. A row whose span holds more
+// than its active and idle time (a wall clock set forward while tracking)
+// keeps its counts unless its length changes.
+TEST(SessionEditTest, CountsChangeOnlyAsMuchAsTheSpanDoes) {
+  testing::ScopedTimeZone paris("Europe/Paris");
+  const auto row = [](LocalDateTime start, LocalDateTime end, Duration active, Duration idle) {
+    return WorkSession{7, start, end, active, idle, 3, std::nullopt};
+  };
+  // 10:00–11:00 counting 5 min active and 10 min idle: 45 min counted as neither.
+  const auto stepped = row(at(14, 10), at(14, 11), minutes(5), minutes(10));
+  // 01:50 summer time to 02:20 winter time on 25 October: 90 real minutes.
+  const auto autumnStart = at(25, 1, 50, 10);
+  const auto autumn = row(autumnStart, autumnStart + minutes(90), minutes(80), minutes(10));
+  // 01:30 to 03:30 on the wall clock on 29 March: one real hour.
+  const auto spring = row(at(29, 1, 30, 3), at(29, 3, 30, 3), minutes(45), minutes(15));
+  struct Case {
+    const char* what;
+    WorkSession original;
+    SessionDraft draft;
+    Duration active, idle;
+  };
+  const Case cases[] = {
+      {"unchanged", stepped, {at(14, 10), at(14, 11), 3, {}}, minutes(5), minutes(10)},
+      {"moved", stepped, {at(14, 12), at(14, 13), 3, {}}, minutes(5), minutes(10)},
+      {"longer", stepped, {at(14, 9, 30), at(14, 11), 3, {}}, minutes(35), minutes(10)},
+      {"shorter, within the uncounted part",
+       stepped,
+       {at(14, 10), at(14, 10, 30), 3, {}},
+       minutes(5),
+       minutes(10)},
+      {"shorter, into the active time",
+       stepped,
+       {at(14, 10), at(14, 10, 12), 3, {}},
+       minutes(2),
+       minutes(10)},
+      {"shorter, into the idle time",
+       stepped,
+       {at(14, 10), at(14, 10, 4), 3, {}},
+       Duration(0),
+       minutes(4)},
+      {"autumn, unchanged",
+       autumn,
+       {autumnStart, autumnStart + minutes(90), 3, {}},
+       minutes(80),
+       minutes(10)},
+      {"autumn, 10 minutes longer",
+       autumn,
+       {autumnStart, autumnStart + minutes(100), 3, {}},
+       minutes(90),
+       minutes(10)},
+      {"spring, unchanged",
+       spring,
+       {at(29, 1, 30, 3), at(29, 3, 30, 3), 3, {}},
+       minutes(45),
+       minutes(15)},
+      {"spring, 15 minutes shorter",
+       spring,
+       {at(29, 1, 30, 3), at(29, 3, 15, 3), 3, {}},
+       minutes(30),
+       minutes(15)},
+  };
+  for (const auto& c : cases) {
+    const auto edited = applyDraft(c.original, c.draft);
+    EXPECT_EQ(edited.active, c.active) << c.what;
+    EXPECT_EQ(edited.idle, c.idle) << c.what;
+    EXPECT_EQ(edited.startedAt, c.draft.start) << c.what;
+    EXPECT_EQ(edited.endedAt, c.draft.end) << c.what;
+  }
+}
+
 class HistoryTest : public testing::TrackingFixture {
  protected:
   void SetUp() override {
     TrackingFixture::SetUp();
     history = std::make_shared<SessionHistoryRepositoryImpl>(database, time);
     feed = std::make_shared<StoredSessionsFeed>();
-    tracking->follow(*feed);
+    tracking->follow(feed);
   }
 
   std::int64_t project(const std::string& name) {
@@ -210,6 +282,77 @@ TEST_F(HistoryTest, StoresCorrectionsAndAdditionsInOneCheckedStepAndRefusesClash
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].session, *removed);
   EXPECT_EQ(await(history->remove(987)), std::nullopt);
+}
+
+// Whatever the person does, TODAY, the board's project and task times and the
+// day's statistics agree to the second, on every path: no screen waits for an
+// unrelated change to catch up.
+TEST_F(HistoryTest, TodayTheBoardAndTheStatisticsAgreeAfterEveryEvent) {
+  const auto writing = project("Writing");
+  const auto chapter = task(writing, "Chapter");
+  const auto notes = task(writing, "Notes");
+  auto board = std::make_shared<ProjectBoardController>(projects, tasks, sessions, tracking, time);
+  board->follow(*feed);
+  board->onInit();
+  auto statsSource = std::make_shared<StatsRepositoryImpl>(sessions);
+  auto stats =
+      std::make_shared<StatsController>(std::make_shared<GetPeriodStats>(statsSource),
+                                        std::make_shared<GetDailyActivity>(statsSource), time);
+  stats->follow(*feed);
+  stats->onInit();
+  auto screen = controller();
+  // One hour stored this morning on the chapter.
+  store({std::nullopt, at(15, 8), at(15, 9), hours(1), Duration(0), writing, chapter});
+  feed->announce();
+
+  // The statistics show the day they were opened on; past midnight they are
+  // compared no more.
+  const auto agree = [&](const char* after, bool withStatistics = true) {
+    SCOPED_TRACE(after);
+    const auto live = tracking->isRunning() ? tracking->elapsed().get() : Duration(0);
+    const auto onChapter = tracking->isTrackingTarget(writing, chapter) ? live : Duration(0);
+    const auto onNotes = tracking->isTrackingTarget(writing, notes) ? live : Duration(0);
+    settleUntil([&] {
+      return stats->stats().get() && !stats->loading().get() &&
+             board->projectToday(writing) + live == tracking->todayTotal() &&
+             (!withStatistics || stats->stats().get()->total == tracking->todayBase().get());
+    });
+    EXPECT_EQ(board->projectToday(writing) + live, tracking->todayTotal()) << "board and TODAY";
+    EXPECT_EQ(board->taskToday(chapter) + onChapter + board->taskToday(notes) + onNotes,
+              tracking->todayTotal())
+        << "tasks and TODAY";
+    if (!withStatistics) return;
+    ASSERT_TRUE(stats->stats().get());
+    EXPECT_EQ(stats->stats().get()->total, tracking->todayBase().get()) << "statistics";
+  };
+
+  agree("start-up");
+  await(board->playTask(writing, chapter));
+  pass(minutes(7));
+  agree("start");
+  await(board->playTask(writing, notes));
+  pass(minutes(3));
+  agree("switch");
+  await(tracking->toggle());  // the main button
+  agree("stop");
+  EXPECT_EQ(tracking->todayBase().get(), hours(1) + minutes(10));
+  settleUntil([&] { return screen->entries().get().size() == 3; });
+  const auto stored = screen->entries().get();
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(await(screen->save(stored[2].session.id,
+                               {stored[2].session.startedAt,
+                                stored[2].session.startedAt + minutes(1), writing, chapter})),
+            std::nullopt);
+  agree("a History edit");
+  const auto removed = await(screen->remove(*stored[0].session.id));
+  ASSERT_TRUE(removed);
+  agree("a History deletion");
+  await(screen->undoRemove(*removed));
+  agree("its undo");
+  time.advance(at(16, 0) + seconds(30) - time.now());  // midnight passes while stopped
+  settleUntil([&] { return tracking->todayTotal() == Duration(0); });
+  agree("midnight", false);
+  EXPECT_EQ(tracking->todayTotal(), Duration(0));
 }
 
 TEST_F(HistoryTest, EveryChangeReachesTodaysTotalTheBoardAndTheListAtOnce) {
