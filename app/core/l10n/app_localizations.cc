@@ -81,6 +81,11 @@ std::string AppLocalizations::stopFailed() const {
 std::string AppLocalizations::otherInstanceTracks() const {
   return tr("Another Vimo-vimo is using this data; this window does not track.");
 }
+std::string AppLocalizations::newerData() const {
+  return tr(
+      "This data was saved by a newer version of Vimo-vimo. Nothing was changed; use that version "
+      "to open it.");
+}
 std::string AppLocalizations::projectNameHint() const { return tr("Project name"); }
 std::string AppLocalizations::projectsDialogTitle() const { return tr("Projects"); }
 std::string AppLocalizations::add() const { return tr("Add"); }
@@ -267,6 +272,8 @@ std::string AppLocalizations::overlapsOpenSession() const {
 }
 std::string AppLocalizations::sessionDeleted() const { return tr("Session deleted"); }
 std::string AppLocalizations::undo() const { return tr("Undo"); }
+std::string AppLocalizations::projectDeleted() const { return tr("Project deleted"); }
+std::string AppLocalizations::taskDeleted() const { return tr("Task deleted"); }
 std::string AppLocalizations::historyOfThisDay() const { return tr("History of this day"); }
 
 std::string AppLocalizations::back() const { return tr("Back"); }

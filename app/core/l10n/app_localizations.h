@@ -42,6 +42,8 @@ class AppLocalizations {
   [[nodiscard]] std::string stop() const;
   [[nodiscard]] std::string stopFailed() const;
   [[nodiscard]] std::string otherInstanceTracks() const;
+  // A database, or a backup to restore, from a newer version of the program.
+  [[nodiscard]] std::string newerData() const;
 
   // Commands from outside the window (command line, D-Bus), answered on the
   // asker's terminal.
@@ -166,6 +168,8 @@ class AppLocalizations {
   [[nodiscard]] std::string overlapsOpenSession() const;
   [[nodiscard]] std::string sessionDeleted() const;
   [[nodiscard]] std::string undo() const;
+  [[nodiscard]] std::string projectDeleted() const;
+  [[nodiscard]] std::string taskDeleted() const;
   [[nodiscard]] std::string historyOfThisDay() const;
 
   // Shared by every screen.
