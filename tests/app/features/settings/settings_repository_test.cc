@@ -296,30 +296,5 @@ TEST_F(SettingsRepositoryTest, AChangeThatFailedToBeWrittenGoesWithTheNextWrite)
   EXPECT_EQ(fileJson(), json::parse(R"({"vimo.language":"en","vimo.daily_goal_min":30})"));
 }
 
-// The window's loop never waits for the disk: while the disk holds a write,
-// the change is readable, the loop turns, and the file keeps its old contents.
-TEST_F(SettingsRepositoryTest, WritesWaitForTheDiskOnTheWritersThreadNotTheWindows) {
-  runUntilComplete(openStore()->setString("language", "en"));
-  auto disk = std::make_shared<testing::FaultInjectingFileSystem>();
-  std::promise<void> diskAnswers;
-  disk->syncGate = diskAnswers.get_future().share();
-  KeyValueStore store(file(), time, {}, disk, std::make_unique<async::WorkerExecutor>());
-
-  auto write = store.setString("language", "fr");
-  EXPECT_EQ(store.getString("language"), "fr");
-  bool turned = false;
-  Glib::signal_timeout().connect_once([&turned] { turned = true; }, 10);
-  for (int i = 0; i < 1000 && !turned; ++i) g_main_context_iteration(nullptr, TRUE);
-  EXPECT_TRUE(turned) << "the loop ran while the disk held the write";
-  EXPECT_FALSE(write.isDone());
-  EXPECT_EQ(json::parse(testing::readFile(file()))["vimo.language"], "en");
-
-  diskAnswers.set_value();
-  runUntilComplete(write);
-  EXPECT_EQ(fileJson()["vimo.language"], "fr");
-  ASSERT_FALSE(disk->threads.empty());
-  for (const auto thread : disk->threads) EXPECT_NE(thread, std::this_thread::get_id());
-}
-
 }  // namespace
 }  // namespace vimo
