@@ -118,6 +118,23 @@ def click(bus, item, entry_id):
          GLib.Variant("(isvu)", (entry_id, "clicked", GLib.Variant("i", 0), 0)))
 
 
+def check_quit_stored(program, app, how, asked_at, sessions, active_at_least):
+    """The program ends cleanly after `how`, having stored the open session to
+    the second, not to its last ten-second checkpoint."""
+    try:
+        code = app.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        fail(how + " did not end the program")
+    errors = app.stderr.read()
+    check(code == 0, "after %s the program ended with %d: %s" % (how, code, errors))
+    check("CRITICAL" not in errors and "WARNING" not in errors, "stderr: " + errors)
+    check(program.stored_sessions() == sessions, how + " stored no session")
+    ended, active = program.last_session()
+    check(abs(ended - asked_at) < 1.5 and active >= active_at_least,
+          "%s stored a session ending %.1f s from it, %.1f s active"
+          % (how, ended - asked_at, active))
+
+
 def main():
     program = Program(sys.argv[1], tempfile.mkdtemp())
     watcher = subprocess.Popen(["/usr/bin/python3", "-m", "dbusmock", "--template", sys.argv[2]],
@@ -205,21 +222,8 @@ def main():
         quit_at = time.time()
         status, _, err, _ = program.run("--quit")
         check(status == 0, "--quit: " + err)
-        try:
-            code = app.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            fail("--quit did not end the program")
-        errors = app.stderr.read()
-        check(code == 0, "the program ended with %d: %s" % (code, errors))
-        check("CRITICAL" not in errors and "WARNING" not in errors, "stderr: " + errors)
+        check_quit_stored(program, app, "--quit", quit_at, sessions=3, active_at_least=2)
         app = None
-        # The session open at the quit is stored to the second, not to the last
-        # ten-second checkpoint.
-        check(program.stored_sessions() == 3, "--quit stored no session")
-        ended, active = program.last_session()
-        check(abs(ended - quit_at) < 1.5 and active >= 2,
-              "--quit stored a session ending %.1f s from it, %.1f s active"
-              % (ended - quit_at, active))
 
         # A logout: SIGTERM quits the same way.
         app = program.start()
@@ -229,18 +233,8 @@ def main():
         pump(3.5)
         signalled_at = time.time()
         app.send_signal(signal.SIGTERM)
-        try:
-            code = app.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            fail("SIGTERM did not end the program")
-        errors = app.stderr.read()
-        check(code == 0, "after SIGTERM the program ended with %d: %s" % (code, errors))
+        check_quit_stored(program, app, "SIGTERM", signalled_at, sessions=4, active_at_least=3)
         app = None
-        check(program.stored_sessions() == 4, "SIGTERM stored no session")
-        ended, active = program.last_session()
-        check(abs(ended - signalled_at) < 1.5 and active >= 3,
-              "SIGTERM stored a session ending %.1f s from it, %.1f s active"
-              % (ended - signalled_at, active))
         print("remote control: ok")
     finally:
         if app is not None:
