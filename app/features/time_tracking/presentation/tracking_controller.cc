@@ -71,6 +71,9 @@ async::Task<void> TrackingController::storeBeforeQuit() {
 
 async::Task<void> TrackingController::_storeBeforeQuit() {
   auto self = shared_from_this();
+  // The screens go with the program: nothing is to follow this stop (work
+  // started now would outlive what it uses).
+  _quitting = true;
   if (!_timeline) co_return;
   try {
     co_await _stop();
@@ -164,7 +167,7 @@ void TrackingController::follow(std::shared_ptr<StoredSessionsFeed> feed) {
 void TrackingController::_announceStored() {
   // The board's times and the statistics read the stored sessions again, so
   // they agree with today's total at once, not after some unrelated change.
-  if (!_feed) return;
+  if (!_feed || _quitting) return;
   _announcing = true;
   _feed->announce();
   _announcing = false;

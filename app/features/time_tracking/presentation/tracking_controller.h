@@ -177,6 +177,7 @@ class TrackingController : public di::Lifecycle,
   std::optional<Subscription> _storedSessions;
   std::shared_ptr<StoredSessionsFeed> _feed;
   bool _announcing = false;
+  bool _quitting = false;
   std::unique_ptr<Timer> _midnight;
   bool _closed = false;
 };
