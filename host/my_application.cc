@@ -132,6 +132,13 @@ static int print_status(bool json) {
   try {
     const auto status = queryRunningStatus(VIMO_APPLICATION_ID);
     if (!status) {
+      // A status bar runs this every few seconds and hides a module whose
+      // command fails: the JSON form says "not running" and succeeds, so the
+      // module stays and its click can start the program.
+      if (json) {
+        g_print("%s\n", notRunningJson().c_str());
+        return 0;
+      }
       g_print("not running\n");
       return kExitNotRunning;
     }
@@ -157,7 +164,9 @@ static gboolean my_application_local_command_line(GApplication* application, gch
   const auto parsed = parseCommandLine(arguments_after_the_name(*arguments));
   switch (parsed.kind) {
     case ParsedCommandLine::Kind::help:
-      g_print("%s", kCommandLineUsage);
+      // As it is, in UTF-8: g_print would turn "·" into "?" under a locale
+      // the program never set (C.UTF-8 included).
+      std::fputs(kCommandLineUsage, stdout);
       *exit_status = 0;
       return TRUE;
     case ParsedCommandLine::Kind::version:

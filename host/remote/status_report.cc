@@ -55,13 +55,29 @@ std::string statusLine(const vimo::protocol::RemoteStatus& status) {
   return line;
 }
 
-std::string statusJson(const vimo::protocol::RemoteStatus& status) {
+namespace {
+
+std::string jsonObject(const vimo::protocol::RemoteStatus& status, const std::string& text,
+                       const std::string& cssClass) {
   return "{\"status\":" + jsonString(status.status) +
          ",\"active_seconds\":" + std::to_string(status.activeSeconds) +
          ",\"idle_seconds\":" + std::to_string(status.idleSeconds) +
          ",\"today_seconds\":" + std::to_string(status.todaySeconds) +
          ",\"project\":" + jsonNameOrNull(status.project) +
-         ",\"task\":" + jsonNameOrNull(status.task) + "}";
+         ",\"task\":" + jsonNameOrNull(status.task) + ",\"text\":" + jsonString(text) +
+         ",\"class\":" + jsonString(cssClass) + "}";
+}
+
+}  // namespace
+
+std::string statusJson(const vimo::protocol::RemoteStatus& status) {
+  return jsonObject(status, statusLine(status), status.status);
+}
+
+std::string notRunningJson() {
+  vimo::protocol::RemoteStatus none;
+  none.status = "not running";
+  return jsonObject(none, "not running", "not-running");
 }
 
 std::optional<vimo::protocol::RemoteStatus> queryRunningStatus(const char* applicationId) {

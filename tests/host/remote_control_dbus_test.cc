@@ -82,13 +82,18 @@ TEST(StatusReportTest, PrintsOneLineOrOneJsonObject) {
   EXPECT_EQ(statusLine(stopped), "stopped");
   EXPECT_EQ(
       statusJson(stopped),
-      R"({"status":"stopped","active_seconds":0,"idle_seconds":0,"today_seconds":7200,"project":null,"task":null})");
+      R"({"status":"stopped","active_seconds":0,"idle_seconds":0,"today_seconds":7200,"project":null,"task":null,)"
+      R"("text":"stopped","class":"stopped"})");
 
   const RemoteStatus running{"running", 3723, 12, 9000, "Écriture \"draft\"", "Ch\\1\n"};
   EXPECT_EQ(statusLine(running), "running 01:02:03 · Écriture \"draft\" / Ch\\1\n");
   EXPECT_EQ(statusJson(running),
             R"({"status":"running","active_seconds":3723,"idle_seconds":12,"today_seconds":9000,)"
-            R"("project":"Écriture \"draft\"","task":"Ch\\1\u000a"})");
+            R"("project":"Écriture \"draft\"","task":"Ch\\1\u000a",)"
+            R"("text":"running 01:02:03 · Écriture \"draft\" / Ch\\1\u000a","class":"running"})");
+  EXPECT_EQ(notRunningJson(),
+            R"({"status":"not running","active_seconds":0,"idle_seconds":0,"today_seconds":0,)"
+            R"("project":null,"task":null,"text":"not running","class":"not-running"})");
 
   EXPECT_EQ(statusLine(RemoteStatus{"paused", 59, 300, 59, "Writing", ""}),
             "paused 00:00:59 · Writing");

@@ -8,6 +8,7 @@ window shows is read from the mapped window's pixels.
 
 remote_control_test.py <program> <tray-watcher-template>
 """
+import json
 import os
 import re
 import signal
@@ -151,6 +152,12 @@ def main():
     try:
         status, out, _, _ = program.run("--status")
         check((status, out) == (3, "not running\n"), "--status with nothing running: %r" % out)
+        status, out, _, _ = program.run("--help")
+        check(status == 0 and '" · PROJECT"' in out, "--help under C.UTF-8: %r" % out)
+        # A status bar's form succeeds, so the bar keeps the module and its click.
+        status, out, _, _ = program.run("--status", "--json")
+        check(status == 0 and json.loads(out)["text"] == "not running",
+              "--status --json with nothing running: %d %r" % (status, out))
         status, out, err, _ = program.run("--stop")
         check(status == 3 and find_window() is None, "--stop started the program: " + err)
         # A name that is not text is refused at the door, before anything starts.
