@@ -20,12 +20,19 @@ fail() { echo "FAIL: $*"; exit 1; }
 deb=$(ls "$work"/package/vimo-vimo_*_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q 'libgtk-3-0' || fail "dependencies were not computed"
 
+# The libraries are the program's own, below the multiarch folder where
+# ldconfig does not look: no maintainer script is needed to call it.
+dpkg-deb -e "$deb" "$work/control"
+for script in postinst postrm; do
+  [ ! -e "$work/control/$script" ] || fail "the package has a $script: $(cat "$work/control/$script")"
+done
+
 dpkg-deb -x "$deb" "$work/root"
 expected="usr/bin/vimo-vimo
-usr/lib/vimo-vimo/libvimo_app.so
-usr/lib/vimo-vimo/libvimo_dates.so
-usr/lib/vimo-vimo/libvimo_engine.so
-usr/lib/vimo-vimo/libvimo_sound.so
+usr/lib/x86_64-linux-gnu/vimo-vimo/libvimo_app.so
+usr/lib/x86_64-linux-gnu/vimo-vimo/libvimo_dates.so
+usr/lib/x86_64-linux-gnu/vimo-vimo/libvimo_engine.so
+usr/lib/x86_64-linux-gnu/vimo-vimo/libvimo_sound.so
 usr/share/applications/app.vimovimo.VimoVimo.desktop
 usr/share/dbus-1/interfaces/app.vimovimo.VimoVimo.Tracking.xml
 usr/share/doc/vimo-vimo/changelog.gz

@@ -19,6 +19,30 @@ std::filesystem::path runningExecutable() {
   return error ? std::filesystem::path() : path;
 }
 
+// A value of the desktop entry format's string type: its own escapes.
+std::string entryString(const std::string& text) {
+  std::string value;
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        value += "\\\\";
+        break;
+      case '\n':
+        value += "\\n";
+        break;
+      case '\t':
+        value += "\\t";
+        break;
+      case '\r':
+        value += "\\r";
+        break;
+      default:
+        value += c;
+    }
+  }
+  return value;
+}
+
 // The Exec value goes through three sets of rules, applied here in reverse of
 // how a desktop reads them: "%" introduces field codes and is doubled; a path
 // with characters the shell would read is quoted, with `"`, `` ` ``, `$` and
@@ -40,26 +64,7 @@ std::string execValue(const std::string& path) {
     }
     argument = quoted + "\"";
   }
-  std::string value;
-  for (char c : argument) {
-    switch (c) {
-      case '\\':
-        value += "\\\\";
-        break;
-      case '\n':
-        value += "\\n";
-        break;
-      case '\t':
-        value += "\\t";
-        break;
-      case '\r':
-        value += "\\r";
-        break;
-      default:
-        value += c;
-    }
-  }
-  return value;
+  return entryString(argument);
 }
 
 // $XDG_CONFIG_HOME when set, otherwise ~/.config.
@@ -126,7 +131,11 @@ void LaunchAtStartupAutostartService::writeEntry() const {
       << "Type=Application\n"
       << "Name=" << kApplicationName << "\n"
       << "Comment=" << kApplicationName << " startup script\n"
-      << "Exec=" << execValue(_executablePath.string()) << "\n"
+      << "Exec=" << execValue(_executablePath.string())
+      << "\n"
+      // A program removed since (its package uninstalled) leaves an entry
+      // that the desktop skips instead of one that points nowhere.
+      << "TryExec=" << entryString(_executablePath.string()) << "\n"
       << "Icon=" << kApplicationId << "\n"
       << "StartupNotify=false\n"
       << "Terminal=false\n";

@@ -26,6 +26,7 @@ TEST(AutostartServiceTest, WritesAndRemovesTheLoginEntry) {
   EXPECT_EQ(testing::readFile(service.entryPath()),
             "[Desktop Entry]\nType=Application\nName=Vimo-vimo\n"
             "Comment=Vimo-vimo startup script\nExec=/opt/vimo/vimo-vimo\n"
+            "TryExec=/opt/vimo/vimo-vimo\n"
             "Icon=app.vimovimo.VimoVimo\nStartupNotify=false\nTerminal=false\n");
   EXPECT_EQ(runUntilComplete(service.isEnabled()), true);
 
@@ -117,6 +118,10 @@ TEST(AutostartServiceTest, AwkwardExecutablePathsLaunchThemselves) {
     EXPECT_EQ(launched, program.string());
     g_strfreev(argv);
     g_free(exec);
+    gchar* tryExec = g_key_file_get_string(entry, "Desktop Entry", "TryExec", nullptr);
+    ASSERT_NE(tryExec, nullptr);
+    EXPECT_EQ(std::string(tryExec), program.string()) << "the program itself, to the letter";
+    g_free(tryExec);
     g_key_file_free(entry);
 
     // GLib looks the program up before it expands "%%", so it can load no
@@ -124,6 +129,11 @@ TEST(AutostartServiceTest, AwkwardExecutablePathsLaunchThemselves) {
     if (name.find('%') != std::string::npos) continue;
     GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(service.entryPath().c_str());
     EXPECT_NE(info, nullptr) << "GLib accepts the entry";
+    if (info != nullptr) g_object_unref(info);
+    // Uninstalled, the program leaves an entry the desktop skips.
+    std::filesystem::remove(program);
+    info = g_desktop_app_info_new_from_filename(service.entryPath().c_str());
+    EXPECT_EQ(info, nullptr) << "an entry for a removed program is not started";
     if (info != nullptr) g_object_unref(info);
   }
 }
