@@ -207,6 +207,10 @@ std::string AppLocalizations::globalShortcutUnavailable() const {
 }
 std::string AppLocalizations::eyeRestMode() const { return tr("20-20-20"); }
 std::string AppLocalizations::pomodoroMode() const { return tr("Pomodoro"); }
+std::string AppLocalizations::secondsValue(long long seconds) const {
+  // TRANSLATORS: a whole number of seconds, as the idle stepper shows it: "10 s".
+  return fill(tr("%s s"), {std::to_string(seconds)});
+}
 std::string AppLocalizations::minutesValue(long long minutes) const {
   // TRANSLATORS: a whole number of minutes, as the steppers show it: "45 min".
   return fill(tr("%s min"), {std::to_string(minutes)});

@@ -112,6 +112,7 @@ class AppLocalizations {
   [[nodiscard]] std::string pomodoroMode() const;
   // A whole number of minutes, "45 min"; the goal's "None" when it is zero.
   [[nodiscard]] std::string minutesValue(long long minutes) const;
+  [[nodiscard]] std::string secondsValue(long long seconds) const;
   [[nodiscard]] std::string noGoal() const;
   // The stepper buttons, named after the row they change.
   [[nodiscard]] std::string decrease(const std::string& row) const;

@@ -21,6 +21,23 @@ std::function<std::string(Duration)> wholeMinutes(const AppLocalizations& texts)
   };
 }
 
+// The idle threshold starts below a minute (10 s): a part of a minute is
+// shown in seconds, "10 s", never "0 min".
+std::function<std::string(Duration)> idleThresholdText(const AppLocalizations& texts) {
+  return [&texts](Duration d) {
+    const auto secondsCount = wholeSeconds(d);
+    if (secondsCount % 60 != 0) return texts.secondsValue(secondsCount);
+    return texts.minutesValue(secondsCount / 60);
+  };
+}
+
+// A minute's step from 10 s lands on 1 min, not 1 min 10 s: from a minute
+// on, the threshold keeps to whole minutes.
+Duration onWholeMinutes(Duration d) {
+  if (d < minutes(1)) return d;
+  return std::chrono::duration_cast<std::chrono::minutes>(d);
+}
+
 // A rounded card: label on the left, control on the right. The label names
 // the control for screen readers, as a visible label beside a field does.
 // A `note` under the label says why the control cannot be used here;
@@ -155,9 +172,9 @@ SettingsPage::SettingsPage(
   _subscriptions.push_back(c.language().subscribe(showLanguage));
 
   auto self = _controller;
-  auto idle = std::make_unique<Stepper>(texts.idlePauseAfter(), texts, c.idleThreshold(),
-                                        minutes(1), wholeMinutes(texts),
-                                        [self](Duration d) { return self->setIdleThreshold(d); });
+  auto idle = std::make_unique<Stepper>(
+      texts.idlePauseAfter(), texts, c.idleThreshold(), minutes(1), idleThresholdText(texts),
+      [self](Duration d) { return self->setIdleThreshold(onWholeMinutes(d)); });
   auto goal = std::make_unique<Stepper>(
       texts.dailyGoalLabel(), texts, c.dailyGoal(), minutes(30),
       [&texts](Duration d) { return goalText(d, texts); },

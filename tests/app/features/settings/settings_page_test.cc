@@ -1,6 +1,7 @@
 #include "app/features/settings/presentation/settings_page.h"
 
 #include <gtest/gtest.h>
+#include <gtkmm/button.h>
 #include <gtkmm/switch.h>
 #include <gtkmm/window.h>
 
@@ -61,6 +62,37 @@ class SettingsPageTest : public ::testing::Test {
   std::unique_ptr<Gtk::Window> window;
   std::unique_ptr<SettingsPage> page;
 };
+
+// The idle threshold's lowest value is 10 s: shown as such, and a minute's
+// step from it lands on 1 min, in both languages.
+TEST_F(SettingsPageTest, TheIdleStepperShowsSecondsBelowAMinuteAndStepsOnWholeMinutes) {
+  async::runUntilComplete(settings->setIdleThreshold(std::chrono::seconds(10)));
+  for (const bool french : {false, true}) {
+    SCOPED_TRACE(french);
+    const AppLocalizations texts = french ? frenchTexts() : englishTexts();
+    open(texts, true);
+    controller->onInit();  // reads the settings, as when the screen is pushed
+    async::pumpMainLoop(20);
+    EXPECT_TRUE(shows("10 s"));
+    EXPECT_FALSE(shows("0 min"));
+    const auto press = [&](const std::string& name) {
+      Gtk::Button* found = nullptr;
+      testing::visit(page->widget(), [&](Gtk::Widget& w) {
+        auto* b = dynamic_cast<Gtk::Button*>(&w);
+        if (b && b->get_accessible()->get_name() == name) found = b;
+      });
+      ASSERT_NE(found, nullptr) << name;
+      found->clicked();
+      async::pumpMainLoop(20);
+    };
+    const std::string label = texts.idlePauseAfter();
+    press(texts.increase(label));
+    EXPECT_TRUE(shows("1 min"));
+    EXPECT_EQ(async::runUntilComplete(settings->idleThreshold()), std::chrono::minutes(1));
+    press(texts.decrease(label));
+    EXPECT_TRUE(shows("10 s"));
+  }
+}
 
 TEST_F(SettingsPageTest, WhereNoShortcutCanWorkItsSwitchIsOffLimitsAndTheRowSaysWhy) {
   const auto en = englishTexts();
