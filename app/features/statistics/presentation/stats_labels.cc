@@ -44,15 +44,24 @@ std::vector<double> StatsLabels::barMinutes(const PeriodStats& stats) {
   return values;
 }
 
-double StatsLabels::axisMaximum(const std::vector<double>& minutes) {
+StatsLabels::Axis StatsLabels::axis(const std::vector<double>& minutes) {
+  static constexpr double kRoundSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 240, 480};
+  static constexpr double kMostLines = 4;
   const double largest = minutes.empty() ? 0.0 : *std::max_element(minutes.begin(), minutes.end());
-  return largest > 0 ? largest * 1.2 : 1.0;
+  double step = kRoundSteps[std::size(kRoundSteps) - 1];
+  for (const double candidate : kRoundSteps) {
+    if (largest <= candidate * kMostLines) {
+      step = candidate;
+      break;
+    }
+  }
+  const double lines = std::max(1.0, std::ceil(largest / step));
+  return {step, lines * step};
 }
 
-std::string StatsLabels::leftLabel(double value, double largest) {
-  if (value == 0) return {};
-  if (largest >= 120) return std::to_string(static_cast<long>(std::round(value / 60))) + "h";
-  return std::to_string(static_cast<long>(std::round(value))) + "m";
+std::string StatsLabels::axisLabel(double minutes, const Axis& axis) {
+  if (axis.step >= 60) return std::to_string(std::lround(minutes / 60)) + "h";
+  return std::to_string(std::lround(minutes)) + "m";
 }
 
 std::string StatsLabels::bottomLabel(StatsPeriod period, const TimeBucket& bucket,

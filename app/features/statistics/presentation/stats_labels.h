@@ -11,9 +11,18 @@ namespace vimo {
 struct StatsLabels {
   static std::string rangeLabel(const PeriodStats& stats, const std::string& locale);
   static std::string busiestLabel(const PeriodStats& stats, const std::string& locale);
-  // The chart's vertical axis: its top, and the labelled grid values.
-  static double axisMaximum(const std::vector<double>& minutes);
-  static std::string leftLabel(double value, double largest);
+  // The chart's vertical axis, in minutes: grid lines at every `step` up to
+  // `top`. The step is a round one (1, 2, 5, 10, 15, 30 min, 1, 2, 4, 8 h)
+  // and the smallest that fits the largest bar in four lines at most, so the
+  // labels are round, distinct and few.
+  struct Axis {
+    double step = 1;
+    double top = 1;
+    friend bool operator==(const Axis&, const Axis&) = default;
+  };
+  static Axis axis(const std::vector<double>& minutes);
+  // "15m", "2h": minutes while the step is under an hour, hours from there.
+  static std::string axisLabel(double minutes, const Axis& axis);
   // Empty where a bar carries no label.
   static std::string bottomLabel(StatsPeriod period, const TimeBucket& bucket, std::size_t index,
                                  const std::string& locale);

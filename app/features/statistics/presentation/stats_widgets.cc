@@ -72,23 +72,23 @@ bool StatsChart::draw(const Cairo::RefPtr<Cairo::Context>& cr) {
       std::min(1.0, double(g_get_monotonic_time() - _animationStart) / kAnimationMicros);
   std::vector<double> values(_to.size());
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = _from[i] + (_to[i] - _from[i]) * t;
-  const double largest = *std::max_element(_to.begin(), _to.end());
-  const double top = StatsLabels::axisMaximum(_to);
+  const auto axis = StatsLabels::axis(_to);
+  const double top = axis.top;
   const double left = 36;
   const double bottom = _area.get_allocated_height() - 20.0;
   const double width = _area.get_allocated_width() - left - 4;
   const double height = bottom - 8;
-  // Grid at multiples of half the maximum, with their labels.
-  for (int half = 0; half <= 2; ++half) {
-    const double v = top / 2 * half;
+  // A grid line at every round step, labelled but for the base line.
+  const auto lines = std::lround(axis.top / axis.step);
+  for (long line = 0; line <= lines; ++line) {
+    const double v = axis.step * static_cast<double>(line);
     const double y = bottom - v / top * height;
     cr->set_source_rgba(1, 1, 1, 0.08);
     cr->set_line_width(1);
     cr->move_to(left, std::round(y) + 0.5);
     cr->line_to(left + width, std::round(y) + 0.5);
     cr->stroke();
-    const auto label = StatsLabels::leftLabel(v, largest);
-    if (!label.empty()) text(cr, _area, label, 2, y, false);
+    if (line > 0) text(cr, _area, StatsLabels::axisLabel(v, axis), 2, y, false);
   }
   const double barWidth = _stats.period == StatsPeriod::week ? 18 : 6;
   const double slot = width / static_cast<double>(values.size());

@@ -10,6 +10,7 @@ namespace vimo {
 namespace {
 
 using L = LocalDateTime;
+using std::chrono::hours;
 
 PeriodStats dayWith(int hour, Duration active) {
   PeriodStats stats;
@@ -23,23 +24,48 @@ PeriodStats dayWith(int hour, Duration active) {
   return stats;
 }
 
-TEST(StatsLabelsTest, AxisFollowsTheLargestBar) {
+// The axis reads as numbers: round steps, labels distinct, increasing and
+// round, the largest bar inside, at most four lines, and no line to spare.
+TEST(StatsLabelsTest, TheAxisTakesRoundStepsForAnyLargestBar) {
+  const std::vector<double> roundSteps = {1, 2, 5, 10, 15, 30, 60, 120, 240, 480};
   struct Case {
     Duration largest;
-    double top;
-    std::string half;
-    std::string full;
+    StatsLabels::Axis axis;
+    std::vector<std::string> labels;
   };
-  for (const auto& c :
-       {Case{minutes(90), 108, "54m", "108m"}, Case{minutes(150), 180, "2h", "3h"}}) {
+  const Case cases[] = {
+      {Duration(0), {1, 1}, {"1m"}},
+      {seconds(30), {1, 1}, {"1m"}},
+      {seconds(59), {1, 1}, {"1m"}},
+      {minutes(1), {1, 1}, {"1m"}},
+      {seconds(90), {1, 2}, {"1m", "2m"}},
+      {minutes(39), {10, 40}, {"10m", "20m", "30m", "40m"}},
+      {minutes(66), {30, 90}, {"30m", "60m", "90m"}},
+      {minutes(79), {30, 90}, {"30m", "60m", "90m"}},
+      {minutes(150), {60, 180}, {"1h", "2h", "3h"}},
+      {minutes(450), {120, 480}, {"2h", "4h", "6h", "8h"}},
+      {hours(24), {480, 1440}, {"8h", "16h", "24h"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.largest.count());
     const auto minutesPerBar = StatsLabels::barMinutes(dayWith(14, c.largest));
-    const double largest = *std::max_element(minutesPerBar.begin(), minutesPerBar.end());
-    EXPECT_DOUBLE_EQ(StatsLabels::axisMaximum(minutesPerBar), c.top);
-    EXPECT_EQ(StatsLabels::leftLabel(c.top / 2, largest), c.half);
-    EXPECT_EQ(StatsLabels::leftLabel(c.top, largest), c.full);
-    EXPECT_EQ(StatsLabels::leftLabel(0, largest), "");
+    const auto axis = StatsLabels::axis(minutesPerBar);
+    EXPECT_EQ(axis, c.axis);
+    std::vector<std::string> labels;
+    for (double v = axis.step; v <= axis.top; v += axis.step) {
+      labels.push_back(StatsLabels::axisLabel(v, axis));
+    }
+    EXPECT_EQ(labels, c.labels);
   }
-  EXPECT_DOUBLE_EQ(StatsLabels::axisMaximum(std::vector<double>(24, 0.0)), 1.0);
+  // Every largest bar from a second to a day, a second apart at first.
+  for (std::int64_t s = 1; s <= 24 * 3600; s += s < 7200 ? 1 : 61) {
+    const double largest = static_cast<double>(s) / 60.0;
+    const auto axis = StatsLabels::axis({largest});
+    ASSERT_NE(std::find(roundSteps.begin(), roundSteps.end(), axis.step), roundSteps.end()) << s;
+    ASSERT_GE(axis.top, largest) << s;
+    ASSERT_LT(axis.top - axis.step, std::max(largest, 0.0001)) << s << ": a line to spare";
+    ASSERT_LE(axis.top / axis.step, 4.0) << s;
+  }
 }
 
 TEST(StatsLabelsTest, RangeBusiestAndBottomLabelsInBothLanguages) {
