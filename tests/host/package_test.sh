@@ -19,6 +19,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 (cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
 deb=$(ls "$work"/package/vimo-vimo_*_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q 'libgtk-3-0' || fail "dependencies were not computed"
+dpkg-deb -f "$deb" Recommends | grep -q 'fonts-noto-color-emoji' || fail "no emoji font recommended"
 
 # The libraries are the program's own, below the multiarch folder where
 # ldconfig does not look: no maintainer script is needed to call it.
