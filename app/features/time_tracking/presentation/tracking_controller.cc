@@ -186,12 +186,21 @@ async::Task<void> TrackingController::_refreshToday() {
 
 void TrackingController::_armMidnight() {
   if (_closed) return;
-  // A second past midnight, so that "today" is surely the new day. While a
-  // session runs, its first tick of the new day splits it and reads the total.
+  // While stopped, the day is looked at once a minute, and today's total read
+  // afresh once it has changed. Not one timer to midnight: timers run on the
+  // monotonic clock, which stands still while the machine sleeps, so a laptop
+  // closed overnight would show yesterday's total until late in the morning.
+  // While a session runs, its first tick of the new day splits it and reads
+  // the total.
   const auto now = _clock.now();
-  const auto delay = now.startOfDay().addDays(1).startOfDay() - now + std::chrono::seconds(1);
-  _midnight = _deps.timers->oneShot(delay, [this] {
+  _todayOf = now.startOfDay();
+  const auto untilMidnight = now.startOfDay().addDays(1).startOfDay() - now + seconds(1);
+  _midnight = _deps.timers->oneShot(std::min<Duration>(untilMidnight, kDayCheckPeriod), [this] {
     if (_statusValue.get() != TrackingStatus::stopped) return;
+    if (_clock.now().startOfDay() == _todayOf) {
+      _armMidnight();
+      return;
+    }
     async::startWithoutWaiting(_newDayWhileStopped(), "the new day");
   });
 }

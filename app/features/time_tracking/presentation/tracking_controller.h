@@ -55,6 +55,7 @@ class TrackingController : public di::Lifecycle,
   // How long a machine may take to fall asleep once it has said it will (logind
   // waits at most 5 s for the programs that delay it).
   static constexpr Duration kSleepGrace = std::chrono::seconds(10);
+  static constexpr Duration kDayCheckPeriod = std::chrono::minutes(1);
 
   explicit TrackingController(Dependencies dependencies);
   ~TrackingController() override;
@@ -179,6 +180,8 @@ class TrackingController : public di::Lifecycle,
   bool _announcing = false;
   bool _quitting = false;
   std::unique_ptr<Timer> _midnight;
+  // The day today's total was read for.
+  LocalDateTime _todayOf;
   bool _closed = false;
 };
 

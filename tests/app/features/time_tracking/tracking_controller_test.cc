@@ -228,6 +228,34 @@ TEST_F(TrackingControllerTest, AWakeNeverAnnouncedEndsThePauseOnWakingOrOnInput)
   }
 }
 
+// Stopped overnight: TODAY turns to the new day soon after midnight, also when
+// the machine slept through it (timers stand still while it sleeps).
+TEST_F(TrackingControllerTest, StoppedOverNightTodaysTotalTurnsToTheNewDay) {
+  for (const bool asleep : {false, true}) {
+    SCOPED_TRACE(asleep);
+    time.setNow(LocalDateTime::local(2026, 12, 15, 22, 0));
+    folder = home.root() / (asleep ? "asleep" : "awake");
+    reopen();
+    create();
+    run(controller->toggle());
+    pass(minutes(5));
+    run(controller->toggle());
+    EXPECT_EQ(controller->todayBase().get(), minutes(5));
+    if (asleep) {
+      time.suspend(hours(10));  // closed at 22:05, opened at 08:05
+      pass(minutes(1));
+    } else {
+      pass(hours(2));
+    }
+    // The new day's total comes back from the database worker.
+    for (int i = 0; i < 500 && controller->todayBase().get() != Duration(0); ++i) {
+      g_main_context_iteration(nullptr, FALSE);
+      g_usleep(2'000);
+    }
+    EXPECT_EQ(controller->todayBase().get(), Duration(0)) << "a new day, nothing stored yet";
+  }
+}
+
 TEST_F(TrackingControllerTest, MovingTheWallClockAddsOrRemovesNoTime) {
   create();
   run(controller->toggle());
