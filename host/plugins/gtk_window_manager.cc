@@ -3,11 +3,38 @@
 GtkWindowManager::GtkWindowManager(GtkWindow* window) : _window(window) {
   g_object_add_weak_pointer(G_OBJECT(_window), reinterpret_cast<gpointer*>(&_window));
   _deleteHandler = g_signal_connect(_window, "delete-event", G_CALLBACK(onDeleteEvent), this);
+  // Every way of hiding and showing again (the tray, --show, a second launch)
+  // goes through these signals, so the window comes back where it was.
+  _hideHandler = g_signal_connect(_window, "hide", G_CALLBACK(onHide), this);
+  _showHandler = g_signal_connect(_window, "show", G_CALLBACK(onShow), this);
+}
+
+void GtkWindowManager::onHide(GtkWidget* widget, gpointer data) {
+  auto* self = static_cast<GtkWindowManager*>(data);
+  // Asked of the server: GTK's own idea of the position misses moves made
+  // by the window manager or the person. The frame's corner, as
+  // gtk_window_move takes it.
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (window == nullptr) return;
+  int x = 0;
+  int y = 0;
+  gdk_window_get_root_origin(window, &x, &y);
+  self->_hiddenAt.emplace(x, y);
+}
+
+// Before the window is mapped: the position goes with the map request.
+void GtkWindowManager::onShow(GtkWidget* widget, gpointer data) {
+  auto* self = static_cast<GtkWindowManager*>(data);
+  if (!self->_hiddenAt) return;
+  gtk_window_move(GTK_WINDOW(widget), self->_hiddenAt->first, self->_hiddenAt->second);
+  self->_hiddenAt.reset();
 }
 
 GtkWindowManager::~GtkWindowManager() {
   if (_window != nullptr) {
     g_signal_handler_disconnect(_window, _deleteHandler);
+    g_signal_handler_disconnect(_window, _hideHandler);
+    g_signal_handler_disconnect(_window, _showHandler);
     g_object_remove_weak_pointer(G_OBJECT(_window), reinterpret_cast<gpointer*>(&_window));
   }
 }

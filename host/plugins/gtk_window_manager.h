@@ -2,6 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
+#include <utility>
+
 #include "protocol/platform/window_manager.h"
 
 // The host's main window behind the window manager interface.
@@ -26,10 +29,17 @@ class GtkWindowManager final : public vimo::platform::WindowManager {
   [[nodiscard]] bool pointerPosition(int& x, int& y) const override;
 
  private:
+  static void onHide(GtkWidget* widget, gpointer data);
+  static void onShow(GtkWidget* widget, gpointer data);
   static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
 
   GtkWindow* _window;
   gulong _deleteHandler = 0;
   bool _preventClose = false;
+  // Where the window was when it was hidden (to the tray): a window manager
+  // may place it anew when it is shown again (openbox puts it top-left).
+  std::optional<std::pair<int, int>> _hiddenAt;
+  gulong _hideHandler = 0;
+  gulong _showHandler = 0;
   std::function<void()> _onCloseRequested;
 };

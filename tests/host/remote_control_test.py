@@ -85,6 +85,14 @@ def find_window():
     return int(out[0]) if out else None
 
 
+def position_of(xid):
+    """Where the window's top-left corner is on the screen, as (x, y)."""
+    out = subprocess.run(["xdotool", "getwindowgeometry", str(xid)], capture_output=True,
+                         text=True).stdout
+    match = re.search(r"Position: (\d+),(\d+)", out)
+    return (int(match.group(1)), int(match.group(2))) if match else None
+
+
 def shows_rec(xid):
     """Whether the window's status pill is the green REC one."""
     window = GdkX11.X11Window.foreign_new_for_display(GdkX11.X11Display.get_default(), xid)
@@ -186,6 +194,10 @@ def main():
               and properties["Project"] == "", "properties: %r" % properties)
 
         # From here on the window is hidden in the tray, as it is most of the day.
+        # Moved first: it must come back where the person left it.
+        subprocess.run(["xdotool", "windowmove", str(xid), "333", "222"], check=True)
+        pump(0.5)
+        left_at = position_of(xid)
         subprocess.run(["wmctrl", "-i", "-c", str(xid)], check=True)
         wait_for("the window to hide", lambda: find_window() is None, 5)
 
@@ -220,6 +232,14 @@ def main():
         check(find_window() is None, "a command showed the hidden window")
         check(program.run("--show")[0] == 0, "--show")
         xid = wait_for("--show to bring the window back", find_window, 5)
+        # Within a title bar: while openbox is still framing the window, GDK may
+        # read the window's own corner rather than its frame's.
+        def near_where_left():
+            now = position_of(xid)
+            return now is not None and abs(now[0] - left_at[0]) <= 4 and \
+                abs(now[1] - left_at[1]) <= 40
+        wait_for("the window back where it was left, %r (it is at %r)"
+                 % (left_at, position_of(xid)), near_where_left, 5)
         wait_for("the window to show no REC", lambda: not shows_rec(xid), 5)
 
         subprocess.run(["gapplication", "action", APP_ID, "toggle"], check=True, env=program.env)
