@@ -139,7 +139,9 @@ def check_quit_stored(program, app, how, asked_at, sessions, active_at_least):
     check("CRITICAL" not in errors and "WARNING" not in errors, "stderr: " + errors)
     check(program.stored_sessions() == sessions, how + " stored no session")
     ended, active = program.last_session()
-    check(abs(ended - asked_at) < 1.5 and active >= active_at_least,
+    # The request's own process takes a second to start under the sanitizers;
+    # the last checkpoint would be seconds before it, or missing.
+    check(-0.5 < ended - asked_at < 4 and active >= active_at_least,
           "%s stored a session ending %.1f s from it, %.1f s active"
           % (how, ended - asked_at, active))
 
@@ -182,9 +184,13 @@ def main():
         check(status == 0, "--toggle: " + err)
         print("--toggle answered in %.0f ms" % (seconds * 1000))
         wait_for("REC on the window", lambda: shows_rec(xid), 5)
+        # The first second counted; asked again while a loaded machine (the
+        # sanitizer build beside the accessibility test) is slow to tick.
+        def status_after_a_second():
+            status, out, _, _ = program.run("--status")
+            return status == 0 and re.fullmatch(r"running 00:00:0[1-9]\n", out)
         pump(1.2)
-        status, out, _, _ = program.run("--status")
-        check(status == 0 and re.fullmatch(r"running 00:00:0[1-9]\n", out), "--status: %r" % out)
+        wait_for("--status to count the first second", status_after_a_second, 10)
         wait_for("PropertiesChanged to running", lambda: {"Status": "running"} in changes, 5)
 
         properties = call(bus, APP_ID, APP_PATH, "org.freedesktop.DBus.Properties", "GetAll",
