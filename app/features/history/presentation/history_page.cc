@@ -205,16 +205,18 @@ HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
   _subscriptions.push_back(
       _controller->entries().subscribe([this](const auto&) { showEntries(); }));
   _subscriptions.push_back(tracking.elapsed().subscribe([this](Duration) { showLive(); }));
-  // The running row names its project and task: they may arrive after the
-  // entries, and the tracked target may change while the page is open.
+  // The running row names its project and task, which may arrive after the
+  // entries.
   const auto rebuild = [this](const auto&) { showEntries(); };
   _subscriptions.push_back(_controller->projects().subscribe(rebuild));
   _subscriptions.push_back(_controller->tasks().subscribe(rebuild));
-  _subscriptions.push_back(tracking.currentProjectId().subscribe(rebuild));
-  _subscriptions.push_back(tracking.currentTaskId().subscribe(rebuild));
-  // A switch of target stores a session and opens another; the list read
-  // meanwhile may already hold the stored one, so the open row comes with the status.
-  _subscriptions.push_back(tracking.status().subscribe(rebuild));
+  // A switch of target closes the open session and opens another (the target
+  // changes only in between); the list read meanwhile may already hold the
+  // stored part, so the open row follows the status: rebuilt when a session
+  // opens or closes, not at every pause and resume.
+  _subscriptions.push_back(tracking.status().subscribe([this](TrackingStatus status) {
+    if ((status == TrackingStatus::stopped) == (_runningTimes != nullptr)) showEntries();
+  }));
   _root.show_all();
   showDay();
   showEntries();
