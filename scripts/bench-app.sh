@@ -48,7 +48,7 @@ for _ in $(seq 1 50); do grep -q 'first frame' "$work/run.log" && break; sleep 0
 frame_us=$(sed -n 's/.*first frame at \([0-9]*\).*/\1/p' "$work/run.log" | head -1)
 echo "first frame: $(( (frame_us - started_us) / 1000 )) ms after exec"
 
-xdotool mousemove --window "$window" 220 396 click 1  # Start tracking
+xdotool mousemove --window "$window" 220 427 click 1  # Start tracking
 sleep 2
 grep -q session_ckpt_started_at_ms "$work/data/app.vimovimo.VimoVimo/settings.json" \
   || { echo "tracking did not start"; exit 1; }

@@ -21,7 +21,7 @@ shoot() {  # shoot <language>
   done
   sleep 1
   /usr/bin/python3 tools/window_shot.py "$window" "$out/main-$lang-stopped.png"
-  xdotool mousemove --window "$window" 220 396 click 1
+  xdotool mousemove --window "$window" 220 427 click 1
   sleep 6.5
   /usr/bin/python3 tools/window_shot.py "$window" "$out/main-$lang-running.png"
   kill "$pid"

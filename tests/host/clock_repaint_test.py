@@ -86,7 +86,7 @@ def main():
         xid = find_window()
         time.sleep(1)
         stopped = pixels(xid)
-        subprocess.run(["xdotool", "mousemove", "--window", str(xid), "220", "396", "click", "1"],
+        subprocess.run(["xdotool", "mousemove", "--window", str(xid), "220", "427", "click", "1"],
                        check=True)
         first = changed_from(xid, stopped)
         if first is None:

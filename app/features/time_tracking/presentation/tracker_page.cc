@@ -108,6 +108,9 @@ class StatusPill final : public View {
   Subscription _subscription;
 };
 
+// The reminder and idle lines keep their line's height while empty (an empty
+// line is as tall as a full one), so the Start/Stop button below them stays
+// under the pointer whatever the state: hiding them moved it by a line.
 std::unique_ptr<View> reminderRegion(const std::shared_ptr<ReminderDisplay>& reminders,
                                      const AppLocalizations& texts) {
   auto line = labelRegion("body-medium");
@@ -126,7 +129,6 @@ std::unique_ptr<View> reminderRegion(const std::shared_ptr<ReminderDisplay>& rem
     } else {
       label->set_text("");
     }
-    label->set_visible(!label->get_text().empty());
   };
   update();
   line->subscriptions.push_back(
@@ -201,15 +203,13 @@ std::unique_ptr<View> idleRegion(TrackingDisplay& tracking, const AppLocalizatio
   text->get_style_context()->add_class("body-medium");
   auto update = [text, &texts, &tracking] {
     const auto idle = tracking.idle().get();
-    text->setText(texts.autoPaused() + " · " + formatHms(idle),
+    text->setText(idle == Duration(0) ? "" : texts.autoPaused() + " · " + formatHms(idle),
                   tracking.status().get() == TrackingStatus::paused);
-    text->set_visible(idle != Duration(0));
   };
   update();
   line->subscriptions.push_back(tracking.idle().subscribe([update](Duration) { update(); }));
   line->subscriptions.push_back(
       tracking.status().subscribe([update](TrackingStatus) { update(); }));
-  text->set_no_show_all(true);
   return line;
 }
 

@@ -146,6 +146,39 @@ TEST_F(TrackerPageTest, ShowsEachStateAsAPersonReadsIt) {
   EXPECT_TRUE(has(read(), "Start tracking"));
 }
 
+// The pointer rests on Start/Stop while the card changes state around it:
+// the button must not move from under it.
+TEST_F(TrackerPageTest, TheMainButtonStaysWhereItIsInEveryState) {
+  build(englishTexts());
+  auto buttonTop = [&] {
+    async::drainMainLoop();
+    Gtk::Button* button = nullptr;
+    testing::visit(page->widget(), [&](Gtk::Widget& w) {
+      if (auto* b = dynamic_cast<Gtk::Button*>(&w);
+          b && (b->get_label() == "Start tracking" || b->get_label() == "Stop"))
+        button = b;
+    });
+    int x = 0;
+    int y = -1;
+    if (button) button->translate_coordinates(page->widget(), 0, 0, x, y);
+    return y;
+  };
+  const int stopped = buttonTop();
+  ASSERT_GT(stopped, 0);
+  tracking->statusValue.set(TrackingStatus::running);
+  EXPECT_EQ(buttonTop(), stopped) << "tracking";
+  tracking->statusValue.set(TrackingStatus::paused);
+  tracking->idleValue.set(seconds(65));
+  EXPECT_EQ(buttonTop(), stopped) << "auto-paused";
+  tracking->statusValue.set(TrackingStatus::running);
+  reminders->setCountdown(17);
+  EXPECT_EQ(buttonTop(), stopped) << "look-away countdown with idle time";
+  reminders->setCountdown(0);
+  reminders->setPomodoro(PomodoroPhase::work);
+  tracking->goalValue.set(std::chrono::hours(8));
+  EXPECT_EQ(buttonTop(), stopped) << "Pomodoro focus with a goal";
+}
+
 TEST_F(TrackerPageTest, SpeaksFrenchAndHandsFrenchTextsToTheControllers) {
   const AppLocalizations fr = frenchTexts();
   tracking->goalValue.set(std::chrono::hours(8));
