@@ -3,7 +3,9 @@
 ring, two hands and a small green "recording" dot. Supersampled 4x for clean
 edges, with nothing but the standard library; written as the 256 x 256 PNG the
 program shows, the desktop's icon theme sizes (hicolor, 16 to 256 px) and a
-scalable SVG of the same shapes.
+scalable SVG of the same shapes. The tray shows what tracking does: the logo
+with its green dot while running, an orange dot while paused, no dot while
+stopped (tray-paused.png, tray-stopped.png beside the logo).
 
 Run from the repository root: python3 tools/make_logo.py"""
 
@@ -18,6 +20,9 @@ OUT = Path("assets/logo/logo.png")
 APP_ID = "app.vimovimo.VimoVimo"
 THEME = Path("assets/icons/hicolor")
 THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+TRAY_SIZE = 128  # the tray scales it to 64 px at most
+GREEN = (0x32 / 255, 0xD7 / 255, 0x4B / 255)
+ORANGE = (0xFF / 255, 0x9F / 255, 0x0A / 255)
 
 
 def inside_rounded_square(x, y, size, radius):
@@ -32,7 +37,7 @@ def segment_distance(px, py, ax, ay, bx, by):
     return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
 
 
-def shade(x, y, s):
+def shade(x, y, s, dot=GREEN):
     """RGBA of one subsample of an s x s logo, in 0..1."""
     if not inside_rounded_square(x, y, s, s * 0.22):
         return (0, 0, 0, 0)
@@ -47,12 +52,12 @@ def shade(x, y, s):
     minute = segment_distance(x, y, c, c, c + s * 0.14, c + s * 0.06) <= s * 0.028
     if ring or hour or minute:
         r = g = b = 0xF5 / 255
-    if math.hypot(x - s * 0.74, y - s * 0.26) <= s * 0.065:
-        r, g, b = 0x32 / 255, 0xD7 / 255, 0x4B / 255
+    if dot and math.hypot(x - s * 0.74, y - s * 0.26) <= s * 0.065:
+        r, g, b = dot
     return (r, g, b, 1.0)
 
 
-def png_of(size):
+def png_of(size, dot=GREEN):
     rows = []
     for py in range(size):
         row = bytearray([0])
@@ -60,7 +65,7 @@ def png_of(size):
             acc = [0.0, 0.0, 0.0, 0.0]
             for sy in range(SS):
                 for sx in range(SS):
-                    r, g, b, a = shade(px + (sx + 0.5) / SS, py + (sy + 0.5) / SS, size)
+                    r, g, b, a = shade(px + (sx + 0.5) / SS, py + (sy + 0.5) / SS, size, dot)
                     acc[0] += r * a
                     acc[1] += g * a
                     acc[2] += b * a
@@ -119,6 +124,8 @@ def main():
         data = logo if size == SIZE else png_of(size)
         write(THEME / f"{size}x{size}" / "apps" / f"{APP_ID}.png", data)
     write(THEME / "scalable" / "apps" / f"{APP_ID}.svg", svg().encode())
+    write(OUT.parent / "tray-paused.png", png_of(TRAY_SIZE, ORANGE))
+    write(OUT.parent / "tray-stopped.png", png_of(TRAY_SIZE, None))
 
 
 if __name__ == "__main__":

@@ -59,8 +59,7 @@ async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions optio
       if (auto controller = weak.lock()) return controller->storeBeforeQuit();
       return async::completedTask();
     });
-    app->trayStatus =
-        std::make_unique<TrayTrackingStatus>(*app->shell, tracking, *platform.timers, texts);
+    app->trayStatus = std::make_unique<TrayTrackingStatus>(*app->shell, tracking, texts);
     app->languageSubscription.emplace(
         root->subscribeLanguage([tray = app->trayStatus.get()] { tray->refresh(); }));
   }

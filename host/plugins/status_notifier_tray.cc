@@ -65,8 +65,11 @@ StatusNotifierTray::~StatusNotifierTray() {
   if (_nameId != 0) g_bus_unown_name(_nameId);
   if (_objectId != 0) g_dbus_connection_unregister_object(_bus, _objectId);
   if (_menuServer != nullptr) g_object_unref(_menuServer);
+  if (_fallbackMenu != nullptr) {
+    g_signal_handlers_disconnect_by_data(_fallbackMenu, this);
+    gtk_widget_destroy(_fallbackMenu);
+  }
   if (_fallback != nullptr) g_object_unref(_fallback);
-  if (_fallbackMenu != nullptr) gtk_widget_destroy(_fallbackMenu);
   if (_icon != nullptr) g_object_unref(_icon);
   if (_bus != nullptr) g_object_unref(_bus);
 }
@@ -224,6 +227,19 @@ void StatusNotifierTray::showFallbackMenu() {
     gtk_menu_shell_append(GTK_MENU_SHELL(_fallbackMenu), entry);
   }
   gtk_widget_show_all(_fallbackMenu);
+  // The icon's tooltip would be drawn over the open menu: it waits until the
+  // menu closes.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  if (_fallback != nullptr) gtk_status_icon_set_has_tooltip(_fallback, FALSE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  g_signal_connect(_fallbackMenu, "deactivate", G_CALLBACK(+[](GtkMenuShell*, gpointer data) {
+                     auto* self = static_cast<StatusNotifierTray*>(data);
+                     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+                     if (self->_fallback != nullptr)
+                       gtk_status_icon_set_has_tooltip(self->_fallback, TRUE);
+                     G_GNUC_END_IGNORE_DEPRECATIONS
+                   }),
+                   this);
   gtk_menu_popup_at_pointer(GTK_MENU(_fallbackMenu), nullptr);
 }
 

@@ -215,7 +215,7 @@ def main():
         tip = call(bus, item, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
                    GLib.Variant("(ss)", ("org.kde.StatusNotifierItem", "ToolTip")),
                    "(v)").unpack()[0]
-        check(re.fullmatch(r"Vimo-vimo — REC 00:00:0\d", tip[2]), "tooltip %r" % (tip,))
+        check(re.fullmatch(r"Vimo-vimo — REC \d+ min", tip[2]), "tooltip %r" % (tip,))
         menu = tray_menu(bus, item)
         check(list(menu) == ["Vimo-vimo", "Stop", "Quit"], "tray menu %r" % list(menu))
         click(bus, item, menu["Stop"])

@@ -17,12 +17,12 @@ namespace vimo::testing {
 // `folder`, with a quiet idle source and notifications, on fake time.
 inline std::shared_ptr<TrackingController> makeTrackingController(
     std::shared_ptr<SessionRepository> sessions, const std::filesystem::path& folder,
-    FakeTime& time) {
+    FakeTime& time, std::shared_ptr<FakeIdleDetector> idle = std::make_shared<FakeIdleDetector>()) {
   auto store = std::make_shared<KeyValueStore>(folder / "settings.json", time);
   return std::make_shared<TrackingController>(TrackingController::Dependencies{
       std::make_shared<SaveWorkSession>(sessions),
-      std::make_shared<GetTodayActiveDuration>(sessions, time),
-      std::make_shared<FakeIdleDetector>(), std::make_shared<SharedPrefsSettingsRepository>(store),
+      std::make_shared<GetTodayActiveDuration>(sessions, time), std::move(idle),
+      std::make_shared<SharedPrefsSettingsRepository>(store),
       std::make_shared<FakeLocalNotification>(),
       std::make_shared<SharedPrefsSessionCheckpointStore>(store),
       std::make_shared<FakeSleepInhibitor>(), &time, &time});

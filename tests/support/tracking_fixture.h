@@ -23,7 +23,7 @@ class TrackingFixture : public DatabaseFixture {
         std::make_shared<ProjectLocalDataSource>(database), time);
     tasks =
         std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database), time);
-    tracking = makeTrackingController(sessions, home.root(), time);
+    tracking = makeTrackingController(sessions, home.root(), time, idle);
     tracking->onInit();
     settle();
   }
@@ -55,6 +55,8 @@ class TrackingFixture : public DatabaseFixture {
   std::shared_ptr<SessionRepositoryImpl> sessions;
   std::shared_ptr<ProjectRepositoryImpl> projects;
   std::shared_ptr<TaskRepositoryImpl> tasks;
+  // The idle time the controller is told, in seconds; none by default.
+  std::shared_ptr<FakeIdleDetector> idle = std::make_shared<FakeIdleDetector>();
   std::shared_ptr<TrackingController> tracking;
 };
 

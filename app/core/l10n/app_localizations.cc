@@ -211,6 +211,13 @@ std::string AppLocalizations::secondsValue(long long seconds) const {
   // TRANSLATORS: a whole number of seconds, as the idle stepper shows it: "10 s".
   return fill(tr("%s s"), {std::to_string(seconds)});
 }
+std::string AppLocalizations::hoursAndMinutes(long long hours, long long minutes) const {
+  std::string paddedMinutes = std::to_string(minutes);
+  if (paddedMinutes.size() < 2) paddedMinutes.insert(0, "0");
+  // TRANSLATORS: hours, then minutes always in two digits, as the tray's
+  // tooltip shows the time tracked: "1 h 05 min".
+  return fill(tr("%s h %s min"), {std::to_string(hours), paddedMinutes});
+}
 std::string AppLocalizations::minutesValue(long long minutes) const {
   // TRANSLATORS: a whole number of minutes, as the steppers show it: "45 min".
   return fill(tr("%s min"), {std::to_string(minutes)});

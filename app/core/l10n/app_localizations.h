@@ -113,6 +113,8 @@ class AppLocalizations {
   // A whole number of minutes, "45 min"; the goal's "None" when it is zero.
   [[nodiscard]] std::string minutesValue(long long minutes) const;
   [[nodiscard]] std::string secondsValue(long long seconds) const;
+  // Hours and minutes, as the tray's tooltip reads them: "1 h 05 min".
+  [[nodiscard]] std::string hoursAndMinutes(long long hours, long long minutes) const;
   [[nodiscard]] std::string noGoal() const;
   // The stepper buttons, named after the row they change.
   [[nodiscard]] std::string decrease(const std::string& row) const;

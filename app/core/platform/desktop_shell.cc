@@ -92,6 +92,20 @@ void DesktopShell::setTrackingEntry(const std::string& label, const std::string&
   _publishMenu();
 }
 
+void DesktopShell::setTrayState(TrayState state) {
+  if (!_tray || state == _trayState) return;
+  _trayState = state;
+  const auto folder = std::filesystem::absolute(_logo).parent_path();
+  const auto picture = state == TrayState::running  ? std::filesystem::absolute(_logo)
+                       : state == TrayState::paused ? folder / "tray-paused.png"
+                                                    : folder / "tray-stopped.png";
+  try {
+    _tray->setIcon(picture.string());
+  } catch (const std::exception&) {
+    // The picture is never worth a failure: the tray keeps the one it has.
+  }
+}
+
 void DesktopShell::setToolTip(const std::string& text) {
   if (!_tray) return;
   try {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/core/async/task.h"
@@ -36,6 +37,10 @@ class DesktopShell {
   void setTrackingEntry(const std::string& label, const std::string& quitLabel,
                         std::function<void()> onChoose);
   void setToolTip(const std::string& text);
+  // The tray's picture says what tracking does: the logo with its green dot
+  // while running, an orange dot while paused, no dot while stopped.
+  enum class TrayState { stopped, running, paused };
+  void setTrayState(TrayState state);
   // As the tray's "Quit": the window goes and the program ends, once
   // `beforeQuit` has finished.
   void quit();
@@ -57,6 +62,7 @@ class DesktopShell {
   std::shared_ptr<platform::WindowManager> _window;
   std::shared_ptr<platform::TrayIcon> _tray;
   std::filesystem::path _logo;
+  std::optional<TrayState> _trayState;
   std::string _trackingLabel;
   std::string _quitLabel = "Quit";
   std::function<void()> _onTrackingEntry;

@@ -1,17 +1,20 @@
 #include "app/features/time_tracking/presentation/tray_tracking_status.h"
 
 #include "app/core/async/fire_and_forget.h"
-#include "app/core/utils/format_hms.h"
 
 namespace vimo {
 
 TrayTrackingStatus::TrayTrackingStatus(DesktopShell& shell,
                                        std::shared_ptr<TrackingController> tracking,
-                                       TimerFactory& timers,
                                        std::function<const AppLocalizations&()> texts)
-    : _shell(shell), _tracking(std::move(tracking)), _timers(timers), _texts(std::move(texts)) {
+    : _shell(shell), _tracking(std::move(tracking)), _texts(std::move(texts)) {
   _status.emplace(
       _tracking->status().subscribe([this](TrackingStatus status) { _follow(status); }));
+  _elapsed.emplace(_tracking->elapsed().subscribe([this](Duration elapsed) {
+    const auto minute = std::chrono::duration_cast<std::chrono::minutes>(elapsed).count();
+    if (_tracking->status().get() != TrackingStatus::stopped && minute != _shownMinute)
+      _writeToolTip();
+  }));
   _follow(_tracking->status().get());
 }
 
@@ -20,11 +23,14 @@ void TrayTrackingStatus::refresh() { _follow(_tracking->status().get()); }
 std::string TrayTrackingStatus::toolTip(const AppLocalizations& texts, TrackingStatus status,
                                         Duration active) {
   // The status words are the main screen's.
+  const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(active).count();
+  const auto time = minutes < 60 ? texts.minutesValue(minutes)
+                                 : texts.hoursAndMinutes(minutes / 60, minutes % 60);
   switch (status) {
     case TrackingStatus::running:
-      return texts.cardTitle() + " — " + texts.statusRunning() + " " + formatHms(active);
+      return texts.cardTitle() + " — " + texts.statusRunning() + " " + time;
     case TrackingStatus::paused:
-      return texts.cardTitle() + " — " + texts.statusPaused() + " " + formatHms(active);
+      return texts.cardTitle() + " — " + texts.statusPaused() + " " + time;
     case TrackingStatus::stopped:
       break;
   }
@@ -37,14 +43,16 @@ void TrayTrackingStatus::_follow(TrackingStatus status) {
   _shell.setTrackingEntry(
       status == TrackingStatus::stopped ? texts.startTracking() : texts.stop(), texts.quit(),
       [tracking] { async::startWithoutWaiting(tracking->toggle(), "the tray's tracking entry"); });
-  _shell.setToolTip(toolTip(texts, status, _tracking->elapsed().get()));
-  if (status != TrackingStatus::running) {
-    _minutes.reset();
-  } else if (!_minutes) {
-    _minutes = _timers.periodic(kRunningRefresh, [this] {
-      _shell.setToolTip(toolTip(_texts(), _tracking->status().get(), _tracking->elapsed().get()));
-    });
-  }
+  _shell.setTrayState(status == TrackingStatus::running  ? DesktopShell::TrayState::running
+                      : status == TrackingStatus::paused ? DesktopShell::TrayState::paused
+                                                         : DesktopShell::TrayState::stopped);
+  _writeToolTip();
+}
+
+void TrayTrackingStatus::_writeToolTip() {
+  const auto elapsed = _tracking->elapsed().get();
+  _shownMinute = std::chrono::duration_cast<std::chrono::minutes>(elapsed).count();
+  _shell.setToolTip(toolTip(_texts(), _tracking->status().get(), elapsed));
 }
 
 }  // namespace vimo

@@ -25,7 +25,7 @@ class TrayTrackingStatusTest : public testing::TrackingFixture {
     shell = std::make_unique<DesktopShell>(settings, window, tray, "/opt/logo.png");
     async::runUntilComplete(shell->init());
     status = std::make_unique<TrayTrackingStatus>(
-        *shell, tracking, time, [this]() -> const AppLocalizations& { return *texts; });
+        *shell, tracking, [this]() -> const AppLocalizations& { return *texts; });
   }
   void TearDown() override {
     status.reset();
@@ -57,7 +57,7 @@ TEST_F(TrayTrackingStatusTest, TheMenuStartsAndStopsTrackingAndSaysWhichItWillDo
   choose("tracking");
   EXPECT_TRUE(tracking->isRunning());
   EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Stop", "-", "Quit"}));
-  EXPECT_EQ(tray->toolTip, "Vimo-vimo — REC 00:00:00");
+  EXPECT_EQ(tray->toolTip, "Vimo-vimo — REC 0 min");
 
   texts = builtTranslations().lookup("fr");
   status->refresh();
@@ -74,15 +74,34 @@ TEST_F(TrayTrackingStatusTest, TheMenuStartsAndStopsTrackingAndSaysWhichItWillDo
   EXPECT_EQ(window->log.back(), "focus") << "the other entries still work";
 }
 
-TEST_F(TrayTrackingStatusTest, TheTooltipFollowsRunningTimeOnceAMinuteAtMost) {
+TEST_F(TrayTrackingStatusTest, TheTooltipShowsTheCurrentMinuteAndIsWrittenOnlyWhenItTurns) {
+  // Whenever the pointer rests on the icon, the tooltip says what the
+  // session's time says, to the minute.
+  auto current = [&] {
+    return TrayTrackingStatus::toolTip(*texts, tracking->status().get(), tracking->elapsed().get());
+  };
+  auto passWatching = [&](Duration length) {
+    for (Duration done(0); done < length; done += seconds(1)) {
+      pass(seconds(1));
+      ASSERT_EQ(tray->toolTip, current()) << "at " << wholeSeconds(tracking->elapsed().get());
+    }
+  };
   choose("tracking");
   const int writesAtStart = tray->toolTipWrites;
-  pass(minutes(5));
-  EXPECT_LE(tray->toolTipWrites - writesAtStart, 5) << "never a write per second";
-  EXPECT_GE(tray->toolTipWrites - writesAtStart, 4);
-  EXPECT_TRUE(tray->toolTip == "Vimo-vimo — REC 00:05:00" ||
-              tray->toolTip == "Vimo-vimo — REC 00:04:59")
-      << tray->toolTip;
+  passWatching(minutes(5));
+  EXPECT_EQ(tray->toolTipWrites - writesAtStart, 5) << "a write per minute, never per second";
+  EXPECT_EQ(tray->toolTip, "Vimo-vimo — REC 5 min");
+
+  // Paused and resumed part-way through a minute: the next minute turns
+  // when the session's own time reaches it, not a minute after the resume.
+  passWatching(seconds(37));
+  idle->seconds = 100'000;
+  passWatching(seconds(3));
+  ASSERT_EQ(tracking->status().get(), TrackingStatus::paused);
+  EXPECT_EQ(tray->toolTip.rfind("Vimo-vimo — PAUSE ", 0), 0u) << tray->toolTip;
+  idle->seconds = 0;
+  passWatching(seconds(90));
+  ASSERT_EQ(tracking->status().get(), TrackingStatus::running);
 
   choose("tracking");
   const int writesAtStop = tray->toolTipWrites;
@@ -90,11 +109,28 @@ TEST_F(TrayTrackingStatusTest, TheTooltipFollowsRunningTimeOnceAMinuteAtMost) {
   EXPECT_EQ(tray->toolTipWrites, writesAtStop) << "nothing to refresh while stopped";
 }
 
+TEST_F(TrayTrackingStatusTest, ThePictureSaysWhetherTrackingRunsIsPausedOrStopped) {
+  auto picture = [&] { return std::filesystem::path(tray->icon).filename().string(); };
+  EXPECT_EQ(picture(), "tray-stopped.png");
+  choose("tracking");
+  EXPECT_EQ(picture(), "logo.png");
+  idle->seconds = 100'000;
+  pass(seconds(2));
+  EXPECT_EQ(picture(), "tray-paused.png");
+  idle->seconds = 0;
+  pass(seconds(2));
+  EXPECT_EQ(picture(), "logo.png");
+  choose("tracking");
+  EXPECT_EQ(picture(), "tray-stopped.png");
+}
+
 TEST(TrayToolTipTest, NamesTheStatusAsTheMainScreenDoes) {
   EXPECT_EQ(TrayTrackingStatus::toolTip(englishTexts(), TrackingStatus::running, seconds(3723)),
-            "Vimo-vimo — REC 01:02:03");
+            "Vimo-vimo — REC 1 h 02 min");
   EXPECT_EQ(TrayTrackingStatus::toolTip(englishTexts(), TrackingStatus::paused, seconds(59)),
-            "Vimo-vimo — PAUSE 00:00:59");
+            "Vimo-vimo — PAUSE 0 min");
+  EXPECT_EQ(TrayTrackingStatus::toolTip(frenchTexts(), TrackingStatus::running, seconds(36'059)),
+            "Vimo-vimo — REC 10 h 00 min");
   EXPECT_EQ(TrayTrackingStatus::toolTip(englishTexts(), TrackingStatus::stopped, seconds(59)),
             "Vimo-vimo — IDLE");
 }
