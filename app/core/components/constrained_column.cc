@@ -33,7 +33,14 @@ void sizeAllocate(GtkWidget* widget, GtkAllocation* allocation) {
   GtkAllocation inner{allocation->x + (allocation->width - width) / 2, allocation->y, width,
                       allocation->height};
   GTK_WIDGET_CLASS(vimo_constrained_column_parent_class)->size_allocate(widget, &inner);
+  // The box has set its drawing clip to take in what its children draw
+  // outside themselves (focus rings, shadows); setting the allocation resets
+  // the clip to it, which cut the rings of controls at the column's edge.
+  GtkAllocation clip;
+  gtk_widget_get_clip(widget, &clip);
   gtk_widget_set_allocation(widget, allocation);
+  gdk_rectangle_union(&clip, allocation, &clip);
+  gtk_widget_set_clip(widget, &clip);
 }
 
 void vimo_constrained_column_class_init(VimoConstrainedColumnClass* klass) {
