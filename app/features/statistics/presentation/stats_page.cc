@@ -19,6 +19,7 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
       _projects(std::move(projects)),
       _texts(texts),
       _top(texts.statisticsTitle(), texts.back(), std::move(onBack)),
+      _filterChevron(Icon::chevronDown, "", 12),
       _segments(texts.period(), {texts.periodDay(), texts.periodWeek(), texts.periodMonth()},
                 [this](std::size_t i) { _controller->setPeriod(kPeriods.at(i)); }),
       _previous(Icon::back, texts.previousPeriod()),
@@ -34,6 +35,9 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   // A menu button hands its menu to screen readers as its child.
   _filter.set_popup(_filterMenu);
   _filter.set_direction(Gtk::ARROW_DOWN);
+  _filterFace.pack_start(_filterText, false, false);
+  _filterFace.pack_start(_filterChevron.widget(), false, false);
+  _filter.add(_filterFace);
   _filter.set_tooltip_text(texts.projectFilter());
   _top.addAtEnd(_filter);
 
@@ -69,7 +73,10 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
     card->pack_start(_cardValues[i], false, false);
     _cards.pack_start(*card, true, true);
   }
-  _figures.pack_start(_chartOrEmpty, false, false);
+  // The chart takes the height the screen has left, so the heatmap sits
+  // under the figures with no empty stretch above it.
+  _chartOrEmpty.set_vexpand(true);
+  _figures.pack_start(_chartOrEmpty, true, true);
   _figures.pack_start(_cards, false, false);
   _spinner.set_size_request(32, 32);
   _body.add(_spinner, "loading");
@@ -78,6 +85,8 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   _heatmapScroller.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
   _heatmapScroller.set_size_request(-1, 111 + 16);
   _heatmapScroller.add(_heatmap.widget());
+  _heatmapScroller.signal_size_allocate().connect(
+      [this](Gtk::Allocation& allocation) { _heatmap.fitTo(allocation.get_width()); });
   // Opened scrolled to the newest end, so this week shows at the right.
   _heatmapScroller.get_hadjustment()->signal_changed().connect([this] {
     auto h = _heatmapScroller.get_hadjustment();
@@ -145,7 +154,9 @@ void StatsPage::showFilter() {
       break;
     }
   }
-  _filter.set_label(label);
+  _filterText.set_text(label);
+  // What a screen reader says of the button: the filter in force.
+  _filter.get_accessible()->set_name(label);
   for (auto* child : _filterMenu.get_children()) _filterMenu.remove(*child);
   auto* all = Gtk::manage(new Gtk::MenuItem(_texts.allProjects()));
   all->signal_activate().connect([this] { _controller->setProjectFilter(std::nullopt); });

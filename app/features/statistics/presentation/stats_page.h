@@ -43,6 +43,11 @@ class StatsPage final : public View {
   Gtk::Box _root{Gtk::ORIENTATION_VERTICAL};
   ScreenTopBar _top;
   Gtk::MenuButton _filter;
+  // The chosen filter's name and a chevron: a label alone would hide the
+  // menu button's arrow, and nothing would say a menu opens.
+  Gtk::Box _filterFace{Gtk::ORIENTATION_HORIZONTAL, 6};
+  Gtk::Label _filterText;
+  IconMark _filterChevron;
   Gtk::Menu _filterMenu;
   SegmentedChoice _segments;
   Gtk::Box _nav{Gtk::ORIENTATION_HORIZONTAL, 8};

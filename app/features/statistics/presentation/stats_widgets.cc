@@ -137,8 +137,23 @@ void HeatmapGrid::show(const std::vector<DayActivity>& days) {
     _leadingBlanks = _days.front().date.weekday() - 1;
     _columns = static_cast<int>((_leadingBlanks + _days.size() + 6) / 7);
   }
-  _area.set_size_request(std::max(1, _columns * (kCell + kGap) - kGap), 7 * (kCell + kGap) - kGap);
+  requestSize();
   _area.queue_draw();
+}
+
+void HeatmapGrid::fitTo(int viewWidth) {
+  // Scrolled to its end, the view starts at (width - viewWidth): a whole
+  // number of weeks from the left when the room after the grid is this.
+  constexpr int pitch = kCell + kGap;
+  const int room = ((viewWidth + kGap) % pitch + pitch) % pitch;
+  if (room == _trailingRoom) return;
+  _trailingRoom = room;
+  requestSize();
+}
+
+void HeatmapGrid::requestSize() {
+  _area.set_size_request(std::max(1, _columns * (kCell + kGap) - kGap + _trailingRoom),
+                         7 * (kCell + kGap) - kGap);
 }
 
 bool HeatmapGrid::draw(const Cairo::RefPtr<Cairo::Context>& cr) {

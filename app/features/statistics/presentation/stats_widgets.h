@@ -21,6 +21,7 @@ class StatsChart final : public View {
 
  private:
   bool draw(const Cairo::RefPtr<Cairo::Context>& cr);
+  void requestSize();
 
   Gtk::DrawingArea _area;
   std::string _locale;
@@ -43,16 +44,21 @@ class HeatmapGrid final : public View {
 
   HeatmapGrid();
   void show(const std::vector<DayActivity>& days);
+  // Room after the newest week, so that a view `viewWidth` wide scrolled to
+  // the newest end starts on a whole week rather than a cut one.
+  void fitTo(int viewWidth);
   [[nodiscard]] int columns() const { return _columns; }
   Gtk::Widget& widget() override { return _area; }
 
  private:
   bool draw(const Cairo::RefPtr<Cairo::Context>& cr);
+  void requestSize();
 
   Gtk::DrawingArea _area;
   std::vector<DayActivity> _days;
   int _columns = 0;
   int _leadingBlanks = 0;
+  int _trailingRoom = 0;
 };
 
 }  // namespace vimo
