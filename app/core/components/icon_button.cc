@@ -80,6 +80,11 @@ void paintIcon(const Cairo::RefPtr<Cairo::Context>& cr, Icon icon, double s,
       cr->line_to(b, s * 0.5);
       cr->stroke();
       break;
+    case Icon::remove:
+      cr->move_to(a, s * 0.5);
+      cr->line_to(b, s * 0.5);
+      cr->stroke();
+      break;
     case Icon::play:
       cr->move_to(s * 0.34, s * 0.24);
       cr->line_to(s * 0.76, s * 0.5);
@@ -121,6 +126,16 @@ void paintIcon(const Cairo::RefPtr<Cairo::Context>& cr, Icon icon, double s,
   }
 }
 
+// Draws the icon in the middle of whatever room the drawing area was given:
+// a box or a button may hand it more than its `size` square, and drawn from
+// the corner it sat above and left of the centre.
+void paintCentred(Gtk::Widget& area, const Cairo::RefPtr<Cairo::Context>& cr, Icon icon, int size,
+                  const Gdk::RGBA& color) {
+  cr->translate(std::floor((area.get_allocated_width() - size) / 2.0),
+                std::floor((area.get_allocated_height() - size) / 2.0));
+  paintIcon(cr, icon, size, color);
+}
+
 }  // namespace
 
 IconButton::IconButton(Icon icon, const Glib::ustring& tooltip, int size, Gtk::Menu* menu)
@@ -133,8 +148,11 @@ IconButton::IconButton(Icon icon, const Glib::ustring& tooltip, int size, Gtk::M
     _button = std::make_unique<Gtk::Button>();
   }
   _drawing.set_size_request(size, size);
+  _drawing.set_halign(Gtk::ALIGN_CENTER);
+  _drawing.set_valign(Gtk::ALIGN_CENTER);
   _drawing.signal_draw().connect([this, size](const Cairo::RefPtr<Cairo::Context>& cr) {
-    paintIcon(cr, _icon, size, _button->get_style_context()->get_color(_button->get_state_flags()));
+    paintCentred(_drawing, cr, _icon, size,
+                 _button->get_style_context()->get_color(_button->get_state_flags()));
     return true;
   });
   _button->add(_drawing);
@@ -156,6 +174,23 @@ void IconButton::setTooltip(const Glib::ustring& tooltip) {
 
 void IconButton::setAccessibleName(const Glib::ustring& name) {
   if (auto accessible = _button->get_accessible()) accessible->set_name(name);
+}
+
+IconMark::IconMark(Icon icon, const Glib::ustring& accessibleName, int size) : _icon(icon) {
+  _drawing.set_size_request(size, size);
+  _drawing.set_valign(Gtk::ALIGN_CENTER);
+  _drawing.set_can_focus(false);
+  _drawing.get_style_context()->add_class("icon-mark");
+  if (auto accessible = _drawing.get_accessible()) {
+    accessible->set_role(Atk::ROLE_ICON);
+    accessible->set_name(accessibleName);
+  }
+  _drawing.signal_draw().connect([this, size](const Cairo::RefPtr<Cairo::Context>& cr) {
+    paintCentred(_drawing, cr, _icon, size,
+                 _drawing.get_style_context()->get_color(_drawing.get_state_flags()));
+    return true;
+  });
+  _drawing.show();
 }
 
 }  // namespace vimo

@@ -16,6 +16,7 @@ enum class Icon {
   barChart,
   back,
   add,
+  remove,
   play,
   stop,
   chevronDown,
@@ -43,6 +44,19 @@ class IconButton final : public View {
  private:
   Icon _icon;
   std::unique_ptr<Gtk::Button> _button;
+  Gtk::DrawingArea _drawing;
+};
+
+// One of the same icons as a mark, not a control: drawn in the text's
+// colour on no background, never focused, read by screen readers as an icon
+// with the given name.
+class IconMark final : public View {
+ public:
+  IconMark(Icon icon, const Glib::ustring& accessibleName, int size = 18);
+  Gtk::Widget& widget() override { return _drawing; }
+
+ private:
+  Icon _icon;
   Gtk::DrawingArea _drawing;
 };
 

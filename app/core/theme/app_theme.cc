@@ -27,26 +27,18 @@ std::string cssPx(double px) {
 }  // namespace
 
 const Palette& AppTheme::darkPalette() {
-  static constexpr Palette palette{colors::canvas,
-                                   colors::surface,
-                                   colors::onSurface,
-                                   0x99FFFFFF,
-                                   colors::statusIdle,
-                                   colors::statusRunning,
-                                   colors::statusPaused,
-                                   colors::error,
-                                   0x0DFFFFFF,
-                                   0x1AFFFFFF,
-                                   0x0FFFFFFF,
-                                   colors::focusRing,
-                                   0x1AFFFFFF};
+  static constexpr Palette palette{colors::canvas,       colors::surface,    colors::onSurface,
+                                   0x99FFFFFF,           colors::statusIdle, colors::statusRunning,
+                                   colors::statusPaused, colors::error,      0x0DFFFFFF,
+                                   0x1AFFFFFF,           0x0FFFFFFF,         colors::focusRing,
+                                   0x1AFFFFFF,           0xFF76767C,         colors::onSurface};
   return palette;
 }
 
 const Palette& AppTheme::highContrastPalette() {
   static constexpr Palette palette{0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFFE6E6E6, 0xFFD9D9D9,
                                    0xFF5CFF7A, 0xFFFFB84D, 0xFFFF8A80, 0xFF000000, 0xFFFFFFFF,
-                                   0xFF1F1F1F, 0xFFFFEB3B, 0x00FFFFFF};
+                                   0xFF1F1F1F, 0xFFFFEB3B, 0x00FFFFFF, 0xFF9E9E9E, 0xFFFFFFFF};
   return palette;
 }
 
@@ -66,17 +58,24 @@ double luminance(double r, double g, double b) {
 }
 }  // namespace
 
-double contrastRatio(std::uint32_t argb, std::uint32_t background) {
+std::uint32_t blendOver(std::uint32_t argb, std::uint32_t background) {
   const double alpha = ((argb >> 24) & 0xFF) / 255.0;
-  auto blend = [alpha](std::uint32_t front, std::uint32_t back) {
-    return std::round(front * alpha + back * (1 - alpha));
+  std::uint32_t out = 0xFF000000;
+  for (int shift : {16, 8, 0}) {
+    const auto front = (argb >> shift) & 0xFF;
+    const auto back = (background >> shift) & 0xFF;
+    out |= static_cast<std::uint32_t>(std::round(front * alpha + back * (1 - alpha))) << shift;
+  }
+  return out;
+}
+
+double contrastRatio(std::uint32_t argb, std::uint32_t background) {
+  const auto blended = blendOver(argb, background);
+  auto luminanceOf = [](std::uint32_t c) {
+    return luminance((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
   };
-  const auto bgR = (background >> 16) & 0xFF;
-  const auto bgG = (background >> 8) & 0xFF;
-  const auto bgB = background & 0xFF;
-  const double front = luminance(blend((argb >> 16) & 0xFF, bgR), blend((argb >> 8) & 0xFF, bgG),
-                                 blend(argb & 0xFF, bgB));
-  const double back = luminance(bgR, bgG, bgB);
+  const double front = luminanceOf(blended);
+  const double back = luminanceOf(background);
   return (std::max(front, back) + 0.05) / (std::min(front, back) + 0.05);
 }
 
@@ -109,7 +108,8 @@ std::string AppTheme::css(const Palette& p) {
          ".status-idle { color: " + cssColor(p.statusIdle) + "; }\n" +
          ".status-running { color: " + cssColor(p.statusRunning) + "; }\n" +
          ".status-paused, .idle-line { color: " + cssColor(p.statusPaused) + "; }\n" +
-         ".error-line { color: " + cssColor(p.error) + "; }\n" +
+         ".error-line { color: " + cssColor(p.error) + "; }\n" + ".icon-mark { color: " + muted +
+         "; }\n" +
          "button { background-image: none; box-shadow: none; text-shadow: none; border: none; "
          "border-radius: 12px; }\n"
          "button.icon-button { background-color: " +
@@ -118,9 +118,12 @@ std::string AppTheme::css(const Palette& p) {
          "button.icon-button:hover { background-color: rgba(255,255,255,0.12); }\n"
          // A step that cannot be taken (the next day from today) looks it.
          "button.icon-button:disabled { opacity: 0.35; }\n"
+         // Both faces of the main button have the same 1 px edge, so it keeps
+         // its height (and the card its size) from Start to Stop.
          "button.primary-light { background-color: " +
-         text + "; color: " + canvas +
-         "; padding: 0.93em; font-size: 11.25pt; font-weight: 600; }\n"
+         text + "; color: " + canvas + "; padding: 0.93em; font-size: 11.25pt; font-weight: 600; " +
+         "border: 1px solid " + text +
+         "; }\n"
          "button.primary-light label { color: " +
          canvas +
          "; }\n"
@@ -142,6 +145,16 @@ std::string AppTheme::css(const Palette& p) {
          cssColor(p.statusRunning) + "; }\n" + ".elapsed-idle { color: " + muted + "; }\n" +
          "button.play-button { padding: 0; border-radius: 15px; background-color: transparent; }\n"
          "menu menuitem { min-height: 48px; }\n"
+         // Adwaita's dark track all but vanishes on a dark card while off.
+         "switch { background-image: none; background-color: " +
+         cssColor(p.switchOff) + "; border: 1px solid " + cssColor(p.switchOff) +
+         "; }\n"
+         "switch:checked { background-color: " +
+         cssColor(p.switchOn) + "; border-color: " + cssColor(p.switchOn) +
+         "; }\n"
+         "switch slider { background-image: none; background-color: " +
+         cssColor(p.surface) + "; border: 1px solid " + cssColor(p.switchOff) +
+         "; box-shadow: none; }\n"
          // The keyboard's place must show on the dark canvas: GTK draws this
          // ring only once the keyboard is used, so clicks stay unmarked.
          "*:focus { outline-color: " +

@@ -51,6 +51,10 @@ struct Palette {
   std::uint32_t quietButton;  // icon buttons, unchosen segments
   std::uint32_t focusRing;
   std::uint32_t ambientGlow;  // the backdrop's light at the upper left
+  // A switch's track while off and on, drawn on a card: each at least 3:1
+  // against the card, as any control's edge must be to be seen.
+  std::uint32_t switchOff;
+  std::uint32_t switchOn;
 };
 
 // The application's theme, as GTK CSS: near-black surfaces, white accents,
@@ -76,5 +80,8 @@ class AppTheme {
 // WCAG's contrast ratio between a colour (alpha blended over `background`)
 // and the opaque `background`, from 1 to 21.
 double contrastRatio(std::uint32_t argb, std::uint32_t background);
+
+// The opaque colour of `argb` drawn over the opaque `background`.
+std::uint32_t blendOver(std::uint32_t argb, std::uint32_t background);
 
 }  // namespace vimo

@@ -33,6 +33,17 @@ TEST(AppThemeTest, HighContrastKeepsEveryTextAtLeastSevenToOneAgainstItsBackgrou
   EXPECT_LT(contrastRatio(AppTheme::darkPalette().statusIdle, AppTheme::darkPalette().canvas), 7.0);
 }
 
+TEST(AppThemeTest, ASwitchsTrackStandsOutFromTheCardWhetherOnOrOff) {
+  for (const auto* p : {&AppTheme::darkPalette(), &AppTheme::highContrastPalette()}) {
+    const auto card = blendOver(p->cardFill, p->canvas);
+    EXPECT_GE(contrastRatio(p->switchOff, card), 3.0);
+    EXPECT_GE(contrastRatio(p->switchOn, card), 3.0);
+    // The knob, in the surface's colour, stands out from the track under it.
+    EXPECT_GE(contrastRatio(p->switchOn, p->surface | 0xFF000000), 3.0);
+    EXPECT_GE(contrastRatio(p->switchOff, p->surface | 0xFF000000), 3.0);
+  }
+}
+
 TEST(AppThemeTest, RecognisesTheHighContrastThemesByName) {
   for (const char* name : {"HighContrast", "HighContrastInverse", "HighContrast:dark"}) {
     EXPECT_TRUE(AppTheme::isHighContrastTheme(name)) << name;

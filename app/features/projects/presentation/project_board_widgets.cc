@@ -126,13 +126,8 @@ class TaskRow final : public View {
  public:
   TaskRow(const std::shared_ptr<ProjectBoardController>& board, const Task& task,
           const std::string& projectName, const AppLocalizations& texts, const ShowMessage& show)
-      : _arrow(Icon::subItem, "", 14) {
-    _arrow.button().set_sensitive(false);
-    _arrow.button().set_has_tooltip(false);
-    // A mark, not a control: it says whose task this is and never takes focus.
-    _arrow.button().set_can_focus(false);
-    _arrow.button().get_accessible()->set_role(Atk::ROLE_ICON);
-    _arrow.setAccessibleName(texts.taskOf(projectName));
+      // A mark, not a control: it says whose task this is.
+      : _arrow(Icon::subItem, texts.taskOf(projectName), 14) {
     _name.set_text(task.name);
     _name.set_xalign(0);
     _name.set_hexpand(true);
@@ -172,7 +167,7 @@ class TaskRow final : public View {
 
  private:
   Gtk::Box _row{Gtk::ORIENTATION_HORIZONTAL, 10};
-  IconButton _arrow;
+  IconMark _arrow;
   Gtk::Label _name;
   std::unique_ptr<ElapsedText> _time;
   std::unique_ptr<PlayButton> _play;

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/core/components/icon_button.h"
 #include "app/core/components/segmented_choice.h"
 #include "app/core/components/view.h"
 
@@ -65,6 +66,9 @@ std::unique_ptr<Gtk::Box> tile(const std::string& label, Gtk::Widget& control,
     why->get_style_context()->add_class("body-medium");
     words->pack_start(*why, false, false);
   }
+  // The words and the control share one centre line, however tall either is.
+  words->set_valign(Gtk::ALIGN_CENTER);
+  control.set_valign(Gtk::ALIGN_CENTER);
   row->pack_start(*words, true, true);
   row->pack_start(control, false, false);
   return row;
@@ -76,18 +80,14 @@ class Stepper final : public View {
           const Observable<Duration>& value, Duration step,
           std::function<std::string(Duration)> format,
           std::function<async::Task<void>(Duration)> setter)
-      : _minus("−"), _plus("+") {
-    // The signs alone say nothing to a screen reader.
-    _minus.get_accessible()->set_name(texts.decrease(rowLabel));
-    _plus.get_accessible()->set_name(texts.increase(rowLabel));
-    _minus.set_tooltip_text(texts.decrease(rowLabel));
-    _plus.set_tooltip_text(texts.increase(rowLabel));
+      : _minus(Icon::remove, texts.decrease(rowLabel), 14),
+        _plus(Icon::add, texts.increase(rowLabel), 14) {
+    // The signs alone say nothing to a screen reader: the tooltips name them.
     _value.set_width_chars(7);
     _value.get_style_context()->add_class("title-medium");
-    _box.pack_start(_minus, false, false);
+    _box.pack_start(_minus.widget(), false, false);
     _box.pack_start(_value, false, false);
-    _box.pack_start(_plus, false, false);
-    for (auto* b : {&_minus, &_plus}) b->get_style_context()->add_class("icon-button");
+    _box.pack_start(_plus.widget(), false, false);
     _minus.signal_clicked().connect([&value, step, setter] {
       async::startWithoutWaiting(setter(value.get() - step), "a setting");
     });
@@ -101,9 +101,9 @@ class Stepper final : public View {
 
  private:
   Gtk::Box _box{Gtk::ORIENTATION_HORIZONTAL, 6};
-  Gtk::Button _minus;
+  IconButton _minus;
   Gtk::Label _value;
-  Gtk::Button _plus;
+  IconButton _plus;
   Subscription _subscription;
 };
 
