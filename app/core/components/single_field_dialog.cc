@@ -3,6 +3,7 @@
 #include <glibmm/main.h>
 #include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/label.h>
 
 #include <memory>
 
@@ -15,17 +16,27 @@ async::Task<void> showSingleFieldDialog(Gtk::Window* parent, SingleFieldDialogTe
   auto* dialog = new Gtk::Dialog(texts.title, true);
   if (parent != nullptr) dialog->set_transient_for(*parent);
   dialog->set_default_size(320, -1);
+  // The field's name stays in sight above it: GTK hides a placeholder as
+  // soon as the field has the focus, which it has from the start.
+  auto* fieldName = Gtk::manage(new Gtk::Label(texts.hint));
   auto* entry = Gtk::manage(new Gtk::Entry());
+  fieldName->set_xalign(0);
+  fieldName->set_mnemonic_widget(*entry);
   entry->set_placeholder_text(texts.hint);
   // Enter submits, whether or not the window manager gave the dialog focus.
   entry->signal_activate().connect([dialog] { dialog->response(Gtk::RESPONSE_OK); });
-  entry->set_margin_start(16);
-  entry->set_margin_end(16);
-  entry->set_margin_top(12);
-  entry->set_margin_bottom(12);
-  dialog->get_content_area()->pack_start(*entry, true, true);
+  auto* field = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6));
+  field->set_margin_start(16);
+  field->set_margin_end(16);
+  field->set_margin_top(12);
+  field->set_margin_bottom(12);
+  field->pack_start(*fieldName, false, false);
+  field->pack_start(*entry, false, false);
+  dialog->get_content_area()->pack_start(*field, true, true);
   dialog->add_button(texts.cancel, Gtk::RESPONSE_CANCEL);
-  dialog->add_button(texts.confirm, Gtk::RESPONSE_OK);
+  auto* confirm = dialog->add_button(texts.confirm, Gtk::RESPONSE_OK);
+  // Looks like what Enter does.
+  confirm->get_style_context()->add_class("suggested-action");
   dialog->set_default_response(Gtk::RESPONSE_OK);
   dialog->signal_response().connect([dialog, entry, action, done](int response) {
     const std::string text = entry->get_text();

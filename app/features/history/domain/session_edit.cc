@@ -27,6 +27,35 @@ std::optional<EditRefusal> checkDraft(const SessionDraft& draft,
   return std::nullopt;
 }
 
+ProposedSpan proposeFreeSpan(const std::vector<WorkSession>& stored, LocalDateTime from,
+                             LocalDateTime end, Duration length) {
+  // The stored spans that reach into [from, end), latest end first.
+  std::vector<ProposedSpan> busy;
+  for (const auto& session : stored) {
+    const auto sessionStop = sessionEnd(session);
+    if (session.startedAt < end && from < sessionStop)
+      busy.push_back({session.startedAt, sessionStop});
+  }
+  std::sort(busy.begin(), busy.end(),
+            [](const ProposedSpan& a, const ProposedSpan& b) { return a.end > b.end; });
+  std::optional<ProposedSpan> longest;
+  auto gapEnd = end;
+  auto consider = [&](LocalDateTime gapStart) -> std::optional<ProposedSpan> {
+    if (!(gapStart < gapEnd)) return std::nullopt;
+    if (gapEnd - gapStart >= length) return ProposedSpan{gapEnd - length, gapEnd};
+    if (!longest || gapEnd - gapStart > longest->end - longest->start)
+      longest = ProposedSpan{gapStart, gapEnd};
+    return std::nullopt;
+  };
+  for (const auto& span : busy) {
+    if (auto found = consider(std::max(span.end, from))) return *found;
+    gapEnd = std::min(gapEnd, span.start);
+  }
+  if (auto found = consider(from)) return *found;
+  if (longest) return *longest;
+  return {end - length, end};
+}
+
 WorkSession applyDraft(const std::optional<WorkSession>& original, const SessionDraft& draft) {
   WorkSession session;
   if (original) session = *original;

@@ -42,6 +42,18 @@ std::optional<EditRefusal> checkDraft(const SessionDraft& draft,
                                       const std::vector<WorkSession>& nearby,
                                       std::optional<LocalDateTime> openSince, LocalDateTime now);
 
+// The span the add-session dialog proposes: the latest `length` between
+// `from` and `end` that no session in `stored` covers, so that saving the
+// proposal as it stands is accepted. Where no free stretch is that long, the
+// longest free one (the latest of equals); where nothing is free, the
+// `length` before `end`, which the check will then explain.
+struct ProposedSpan {
+  LocalDateTime start;
+  LocalDateTime end;
+};
+ProposedSpan proposeFreeSpan(const std::vector<WorkSession>& stored, LocalDateTime from,
+                             LocalDateTime end, Duration length);
+
 // The session as stored after the edit: the draft's span and target. Its
 // active and idle time change only as much as its span does:
 // - the same length (unchanged, or moved): active and idle as they were;

@@ -306,14 +306,21 @@ void HistoryPage::openDialog(std::optional<HistoryEntry> entry) {
       setup.tasks.push_back({s.taskId, *s.projectId, entry->task, true});
     }
   } else {
-    // A new session: the hour before now (or before the open session) on
-    // today, 17:00 to 18:00 on a past day.
+    // A new session: the latest free hour before now (or before the open
+    // session) on today, before 18:00 on a past day, so that saving the
+    // proposal as it stands is accepted.
     const auto now = _controller->now();
+    const auto dayStart = _controller->day().get().startOfDay();
     const auto dayEnd = _controller->day().get().addDays(1).startOfDay();
     const auto end = dayEnd <= now ? _controller->day().get() + std::chrono::hours(18)
                                    : _controller->tracking().openSince().value_or(now);
+    std::vector<WorkSession> stored;
+    for (const auto& listed : _controller->entries().get()) {
+      if (listed.session.id) stored.push_back(listed.session);
+    }
+    const auto proposed = proposeFreeSpan(stored, dayStart, end, std::chrono::hours(1));
     setup.title = _texts.addSession();
-    setup.initial = {end - std::chrono::hours(1), end, std::nullopt, std::nullopt};
+    setup.initial = {proposed.start, proposed.end, std::nullopt, std::nullopt};
   }
   auto controller = _controller;
   auto submit = [controller, editedId, texts = _texts](SessionDraft draft) {

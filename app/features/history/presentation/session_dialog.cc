@@ -124,13 +124,18 @@ async::Task<void> showSessionDialog(
   grid.attach(form->taskLabel, 0, 3);
   grid.attach(form->task, 1, 3, 2, 1);
   form->problem.set_line_wrap(true);
-  form->problem.set_max_width_chars(40);
+  // Wrapped within the width the fields give the dialog: a wider natural
+  // width would widen the dialog the moment a refusal appears.
+  form->problem.set_max_width_chars(16);
+  form->problem.set_hexpand(true);
   form->problem.set_xalign(0);
   form->problem.get_style_context()->add_class("error-line");
   grid.attach(form->problem, 0, 4, 3, 1);
   dialog.get_content_area()->pack_start(grid, true, true);
   dialog.add_button(texts.cancel(), Gtk::RESPONSE_CANCEL);
-  dialog.add_button(texts.save(), Gtk::RESPONSE_OK);
+  dialog.add_button(texts.save(), Gtk::RESPONSE_OK)
+      ->get_style_context()
+      ->add_class("suggested-action");
   dialog.set_default_response(Gtk::RESPONSE_OK);
   for (auto* entry : {&form->startDate, &form->startTime, &form->endDate, &form->endTime}) {
     entry->set_activates_default(true);

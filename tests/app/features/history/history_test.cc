@@ -98,6 +98,49 @@ TEST(SessionEditTest, RefusesWhatCannotHaveHappenedAndNamesTheClash) {
   }
 }
 
+TEST(SessionEditTest, AddingProposesTheLatestFreeHourWhichTheCheckAccepts) {
+  const auto dayStart = at(14, 0);
+  const auto now = at(14, 18);
+  struct Case {
+    const char* what;
+    std::vector<WorkSession> stored;
+    LocalDateTime start;
+    LocalDateTime end;
+  };
+  const std::vector<Case> cases = {
+      {"nothing stored", {}, at(14, 17), at(14, 18)},
+      {"the last hour is free", {stored(1, at(14, 15), at(14, 16))}, at(14, 17), at(14, 18)},
+      {"a session ended a quarter ago",
+       {stored(1, at(14, 16, 30), at(14, 17, 45))},
+       at(14, 15, 30),
+       at(14, 16, 30)},
+      {"only short gaps after a long one",
+       {stored(1, at(14, 9), at(14, 17, 30)), stored(2, at(14, 17, 40), at(14, 17, 59))},
+       at(14, 8),
+       at(14, 9)},
+      {"a session from the night before reaches into the day",
+       {stored(1, at(13, 23), at(14, 17, 20))},
+       at(14, 17, 20),
+       at(14, 18)},
+      {"only short gaps: the longest, latest of equals",
+       {stored(1, at(14, 0), at(14, 17)), stored(2, at(14, 17, 20), at(14, 17, 40))},
+       at(14, 17, 40),
+       at(14, 18)},
+  };
+  for (const auto& c : cases) {
+    const auto proposed = proposeFreeSpan(c.stored, dayStart, now, hours(1));
+    EXPECT_EQ(proposed.start, c.start) << c.what;
+    EXPECT_EQ(proposed.end, c.end) << c.what;
+    EXPECT_EQ(checkDraft(span(proposed.start, proposed.end), {}, c.stored, {}, now), std::nullopt)
+        << c.what;
+  }
+  // No room at all: the hour before the end, which the check then explains.
+  const std::vector<WorkSession> full = {stored(1, dayStart, now)};
+  const auto proposed = proposeFreeSpan(full, dayStart, now, hours(1));
+  EXPECT_EQ(proposed.start, at(14, 17));
+  EXPECT_EQ(proposed.end, now);
+}
+
 TEST(SessionEditTest, ActiveTimeIsTheNewSpanLessTheIdleTimeCountedInRealHours) {
   testing::ScopedTimeZone paris("Europe/Paris");
   auto original = stored(7, at(14, 10), at(14, 11), minutes(20));
