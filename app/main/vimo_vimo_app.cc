@@ -30,7 +30,7 @@ VimoVimoApp::VimoVimoApp(AppBindings bindings, std::string languageCode, di::Con
   bindings.dependencies(container);
   _screens.set_transition_type(Gtk::STACK_TRANSITION_TYPE_CROSSFADE);
   _screens.set_transition_duration(150);
-  _root.add(_screens);
+  _root.pack_start(_screens, true, true);
   _root.signal_hierarchy_changed().connect([this](Gtk::Widget*) { listenToWindowKeys(); });
   _messageBox.get_style_context()->add_class("message-bar");
   _messageBox.pack_start(_message, false, false);
@@ -42,11 +42,14 @@ VimoVimoApp::VimoVimoApp(AppBindings bindings, std::string languageCode, di::Con
   });
   _messageBox.pack_start(_messageAction, false, false);
   _messageBar.add(_messageBox);
-  _messageBar.set_valign(Gtk::ALIGN_END);
+  // Below the screen, not over it: a message laid over the page covered what
+  // was at its foot (a day's total, the Backup and Restore buttons). While it
+  // shows, the screen above scrolls in the room that is left.
+  _messageBox.set_margin_top(8);
+  _messageBox.set_margin_bottom(16);
   _messageBar.set_halign(Gtk::ALIGN_CENTER);
-  _messageBar.set_margin_bottom(20);
   _messageBar.set_transition_type(Gtk::REVEALER_TRANSITION_TYPE_SLIDE_UP);
-  _root.add_overlay(_messageBar);
+  _root.pack_start(_messageBar, false, false);
   setLanguage(_languageCode);
   // The settings screen switches the language while it is on screen itself,
   // so the switch happens once its handler has returned.

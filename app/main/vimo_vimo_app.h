@@ -63,7 +63,7 @@ class VimoVimoApp final : public View {
   Translations _translations;
   std::unique_ptr<AppLocalizations> _texts;
   sigc::signal<void()> _languageChanged;
-  Gtk::Overlay _root;
+  Gtk::Box _root{Gtk::ORIENTATION_VERTICAL, 0};
   Gtk::Stack _screens;
   Navigator _navigator{_screens, _container};
   std::unique_ptr<View> _home;
