@@ -23,4 +23,14 @@ Gtk::Box* screenColumn(int maxWidth, int spacing) {
   return column;
 }
 
+Gtk::Box* scrollingColumn(Gtk::ScrolledWindow& scroller, int maxWidth, Gtk::Widget& content) {
+  auto* column = constrainedColumn(maxWidth);
+  column->set_margin_start(16);
+  column->set_margin_end(16);
+  column->pack_start(content, true, true);
+  scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  scroller.add(*column);
+  return column;
+}
+
 }  // namespace vimo

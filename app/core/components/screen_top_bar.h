@@ -2,6 +2,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
 
 #include <functional>
 #include <string>
@@ -27,5 +28,11 @@ class ScreenTopBar final : public View {
 
 // The centred column a pushed screen is laid out in, managed by its parent.
 Gtk::Box* screenColumn(int maxWidth, int spacing);
+
+// The part of a pushed screen that scrolls: `scroller` spans the window's
+// whole width, so its scrollbar runs in the side margin rather than over the
+// content's right edge, and `content` keeps to a centred column of
+// `maxWidth` with the screens' side margins. Returns that column.
+Gtk::Box* scrollingColumn(Gtk::ScrolledWindow& scroller, int maxWidth, Gtk::Widget& content);
 
 }  // namespace vimo

@@ -145,9 +145,18 @@ std::string AppTheme::css(const Palette& p) {
          cssColor(p.statusRunning) + "; }\n" + ".elapsed-idle { color: " + muted + "; }\n" +
          "button.play-button { padding: 0; border-radius: 15px; background-color: transparent; }\n"
          "menu menuitem { min-height: 48px; }\n"
+         // A dialog's buttons look like buttons, and the one Enter presses
+         // like the main button.
+         "dialog button { background-color: rgba(255,255,255,0.10); color: " +
+         text +
+         "; padding: 0.45em 1.1em; border-radius: 10px; }\n"
+         "dialog button:hover { background-color: rgba(255,255,255,0.16); }\n"
+         "dialog button.suggested-action { background-color: " +
+         text + "; color: " + canvas + "; }\n" +
+         "dialog button.suggested-action label { color: " + canvas + "; }\n" +
          // Adwaita's dark track all but vanishes on a dark card while off.
-         "switch { background-image: none; background-color: " +
-         cssColor(p.switchOff) + "; border: 1px solid " + cssColor(p.switchOff) +
+         "switch { background-image: none; background-color: " + cssColor(p.switchOff) +
+         "; border: 1px solid " + cssColor(p.switchOff) +
          "; }\n"
          "switch:checked { background-color: " +
          cssColor(p.switchOn) + "; border-color: " + cssColor(p.switchOn) +

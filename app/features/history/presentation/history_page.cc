@@ -5,6 +5,7 @@
 #include <gtkmm/window.h>
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/core/components/constrained_column.h"
 #include "app/core/components/window_of.h"
 #include "app/core/l10n/date_formatter.h"
 #include "app/core/theme/app_theme.h"
@@ -161,7 +162,6 @@ HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
       _empty(texts.noSessionsThatDay()) {
   _root.get_style_context()->add_class("vimo-root");
   auto* column = screenColumn(560, 14);
-  column->set_margin_bottom(16);
   _top.addAtEnd(_add.widget());
   _add.signal_clicked().connect([this] { openDialog(std::nullopt); });
 
@@ -176,8 +176,7 @@ HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
   _empty.get_style_context()->add_class("body-large");
   _empty.set_valign(Gtk::ALIGN_START);
   _empty.set_margin_top(32);
-  _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  _scroller.add(_list);
+  scrollingColumn(_scroller, 560, _list)->set_margin_top(14);
   _body.add(_scroller, "list");
   _body.add(_empty, "empty");
   _total.set_halign(Gtk::ALIGN_END);
@@ -196,9 +195,15 @@ HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
 
   column->pack_start(_top.widget(), false, false);
   column->pack_start(_nav, false, false);
-  column->pack_start(_body, true, true);
-  column->pack_start(_total, false, false);
-  _root.pack_start(*column, true, true);
+  auto* foot = constrainedColumn(560);
+  foot->set_margin_start(16);
+  foot->set_margin_end(16);
+  foot->set_margin_top(14);
+  foot->set_margin_bottom(16);
+  foot->pack_start(_total, false, false);
+  _root.pack_start(*column, false, false);
+  _root.pack_start(_body, true, true);
+  _root.pack_start(*foot, false, false);
 
   auto& tracking = _controller->tracking();
   _subscriptions.push_back(_controller->day().subscribe([this](LocalDateTime) { showDay(); }));

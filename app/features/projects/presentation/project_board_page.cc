@@ -13,11 +13,10 @@ ProjectBoardPage::ProjectBoardPage(std::shared_ptr<ProjectBoardController> contr
   _add.signal_clicked().connect(
       [this, controller, &texts] { openAddProjectDialog(_root, controller, texts); });
   _list = std::make_unique<ProjectBoardList>(controller, texts, false, std::move(showMessage));
-  _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  _scroller.add(_list->widget());
+  scrollingColumn(_scroller, 640, _list->widget())->set_margin_top(12);
   column->pack_start(_header.widget(), false, false);
-  column->pack_start(_scroller, true, true);
-  _root.pack_start(*column, true, true);
+  _root.pack_start(*column, false, false);
+  _root.pack_start(_scroller, true, true);
 }
 
 ProjectBoardSection::ProjectBoardSection(std::shared_ptr<ProjectBoardController> controller,

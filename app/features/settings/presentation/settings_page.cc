@@ -141,7 +141,6 @@ SettingsPage::SettingsPage(
   _root.get_style_context()->add_class("vimo-root");
   auto& c = *_controller;
   auto* column = screenColumn(560, 12);
-  column->set_margin_bottom(16);
 
   // Language: the current language's name, and a menu of "System" and every
   // language the program has texts for, each in its own name.
@@ -273,11 +272,12 @@ SettingsPage::SettingsPage(
     _controls.push_back(std::move(panel));
   }
 
-  _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  _scroller.add(_rows);
+  auto* scrolled = scrollingColumn(_scroller, 560, _rows);
+  scrolled->set_margin_top(12);
+  scrolled->set_margin_bottom(16);
   column->pack_start(_top.widget(), false, false);
-  column->pack_start(_scroller, true, true);
-  _root.pack_start(*column, true, true);
+  _root.pack_start(*column, false, false);
+  _root.pack_start(_scroller, true, true);
   _root.show_all();
   showReminderDetails();
 }
