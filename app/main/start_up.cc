@@ -1,6 +1,5 @@
 #include "app/main/start_up.h"
 
-#include "app/core/di/app_bindings.h"
 #include "app/core/platform/desktop_shell.h"
 #include "app/features/remote_control/presentation/remote_control_controller.h"
 #include "app/features/settings/data/shared_prefs_settings_repository.h"
@@ -14,7 +13,7 @@ Application::~Application() {
   remoteControl.reset();
   trayStatus.reset();
   root.reset();
-  container.reset();
+  graph.reset();
   shell.reset();
 }
 
@@ -42,16 +41,17 @@ async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions optio
 
   app->languageCode = co_await app->settingsRepository->languageCode();
 
-  app->container = std::make_unique<di::Container>();
   auto platform = options.platform;
   if (platform.clock == nullptr) platform.clock = &app->clock;
   if (platform.timers == nullptr) platform.timers = &app->timers;
-  AppBindings bindings(app->settingsRepository, app->autostartService, app->store, platform);
-  app->root = std::make_unique<VimoVimoApp>(bindings, app->languageCode, *app->container);
+  app->graph = std::make_unique<AppGraph>(platform, app->store, app->settingsRepository,
+                                          app->autostartService);
+  app->graph->start();
+  app->root = std::make_unique<VimoVimoApp>(*app->graph, app->languageCode);
 
   auto* root = app->root.get();
   auto texts = [root]() -> const AppLocalizations& { return root->texts(); };
-  auto tracking = app->container->find<TrackingController>();
+  auto tracking = app->graph->tracking;
   if (app->shell) {
     // Quit, a logout and the window's close store the open session to the
     // second; the checkpoint alone would lose up to ten seconds.
@@ -65,12 +65,11 @@ async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions optio
   }
   if (options.remoteControl) {
     auto* shell = app->shell.get();
-    app->remoteControl =
-        std::make_shared<RemoteControlController>(RemoteControlController::Dependencies{
-            options.remoteControl, tracking, app->container->find<ProjectRepository>(),
-            app->container->find<TaskRepository>(), texts, [shell] {
-              if (shell != nullptr) shell->quit();
-            }});
+    app->remoteControl = std::make_shared<RemoteControlController>(
+        RemoteControlController::Dependencies{options.remoteControl, tracking, app->graph->projects,
+                                              app->graph->tasks, texts, [shell] {
+                                                if (shell != nullptr) shell->quit();
+                                              }});
     app->remoteControl->attach();
   }
 }

@@ -7,8 +7,6 @@
 #include <string>
 
 #include "app/core/async/task.h"
-#include "app/core/di/app_bindings.h"
-#include "app/core/di/container.h"
 #include "app/core/platform/data_folder_lock.h"
 #include "app/core/platform/desktop_shell.h"
 #include "app/core/platform/key_value_store.h"
@@ -18,6 +16,7 @@
 #include "app/features/settings/domain/autostart_service.h"
 #include "app/features/settings/domain/settings_repository.h"
 #include "app/features/time_tracking/presentation/tray_tracking_status.h"
+#include "app/main/app_graph.h"
 #include "protocol/platform/tray_icon.h"
 #include "protocol/platform/window_manager.h"
 #include "protocol/remote_control.h"
@@ -27,7 +26,8 @@ namespace vimo {
 class VimoVimoApp;
 
 // Everything the application owns while it runs, in the order it is torn down:
-// the screens first, then the container's controllers, then the services.
+// what follows tracking from outside the window, the screens, then the
+// application graph (its controllers, then its services), then the shell.
 struct Application {
   // Held for the whole run; released by the kernel however the process ends.
   std::unique_ptr<DataFolderLock> folderLock;
@@ -38,7 +38,7 @@ struct Application {
   std::shared_ptr<AutostartService> autostartService;
   std::string languageCode;
   std::unique_ptr<DesktopShell> shell;
-  std::unique_ptr<di::Container> container;
+  std::unique_ptr<AppGraph> graph;
   std::unique_ptr<VimoVimoApp> root;
   // Follow the root's screens and controllers, so they go first.
   std::unique_ptr<TrayTrackingStatus> trayStatus;

@@ -4,6 +4,7 @@
 #include <gtkmm/window.h>
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/core/components/owning_screen.h"
 #include "app/core/components/window_keys.h"
 #include "app/core/l10n/language_switch.h"
 #include "app/core/platform/app_restarter.h"
@@ -21,13 +22,12 @@
 
 namespace vimo {
 
-VimoVimoApp::VimoVimoApp(AppBindings bindings, std::string languageCode, di::Container& container)
-    : _container(container),
+VimoVimoApp::VimoVimoApp(AppGraph& graph, std::string languageCode)
+    : _graph(graph),
       _languageCode(std::move(languageCode)),
-      _translations(bindings.platform().localeFolder) {
+      _translations(graph.platform.localeFolder) {
   if (auto screen = Gdk::Screen::get_default()) AppTheme::apply(screen);
   _root.get_style_context()->add_class("vimo-root");
-  bindings.dependencies(container);
   _screens.set_transition_type(Gtk::STACK_TRANSITION_TYPE_CROSSFADE);
   _screens.set_transition_duration(150);
   _root.pack_start(_screens, true, true);
@@ -53,7 +53,7 @@ VimoVimoApp::VimoVimoApp(AppBindings bindings, std::string languageCode, di::Con
   setLanguage(_languageCode);
   // The settings screen switches the language while it is on screen itself,
   // so the switch happens once its handler has returned.
-  _container.find<LanguageSwitch>()->connect([this](const std::string& code) {
+  _graph.languageSwitch->connect([this](const std::string& code) {
     _pendingLanguage.disconnect();
     _pendingLanguage = Glib::signal_idle().connect([this, code] {
       setLanguage(code);
@@ -94,8 +94,7 @@ void VimoVimoApp::listenToWindowKeys() {
             close();
             return true;
           case WindowKeyCommand::toggleTracking:
-            async::startWithoutWaiting(_container.find<TrackingController>()->toggle(),
-                                       "start/stop from the keyboard");
+            async::startWithoutWaiting(_graph.tracking->toggle(), "start/stop from the keyboard");
             return true;
           case WindowKeyCommand::none:
             break;
@@ -143,13 +142,15 @@ void VimoVimoApp::close() {
 
 void VimoVimoApp::openHistory(std::optional<LocalDateTime> day) {
   open([this, day] {
-    auto controller = _container.find<HistoryController>();
+    auto screen = std::make_unique<OwningScreen>();
+    auto controller = screen->own(_graph.makeHistoryController());
     if (day) controller->showDay(*day);
-    return std::make_unique<HistoryPage>(
+    screen->show(std::make_unique<HistoryPage>(
         controller, *_texts, [this] { close(); },
         [this](const std::string& message, std::optional<MessageAction> action) {
           showMessage(message, std::move(action));
-        });
+        }));
+    return screen;
   });
 }
 
@@ -164,10 +165,10 @@ std::vector<std::pair<std::string, std::string>> VimoVimoApp::languageNames() co
 void VimoVimoApp::buildHome() {
   if (_home) _screens.remove(_home->widget());
   TrackerPage::Collaborators collaborators;
-  collaborators.tracking = _container.find<TrackingController>();
-  collaborators.reminders = _container.find<BreakReminderController>();
-  collaborators.updateChecker = _container.find<UpdateChecker>();
-  auto weekly = _container.find<WeeklyReportController>();
+  collaborators.tracking = _graph.tracking;
+  collaborators.reminders = _graph.reminders;
+  collaborators.updateChecker = _graph.updateChecker;
+  auto weekly = _graph.weeklyReport;
   collaborators.weeklyReport = [weekly](const AppLocalizations& texts) {
     // The builder keeps its own copy of the texts: the language may change meanwhile.
     auto own = std::make_shared<const AppLocalizations>(texts);
@@ -181,7 +182,7 @@ void VimoVimoApp::buildHome() {
   collaborators.openProjects = [this] {
     open([this] {
       return std::make_unique<ProjectBoardPage>(
-          _container.find<ProjectBoardController>(), *_texts, [this] { close(); },
+          _graph.board, *_texts, [this] { close(); },
           [this](const std::string& message, std::optional<MessageAction> action) {
             showMessage(message, std::move(action));
           });
@@ -190,32 +191,39 @@ void VimoVimoApp::buildHome() {
   collaborators.buildProjectSection =
       [this](const AppLocalizations& texts) -> std::unique_ptr<View> {
     return std::make_unique<ProjectBoardSection>(
-        _container.find<ProjectBoardController>(), texts,
+        _graph.board, texts,
         [this](const std::string& message, std::optional<MessageAction> action) {
           showMessage(message, std::move(action));
         });
   };
   collaborators.openSettings = [this] {
     open([this] {
-      return std::make_unique<SettingsPage>(
-          _container.find<SettingsController>(), *_texts, [this] { close(); },
-          [this](const AppLocalizations& texts) -> std::unique_ptr<View> {
-            auto restarter = _container.find<AppRestarter>();
+      auto screen = std::make_unique<OwningScreen>();
+      auto* owner = screen.get();
+      screen->show(std::make_unique<SettingsPage>(
+          screen->own(_graph.makeSettingsController()), *_texts, [this] { close(); },
+          [this, owner](const AppLocalizations& texts) -> std::unique_ptr<View> {
+            auto restarter = _graph.restarter;
             return std::make_unique<DataActions>(
-                _container.find<DataManagementController>(), texts,
+                owner->own(_graph.makeDataManagementController()), texts,
                 [this](const std::string& m, std::optional<MessageAction> action) {
                   showMessage(m, std::move(action));
                 },
                 [restarter] { restarter->restart(); });
           },
-          languageNames());
+          languageNames()));
+      return screen;
     });
   };
   collaborators.openStatistics = [this] {
     open([this] {
-      return std::make_unique<StatsPage>(
-          _container.find<StatsController>(), _container.find<ProjectsController>(), *_texts,
-          [this] { close(); }, [this](LocalDateTime day) { openHistory(day); });
+      auto screen = std::make_unique<OwningScreen>();
+      auto stats = screen->own(_graph.makeStatsController());
+      auto projects = screen->own(_graph.makeProjectsController());
+      screen->show(std::make_unique<StatsPage>(
+          stats, projects, *_texts, [this] { close(); },
+          [this](LocalDateTime day) { openHistory(day); }));
+      return screen;
     });
   };
   collaborators.openHistory = [this] { openHistory(std::nullopt); };

@@ -16,21 +16,21 @@
 #include "app/core/components/message_action.h"
 #include "app/core/components/navigator.h"
 #include "app/core/components/view.h"
-#include "app/core/di/app_bindings.h"
-#include "app/core/di/container.h"
 #include "app/core/l10n/app_localizations.h"
 #include "app/core/state/observable.h"
+#include "app/main/app_graph.h"
 
 namespace vimo {
 
 // The root of everything the user sees: the theme, the language, the home
-// screen and the navigator that pushes the other screens. Building it runs the
-// initial binding once, then shows the home screen.
+// screen and the navigator that pushes the other screens. It shows what the
+// application graph holds, which outlives it; the screens it pushes own their
+// own controllers, made by the graph for each visit.
 class VimoVimoApp final : public View {
  public:
   static constexpr const char* kTitle = "Vimo-vimo";
 
-  VimoVimoApp(AppBindings bindings, std::string languageCode, di::Container& container);
+  VimoVimoApp(AppGraph& graph, std::string languageCode);
   ~VimoVimoApp() override;
   Gtk::Widget& widget() override { return _root; }
 
@@ -58,14 +58,14 @@ class VimoVimoApp final : public View {
   void open(std::function<std::unique_ptr<View>()> build);
   void close();
 
-  di::Container& _container;
+  AppGraph& _graph;
   std::string _languageCode;
   Translations _translations;
   std::unique_ptr<AppLocalizations> _texts;
   sigc::signal<void()> _languageChanged;
   Gtk::Box _root{Gtk::ORIENTATION_VERTICAL, 0};
   Gtk::Stack _screens;
-  Navigator _navigator{_screens, _container};
+  Navigator _navigator{_screens};
   std::unique_ptr<View> _home;
   std::vector<std::function<std::unique_ptr<View>()>> _openScreens;
   sigc::connection _pendingLanguage;

@@ -9,12 +9,12 @@ Navigator::~Navigator() {
 }
 
 void Navigator::push(const std::function<std::unique_ptr<View>()>& build) {
-  const auto route = _container.pushRoute();
+  const int number = ++_pushed;
   auto view = build();
   view->widget().show_all();
-  _stack.add(view->widget(), "page-" + std::to_string(route));
+  _stack.add(view->widget(), "page-" + std::to_string(number));
   _stack.set_visible_child(view->widget());
-  _pages.push_back({route, std::move(view)});
+  _pages.push_back({number, std::move(view)});
 }
 
 void Navigator::pop() {
@@ -28,7 +28,6 @@ void Navigator::pop() {
   }
   _stack.remove(page.view->widget());
   page.view.reset();
-  _container.popRoute(page.route);
 }
 
 }  // namespace vimo

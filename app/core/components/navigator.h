@@ -2,34 +2,33 @@
 
 #include <gtkmm/stack.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/core/components/view.h"
-#include "app/core/di/container.h"
 
 namespace vimo {
 
-// Pushes screens on top of the home screen and pops them. The container learns
-// of each, so controllers first looked up on a pushed screen go with it.
+// Pushes screens on top of the home screen and pops them. A screen owns what
+// it was built with (see OwningScreen): popping it lets that go.
 class Navigator {
  public:
-  Navigator(Gtk::Stack& stack, di::Container& container) : _stack(stack), _container(container) {}
+  explicit Navigator(Gtk::Stack& stack) : _stack(stack) {}
   ~Navigator();
 
-  // `build` runs after the route is open, so its lookups belong to the screen.
   void push(const std::function<std::unique_ptr<View>()>& build);
   void pop();
   [[nodiscard]] std::size_t depth() const { return _pages.size(); }
 
  private:
   struct Page {
-    di::RouteId route;
+    int number;
     std::unique_ptr<View> view;
   };
   Gtk::Stack& _stack;
-  di::Container& _container;
   std::vector<Page> _pages;
+  int _pushed = 0;
 };
 
 }  // namespace vimo

@@ -63,9 +63,10 @@ TEST_F(StartUpTest, FirstStartSeedsRevokesAndWiresTheApplication) {
   EXPECT_FALSE(std::filesystem::exists(loginEntry()));
   EXPECT_EQ(app->languageCode, "system");
   ASSERT_TRUE(app->root);
-  EXPECT_TRUE(app->container->isRegistered<SettingsRepository>());
-  EXPECT_TRUE(app->container->isRegistered<UpdateChecker>());
-  EXPECT_TRUE(app->container->isRegistered<AutostartService>());
+  ASSERT_TRUE(app->graph);
+  EXPECT_EQ(app->graph->settings, app->settingsRepository);
+  EXPECT_TRUE(app->graph->updateChecker);
+  EXPECT_EQ(app->graph->autostart, app->autostartService);
 }
 
 TEST_F(StartUpTest, LaterStartsWriteNothingAndKeepTheUsersLoginEntry) {
@@ -90,15 +91,20 @@ TEST_F(StartUpTest, SwitchingTheLanguageRebuildsTheScreenInIt) {
 
 TEST_F(StartUpTest, ScreenControllersAreBuiltLongAfterWiringAndTheSettingsSwitchTheLanguage) {
   auto app = start();
-  // Lazy builders run after the binding object is gone; they must not need it.
-  const auto route = app->container->pushRoute();
-  auto settings = app->container->find<SettingsController>();
-  EXPECT_TRUE(app->container->find<StatsController>());
-  EXPECT_TRUE(app->container->find<ProjectsController>());
+  // Made long after start-up, as a screen makes them when it is pushed.
+  auto settings = app->graph->makeSettingsController();
+  settings->onInit();
+  auto stats = app->graph->makeStatsController();
+  stats->onInit();
+  EXPECT_NE(app->graph->makeStatsController(), stats) << "each visit has its own";
+  auto projects = app->graph->makeProjectsController();
+  projects->onInit();
   async::runUntilComplete(settings->setLanguage("fr"));
   for (int i = 0; i < 50 && app->root->texts().localeName() != "fr"; ++i) async::pumpMainLoop(1);
   EXPECT_EQ(app->root->texts().localeName(), "fr");
-  app->container->popRoute(route);
+  projects->onClose();
+  stats->onClose();
+  settings->onClose();
 }
 
 TEST_F(StartUpTest, TheOpenSettingsScreenSwitchesToFrenchAtOnce) {
@@ -113,7 +119,10 @@ TEST_F(StartUpTest, TheOpenSettingsScreenSwitchesToFrenchAtOnce) {
   pump();
   auto texts = testing::visibleTexts(app->root->widget());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Idle pause after"), texts.end());
-  async::runUntilComplete(app->container->find<SettingsController>()->setLanguage("fr"));
+  // As a person does: the language menu's French entry.
+  auto* french = testing::menuItem(app->root->widget(), "Français");
+  ASSERT_NE(french, nullptr);
+  french->activate();
   pump();
   texts = testing::visibleTexts(app->root->widget());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Pause après inactivité"), texts.end());
@@ -132,9 +141,9 @@ TEST_F(StartUpTest, ACheckpointLeftByACrashBecomesOneStoredSessionAtStart) {
                          ",\"vimo.session_ckpt_active_ms\":2400000,"
                          "\"vimo.session_ckpt_idle_ms\":600000}");
   auto app = start();
-  auto tracking = app->container->find<TrackingController>();
+  auto tracking = app->graph->tracking;
   for (int i = 0; i < 10000 && !tracking->isSettled(); ++i) g_main_context_iteration(nullptr, TRUE);
-  auto sessions = app->container->find<SessionRepository>();
+  auto sessions = app->graph->sessions;
   const auto stored =
       async::runUntilComplete(sessions->sessionsBetween(started, started.addDays(1)));
   ASSERT_EQ(stored.size(), 1u);

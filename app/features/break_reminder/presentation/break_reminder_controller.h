@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/di/container.h"
 #include "app/core/platform/local_notification.h"
+#include "app/core/state/lifecycle.h"
 #include "app/core/time/clock.h"
 #include "app/features/break_reminder/domain/reminder_display.h"
 #include "app/features/break_reminder/domain/reminder_sound.h"
@@ -15,7 +15,7 @@ namespace vimo {
 
 // Runs the eye-rest or Pomodoro schedule while, and only while, tracking runs.
 // Every transition into running starts the schedule afresh.
-class BreakReminderController : public di::Lifecycle,
+class BreakReminderController : public Lifecycle,
                                 public ReminderDisplay,
                                 public std::enable_shared_from_this<BreakReminderController> {
  public:

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/core/di/container.h"
+#include "app/core/state/lifecycle.h"
 #include "app/features/data_management/data/backup_service.h"
 #include "app/features/data_management/data/data_export_service.h"
 #include "protocol/platform/file_dialogs.h"
@@ -17,7 +17,7 @@ enum class DataOpResult { success, cancelled, restartNeeded, error, newerVersion
 
 // Backup, restore and the two exports, each behind a system file dialog. No
 // operation ever fails: every error becomes DataOpResult::error.
-class DataManagementController : public di::Lifecycle,
+class DataManagementController : public Lifecycle,
                                  public std::enable_shared_from_this<DataManagementController> {
  public:
   // What a restore does to the rest of the program: the open session is

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "app/core/di/container.h"
 #include "app/core/platform/key_value_store.h"
 #include "app/core/platform/local_notification.h"
+#include "app/core/state/lifecycle.h"
 #include "app/core/time/clock.h"
 #include "app/features/settings/domain/settings_repository.h"
 #include "app/features/statistics/domain/stats.h"
@@ -14,7 +14,7 @@
 namespace vimo {
 
 // Once per calendar week, at the first start, the summary of the previous week.
-class WeeklyReportController : public di::Lifecycle,
+class WeeklyReportController : public Lifecycle,
                                public std::enable_shared_from_this<WeeklyReportController> {
  public:
   static constexpr const char* kLastKey = "weekly_report_last";

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/core/di/container.h"
+#include "app/core/state/lifecycle.h"
 #include "app/core/state/observable.h"
 #include "app/core/time/clock.h"
 #include "app/features/history/domain/session_history_repository.h"
@@ -18,8 +18,7 @@ namespace vimo {
 // What the history screen shows: one day's stored sessions, in order, and the
 // open session when it started that day; and the changes made by hand, each
 // announced so the totals, the board and the statistics follow at once.
-class HistoryController : public di::Lifecycle,
-                          public std::enable_shared_from_this<HistoryController> {
+class HistoryController : public Lifecycle, public std::enable_shared_from_this<HistoryController> {
  public:
   struct Dependencies {
     std::shared_ptr<SessionHistoryRepository> history;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/core/async/fire_and_forget.h"
-#include "app/core/di/container.h"
+#include "app/core/state/lifecycle.h"
 #include "app/core/state/observable.h"
 #include "app/core/time/clock.h"
 #include "app/features/projects/domain/project_repositories.h"
@@ -20,7 +20,7 @@ namespace vimo {
 // Everything the projects-and-tasks board shows: the active projects, their
 // tasks, and today's saved active time of each; and the board's actions.
 // Each observable is replaced as a whole, so observers hear of a change once.
-class ProjectBoardController : public di::Lifecycle,
+class ProjectBoardController : public Lifecycle,
                                public std::enable_shared_from_this<ProjectBoardController> {
  public:
   using TaskMap = std::map<std::int64_t, std::vector<Task>>;
@@ -76,7 +76,7 @@ class ProjectBoardController : public di::Lifecycle,
 };
 
 // The active projects alone, for the statistics screen's project filter.
-class ProjectsController : public di::Lifecycle,
+class ProjectsController : public Lifecycle,
                            public std::enable_shared_from_this<ProjectsController> {
  public:
   explicit ProjectsController(std::shared_ptr<ProjectRepository> projects)

@@ -3,15 +3,14 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/di/container.h"
+#include "app/core/state/lifecycle.h"
 #include "app/features/settings/data/global_hotkey_service.h"
 #include "app/features/settings/domain/settings_repository.h"
 
 namespace vimo {
 
 // Applies the shortcut setting at start-up and on every change of the switch.
-class HotkeyController : public di::Lifecycle,
-                         public std::enable_shared_from_this<HotkeyController> {
+class HotkeyController : public Lifecycle, public std::enable_shared_from_this<HotkeyController> {
  public:
   // `onPress` toggles tracking.
   HotkeyController(std::shared_ptr<SettingsRepository> settings,

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app/core/di/container.h"
 #include "app/core/l10n/app_localizations.h"
+#include "app/core/state/lifecycle.h"
 #include "app/core/state/observable.h"
 #include "app/features/settings/domain/autostart_service.h"
 #include "app/features/settings/domain/settings_repository.h"
@@ -14,7 +14,7 @@ namespace vimo {
 
 // One observable per preference; every change is shown at once, stored, then
 // handed to the service it concerns.
-class SettingsController : public di::Lifecycle,
+class SettingsController : public Lifecycle,
                            public std::enable_shared_from_this<SettingsController> {
  public:
   struct Effects {

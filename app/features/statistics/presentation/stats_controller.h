@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/core/di/container.h"
+#include "app/core/state/lifecycle.h"
 #include "app/core/state/observable.h"
 #include "app/core/time/clock.h"
 #include "app/features/statistics/domain/stats.h"
@@ -14,7 +14,7 @@ namespace vimo {
 
 // What the statistics screen shows: one period's figures and the heatmap of
 // the 371 days ending today, optionally narrowed to one project.
-class StatsController : public di::Lifecycle, public std::enable_shared_from_this<StatsController> {
+class StatsController : public Lifecycle, public std::enable_shared_from_this<StatsController> {
  public:
   static constexpr int kHeatmapDays = 371;
 

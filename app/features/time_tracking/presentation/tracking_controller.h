@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/core/async/serial_queue.h"
-#include "app/core/di/container.h"
 #include "app/core/platform/idle_detector.h"
 #include "app/core/platform/local_notification.h"
 #include "app/core/platform/sleep_inhibitor.h"
+#include "app/core/state/lifecycle.h"
 #include "app/core/state/observable.h"
 #include "app/core/time/clock.h"
 #include "app/features/settings/domain/settings_repository.h"
@@ -31,7 +31,7 @@ namespace vimo {
 // previous one left, so a session is stored exactly once however they
 // interleave; every open session has a generation number, and a tick that
 // returns after its session ended changes nothing.
-class TrackingController : public di::Lifecycle,
+class TrackingController : public Lifecycle,
                            public TrackingDisplay,
                            public std::enable_shared_from_this<TrackingController> {
  public:
