@@ -27,9 +27,19 @@ async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions optio
   co_await app->settingsRepository->seedFirstRunDefaultsIfNeeded();
 
   app->autostartService = options.autostartService;
-  co_await app->autostartService->setup();
+  // The login entry is never worth the window: a home that cannot be written
+  // (full, read-only) is said on stderr and the program starts as usual.
+  try {
+    co_await app->autostartService->setup();
+  } catch (const std::exception& e) {
+    g_printerr("vimo: the login entry could not be read or moved: %s\n", e.what());
+  }
   if (co_await app->settingsRepository->revokeUnconsentedAutostartIfNeeded()) {
-    co_await app->autostartService->setEnabled(false);
+    try {
+      co_await app->autostartService->setEnabled(false);
+    } catch (const std::exception& e) {
+      g_printerr("vimo: the login entry could not be removed: %s\n", e.what());
+    }
   }
 
   if (options.windowManager) {

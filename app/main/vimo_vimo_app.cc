@@ -115,11 +115,14 @@ VimoVimoApp::~VimoVimoApp() {
 
 void VimoVimoApp::setLanguage(std::string languageCode) {
   _languageCode = std::move(languageCode);
-  _texts = _translations.lookup(_translations.resolve(_languageCode, desktopLocale()));
   // Every screen is built again in the new language, the open ones included.
+  // The screens hold the texts they were built with: they go before the texts.
   auto reopen = std::move(_openScreens);
   _openScreens.clear();
   while (_navigator.depth() > 0) _navigator.pop();
+  if (_home) _screens.remove(_home->widget());
+  _home.reset();
+  _texts = _translations.lookup(_translations.resolve(_languageCode, desktopLocale()));
   buildHome();
   for (auto& build : reopen) open(build);
   _languageChanged.emit();

@@ -31,8 +31,11 @@ class StartUpTest : public ::testing::Test {
     auto app = std::make_shared<Application>();
     StartUpOptions options;
     options.settingsFile = settingsFile();
-    options.autostartService = std::make_shared<LaunchAtStartupAutostartService>(
-        [this] { return home.root(); }, [] { return std::filesystem::path("/usr/bin/vimo"); });
+    options.autostartService = autostart
+                                   ? autostart
+                                   : std::make_shared<LaunchAtStartupAutostartService>(
+                                         [this] { return home.root(); },
+                                         [] { return std::filesystem::path("/usr/bin/vimo"); });
     options.platform.messenger = &messengers.appSide();
     options.platform.localeFolder = vimo::testing::builtLocaleFolder();
     options.platform.notifications = notifications;
@@ -48,6 +51,7 @@ class StartUpTest : public ::testing::Test {
   }
 
   testing::TempHome home;
+  std::shared_ptr<AutostartService> autostart;  // the real one when absent
   engine::MessengerPair messengers;
   std::shared_ptr<testing::FakeLocalNotification> notifications =
       std::make_shared<testing::FakeLocalNotification>();
@@ -67,6 +71,23 @@ TEST_F(StartUpTest, FirstStartSeedsRevokesAndWiresTheApplication) {
   EXPECT_EQ(app->graph->settings, app->settingsRepository);
   EXPECT_TRUE(app->graph->updateChecker);
   EXPECT_EQ(app->graph->autostart, app->autostartService);
+}
+
+// A home where the login entry cannot be written still gets its window.
+TEST_F(StartUpTest, ALoginEntryThatCannotBeWrittenDoesNotStopTheStart) {
+  class UnwritableAutostart final : public AutostartService {
+   public:
+    async::Task<void> setup() override { throw std::runtime_error("read-only file system"); }
+    async::Task<std::optional<bool>> isEnabled() override { co_return std::nullopt; }
+    async::Task<void> setEnabled(bool) override {
+      throw std::runtime_error("read-only file system");
+    }
+  };
+  autostart = std::make_shared<UnwritableAutostart>();
+  auto app = start();
+  ASSERT_TRUE(app->root);
+  ASSERT_TRUE(app->graph);
+  EXPECT_FALSE(testing::buttonsWithTooltip(app->root->widget(), "Settings").empty());
 }
 
 TEST_F(StartUpTest, LaterStartsWriteNothingAndKeepTheUsersLoginEntry) {
