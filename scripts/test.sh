@@ -37,6 +37,13 @@ else
   echo "== format: the files above differ from .clang-format"
   failed=$((failed + 1))
 fi
+# Coroutines and callbacks keep to the lifetime rules of docs/lifetimes.md.
+echo "== lifetimes"
+if python3 scripts/check-lifetimes.py; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+fi
 run_suite() {  # run_suite <name> <build-dir> [cmake options...]
   local name=$1 dir=$2; shift 2
   echo "== $name: build"

@@ -53,6 +53,7 @@ async::Task<void> DesktopShell::init() {
   return async::completedTask();
 }
 
+// lifetime: the shell is the application's, which outlives the main loop that resumes it.
 async::Task<void> DesktopShell::onWindowClose() {
   if (co_await _settings->closeToTray()) {
     // Hidden with no tray to bring it back, the window would be lost while the
@@ -69,6 +70,7 @@ async::Task<void> DesktopShell::onWindowClose() {
 
 void DesktopShell::quit() { async::startWithoutWaiting(_quit(), "quitting"); }
 
+// lifetime: the shell is the application's, which outlives the main loop that resumes it.
 async::Task<void> DesktopShell::_quit() {
   // A second request while the first waits (a double click, a signal) is the same quit.
   if (_quitting) co_return;

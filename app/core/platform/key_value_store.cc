@@ -193,6 +193,7 @@ async::Task<void> KeyValueStore::commit(const std::vector<Change>& changes) {
   return writeInBackground(std::move(carried));
 }
 
+// lifetime: after its one suspension it touches the store only through the alive token.
 async::Task<void> KeyValueStore::writeInBackground(std::vector<Change> carried) {
   // The answer comes back on the UI loop, possibly after this store is gone.
   const auto alive = _alive;

@@ -9,6 +9,7 @@
 
 namespace vimo {
 
+// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> BackupService::backupTo(std::filesystem::path path) {
   std::error_code same;
   // Backing up onto the live file would first delete the database itself.
@@ -42,10 +43,12 @@ void BackupService::checkRestorable(const std::filesystem::path& path) {
   }
 }
 
+// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> BackupService::verifyRestorable(std::filesystem::path path) {
   co_await _database->runFileWork([path] { checkRestorable(path); });
 }
 
+// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> BackupService::restoreFrom(std::filesystem::path path) {
   const auto target = _database->filePath();
   auto temporary = target;
@@ -80,6 +83,7 @@ async::Task<void> BackupService::restoreFrom(std::filesystem::path path) {
   std::filesystem::rename(temporary, target);
 }
 
+// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> BackupService::saveExport(std::filesystem::path path, std::string contents) {
   co_await _database->runFileWork([path, contents = std::move(contents), fileSystem = _fileSystem] {
     replaceFileWhole(*fileSystem, path, contents);

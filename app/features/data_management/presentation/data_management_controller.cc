@@ -4,6 +4,7 @@
 
 namespace vimo {
 
+// lifetime: awaited only by this controller's own coroutines, which pin it.
 async::Task<std::optional<std::string>> DataManagementController::_saveLocation(
     std::string title, std::string suggestedName) {
   async::TaskCompletionSource<std::optional<std::string>> answer;
@@ -13,6 +14,7 @@ async::Task<std::optional<std::string>> DataManagementController::_saveLocation(
   co_return co_await answer.task();
 }
 
+// lifetime: awaited only by this controller's own coroutines, which pin it.
 async::Task<std::optional<std::string>> DataManagementController::_openFile(std::string title) {
   async::TaskCompletionSource<std::optional<std::string>> answer;
   if (!_dialogs) throw std::runtime_error("no file dialogs on this desktop");

@@ -71,6 +71,7 @@ void RemoteControlController::attach() {
 }
 
 async::Task<std::optional<std::string>> RemoteControlController::carryOut(RemoteRequest request) {
+  auto self = shared_from_this();
   auto& tracking = *_deps.tracking;
   switch (request.command) {
     case RemoteCommand::start:
@@ -95,6 +96,7 @@ async::Task<std::optional<std::string>> RemoteControlController::carryOut(Remote
 
 async::Task<std::optional<std::string>> RemoteControlController::_start(
     const RemoteRequest& request) {
+  auto self = shared_from_this();
   auto& tracking = *_deps.tracking;
   if (auto why = _refusal()) co_return why;
   if (request.project.empty()) {

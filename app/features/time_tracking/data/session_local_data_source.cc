@@ -17,6 +17,7 @@ async::Task<std::int64_t> SessionLocalDataSource::sumActiveMsBetween(LocalDateTi
       {from.millisecondsSinceEpoch(), to.millisecondsSinceEpoch() - 1});
 }
 
+// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> SessionLocalDataSource::insertSession(db::WorkSessionsCompanion record) {
   co_await _database->insert(record);
 }

@@ -4,6 +4,7 @@
 
 namespace vimo {
 
+// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<std::vector<WorkSession>> SessionRepositoryImpl::sessionsBetween(LocalDateTime from,
                                                                              LocalDateTime to) {
   const auto rows = co_await _dataSource->sessionsStartedBetween(from, to);
@@ -13,6 +14,7 @@ async::Task<std::vector<WorkSession>> SessionRepositoryImpl::sessionsBetween(Loc
   co_return sessions;
 }
 
+// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<Duration> SessionRepositoryImpl::activeDurationForDay(LocalDateTime day) {
   const auto start = _startOfDay(day);
   // The next local midnight, not 24 hours later: days have 23 or 25 hours too.
@@ -20,6 +22,7 @@ async::Task<Duration> SessionRepositoryImpl::activeDurationForDay(LocalDateTime 
   co_return milliseconds(co_await _dataSource->sumActiveMsBetween(start, end));
 }
 
+// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> SessionRepositoryImpl::saveSession(WorkSession session) {
   co_await _dataSource->insertSession(
       WorkSessionCompanionMapper::toCompanion(session, _clock.now()));
