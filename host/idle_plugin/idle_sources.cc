@@ -34,18 +34,37 @@ IdleSourceChain::IdleSourceChain(std::vector<IdleSource> sources, Query query,
                                  std::function<void(IdleSource)> onChosen)
     : _sources(std::move(sources)), _query(std::move(query)), _onChosen(std::move(onChosen)) {}
 
-double IdleSourceChain::idleSeconds() {
-  for (std::size_t tried = 0; tried < _sources.size(); ++tried) {
-    const auto source = _sources[_current];
-    if (const auto seconds = _query(source)) {
+IdleSourceChain::~IdleSourceChain() { *_alive = false; }
+
+void IdleSourceChain::idleSeconds(std::function<void(double)> done) {
+  _waiting.push_back(std::move(done));
+  if (_waiting.size() == 1) ask(0);
+}
+
+void IdleSourceChain::ask(std::size_t tried) {
+  if (tried >= _sources.size()) {
+    finish(0.0);
+    return;
+  }
+  const auto source = _sources[_current];
+  _query(source, [this, alive = _alive, source, tried](std::optional<double> seconds) {
+    if (!*alive) return;
+    if (seconds) {
       if (!_answered && _onChosen) _onChosen(source);
       _answered = true;
-      return *seconds;
+      finish(*seconds);
+      return;
     }
     _answered = false;
     _current = (_current + 1) % _sources.size();
-  }
-  return 0.0;
+    ask(tried + 1);
+  });
+}
+
+void IdleSourceChain::finish(double seconds) {
+  auto waiting = std::move(_waiting);
+  _waiting.clear();
+  for (auto& done : waiting) done(seconds);
 }
 
 std::optional<IdleSource> IdleSourceChain::current() const {
@@ -69,16 +88,10 @@ const char* idle_source_name(IdleSource source) {
 
 namespace {
 
-// Milliseconds from a session-bus method without arguments, as seconds.
-std::optional<double> idle_milliseconds_from(const char* name, const char* path,
-                                             const char* interface, const char* method,
-                                             const GVariantType* replyType) {
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (bus == nullptr) return std::nullopt;
+void idle_milliseconds_answered(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<IdleSourceChain::Answer> answer(static_cast<IdleSourceChain::Answer*>(data));
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
   std::optional<double> seconds;
-  GVariant* reply =
-      g_dbus_connection_call_sync(bus, name, path, interface, method, nullptr, replyType,
-                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, nullptr);
   if (reply != nullptr) {
     GVariant* value = g_variant_get_child_value(reply, 0);
     const guint64 milliseconds = g_variant_is_of_type(value, G_VARIANT_TYPE_UINT64)
@@ -88,24 +101,40 @@ std::optional<double> idle_milliseconds_from(const char* name, const char* path,
     g_variant_unref(value);
     g_variant_unref(reply);
   }
+  (*answer)(seconds);
+}
+
+// Milliseconds from a session-bus method without arguments, as seconds,
+// handed to `answer` from the main loop.
+void idle_milliseconds_from(const char* name, const char* path, const char* interface,
+                            const char* method, const GVariantType* replyType,
+                            IdleSourceChain::Answer answer) {
+  // The process's one session-bus connection, made at start-up.
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr) {
+    answer(std::nullopt);
+    return;
+  }
+  g_dbus_connection_call(bus, name, path, interface, method, nullptr, replyType,
+                         G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, idle_milliseconds_answered,
+                         new IdleSourceChain::Answer(std::move(answer)));
   g_object_unref(bus);
-  return seconds;
 }
 
 }  // namespace
 
-std::optional<double> vimo_vimo_mutter_idle_seconds() {
-  return idle_milliseconds_from(
-      "org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core",
-      "org.gnome.Mutter.IdleMonitor", "GetIdletime", G_VARIANT_TYPE("(t)"));
+void vimo_vimo_mutter_idle_seconds(IdleSourceChain::Answer answer) {
+  idle_milliseconds_from("org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core",
+                         "org.gnome.Mutter.IdleMonitor", "GetIdletime", G_VARIANT_TYPE("(t)"),
+                         std::move(answer));
 }
 
 // GNOME's shell offers this interface too but refuses the call; then the
 // answer is nothing and the next source is asked.
-std::optional<double> vimo_vimo_freedesktop_idle_seconds() {
-  return idle_milliseconds_from("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
-                                "org.freedesktop.ScreenSaver", "GetSessionIdleTime",
-                                G_VARIANT_TYPE("(u)"));
+void vimo_vimo_freedesktop_idle_seconds(IdleSourceChain::Answer answer) {
+  idle_milliseconds_from("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                         "org.freedesktop.ScreenSaver", "GetSessionIdleTime", G_VARIANT_TYPE("(u)"),
+                         std::move(answer));
 }
 
 namespace {

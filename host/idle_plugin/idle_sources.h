@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,30 +30,48 @@ std::vector<IdleSource> idle_sources_for_this_process(bool gtkOnWayland);
 // that one stops answering, the next is tried, and after the last the list
 // starts over (a service may come up later). Each source is tried once per
 // query at most.
+//
+// A source may answer later (a D-Bus service, which may take up to its
+// timeout or never answer): nothing waits for it on the caller's thread.
+// While one walk of the chain waits, later questions wait for the same
+// answer instead of asking again, so a service that hangs costs one call in
+// flight, never a queue of them.
 class IdleSourceChain {
  public:
-  // What a source says: seconds, or nothing when it does not answer.
-  using Query = std::function<std::optional<double>(IdleSource)>;
+  // What a source says, now or later: seconds, or nothing when it does not answer.
+  using Answer = std::function<void(std::optional<double>)>;
+  using Query = std::function<void(IdleSource, Answer)>;
   IdleSourceChain(std::vector<IdleSource> sources, Query query,
                   std::function<void(IdleSource)> onChosen = {});
-  // 0.0 when no source answers.
-  double idleSeconds();
+  ~IdleSourceChain();
+  IdleSourceChain(const IdleSourceChain&) = delete;
+  IdleSourceChain& operator=(const IdleSourceChain&) = delete;
+
+  // Hands the seconds to `done`; 0.0 when no source answers.
+  void idleSeconds(std::function<void(double)> done);
   [[nodiscard]] std::optional<IdleSource> current() const;
 
  private:
+  void ask(std::size_t tried);
+  void finish(double seconds);
+
   std::vector<IdleSource> _sources;
   Query _query;
   std::function<void(IdleSource)> _onChosen;
   std::size_t _current = 0;
   bool _answered = false;
+  std::vector<std::function<void(double)>> _waiting;
+  // Answers that arrive after the chain is gone are dropped.
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 // How a source is named in diagnostics and docs.
 const char* idle_source_name(IdleSource source);
 
-// Seconds, or nothing when the service is not there or refuses.
-std::optional<double> vimo_vimo_mutter_idle_seconds();
-std::optional<double> vimo_vimo_freedesktop_idle_seconds();
+// Seconds, or nothing when the service is not there, refuses or does not
+// answer within a second; asked without waiting, answered on the main loop.
+void vimo_vimo_mutter_idle_seconds(IdleSourceChain::Answer answer);
+void vimo_vimo_freedesktop_idle_seconds(IdleSourceChain::Answer answer);
 
 // The X11 screen saver's idle time over one connection, opened at the first
 // query and opened again after an error (the X server went away or

@@ -62,18 +62,24 @@ struct IdlePluginState {
     if (!chain) {
       chain.emplace(
           idle_sources_for_this_process(WaylandIdleWatch::gtkRunsOnWayland()),
-          [this](IdleSource source) -> std::optional<double> {
+          // The D-Bus services answer later; the compositor and the X
+          // server are local and answer at once.
+          [this](IdleSource source, IdleSourceChain::Answer answer) {
             switch (source) {
               case IdleSource::mutter:
-                return vimo_vimo_mutter_idle_seconds();
+                vimo_vimo_mutter_idle_seconds(std::move(answer));
+                return;
               case IdleSource::waylandIdleProtocol:
-                return waylandIdleSeconds();
+                answer(waylandIdleSeconds());
+                return;
               case IdleSource::freedesktopScreenSaver:
-                return vimo_vimo_freedesktop_idle_seconds();
+                vimo_vimo_freedesktop_idle_seconds(std::move(answer));
+                return;
               case IdleSource::x11:
-                return x11.idleSeconds();
+                answer(x11.idleSeconds());
+                return;
             }
-            return std::nullopt;
+            answer(std::nullopt);
           },
           [](IdleSource source) {
             if (g_getenv("VIMO_DEBUG") != nullptr) {
@@ -228,8 +234,9 @@ extern "C" void vimo_vimo_idle_plugin_register(vimo::engine::BinaryMessenger* me
               result.notImplemented();
               return;
             }
-            // Every failure to find out is 0.0, never an error.
-            result.success(state->idleSources().idleSeconds());
+            // Every failure to find out is 0.0, never an error. The answer
+            // may come later; `state` lives as long as the handler.
+            state->idleSources().idleSeconds([result](double seconds) { result.success(seconds); });
           });
 
   vimo::engine::EventChannel(*messenger, vimo::protocol::kPowerChannel)

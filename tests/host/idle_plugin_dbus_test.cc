@@ -38,6 +38,17 @@ class IdlePluginTest : public ::testing::Test {
   MethodChannelIdleDetector detector{pair.appSide()};
 };
 
+// Sources that answer at once, as the compositor and the X server do.
+IdleSourceChain::Query answeringAtOnce(std::function<std::optional<double>(IdleSource)> source) {
+  return [source](IdleSource s, const IdleSourceChain::Answer& answer) { answer(source(s)); };
+}
+
+double ask(IdleSourceChain& chain) {
+  double seconds = -1;
+  chain.idleSeconds([&](double answer) { seconds = answer; });
+  return seconds;
+}
+
 TEST(IdleSourceTest, ASessionsSourcesComeFromItsDescription) {
   using Env = std::map<std::string, std::string>;
   using S = IdleSource;
@@ -115,18 +126,18 @@ TEST(IdleSourceTest, KeepsToTheFirstSourceThatAnswersAndMovesOnWhenItStops) {
         Desktop{"a compositor with neither", {}, 0, std::nullopt}}) {
     std::vector<S> asked;
     std::vector<S> announced;
-    IdleSourceChain chain(
-        {S::mutter, S::waylandIdleProtocol, S::freedesktopScreenSaver},
-        [&](S source) -> std::optional<double> {
-          asked.push_back(source);
-          auto it = d.answering.find(source);
-          return it == d.answering.end() ? std::nullopt : std::optional<double>(it->second);
-        },
-        [&](S source) { announced.push_back(source); });
-    EXPECT_EQ(chain.idleSeconds(), d.expected) << d.name;
+    IdleSourceChain chain({S::mutter, S::waylandIdleProtocol, S::freedesktopScreenSaver},
+                          answeringAtOnce([&](S source) -> std::optional<double> {
+                            asked.push_back(source);
+                            auto it = d.answering.find(source);
+                            return it == d.answering.end() ? std::nullopt
+                                                           : std::optional<double>(it->second);
+                          }),
+                          [&](S source) { announced.push_back(source); });
+    EXPECT_EQ(ask(chain), d.expected) << d.name;
     EXPECT_EQ(chain.current(), d.chosen) << d.name;
     asked.clear();
-    chain.idleSeconds();
+    ask(chain);
     if (d.chosen) {
       EXPECT_EQ(asked, std::vector<S>{*d.chosen}) << d.name << ": the chosen one alone is asked";
       EXPECT_EQ(announced, std::vector<S>{*d.chosen}) << d.name << ": announced once";
@@ -135,18 +146,19 @@ TEST(IdleSourceTest, KeepsToTheFirstSourceThatAnswersAndMovesOnWhenItStops) {
   // GNOME's monitor goes away: the freedesktop service takes over, and when
   // the monitor is back the chain stays where it is until that one stops.
   std::map<S, double> present = {{S::mutter, 1}, {S::freedesktopScreenSaver, 2}};
-  IdleSourceChain chain(
-      {S::mutter, S::freedesktopScreenSaver}, [&](S source) -> std::optional<double> {
-        auto it = present.find(source);
-        return it == present.end() ? std::nullopt : std::optional<double>(it->second);
-      });
-  EXPECT_EQ(chain.idleSeconds(), 1);
+  IdleSourceChain chain({S::mutter, S::freedesktopScreenSaver},
+                        answeringAtOnce([&](S source) -> std::optional<double> {
+                          auto it = present.find(source);
+                          return it == present.end() ? std::nullopt
+                                                     : std::optional<double>(it->second);
+                        }));
+  EXPECT_EQ(ask(chain), 1);
   present.erase(S::mutter);
-  EXPECT_EQ(chain.idleSeconds(), 2);
+  EXPECT_EQ(ask(chain), 2);
   present[S::mutter] = 1;
-  EXPECT_EQ(chain.idleSeconds(), 2);
+  EXPECT_EQ(ask(chain), 2);
   present.erase(S::freedesktopScreenSaver);
-  EXPECT_EQ(chain.idleSeconds(), 1);
+  EXPECT_EQ(ask(chain), 1);
 }
 
 TEST_F(IdlePluginTest, AsksKdesScreenSaverOnWaylandWhenGnomesMonitorIsAbsent) {
@@ -173,6 +185,46 @@ TEST_F(IdlePluginTest, AsksMutterOnWaylandAndConvertsMilliseconds) {
   g_variant_unref(
       mutter.call("org.gnome.Mutter.IdleMonitor", "SetIdletime", g_variant_new("(t)", guint64{0})));
   EXPECT_EQ(idleSeconds(), 0.0);
+}
+
+// GNOME's monitor is there but never answers in time: the question waits
+// for it off the main loop, which goes on drawing and ticking meanwhile.
+TEST_F(IdlePluginTest, AServiceThatDoesNotAnswerDoesNotHoldTheMainLoop) {
+  ScopedEnv session("XDG_SESSION_TYPE", "wayland");
+  DbusMock mutter({"org.gnome.Mutter.IdleMonitor",
+                   "/org/gnome/Mutter/IdleMonitor/Core",
+                   {"org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core",
+                    "org.gnome.Mutter.IdleMonitor"}});
+  g_variant_unref(
+      mutter.call("org.freedesktop.DBus.Mock", "AddMethod",
+                  g_variant_new("(sssss)", "org.gnome.Mutter.IdleMonitor", "GetIdletime", "", "t",
+                                "import time; time.sleep(3); ret = 5000")));
+  // A heartbeat every 10 ms, as the window's frames and the tick need.
+  struct Heartbeat {
+    gint64 last = g_get_monotonic_time();
+    gint64 longestGap = 0;
+  } beat;
+  const guint heartbeat = g_timeout_add(
+      10,
+      +[](gpointer data) -> gboolean {
+        auto* beat = static_cast<Heartbeat*>(data);
+        const gint64 now = g_get_monotonic_time();
+        beat->longestGap = std::max(beat->longestGap, now - beat->last);
+        beat->last = now;
+        return G_SOURCE_CONTINUE;
+      },
+      &beat);
+  const gint64 asked = g_get_monotonic_time();
+  auto first = detector.idleSeconds();
+  auto second = detector.idleSeconds();  // the next tick's, while the first still waits
+  const double seconds = runUntilComplete(first);
+  EXPECT_EQ(runUntilComplete(second), seconds);
+  const gint64 waited = g_get_monotonic_time() - asked;
+  g_source_remove(heartbeat);
+  EXPECT_EQ(seconds, 0.0) << "no answer in time counts as no idle time";
+  EXPECT_GE(waited, 900'000) << "the question did wait for the service's timeout";
+  EXPECT_LE(beat.longestGap, 100'000)
+      << "the main loop stood still for " << beat.longestGap / 1000 << " ms";
 }
 
 TEST_F(IdlePluginTest, AWaylandSessionWithoutMutterAnswersZeroWithoutTryingX11) {
