@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "host/my_application.h"
+#include "host/vimo_application.h"
 #include "protocol/restart_protocol.h"
 
 namespace {
@@ -44,6 +44,6 @@ int main(int argc, char** argv) {
   // Set before any thread exists; a program this one launches would inherit
   // it, so a launcher added later should drop it from the child's environment.
   g_setenv("GTK_THEME", "Adwaita:dark", FALSE);
-  g_autoptr(MyApplication) app = my_application_new();
+  g_autoptr(VimoApplication) app = vimo_application_new();
   return g_application_run(G_APPLICATION(app), argc, argv);
 }

@@ -3,12 +3,11 @@
 namespace vimo::plugins {
 
 // The registry names under which the host registers its platform plugins.
-inline constexpr const char* kAudioPlayer = "AudioPlayerPlugin";
+// Sound is played by the application itself (GStreamer); nothing asks for
+// screen sizes or opens addresses, so there are no plugins for those.
 inline constexpr const char* kFileSelector = "FileSelectorPlugin";
 inline constexpr const char* kGlobalHotkey = "GlobalHotkeyPlugin";
-inline constexpr const char* kScreenInfo = "ScreenInfoPlugin";
 inline constexpr const char* kTrayIcon = "TrayIconPlugin";
-inline constexpr const char* kUrlLauncher = "UrlLauncherPlugin";
 inline constexpr const char* kWindowManager = "WindowManagerPlugin";
 
 }  // namespace vimo::plugins

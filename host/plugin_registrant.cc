@@ -15,11 +15,6 @@ using vimo::protocol::PlatformServices;
 using RegisterWithRegistrar = void (*)(const vimo::engine::PluginRegistrar&,
                                        vimo::engine::EngineView& view, PlatformServices& services);
 
-// A plugin whose native half does not exist yet is still registered under its
-// name, so the order stays fixed as the halves arrive.
-void registerNothing(const vimo::engine::PluginRegistrar&, vimo::engine::EngineView&,
-                     PlatformServices&) {}
-
 void registerGlobalHotkey(const vimo::engine::PluginRegistrar&, vimo::engine::EngineView&,
                           PlatformServices& services) {
   g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
@@ -53,12 +48,9 @@ struct PluginEntry {
 };
 
 constexpr std::array kPlugins = {
-    PluginEntry{vimo::plugins::kAudioPlayer, registerNothing},
     PluginEntry{vimo::plugins::kFileSelector, registerFileSelector},
     PluginEntry{vimo::plugins::kGlobalHotkey, registerGlobalHotkey},
-    PluginEntry{vimo::plugins::kScreenInfo, registerNothing},
     PluginEntry{vimo::plugins::kTrayIcon, registerTrayIcon},
-    PluginEntry{vimo::plugins::kUrlLauncher, registerNothing},
     PluginEntry{vimo::plugins::kWindowManager, registerWindowManager},
 };
 
