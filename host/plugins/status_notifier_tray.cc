@@ -65,11 +65,7 @@ StatusNotifierTray::~StatusNotifierTray() {
   if (_nameId != 0) g_bus_unown_name(_nameId);
   if (_objectId != 0) g_dbus_connection_unregister_object(_bus, _objectId);
   if (_menuServer != nullptr) g_object_unref(_menuServer);
-  if (_fallbackMenu != nullptr) {
-    g_signal_handlers_disconnect_by_data(_fallbackMenu, this);
-    gtk_widget_destroy(_fallbackMenu);
-  }
-  if (_fallback != nullptr) g_object_unref(_fallback);
+  _fallback.reset();
   if (_icon != nullptr) g_object_unref(_icon);
   if (_bus != nullptr) g_object_unref(_bus);
 }
@@ -184,63 +180,23 @@ void StatusNotifierTray::updateFallback() {
   // and most of what the tray costs; it is made once such a tray runs, and
   // then kept (it docks again by itself when that tray restarts).
   const bool wanted =
-      !_watcherPresent && !_iconPath.empty() && (_fallback != nullptr || _xembedTray.present());
-  if (wanted && _fallback == nullptr && icon() != nullptr) {
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+      !_watcherPresent && !_iconPath.empty() && (_fallback || _xembedTray.present());
+  if (wanted && !_fallback && icon() != nullptr) {
     // From the icon loaded at tray size, not the file: the logo file is drawn
     // large and would stay in memory at full size.
-    _fallback = gtk_status_icon_new_from_pixbuf(icon());
-    gtk_status_icon_set_tooltip_text(_fallback, _toolTip.c_str());
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    g_signal_connect(_fallback, "activate", G_CALLBACK(+[](GtkStatusIcon*, gpointer data) {
-                       auto* self = static_cast<StatusNotifierTray*>(data);
-                       if (self->_onActivate) self->_onActivate();
-                     }),
-                     this);
-    g_signal_connect(_fallback, "popup-menu",
-                     G_CALLBACK(+[](GtkStatusIcon*, guint, guint, gpointer data) {
-                       static_cast<StatusNotifierTray*>(data)->showFallbackMenu();
-                     }),
-                     this);
-  } else if (!wanted && _fallback != nullptr) {
-    g_object_unref(_fallback);
-    _fallback = nullptr;
+    _fallback = std::make_unique<XEmbedStatusIcon>(
+        icon(), _toolTip,
+        XEmbedStatusIcon::Handlers{
+            [this] {
+              if (_onActivate) _onActivate();
+            },
+            [this]() -> const std::vector<vimo::platform::TrayMenuItem>& { return _items; },
+            [this](const std::string& key) {
+              if (_onItem) _onItem(key);
+            }});
+  } else if (!wanted && _fallback) {
+    _fallback.reset();
   }
-}
-
-void StatusNotifierTray::showFallbackMenu() {
-  if (_fallbackMenu != nullptr) gtk_widget_destroy(_fallbackMenu);
-  _fallbackMenu = gtk_menu_new();
-  for (const auto& item : _items) {
-    GtkWidget* entry = item.separator ? gtk_separator_menu_item_new()
-                                      : gtk_menu_item_new_with_label(item.label.c_str());
-    if (!item.separator) {
-      g_object_set_data_full(G_OBJECT(entry), "vimo-key", g_strdup(item.key.c_str()), g_free);
-      g_signal_connect(entry, "activate", G_CALLBACK(+[](GtkMenuItem* menuItem, gpointer data) {
-                         auto* self = static_cast<StatusNotifierTray*>(data);
-                         const char* key = static_cast<const char*>(
-                             g_object_get_data(G_OBJECT(menuItem), "vimo-key"));
-                         if (self->_onItem && key != nullptr) self->_onItem(key);
-                       }),
-                       this);
-    }
-    gtk_menu_shell_append(GTK_MENU_SHELL(_fallbackMenu), entry);
-  }
-  gtk_widget_show_all(_fallbackMenu);
-  // The icon's tooltip would be drawn over the open menu: it waits until the
-  // menu closes.
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  if (_fallback != nullptr) gtk_status_icon_set_has_tooltip(_fallback, FALSE);
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  g_signal_connect(_fallbackMenu, "deactivate", G_CALLBACK(+[](GtkMenuShell*, gpointer data) {
-                     auto* self = static_cast<StatusNotifierTray*>(data);
-                     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-                     if (self->_fallback != nullptr)
-                       gtk_status_icon_set_has_tooltip(self->_fallback, TRUE);
-                     G_GNUC_END_IGNORE_DEPRECATIONS
-                   }),
-                   this);
-  gtk_menu_popup_at_pointer(GTK_MENU(_fallbackMenu), nullptr);
 }
 
 namespace {
@@ -277,13 +233,7 @@ void StatusNotifierTray::setIcon(const std::string& absolutePath) {
   if (_icon != nullptr) g_object_unref(_icon);
   _icon = nullptr;
   emitItemSignal("NewIcon");
-  if (_fallback != nullptr) {
-    if (GdkPixbuf* decoded = icon()) {
-      G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-      gtk_status_icon_set_from_pixbuf(_fallback, decoded);
-      G_GNUC_END_IGNORE_DEPRECATIONS
-    }
-  }
+  if (_fallback) _fallback->setPicture(icon());
   updateFallback();
 }
 
@@ -299,11 +249,7 @@ GdkPixbuf* StatusNotifierTray::icon() {
 void StatusNotifierTray::setToolTip(const std::string& text) {
   _toolTip = text;
   emitItemSignal("NewToolTip");
-  if (_fallback != nullptr) {
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gtk_status_icon_set_tooltip_text(_fallback, text.c_str());
-    G_GNUC_END_IGNORE_DEPRECATIONS
-  }
+  if (_fallback) _fallback->setToolTip(text);
 }
 
 void StatusNotifierTray::setMenu(std::vector<vimo::platform::TrayMenuItem> items) {
@@ -349,7 +295,5 @@ void StatusNotifierTray::setMenuHandler(std::function<void(const std::string& ke
 
 bool StatusNotifierTray::hasHost() const {
   if (_watcherPresent) return true;
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  return _fallback != nullptr && gtk_status_icon_is_embedded(_fallback);
-  G_GNUC_END_IGNORE_DEPRECATIONS
+  return _fallback && _fallback->embedded();
 }

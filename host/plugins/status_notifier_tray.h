@@ -4,15 +4,17 @@
 #include <gtk/gtk.h>
 #include <libdbusmenu-glib/server.h>
 
+#include <memory>
 #include <string>
 
+#include "host/plugins/xembed_status_icon.h"
 #include "host/plugins/xembed_tray_presence.h"
 #include "protocol/platform/tray_icon.h"
 
 // The tray icon as a StatusNotifierItem on the session bus, with its menu
-// exported through dbusmenu. While nobody owns org.kde.StatusNotifierWatcher a
-// GtkStatusIcon stands in, once an old-style (XEmbed) tray runs to show it;
-// never both at once. When the watcher comes back the item registers again.
+// exported through dbusmenu. While nobody owns org.kde.StatusNotifierWatcher
+// an XEmbedStatusIcon stands in, once an old-style (XEmbed) tray runs to show
+// it; never both at once. When the watcher comes back the item registers again.
 class StatusNotifierTray final : public vimo::platform::TrayIcon {
  public:
   static constexpr const char* kItemPath = "/StatusNotifierItem";
@@ -47,7 +49,6 @@ class StatusNotifierTray final : public vimo::platform::TrayIcon {
   void registerWithWatcher();
   void emitItemSignal(const char* name);
   void updateFallback();
-  void showFallbackMenu();
   GVariant* iconPixmap();
   // The icon at tray size, decoded at first use; null if it does not decode.
   GdkPixbuf* icon();
@@ -67,8 +68,7 @@ class StatusNotifierTray final : public vimo::platform::TrayIcon {
   DbusmenuServer* _menuServer = nullptr;
   std::vector<vimo::platform::TrayMenuItem> _items;
   XEmbedTrayPresence _xembedTray{[this] { updateFallback(); }};
-  GtkStatusIcon* _fallback = nullptr;
-  GtkWidget* _fallbackMenu = nullptr;
+  std::unique_ptr<XEmbedStatusIcon> _fallback;
   std::function<void()> _onActivate;
   std::function<void(const std::string&)> _onItem;
 };
