@@ -30,8 +30,10 @@ void ProjectBoardController::onInit() {
 async::Task<void> ProjectBoardController::load() {
   auto self = shared_from_this();
   auto loadedProjects = co_await _projects->activeProjects();
+  if (_closed) co_return;
   _projectsValue.set(std::move(loadedProjects));
   const auto tasks = co_await _tasks->activeTasks();
+  if (_closed) co_return;
   TaskMap grouped;
   for (const auto& task : tasks) grouped[task.projectId].push_back(task);
   _tasksByProjectValue.set(std::move(grouped));
@@ -40,6 +42,7 @@ async::Task<void> ProjectBoardController::load() {
 
 async::Task<void> ProjectBoardController::refreshToday() {
   auto self = shared_from_this();
+  if (_closed) co_return;
   const auto now = _clock.now();
   const auto sessions = co_await _sessions->sessionsBetween(now.startOfDay(), now + seconds(1));
   TotalsMap byProject;

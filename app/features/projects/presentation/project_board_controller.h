@@ -56,6 +56,12 @@ class ProjectBoardController : public Lifecycle,
   [[nodiscard]] TrackingController& tracking() const { return *_tracking; }
 
   void onInit() override;
+  // Loads still on their way stop where they resume: the clock they would
+  // read next is lent by the owner, which may be gone by then.
+  void onClose() override {
+    _closed = true;
+    _storedSessions.reset();
+  }
   // Reads today's times again whenever stored sessions change by hand.
   void follow(StoredSessionsFeed& feed) {
     _storedSessions = feed.subscribe(
@@ -73,6 +79,7 @@ class ProjectBoardController : public Lifecycle,
   std::shared_ptr<TrackingController> _tracking;
   const Clock& _clock;
   std::optional<Subscription> _storedSessions;
+  bool _closed = false;
 };
 
 // The active projects alone, for the statistics screen's project filter.

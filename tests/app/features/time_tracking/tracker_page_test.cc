@@ -149,7 +149,8 @@ TEST_F(TrackerPageTest, ShowsEachStateAsAPersonReadsIt) {
 // The pointer rests on Start/Stop while the card changes state around it:
 // the button must not move from under it.
 TEST_F(TrackerPageTest, TheMainButtonStaysWhereItIsInEveryState) {
-  build(englishTexts());
+  const AppLocalizations en = englishTexts();  // the page holds them
+  build(en);
   auto buttonTop = [&] {
     async::drainMainLoop();
     Gtk::Button* button = nullptr;
