@@ -18,7 +18,6 @@ command installs both.
 
 compositor_idle_test.py <program> kwin|gnome
 """
-import json
 import os
 import pwd
 import shutil
@@ -28,9 +27,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from program_home import seeded_home  # noqa: E402
 from verdict import check, wait_for  # noqa: E402
 
-APP_ID = "app.vimovimo.VimoVimo"
 USER = "vimo-wl"
 THRESHOLD_SECONDS = 10
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -169,13 +168,7 @@ def main():
     wayland = dict(desktop.env, WAYLAND_DISPLAY=desktop.socket, GDK_BACKEND="wayland",
                    XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP=name, NO_AT_BRIDGE="1")
     home = desktop.home
-    env = dict(wayland, XDG_DATA_HOME=home + "/data", XDG_CONFIG_HOME=home + "/config",
-               LC_ALL="C.UTF-8", VIMO_DEBUG="1")
-    folder = home + "/data/" + APP_ID
-    os.makedirs(folder)
-    with open(folder + "/settings.json", "w") as f:
-        json.dump({"vimo.language": "en", "vimo.first_run_done": True,
-                   "vimo.close_to_tray": False, "vimo.idle_threshold_sec": THRESHOLD_SECONDS}, f)
+    env = seeded_home(home, wayland, THRESHOLD_SECONDS)
     if os.getuid() == 0:
         for root, folders, files in os.walk(home):
             for entry in folders + files:

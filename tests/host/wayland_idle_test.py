@@ -11,7 +11,6 @@ user made for it, and the program and the tools connect to its socket.
 wayland_idle_test.py <program>
 """
 import glob
-import json
 import os
 import pwd
 import shutil
@@ -22,9 +21,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from private_display import start_private_session_bus  # noqa: E402
+from program_home import seeded_home  # noqa: E402
 from verdict import check, wait_for  # noqa: E402
 
-APP_ID = "app.vimovimo.VimoVimo"
 SWAY_USER = "vimo-wl"
 THRESHOLD_SECONDS = 10
 
@@ -59,13 +58,7 @@ def main():
                    GDK_BACKEND="wayland", XDG_SESSION_TYPE="wayland", NO_AT_BRIDGE="1")
     wayland.pop("DISPLAY", None)
     home = tempfile.mkdtemp(prefix="vimo-wl-home-")
-    env = dict(wayland, HOME=home, XDG_DATA_HOME=home + "/data", XDG_CONFIG_HOME=home + "/config",
-               LC_ALL="C.UTF-8", VIMO_DEBUG="1")
-    folder = home + "/data/" + APP_ID
-    os.makedirs(folder)
-    with open(folder + "/settings.json", "w") as f:
-        json.dump({"vimo.language": "en", "vimo.first_run_done": True,
-                   "vimo.close_to_tray": False, "vimo.idle_threshold_sec": THRESHOLD_SECONDS}, f)
+    env = seeded_home(home, wayland, THRESHOLD_SECONDS)
     errors = open(home + "/stderr.txt", "w+")
     app = subprocess.Popen([program], env=env, stderr=errors, stdout=subprocess.DEVNULL)
 

@@ -4,12 +4,11 @@ the forms the rules allow.
 
 check_lifetimes_test.py <scripts/check-lifetimes.py>
 """
-import importlib.util
+import runpy
 import sys
 
-spec = importlib.util.spec_from_file_location("check_lifetimes", sys.argv[1])
-checker = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(checker)
+# The checker is a script, not a module on the path: its functions, by name.
+check_file = runpy.run_path(sys.argv[1])["check_file"]
 
 CASES = [
     ("a member coroutine that suspends unpinned", True, """
@@ -65,7 +64,7 @@ void Reminder::start() {
 
 failures = 0
 for what, faulty, source in CASES:
-    found = checker.check_file("case.cc", source)
+    found = check_file("case.cc", source)
     if bool(found) != faulty:
         failures += 1
         print("FAIL: %s: %s" % (what, found or "nothing found"))

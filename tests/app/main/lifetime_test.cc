@@ -7,12 +7,11 @@
 
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/async/run_until_complete.h"
-#include "app/features/settings/data/launch_at_startup_autostart_service.h"
 #include "app/main/start_up.h"
 #include "app/main/vimo_vimo_app.h"
 #include "tests/fakes/fake_local_notification.h"
 #include "tests/support/temp_home.h"
-#include "tests/support/test_paths.h"
+#include "tests/support/test_start_up.h"
 #include "tests/support/widget_tree.h"
 #include "vimo/engine/messenger_pair.h"
 
@@ -29,15 +28,9 @@ class LifetimeTest : public ::testing::Test {
   // still on their way back from the database thread.
   std::shared_ptr<Application> start() {
     auto app = std::make_shared<Application>();
-    StartUpOptions options;
-    options.settingsFile = home.dataHome() / "id" / "settings.json";
-    options.autostartService = std::make_shared<LaunchAtStartupAutostartService>(
-        [this] { return home.root(); }, [] { return std::filesystem::path("/usr/bin/vimo"); });
-    options.platform.messenger = &messengers.appSide();
-    options.platform.localeFolder = vimo::testing::builtLocaleFolder();
-    options.platform.notifications = std::make_shared<testing::FakeLocalNotification>();
-    options.platform.databasePath = [this] { return home.root() / "db" / "vimovimo.sqlite"; };
-    async::runUntilComplete(startUp(app, options));
+    async::runUntilComplete(
+        startUp(app, testing::testStartUpOptions(
+                         home, messengers, std::make_shared<testing::FakeLocalNotification>())));
     return app;
   }
 

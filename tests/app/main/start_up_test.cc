@@ -15,6 +15,7 @@
 #include "tests/fakes/fake_local_notification.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/test_start_up.h"
 #include "tests/support/widget_tree.h"
 #include "vimo/engine/messenger_pair.h"
 
@@ -29,17 +30,8 @@ class StartUpTest : public ::testing::Test {
 
   std::shared_ptr<Application> start() {
     auto app = std::make_shared<Application>();
-    StartUpOptions options;
-    options.settingsFile = settingsFile();
-    options.autostartService = autostart
-                                   ? autostart
-                                   : std::make_shared<LaunchAtStartupAutostartService>(
-                                         [this] { return home.root(); },
-                                         [] { return std::filesystem::path("/usr/bin/vimo"); });
-    options.platform.messenger = &messengers.appSide();
-    options.platform.localeFolder = vimo::testing::builtLocaleFolder();
-    options.platform.notifications = notifications;
-    options.platform.databasePath = [this] { return home.root() / "db" / "vimovimo.sqlite"; };
+    auto options = testing::testStartUpOptions(home, messengers, notifications);
+    if (autostart) options.autostartService = autostart;
     async::runUntilComplete(startUp(app, options));
     // Let the start-up's background work (recovery, weekly summary) finish.
     async::pumpMainLoop(100);
