@@ -22,7 +22,9 @@ async::Task<void> ignoringErrors(async::Task<void> task) {
 }  // namespace
 
 TrackingController::TrackingController(Dependencies dependencies)
-    : _deps(std::move(dependencies)), _clock(*_deps.clock) {
+    : _deps(std::move(dependencies)),
+      _clock(*_deps.clock),
+      _recovery(_deps.checkpointStore, _deps.saveWorkSession) {
   _refusalValue.set(_deps.refusal);
 }
 
@@ -41,12 +43,36 @@ void TrackingController::onInit() {
 }
 
 void TrackingController::onClose() {
-  // Nothing is stored: the checkpoint carries the session to the next start.
-  _closed = true;
-  _ticker.reset();
   _midnight.reset();
-  _powerSubscription.reset();
-  _deps.sleepInhibitor->release();
+  // Without a time: the clock may be gone already when this runs from the
+  // destructor, and closing writes no checkpoint.
+  _perform(_apply(TrackingEvent::close), std::nullopt);
+}
+
+TrackingEffect TrackingController::_apply(TrackingEvent event) {
+  const auto step = next(_state, event);
+  _state = step.state;
+  return step.effects;
+}
+
+void TrackingController::_perform(TrackingEffect effects, std::optional<LocalDateTime> at) {
+  if (has(effects, TrackingEffect::closeSession)) {
+    _ticker.reset();
+    _powerSubscription.reset();
+    _deps.sleepInhibitor->release();
+  }
+  if (has(effects, TrackingEffect::publish)) _publishTimeline();
+  if (has(effects, TrackingEffect::writeCheckpoint)) _writeCheckpoint(at ? *at : _clock.now());
+  if (has(effects, TrackingEffect::openSession)) {
+    _deps.sleepInhibitor->hold();
+    _powerSubscription.emplace(_deps.idleDetector->powerEvents().listen(
+        [this](PowerEvent event) { _onPowerEvent(event); },
+        [](const std::string&) { /* error events on this stream are ignored */ }));
+    _ticker = _deps.timers->periodic(
+        kTickPeriod, [this] { async::startWithoutWaiting(_tick(), "tracking tick"); });
+  }
+  if (has(effects, TrackingEffect::holdSleep)) _deps.sleepInhibitor->hold();
+  if (has(effects, TrackingEffect::allowSleep)) _deps.sleepInhibitor->release();
 }
 
 async::Task<void> TrackingController::toggle() {
@@ -74,7 +100,7 @@ async::Task<void> TrackingController::_storeBeforeQuit() {
   // The screens go with the program: nothing is to follow this stop (work
   // started now would outlive what it uses).
   _quitting = true;
-  if (!_timeline) co_return;
+  if (!isOpen(_state.phase)) co_return;
   try {
     co_await _stop();
   } catch (...) {
@@ -122,39 +148,15 @@ async::Task<void> TrackingController::_recoverThenRefresh() {
   try {
     // The checkpoint of another running instance is its live session, not a
     // crashed one.
-    if (_refusalValue.get() != TrackingRefusal::otherInstance) co_await _recoverPendingSession();
+    if (_refusalValue.get() != TrackingRefusal::otherInstance && co_await _recovery.call()) {
+      _announceStored();
+    }
     co_await _refreshToday();
   } catch (const db::NewerDatabaseError&) {
     // Nothing can be stored in it: a session started now would be lost at its
     // stop. The checkpoint stays for the version that wrote the database.
     _refusalValue.set(TrackingRefusal::newerData);
   }
-}
-
-async::Task<void> TrackingController::_recoverPendingSession() {
-  auto self = shared_from_this();
-  std::optional<SessionCheckpoint> checkpoint;
-  try {
-    checkpoint = co_await _deps.checkpointStore->read();
-  } catch (...) {
-    co_return;  // unreadable: treated as none, and left in place
-  }
-  if (!checkpoint) co_return;
-  bool stored = false;
-  // A checkpoint that counts negative time, or more time than its span holds,
-  // was not written by a sound run: storing it would spoil every total.
-  const bool damaged =
-      checkpoint->active < Duration(0) || checkpoint->idle < Duration(0) ||
-      checkpoint->active + checkpoint->idle > checkpoint->updatedAt - checkpoint->startedAt;
-  if (damaged) {
-    g_printerr("vimo: the checkpoint of the interrupted session is damaged; it is not stored\n");
-  } else if (checkpoint->active > Duration(0) || checkpoint->idle > Duration(0)) {
-    stored = co_await _deps.saveWorkSession->callUnlessStored(
-        {std::nullopt, checkpoint->startedAt, checkpoint->updatedAt, checkpoint->active,
-         checkpoint->idle, checkpoint->projectId, checkpoint->taskId});
-  }
-  co_await _deps.checkpointStore->clear();
-  if (stored) _announceStored();
 }
 
 void TrackingController::follow(std::shared_ptr<StoredSessionsFeed> feed) {
@@ -185,7 +187,7 @@ async::Task<void> TrackingController::_refreshToday() {
 }
 
 void TrackingController::_armMidnight() {
-  if (_closed) return;
+  if (_state.phase == TrackingPhase::closed) return;
   // While stopped, the day is looked at once a minute, and today's total read
   // afresh once it has changed. Not one timer to midnight: timers run on the
   // monotonic clock, which stands still while the machine sleeps, so a laptop
@@ -196,7 +198,7 @@ void TrackingController::_armMidnight() {
   _todayOf = now.startOfDay();
   const auto untilMidnight = now.startOfDay().addDays(1).startOfDay() - now + seconds(1);
   _midnight = _deps.timers->oneShot(std::min<Duration>(untilMidnight, kDayCheckPeriod), [this] {
-    if (_statusValue.get() != TrackingStatus::stopped) return;
+    if (_state.phase != TrackingPhase::stopped) return;
     if (_clock.now().startOfDay() == _todayOf) {
       _armMidnight();
       return;
@@ -212,7 +214,7 @@ async::Task<void> TrackingController::_newDayWhileStopped() {
 }
 
 async::Task<void> TrackingController::_toggle() {
-  if (_statusValue.get() == TrackingStatus::stopped) return _start();
+  if (_state.phase == TrackingPhase::stopped) return _start();
   return _stop();
 }
 
@@ -235,25 +237,14 @@ async::Task<void> TrackingController::_start() {
   auto self = shared_from_this();
   if (_refusalValue.get() != TrackingRefusal::none) co_return;
   co_await _loadSettings();
-  if (_closed) co_return;
+  if (_state.phase != TrackingPhase::stopped) co_return;
   const auto now = _clock.reading();
   _timeline.emplace(now, _idleThreshold);
   _dayStart = now.wall.startOfDay();
   _locked = false;
   _asleepSince.reset();
-  ++_generation;
-  _rolloverPending = false;
-  _elapsedValue.set(Duration(0));
-  _idleValue.set(Duration(0));
-  _statusValue.set(TrackingStatus::running);
   _lastCheckpointAt = now.awake;
-  _writeCheckpoint(now.wall);
-  _deps.sleepInhibitor->hold();
-  _powerSubscription.emplace(_deps.idleDetector->powerEvents().listen(
-      [this](PowerEvent event) { _onPowerEvent(event); },
-      [](const std::string&) { /* error events on this stream are ignored */ }));
-  _ticker = _deps.timers->periodic(
-      kTickPeriod, [this] { async::startWithoutWaiting(_tick(), "tracking tick"); });
+  _perform(_apply(TrackingEvent::start), now.wall);
 }
 
 async::Task<void> TrackingController::_storeTimeline(LocalDateTime endedAt) {
@@ -265,42 +256,37 @@ async::Task<void> TrackingController::_storeTimeline(LocalDateTime endedAt) {
 
 async::Task<void> TrackingController::_stop() {
   auto self = shared_from_this();
-  _ticker.reset();
-  // Ticks still waiting for their idle answer belong to the session being closed.
-  ++_generation;
-  _powerSubscription.reset();
-  _deps.sleepInhibitor->release();
-  if (_timeline) {
+  const auto pressed = _apply(TrackingEvent::stopPressed);
+  if (pressed == TrackingEffect::none) co_return;  // closed
+  _perform(pressed, std::nullopt);
+  if (has(pressed, TrackingEffect::storeSession)) {
     if (!_stoppedAt) {
       const auto now = _clock.reading();
       _timeline->observe(now, false, false);
       _stoppedAt = _timeline->endAt(now.wall);
-      _publishTimeline();
+      _perform(_apply(TrackingEvent::sawActive), now.wall);
     }
-    // On failure the session stays open (timeline, status, checkpoint) as it
-    // stood at this press, so a later stop stores exactly that, or the next
-    // start-up recovers it.
     try {
       co_await _storeTimeline(*_stoppedAt);
     } catch (...) {
       _stopFailedValue.set(true);
-      _writeCheckpoint(*_stoppedAt);
+      _perform(_apply(TrackingEvent::storeFailed), *_stoppedAt);
       throw;
     }
   }
+  const auto stored = _apply(TrackingEvent::stored);
   _stoppedAt.reset();
   _stopFailedValue.set(false);
-  co_await ignoringErrors(_deps.checkpointStore->clear());
+  if (has(stored, TrackingEffect::clearCheckpoint)) {
+    co_await ignoringErrors(_deps.checkpointStore->clear());
+  }
   _lastCheckpointAt.reset();
   _timeline.reset();
   _dayStart.reset();
   _locked = false;
   _asleepSince.reset();
-  _rolloverPending = false;
-  _elapsedValue.set(Duration(0));
-  _idleValue.set(Duration(0));
-  _statusValue.set(TrackingStatus::stopped);
-  co_await _refreshToday();
+  _perform(stored, std::nullopt);
+  if (has(stored, TrackingEffect::refreshToday)) co_await _refreshToday();
   _announceStored();
 }
 
@@ -315,7 +301,7 @@ void TrackingController::_onPowerEvent(PowerEvent event) {
       break;
     case PowerEvent::didWake:
       _asleepSince.reset();
-      if (_timeline && !_closed) _deps.sleepInhibitor->hold();
+      _perform(_apply(TrackingEvent::woke), std::nullopt);
       break;
     case PowerEvent::screenUnlocked:
       _locked = false;
@@ -341,15 +327,14 @@ void TrackingController::_enterSleep() {
   // The machine usually sleeps before the next tick: account up to now and
   // pause at once, then let it sleep. The time asleep is idle whatever the
   // state (the timeline sees it as the gap between its two clocks).
-  if (!_timeline || _closed || _rolloverPending) {
-    _deps.sleepInhibitor->release();
-    return;
-  }
+  const auto effects = _apply(TrackingEvent::sleepAnnounced);
   const auto now = _clock.reading();
-  _timeline->observe(now, true, false);
-  _publishTimeline();
-  _lastCheckpointAt = now.awake;
-  async::startWithoutWaiting(_writeCheckpointThenAllowSleep(now.wall), "checkpoint before sleep");
+  if (has(effects, TrackingEffect::publish)) _timeline->observe(now, true, false);
+  _perform(effects, now.wall);
+  if (has(effects, TrackingEffect::checkpointThenAllowSleep)) {
+    _lastCheckpointAt = now.awake;
+    async::startWithoutWaiting(_writeCheckpointThenAllowSleep(now.wall), "checkpoint before sleep");
+  }
 }
 
 async::Task<void> TrackingController::_writeCheckpointThenAllowSleep(LocalDateTime at) {
@@ -359,42 +344,48 @@ async::Task<void> TrackingController::_writeCheckpointThenAllowSleep(LocalDateTi
 }
 
 void TrackingController::_publishTimeline() {
-  _elapsedValue.set(_timeline->active());
-  _idleValue.set(_timeline->idle());
-  _statusValue.set(_timeline->idling() ? TrackingStatus::paused : TrackingStatus::running);
+  _elapsedValue.set(_timeline ? _timeline->active() : Duration(0));
+  _idleValue.set(_timeline ? _timeline->idle() : Duration(0));
+  _statusValue.set(statusOf(_state.phase));
 }
 
 async::Task<void> TrackingController::_tick() {
   auto self = shared_from_this();
-  if (!_timeline || _rolloverPending || _closed) co_return;
-  const auto generation = _generation;
+  const auto counts = [this] { return isTicking(_state.phase) && !_state.splittingDay; };
+  if (!counts()) co_return;
+  const auto generation = _state.generation;
   double idleSeconds = 0.0;
   try {
     idleSeconds = co_await _deps.idleDetector->idleSeconds();
   } catch (...) {
     idleSeconds = 0.0;  // a failing query never pauses a session
   }
-  // The session may have closed, or a rollover begun, while we waited.
-  if (_closed || generation != _generation || !_timeline || _rolloverPending || _stoppedAt) {
-    co_return;
-  }
+  // The session may have ended, or its day begun to split, while we waited.
+  if (generation != _state.generation || !counts()) co_return;
   const auto reading = _clock.reading();
   const auto now = reading.wall;
   // NaN compares false: never idle.
   const bool userIdle = idleSeconds >= static_cast<double>(wholeSeconds(_idleThreshold));
   _endSleepPauseIfAwake(reading, idleSeconds);
-  _timeline->observe(reading, _locked || _asleepSince.has_value(), userIdle);
+  const bool forced = _locked || _asleepSince.has_value();
+  _timeline->observe(reading, forced, userIdle);
+  const auto seen = !_timeline->idling() ? TrackingEvent::sawActive
+                    : forced             ? TrackingEvent::sawForced
+                                         : TrackingEvent::sawIdle;
 
   // Only a later day splits: a wall clock set back across midnight leaves the
   // session on the day it started on.
   if (_dayStart && now.startOfDay() > *_dayStart) {
-    _rolloverPending = true;
-    co_await _operations.enqueue<void>(
-        [self, reading, generation] { return self->_rolloverDay(reading, generation); });
+    const auto split = _apply(TrackingEvent::dayTurned);
+    static_cast<void>(_apply(seen));  // the split shows the new day's session
+    if (has(split, TrackingEffect::splitDay)) {
+      co_await _operations.enqueue<void>(
+          [self, reading, generation] { return self->_rolloverDay(reading, generation); });
+    }
     co_return;
   }
 
-  _publishTimeline();
+  _perform(_apply(seen), now);
   _maybeNotifyGoal();
   if (!_lastCheckpointAt || reading.awake - *_lastCheckpointAt >= kCheckpointPeriod) {
     _lastCheckpointAt = reading.awake;
@@ -405,32 +396,39 @@ async::Task<void> TrackingController::_tick() {
 async::Task<void> TrackingController::_rolloverDay(ClockReading reading, std::uint64_t generation) {
   auto self = shared_from_this();
   // Queued behind whatever was running; the session it was meant for may be gone.
-  if (!_timeline || generation != _generation || _closed) {
-    _rolloverPending = false;
+  if (!_timeline || generation != _state.generation || !isTicking(_state.phase)) {
+    static_cast<void>(_apply(TrackingEvent::splitEnded));
     co_return;
   }
   const auto now = reading.wall;
-  const bool wasIdling = _timeline->idling();
   if (_timeline->active() > Duration(0) || _timeline->idle() > Duration(0)) {
     try {
       co_await _storeTimeline(now);
     } catch (...) {
       // The next tick, still on the new day, tries again with a longer old part.
-      _rolloverPending = false;
+      static_cast<void>(_apply(TrackingEvent::splitEnded));
       throw;
     }
   }
+  // The old part is stored: from here the checkpoint holds only the new one,
+  // even when the program closed while it was being stored.
   _timeline.emplace(reading, _idleThreshold);
   _dayStart = now.startOfDay();
-  _elapsedValue.set(Duration(0));
-  _idleValue.set(Duration(0));
-  _statusValue.set(wasIdling ? TrackingStatus::paused : TrackingStatus::running);
-  _rolloverPending = false;
-  co_await _refreshToday();
-  _announceStored();
-  _goalNotifiedAt.reset();
   _lastCheckpointAt = reading.awake;
-  if (_timeline) co_await ignoringErrors(_deps.checkpointStore->save(_checkpointAt(now)));
+  co_await ignoringErrors(_deps.checkpointStore->save(_checkpointAt(now)));
+  if (!isTicking(_state.phase)) co_return;  // closed meanwhile
+  // Ticks wait until today's total is the new day's: a goal reached
+  // yesterday is not announced again from yesterday's total.
+  _goalNotifiedAt.reset();
+  _publishTimeline();
+  try {
+    co_await _refreshToday();
+  } catch (...) {
+    static_cast<void>(_apply(TrackingEvent::splitEnded));
+    throw;
+  }
+  static_cast<void>(_apply(TrackingEvent::splitEnded));
+  _announceStored();
 }
 
 void TrackingController::_maybeNotifyGoal() {

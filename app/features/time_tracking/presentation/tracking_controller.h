@@ -14,10 +14,12 @@
 #include "app/core/time/clock.h"
 #include "app/features/settings/domain/settings_repository.h"
 #include "app/features/time_tracking/domain/session_checkpoint.h"
+#include "app/features/time_tracking/domain/session_recovery.h"
 #include "app/features/time_tracking/domain/session_timeline.h"
 #include "app/features/time_tracking/domain/session_use_cases.h"
 #include "app/features/time_tracking/domain/stored_sessions_feed.h"
 #include "app/features/time_tracking/domain/tracking_display.h"
+#include "app/features/time_tracking/domain/tracking_state.h"
 #include "app/features/time_tracking/domain/tracking_status.h"
 
 namespace vimo {
@@ -27,10 +29,12 @@ namespace vimo {
 // every ten seconds, stores each finished session and recovers an interrupted
 // one at start-up.
 //
-// toggle, stop and playTarget run one after another, each on the state the
-// previous one left, so a session is stored exactly once however they
-// interleave; every open session has a generation number, and a tick that
-// returns after its session ended changes nothing.
+// Where it stands is one TrackingState, changed only by `next` (the phases and
+// events are named there); this class does the effects each step asks for.
+// toggle, stop, playTarget and the split at midnight run one after another on
+// a serial queue, each on the state the previous one left, so a session is
+// stored exactly once however they interleave; a tick that returns after its
+// session's generation ended changes nothing.
 class TrackingController : public Lifecycle,
                            public TrackingDisplay,
                            public std::enable_shared_from_this<TrackingController> {
@@ -106,11 +110,11 @@ class TrackingController : public Lifecycle,
 
   // Lets tests wait until every queued operation has finished.
   [[nodiscard]] bool isSettled() const { return _operations.isIdle(); }
+  [[nodiscard]] TrackingPhase phase() const { return _state.phase; }
 
  private:
   async::Task<void> _loadSettings();
   async::Task<void> _recoverThenRefresh();
-  async::Task<void> _recoverPendingSession();
   async::Task<void> _refreshToday();
   // While stopped, today's total turns to the new day's at midnight.
   void _armMidnight();
@@ -128,6 +132,12 @@ class TrackingController : public Lifecycle,
   void _enterSleep();
   // Ends the pause of an announced sleep whose wake was never announced.
   void _endSleepPauseIfAwake(ClockReading now, double idleSeconds);
+  // Moves to the state `event` leads to and returns the effects it asks for;
+  // the caller does them.
+  TrackingEffect _apply(TrackingEvent event);
+  // Does the effects that take no waiting, in a fixed order; `at` is the
+  // time a checkpoint is written for (now when absent).
+  void _perform(TrackingEffect effects, std::optional<LocalDateTime> at);
   void _publishTimeline();
   // The open session as a checkpoint taken at `at`.
   [[nodiscard]] SessionCheckpoint _checkpointAt(LocalDateTime at) const;
@@ -151,13 +161,15 @@ class TrackingController : public Lifecycle,
 
   Dependencies _deps;
   const Clock& _clock;
+  RecoverInterruptedSession _recovery;
   async::SerialQueue _operations;
+  TrackingState _state;
 
   std::unique_ptr<Timer> _ticker;
   std::optional<Subscription> _powerSubscription;
   std::optional<SessionTimeline> _timeline;
   Duration _idleThreshold = std::chrono::seconds(30);
-  // A screen lock is in force.
+  // A screen lock is in force (an input of the next observation).
   bool _locked = false;
   // When a sleep was announced, while it is in force.
   std::optional<ClockReading> _asleepSince;
@@ -171,10 +183,6 @@ class TrackingController : public Lifecycle,
   std::string _goalBody;
   std::optional<LocalDateTime> _goalNotifiedAt;
 
-  // Changes whenever a session opens or closes; a tick from an older
-  // generation is stale.
-  std::uint64_t _generation = 0;
-  bool _rolloverPending = false;
   std::optional<Subscription> _storedSessions;
   std::shared_ptr<StoredSessionsFeed> _feed;
   bool _announcing = false;
@@ -182,7 +190,6 @@ class TrackingController : public Lifecycle,
   std::unique_ptr<Timer> _midnight;
   // The day today's total was read for.
   LocalDateTime _todayOf;
-  bool _closed = false;
 };
 
 }  // namespace vimo
