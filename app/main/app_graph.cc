@@ -124,7 +124,10 @@ std::shared_ptr<SettingsController> AppGraph::makeSettingsController() const {
   effects.hotkey = [hotkeyController = hotkeyController.get()](bool enabled) {
     return hotkeyController->apply(enabled);
   };
-  effects.hotkeyAvailable = [hotkeys = hotkeys.get()] { return hotkeys->available(); };
+  effects.hotkeyAvailable = [hotkeys = hotkeys.get()] {
+    hotkeys->askAvailable();
+    return &hotkeys->available();
+  };
   effects.hotkeyBinding = [hotkeys = hotkeys.get()]() -> const Observable<std::string>* {
     return &hotkeys->desktopBinding();
   };

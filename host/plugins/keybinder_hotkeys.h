@@ -18,7 +18,8 @@ class KeybinderHotkeys final : public vimo::platform::GlobalHotkeys {
   void unregisterAll() override;
   void registerHotkey(const std::string& accelerator, const std::string& description,
                       std::function<void()> onPress) override;
-  [[nodiscard]] bool canGrab() const override { return _available; }
+  [[nodiscard]] bool canGrab() const { return _available; }
+  void askCanGrab(std::function<void(bool)> answer) override { answer(_available); }
 
  private:
   void initialiseOnce();

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -49,7 +51,15 @@ struct PortalGlobalShortcuts::State {
   guint activated = 0;
   guint changed = 0;
 
+  // Whether the portal offers the interface, once it said; who waits for it.
+  std::optional<bool> offered;
+  bool asking = false;
+  std::vector<std::function<void(bool)>> waitingForOffer;
+  GCancellable* cancellable = g_cancellable_new();
+
   ~State() {
+    g_cancellable_cancel(cancellable);
+    g_clear_object(&cancellable);
     unsubscribe(pendingResponse);
     unsubscribe(activated);
     unsubscribe(changed);
@@ -83,6 +93,28 @@ struct PendingRequest {
 };
 
 void free_pending(gpointer data) { delete static_cast<PendingRequest*>(data); }
+
+void on_offer_answered(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<WeakState> weak(static_cast<WeakState*>(data));
+  g_autoptr(GVariant) reply =
+      g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+  auto state = weak->lock();
+  if (!state) return;
+  state->asking = false;
+  state->offered = reply != nullptr;
+  // An answer may ask again or let the object go: the list is taken first.
+  auto waiting = std::move(state->waitingForOffer);
+  state->waitingForOffer.clear();
+  for (auto& answer : waiting) {
+    // From the main loop, nobody above to catch: a registration that cannot
+    // be had (another program holds the keys) leaves the shortcut unbound.
+    try {
+      answer(*state->offered);
+    } catch (const std::exception& error) {
+      g_printerr("vimo: the global shortcut could not be registered: %s\n", error.what());
+    }
+  }
+}
 void free_weak(gpointer data) { delete static_cast<WeakState*>(data); }
 
 void warn(const char* what, const GError* error) {
@@ -239,23 +271,28 @@ PortalGlobalShortcuts::PortalGlobalShortcuts(GDBusConnection* bus)
 }
 
 PortalGlobalShortcuts::~PortalGlobalShortcuts() {
-  // Nobody is told of a binding that goes with the object itself.
+  // Nobody is told of a binding, or of an offer, that goes with the object itself.
   _state->bindingListener = nullptr;
+  _state->waitingForOffer.clear();
   unregisterAll();
 }
 
-bool PortalGlobalShortcuts::offered() const {
-  if (_offered) return *_offered;
-  _offered = false;
-  if (_state->bus == nullptr) return false;
+void PortalGlobalShortcuts::askOffered(std::function<void(bool)> answer) {
+  State& state = *_state;
+  if (state.bus == nullptr) state.offered = false;
+  if (state.offered) {
+    answer(*state.offered);
+    return;
+  }
+  state.waitingForOffer.push_back(std::move(answer));
+  if (state.asking) return;
+  state.asking = true;
   // The portal may be started for this question; it answers within a second
-  // when it runs at all.
-  g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
-      _state->bus, kPortal, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
-      g_variant_new("(ss)", kShortcutsInterface, "version"), G_VARIANT_TYPE("(v)"),
-      G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, nullptr);
-  _offered = reply != nullptr;
-  return *_offered;
+  // or two when it runs at all.
+  g_dbus_connection_call(state.bus, kPortal, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
+                         g_variant_new("(ss)", kShortcutsInterface, "version"),
+                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 3000, state.cancellable,
+                         on_offer_answered, new WeakState(_state));
 }
 
 void PortalGlobalShortcuts::unregisterAll() {
@@ -279,7 +316,19 @@ void PortalGlobalShortcuts::unregisterAll() {
 void PortalGlobalShortcuts::registerHotkey(const std::string& accelerator,
                                            const std::string& description,
                                            std::function<void()> onPress) {
-  if (!offered()) return;
+  if (!_state->offered) {
+    // Registered once the portal has said it offers shortcuts; an
+    // unregistering meanwhile cancels it.
+    const auto generation = _state->generation;
+    askOffered([this, generation, accelerator, description,
+                onPress = std::move(onPress)](bool offered) mutable {
+      if (offered && generation == _state->generation) {
+        registerHotkey(accelerator, description, std::move(onPress));
+      }
+    });
+    return;
+  }
+  if (!*_state->offered) return;
   State& state = *_state;
   state.onPress = std::move(onPress);
   state.description = description;

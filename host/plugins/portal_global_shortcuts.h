@@ -30,13 +30,15 @@ class PortalGlobalShortcuts final : public vimo::platform::GlobalHotkeys {
   PortalGlobalShortcuts(const PortalGlobalShortcuts&) = delete;
   PortalGlobalShortcuts& operator=(const PortalGlobalShortcuts&) = delete;
 
-  // Whether the portal offers the interface; asked once, then remembered.
-  [[nodiscard]] bool offered() const;
+  // Answers whether the portal offers the interface: asked once (the portal
+  // may be started for the question, which can take seconds), then
+  // remembered. Answers come from the main loop once the portal has replied.
+  void askOffered(std::function<void(bool)> answer);
 
   void unregisterAll() override;
   void registerHotkey(const std::string& accelerator, const std::string& description,
                       std::function<void()> onPress) override;
-  [[nodiscard]] bool canGrab() const override { return offered(); }
+  void askCanGrab(std::function<void(bool)> answer) override { askOffered(std::move(answer)); }
   [[nodiscard]] std::string desktopBinding() const override;
   void setBindingListener(std::function<void()> listener) override;
 
@@ -44,5 +46,4 @@ class PortalGlobalShortcuts final : public vimo::platform::GlobalHotkeys {
 
  private:
   std::shared_ptr<State> _state;
-  mutable std::optional<bool> _offered;
 };

@@ -18,9 +18,12 @@ class GlobalHotkeys {
   // program holds it).
   virtual void registerHotkey(const std::string& accelerator, const std::string& description,
                               std::function<void()> onPress) = 0;
-  // Whether a shortcut can work in this session at all; where it cannot, the
-  // settings say so instead of offering a switch that does nothing.
-  [[nodiscard]] virtual bool canGrab() const = 0;
+  // Answers whether a shortcut can work in this session at all; where it
+  // cannot, the settings say so instead of offering a switch that does
+  // nothing. The answer may come before this returns, or later from the main
+  // loop (a desktop service asked over D-Bus): never by blocking it. An answer
+  // still due when this object goes is never given.
+  virtual void askCanGrab(std::function<void(bool)> answer) = 0;
   // The binding as the desktop names it ("Alt+Shift+A") once the desktop has
   // confirmed one; empty while it has not, or where the program chooses it.
   [[nodiscard]] virtual std::string desktopBinding() const { return {}; }

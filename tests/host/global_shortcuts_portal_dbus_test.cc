@@ -1,8 +1,13 @@
 // The global shortcut through the desktop portal, against a stand-in portal
 // that answers as KDE Plasma's does, on the test's private session bus.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <vector>
 
 #include "app/core/async/run_until_complete.h"
 #include "host/plugins/desktop_global_shortcuts.h"
@@ -42,6 +47,55 @@ std::size_t callsOf(DbusMock& portal, const char* method, GVariant** lastArgumen
   return count;
 }
 
+// What `ask` answered, once the main loop has run long enough for it.
+template <typename Ask>
+std::optional<bool> answerOf(Ask ask) {
+  std::optional<bool> answer;
+  ask([&answer](bool can) { answer = can; });
+  // Woken at least every 50 ms, so the deadline is seen without an answer.
+  const guint wake = g_timeout_add(
+      50, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  const gint64 deadline = g_get_monotonic_time() + 8'000'000;
+  while (!answer && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
+  g_source_remove(wake);
+  return answer;
+}
+
+// A portal that owns its name and never answers (hung, or still starting).
+class SilentPortal {
+ public:
+  SilentPortal() {
+    const std::string script = vimo::testing::sourcePath("tests/support/silent_bus_name.py");
+    std::vector<const char*> argv = {"/usr/bin/python3", script.c_str(),
+                                     "org.freedesktop.portal.Desktop", nullptr};
+    g_autoptr(GError) error = nullptr;
+    if (!g_spawn_async(nullptr, const_cast<char**>(argv.data()), nullptr, G_SPAWN_DEFAULT, nullptr,
+                       nullptr, &_pid, &error)) {
+      throw std::runtime_error(error->message);
+    }
+    g_autoptr(GDBusConnection) bus = sessionBus();
+    for (int i = 0; i < 500 && !owned(bus); ++i) g_usleep(20'000);
+  }
+  ~SilentPortal() {
+    kill(_pid, SIGTERM);
+    g_spawn_close_pid(_pid);
+  }
+  SilentPortal(const SilentPortal&) = delete;
+  SilentPortal& operator=(const SilentPortal&) = delete;
+
+ private:
+  static bool owned(GDBusConnection* bus) {
+    g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "NameHasOwner", g_variant_new("(s)", "org.freedesktop.portal.Desktop"),
+        G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    gboolean has = FALSE;
+    if (reply != nullptr) g_variant_get(reply, "(b)", &has);
+    return has != FALSE;
+  }
+  GPid _pid = 0;
+};
+
 void press(DbusMock& portal) {
   g_variant_unref(
       portal.call("org.freedesktop.DBus.Mock", "Press", g_variant_new("(s)", "start-stop")));
@@ -65,7 +119,7 @@ TEST(PortalGlobalShortcutsTest, BindsThroughThePortalAndPressesArriveUntilUnregi
   g_autoptr(GDBusConnection) bus = sessionBus();
   std::vector<std::string> bindings;  // as the listener saw them
   PortalGlobalShortcuts shortcuts(bus);
-  ASSERT_TRUE(shortcuts.canGrab());
+  ASSERT_EQ(answerOf([&](auto answer) { shortcuts.askCanGrab(answer); }), true);
   shortcuts.setBindingListener([&] { bindings.push_back(shortcuts.desktopBinding()); });
   int presses = 0;
   shortcuts.registerHotkey("<Alt><Shift>a", "Démarrer ou arrêter le suivi", [&] { ++presses; });
@@ -141,9 +195,11 @@ TEST(PortalGlobalShortcutsTest, TheDesktopsWayIsChosenAtTheFirstQuestion) {
   g_autoptr(GDBusConnection) bus = sessionBus();
   {
     PortalGlobalShortcuts without(bus);
-    EXPECT_FALSE(without.canGrab()) << "no portal on this bus";
+    EXPECT_EQ(answerOf([&](auto answer) { without.askCanGrab(answer); }), false)
+        << "no portal on this bus";
     DesktopGlobalShortcuts x11(bus);
-    EXPECT_TRUE(x11.canGrab()) << "keybinder on the test's X server";
+    EXPECT_EQ(answerOf([&](auto answer) { x11.askCanGrab(answer); }), true)
+        << "keybinder on the test's X server";
     EXPECT_EQ(x11.desktopBinding(), "");
   }
   auto portal = startPortal();
@@ -154,6 +210,40 @@ TEST(PortalGlobalShortcutsTest, TheDesktopsWayIsChosenAtTheFirstQuestion) {
   EXPECT_EQ(desktop.desktopBinding(), "Alt+Shift+A");
   press(*portal);
   EXPECT_EQ(presses, 1);
+  desktop.unregisterAll();
+}
+
+// The portal may be started for the first question, or hang: the window
+// keeps drawing while it is asked, and the answer comes when it has spoken.
+TEST(PortalGlobalShortcutsTest, APortalThatDoesNotAnswerDoesNotHoldTheMainLoop) {
+  if (std::getenv("VIMO_TEST_GTK") == nullptr) GTEST_SKIP() << "needs a display";
+  SilentPortal portal;
+  g_autoptr(GDBusConnection) bus = sessionBus();
+  struct Heartbeat {
+    gint64 last = g_get_monotonic_time();
+    gint64 longestGap = 0;
+  } beat;
+  const guint heartbeat = g_timeout_add(
+      10,
+      +[](gpointer data) -> gboolean {
+        auto* beat = static_cast<Heartbeat*>(data);
+        const gint64 now = g_get_monotonic_time();
+        beat->longestGap = std::max(beat->longestGap, now - beat->last);
+        beat->last = now;
+        return G_SOURCE_CONTINUE;
+      },
+      &beat);
+  const gint64 asked = g_get_monotonic_time();
+  DesktopGlobalShortcuts desktop(bus);
+  int presses = 0;
+  desktop.registerHotkey("<Alt><Shift>a", "Start or stop tracking", [&] { ++presses; });
+  const auto answer = answerOf([&](auto a) { desktop.askCanGrab(a); });
+  const gint64 waited = g_get_monotonic_time() - asked;
+  g_source_remove(heartbeat);
+  EXPECT_EQ(answer, true) << "no portal answer: keybinder on the test's X server";
+  EXPECT_GE(waited, 2'500'000) << "the question did wait for the portal's timeout";
+  EXPECT_LE(beat.longestGap, 100'000)
+      << "the main loop stood still for " << beat.longestGap / 1000 << " ms";
   desktop.unregisterAll();
 }
 

@@ -14,6 +14,20 @@ GlobalHotkeyService::~GlobalHotkeyService() {
   if (_platform) _platform->setBindingListener({});
 }
 
+void GlobalHotkeyService::askAvailable() {
+  if (_askedAvailable) return;
+  _askedAvailable = true;
+  if (!_platform) {
+    _availableValue.set(false);
+    return;
+  }
+  // The platform object may outlive this service (others hold it too): the
+  // answer checks that the service is still there.
+  _platform->askCanGrab([this, alive = std::weak_ptr<void>(_alive)](bool can) {
+    if (!alive.expired()) _availableValue.set(can);
+  });
+}
+
 void GlobalHotkeyService::_ensureInit() {
   if (_initialised) return;
   // Left uncaught on purpose: if this first clean-up fails, the flag stays

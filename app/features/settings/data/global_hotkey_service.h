@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/core/async/task.h"
@@ -29,8 +30,10 @@ class GlobalHotkeyService {
 
   async::Task<void> setEnabled(bool enabled, std::function<void()> handler);
   [[nodiscard]] bool initialised() const { return _initialised; }
-  // Whether the shortcut can work in this session.
-  [[nodiscard]] bool available() const { return _platform && _platform->canGrab(); }
+  // Whether the shortcut can work in this session: absent until the desktop
+  // has answered, which `askAvailable` asks once (never blocking).
+  [[nodiscard]] const Observable<std::optional<bool>>& available() const { return _availableValue; }
+  void askAvailable();
   // The binding as the desktop named it; empty when it named none.
   [[nodiscard]] const Observable<std::string>& desktopBinding() const { return _bindingValue; }
 
@@ -40,6 +43,10 @@ class GlobalHotkeyService {
   std::shared_ptr<platform::GlobalHotkeys> _platform;
   std::function<std::string()> _describe;
   Observable<std::string> _bindingValue;
+  Observable<std::optional<bool>> _availableValue;
+  bool _askedAvailable = false;
+  // Gone with this service: an answer that comes later is dropped.
+  std::shared_ptr<void> _alive = std::make_shared<int>(0);
   bool _initialised = false;
 };
 

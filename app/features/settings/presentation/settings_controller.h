@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/core/l10n/app_localizations.h"
@@ -21,7 +22,9 @@ class SettingsController : public Lifecycle,
     std::function<void()> reminderChanged;          // the break reminders restart
     std::function<async::Task<void>(bool)> hotkey;  // the shortcut is (un)registered
     std::function<void(const std::string&)> language;
-    std::function<bool()> hotkeyAvailable;  // whether a global shortcut can work here
+    // Whether a global shortcut can work here (absent until the desktop has
+    // answered); asking starts the question.
+    std::function<const Observable<std::optional<bool>>*()> hotkeyAvailable;
     // The shortcut as the desktop names it (empty while it names none); absent
     // where no desktop can name one.
     std::function<const Observable<std::string>*()> hotkeyBinding;
@@ -41,9 +44,12 @@ class SettingsController : public Lifecycle,
   [[nodiscard]] const Observable<Duration>& pomodoroWork() const { return _pomodoroWorkValue; }
   [[nodiscard]] const Observable<Duration>& pomodoroBreak() const { return _pomodoroBreakValue; }
   [[nodiscard]] const Observable<bool>& globalHotkey() const { return _globalHotkeyValue; }
-  // False where the desktop lets no program take a global shortcut.
-  [[nodiscard]] bool globalHotkeyAvailable() const {
-    return !_effects.hotkeyAvailable || _effects.hotkeyAvailable();
+  // False where the desktop lets no program take a global shortcut; absent
+  // while the desktop has not said.
+  [[nodiscard]] const Observable<std::optional<bool>>& globalHotkeyAvailable() const {
+    const Observable<std::optional<bool>>* available =
+        _effects.hotkeyAvailable ? _effects.hotkeyAvailable() : nullptr;
+    return available != nullptr ? *available : _availableAnyway;
   }
   // The shortcut as the desktop named it when it confirmed it; empty otherwise.
   [[nodiscard]] const Observable<std::string>& globalHotkeyBinding() const {
@@ -82,6 +88,7 @@ class SettingsController : public Lifecycle,
   Observable<bool> _weeklyReportValue{false};
   Observable<std::string> _languageValue{"system"};
   Observable<std::string> _noBinding;
+  Observable<std::optional<bool>> _availableAnyway{true};
   void _notifyReminderChanged();
 
   std::shared_ptr<SettingsRepository> _settings;

@@ -43,8 +43,10 @@ Duration onWholeMinutes(Duration d) {
 // the control for screen readers, as a visible label beside a field does.
 // A `note` under the label says why the control cannot be used here;
 // `labelOut`, when given, receives the label, for rows whose text changes.
+// `labelOut` and `noteOut` receive the row's label and its note (a line
+// below the label, hidden while empty) for rows whose words change later.
 std::unique_ptr<Gtk::Box> tile(const std::string& label, Gtk::Widget& control,
-                               const std::string& note = {}, Gtk::Label** labelOut = nullptr) {
+                               Gtk::Label** labelOut = nullptr, Gtk::Label** noteOut = nullptr) {
   auto row = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
   row->get_style_context()->add_class("project-card");
   auto* words = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
@@ -57,14 +59,15 @@ std::unique_ptr<Gtk::Box> tile(const std::string& label, Gtk::Widget& control,
   if (labelOut != nullptr) *labelOut = text;
   if (auto accessible = control.get_accessible()) {
     if (accessible->get_name().empty()) accessible->set_name(label);
-    if (!note.empty()) accessible->set_description(note);
   }
-  if (!note.empty()) {
-    auto* why = Gtk::manage(new Gtk::Label(note));
+  if (noteOut != nullptr) {
+    auto* why = Gtk::manage(new Gtk::Label());
     why->set_xalign(0);
     why->set_line_wrap(true);
     why->get_style_context()->add_class("body-medium");
+    why->set_no_show_all(true);
     words->pack_start(*why, false, false);
+    *noteOut = why;
   }
   // The words and the control share one centre line, however tall either is.
   words->set_valign(Gtk::ALIGN_CENTER);
@@ -186,13 +189,6 @@ SettingsPage::SettingsPage(
                                              [self](bool on) { return self->setGlobalHotkey(on); });
   auto weekly = std::make_unique<FlagSwitch>(c.weeklyReport(),
                                              [self](bool on) { return self->setWeeklyReport(on); });
-  // Where no program may take a global shortcut, the switch cannot be used
-  // and its row says why, rather than a switch that does nothing.
-  std::string hotkeyNote;
-  if (!c.globalHotkeyAvailable()) {
-    hotkey->widget().set_sensitive(false);
-    hotkeyNote = texts.globalShortcutUnavailable();
-  }
   // The desktop may confirm (or change) the binding while the page is open.
   auto hotkeyText = [&texts](const std::string& binding) {
     return binding.empty() ? texts.globalShortcut() : texts.globalShortcutNamed(binding);
@@ -201,22 +197,38 @@ SettingsPage::SettingsPage(
   struct Row {
     std::string label;
     Gtk::Widget* control;
-    std::string note;
   };
-  const std::vector<Row> rows = {{texts.languageLabel(), languageButton, {}},
-                                 {texts.idlePauseAfter(), &idle->widget(), {}},
-                                 {texts.dailyGoalLabel(), &goal->widget(), {}},
-                                 {texts.launchAtLogin(), &login->widget(), {}},
-                                 {texts.closeToTray(), &tray->widget(), {}},
-                                 {hotkeyLabel, &hotkey->widget(), hotkeyNote},
-                                 {texts.weeklySummaryNotification(), &weekly->widget(), {}}};
+  const std::vector<Row> rows = {{texts.languageLabel(), languageButton},
+                                 {texts.idlePauseAfter(), &idle->widget()},
+                                 {texts.dailyGoalLabel(), &goal->widget()},
+                                 {texts.launchAtLogin(), &login->widget()},
+                                 {texts.closeToTray(), &tray->widget()},
+                                 {hotkeyLabel, &hotkey->widget()},
+                                 {texts.weeklySummaryNotification(), &weekly->widget()}};
   Gtk::Label* hotkeyRowLabel = nullptr;
-  for (const auto& [label, control, note] : rows) {
-    auto row =
-        tile(label, *control, note, control == &hotkey->widget() ? &hotkeyRowLabel : nullptr);
+  Gtk::Label* hotkeyNote = nullptr;
+  for (const auto& [label, control] : rows) {
+    const bool isHotkey = control == &hotkey->widget();
+    auto row = tile(label, *control, isHotkey ? &hotkeyRowLabel : nullptr,
+                    isHotkey ? &hotkeyNote : nullptr);
     _rows.pack_start(*row, false, false);
     _owned.push_back(std::move(row));
   }
+  // Where no program may take a global shortcut, the switch cannot be used
+  // and its row says why, rather than a switch that does nothing. The desktop
+  // may answer after the page is shown; until it does, the switch is offered.
+  auto showAvailability = [hotkeyNote, control = &hotkey->widget(),
+                           why = texts.globalShortcutUnavailable()](std::optional<bool> available) {
+    const bool unavailable = available == false;
+    control->set_sensitive(!unavailable);
+    hotkeyNote->set_text(unavailable ? why : "");
+    hotkeyNote->set_visible(unavailable);
+    if (auto accessible = control->get_accessible()) {
+      accessible->set_description(unavailable ? why : "");
+    }
+  };
+  showAvailability(c.globalHotkeyAvailable().get());
+  _subscriptions.push_back(c.globalHotkeyAvailable().subscribe(showAvailability));
   _subscriptions.push_back(c.globalHotkeyBinding().subscribe(
       [hotkeyRowLabel, hotkeyText, control = &hotkey->widget()](const std::string& binding) {
         const auto text = hotkeyText(binding);

@@ -21,7 +21,7 @@ class RecordingHotkeys final : public platform::GlobalHotkeys {
     }
     registered = 0;
   }
-  [[nodiscard]] bool canGrab() const override { return true; }
+  void askCanGrab(std::function<void(bool)> answer) override { answer(true); }
   void registerHotkey(const std::string& accelerator, const std::string& description,
                       std::function<void()> onPress) override {
     log.push_back("register " + accelerator);

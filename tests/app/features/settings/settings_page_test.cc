@@ -25,7 +25,8 @@ class SettingsPageTest : public ::testing::Test {
   // `binding`: the shortcut as the desktop named it, if it did.
   void open(const AppLocalizations& texts, bool shortcutsWork, std::string named = {}) {
     SettingsController::Effects effects;
-    effects.hotkeyAvailable = [shortcutsWork] { return shortcutsWork; };
+    available.set(shortcutsWork);
+    effects.hotkeyAvailable = [this] { return &available; };
     binding.set(std::move(named));
     effects.hotkeyBinding = [this] { return &binding; };
     controller = std::make_shared<SettingsController>(settings, autostart, effects);
@@ -58,6 +59,7 @@ class SettingsPageTest : public ::testing::Test {
           [this] { return home.root(); }, [] { return std::filesystem::path("/usr/bin/vimo"); });
   // What the desktop calls the shortcut, as it would tell the program.
   Observable<std::string> binding;
+  Observable<std::optional<bool>> available;
   std::shared_ptr<SettingsController> controller;
   std::unique_ptr<Gtk::Window> window;
   std::unique_ptr<SettingsPage> page;
@@ -113,6 +115,16 @@ TEST_F(SettingsPageTest, WhereNoShortcutCanWorkItsSwitchIsOffLimitsAndTheRowSays
       shows("Indisponible ici : ce bureau ne laisse pas les programmes prendre un "
             "raccourci global."));
   EXPECT_TRUE(shows("Raccourci global démarrer/arrêter (Alt+Maj+A)"));
+
+  // The desktop may answer only after the page is shown (a portal being
+  // started): until then the switch is offered, then the row says why not.
+  open(en, true);
+  available.set(std::nullopt);
+  EXPECT_TRUE(shortcutSwitch()->get_sensitive());
+  available.set(false);
+  async::pumpMainLoop(20);
+  EXPECT_FALSE(shortcutSwitch()->get_sensitive());
+  EXPECT_TRUE(shows(en.globalShortcutUnavailable()));
 }
 
 // Where the desktop confirmed the binding (through its own dialog), the row
