@@ -7,6 +7,7 @@
 
 #include "host/idle_plugin/idle_sources.h"
 #include "host/idle_plugin/wayland_idle_watch.h"
+#include "host/idle_plugin/x11_idle_alarm.h"
 #include "protocol/idle_power_protocol.h"
 #include "vimo/engine/event_channel.h"
 #include "vimo/engine/method_channel.h"
@@ -46,6 +47,22 @@ struct IdlePluginState {
   // Chosen at the first query, from the session as it is then.
   std::optional<IdleSourceChain> chain;
 
+  // The X server's idle time from its alarms; the question each second
+  // (`x11`) where the server has no IDLETIME counter or cannot be reached.
+  std::unique_ptr<X11IdleAlarm> x11Alarm;
+
+  double x11IdleSeconds() {
+    // A connection that failed (the X server went away or restarted) is
+    // replaced once per question.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (!x11Alarm) x11Alarm = X11IdleAlarm::open();
+      if (!x11Alarm) break;
+      if (auto seconds = x11Alarm->idleSeconds()) return *seconds;
+      x11Alarm.reset();
+    }
+    return x11.idleSeconds();
+  }
+
   std::optional<double> waylandIdleSeconds() {
     if (!waylandTried) {
       waylandTried = true;
@@ -76,7 +93,7 @@ struct IdlePluginState {
                 vimo_vimo_freedesktop_idle_seconds(std::move(answer));
                 return;
               case IdleSource::x11:
-                answer(x11.idleSeconds());
+                answer(x11IdleSeconds());
                 return;
             }
             answer(std::nullopt);

@@ -9,6 +9,7 @@
 #include "app/core/platform/method_channel_idle_detector.h"
 #include "host/idle_plugin/idle_sources.h"
 #include "host/idle_plugin/vimo_vimo_idle_plugin.h"
+#include "host/idle_plugin/x11_idle_alarm.h"
 #include "protocol/idle_power_protocol.h"
 #include "tests/support/dbus_mock.h"
 #include "tests/support/temp_home.h"
@@ -252,10 +253,13 @@ class PrivateXServer {
     std::vector<char*> raw;
     for (auto& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);
-    if (!g_spawn_async(nullptr, raw.data(), nullptr,
-                       static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                                G_SPAWN_STDERR_TO_DEV_NULL),
-                       nullptr, nullptr, &_pid, nullptr)) {
+    // Not reaped by GLib, so that the destructor's waitpid waits for this
+    // very process (otherwise GLib forks twice and the pid is not a child).
+    if (!g_spawn_async(
+            nullptr, raw.data(), nullptr,
+            static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                     G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+            nullptr, nullptr, &_pid, nullptr)) {
       throw std::runtime_error("cannot start Xvfb");
     }
     const std::string probe = "xdpyinfo -display " + _display + " >/dev/null 2>&1";
@@ -269,6 +273,7 @@ class PrivateXServer {
   }
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;
+  [[nodiscard]] GPid pid() const { return _pid; }
 
  private:
   std::string _display;
@@ -295,6 +300,38 @@ TEST_F(IdlePluginTest, KeepsOneXConnectionAndReopensItAfterTheServerRestarts) {
   EXPECT_LT(idleSeconds(), 0.25) << "a new connection to the restarted server";
   g_usleep(300'000);
   EXPECT_GE(idleSeconds(), 0.25);
+}
+
+// The X server tells when input stops and starts again; in between, the
+// idle time is answered without asking it: it answers even while the X
+// server is frozen, to the millisecond past the first second of idleness.
+TEST(X11IdleAlarmTest, TellsIdleTimeWithoutAskingTheServer) {
+  const std::string display = ":" + std::to_string(140 + getpid() % 50);
+  ScopedEnv displayName("DISPLAY", display);
+  PrivateXServer server(display);
+  const std::string input = "xdotool mousemove 5 5 mousemove 30 30";
+  ASSERT_EQ(system(input.c_str()), 0);
+  auto alarm = X11IdleAlarm::open();
+  ASSERT_NE(alarm, nullptr) << "Xvfb has the IDLETIME counter";
+  EXPECT_LT(alarm->idleSeconds().value(), 0.25);
+
+  // Idle past the first second: the alarm said so, and time runs on from it.
+  async::pumpMainLoop(80, 20'000);  // 1.6 s with the loop turning
+  const double idle = alarm->idleSeconds().value();
+  EXPECT_GE(idle, 1.5);
+  EXPECT_LT(idle, 2.5);
+  ASSERT_EQ(system(input.c_str()), 0);
+  EXPECT_LT(alarm->idleSeconds().value(), 0.25) << "input ends idleness at once";
+
+  async::pumpMainLoop(80, 20'000);
+  ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
+  const gint64 asked = g_get_monotonic_time();
+  const auto frozen = alarm->idleSeconds();
+  const gint64 took = g_get_monotonic_time() - asked;
+  kill(server.pid(), SIGCONT);
+  ASSERT_TRUE(frozen.has_value());
+  EXPECT_GE(*frozen, 1.5);
+  EXPECT_LT(took, 10'000) << "the answer waited for the X server";
 }
 
 TEST_F(IdlePluginTest, NoDisplayAnswersZero) {
