@@ -53,17 +53,25 @@ sleep 2
 grep -q session_ckpt_started_at_ms "$work/data/app.vimovimo.VimoVimo/settings.json" \
   || { echo "tracking did not start"; exit 1; }
 sleep 28
+rss_kb() { awk '/^Rss:/ {print $2}' "/proc/$1/smaps_rollup"; }
+program_rss=$(rss_kb "$pid")
 awk '/^Rss:/ {printf "resident after 30 s: %.1f MB\n", $2/1024} /^Pss:/ {printf "proportional after 30 s: %.1f MB\n", $2/1024}' "/proc/$pid/smaps_rollup"
 
 # CPU time in nanoseconds, summed over the process's threads: the scheduler's
 # own count, where the 10 ms ticks of /proc/<pid>/stat make a whole minute of
 # a process this quiet read in steps of 0.017 %.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1} END {printf "%d\n", ns}'; }
+# Context switches of all the process's threads, voluntary or not: each is a
+# wake-up of some thread.
+switches() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ {n += $2} END {print n}'; }
 cpu_share() {  # cpu_share <pid> <label>: the share of one core over the next 60 s; sets $share
-  local before after
+  local before after switched
+  switched=$(switches "$1")
   before=$(cpu_ns "$1"); sleep 60; after=$(cpu_ns "$1")
+  switched=$(( $(switches "$1") - switched ))
   share=$(awk -v ns=$((after - before)) 'BEGIN {printf "%.4f", 100 * ns / 1e9 / 60}')
-  printf '%s: %.3f %% of one core over 60 s\n' "$2" "$share"
+  printf '%s: %.3f %% of one core over 60 s, %.1f context switches a second\n' "$2" "$share" \
+    "$(awk -v n="$switched" 'BEGIN {print n / 60}')"
 }
 clock_shot "$window" "$out/bench-clock-start.png"
 cpu_share "$pid" "CPU while tracking"
@@ -80,8 +88,10 @@ wait "$pid" 2>/dev/null || true
 # on the same X server: what the toolkit alone costs on this machine today.
 "${VIMO_BUILD_DIR:-build}"/bench/bare_window & pid=$!
 sleep 30
+bare_rss=$(rss_kb "$pid")
 awk '/^Rss:/ {printf "bare gtkmm window, resident after 30 s: %.1f MB\n", $2/1024}' "/proc/$pid/smaps_rollup"
 cpu_share "$pid" "bare gtkmm window, CPU"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
-awk -v p="$program_share" -v b="$share" 'BEGIN {printf "program / bare window CPU: %.2f (budget 1.25)\n", p / b}'
+awk -v p="$program_share" -v b="$share" 'BEGIN {printf "program / bare window CPU: %.2f (budget 1.0)\n", p / b}'
+awk -v p="$program_rss" -v b="$bare_rss" 'BEGIN {printf "program - bare window resident: %.1f MB (budget 3 MB)\n", (p - b) / 1024}'

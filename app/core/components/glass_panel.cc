@@ -171,6 +171,18 @@ void GlassPanel::add(Gtk::Widget& content) {
   _box.pack_start(content, true, true);
 }
 
+bool GlassPanel::hides(Gtk::Widget& area, double x1, double y1, double x2, double y2) {
+  int x = 0;
+  int y = 0;
+  if (!_box.get_realized() || !_box.translate_coordinates(area, 0, 0, x, y)) return false;
+  // The corners are rounded: only the part inside them is sure to be covered.
+  const double left = x + _radius;
+  const double top = y + _radius;
+  const double right = x + _box.get_allocated_width() - _radius;
+  const double bottom = y + _box.get_allocated_height() - _radius;
+  return x1 >= left && y1 >= top && x2 <= right && y2 <= bottom;
+}
+
 bool GlassPanel::paintFace(const Cairo::RefPtr<Cairo::Context>& cr) {
   renderFace(_box.get_allocated_width(), _box.get_allocated_height());
   cr->set_source(_face, 0, 0);

@@ -26,6 +26,9 @@ class GlassPanel final : public View {
  public:
   GlassPanel(int padding, double cornerRadius, double blurSigma = 24.0);
   void add(Gtk::Widget& content);
+  // Whether the panel's opaque face hides all of the rectangle from (x1, y1)
+  // to (x2, y2), in `area`'s coordinates: what lies behind need not be drawn.
+  [[nodiscard]] bool hides(Gtk::Widget& area, double x1, double y1, double x2, double y2);
   Gtk::Widget& widget() override { return _box; }
 
  private:

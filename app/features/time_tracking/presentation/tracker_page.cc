@@ -296,8 +296,16 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   // The page's box paints the ambient backdrop under its own children. A
   // full-size widget of its own behind them (in an overlay) would add windows
   // that GTK exposes one by one at every redraw of the clock.
+  // When only the clocks changed, the card hides all that is to be drawn:
+  // the backdrop under it is not painted only to be covered.
   _layers.signal_draw().connect(
       [this](const Cairo::RefPtr<Cairo::Context>& cr) {
+        double x1 = 0;
+        double y1 = 0;
+        double x2 = 0;
+        double y2 = 0;
+        cr->get_clip_extents(x1, y1, x2, y2);
+        if (_card.hides(_layers, x1, y1, x2, y2)) return false;
         AmbientBackground::paint(cr, _layers.get_allocated_width(), _layers.get_allocated_height(),
                                  _layers);
         return false;
