@@ -23,6 +23,12 @@ export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
 headers=()
 command -v ccache >/dev/null && headers=(-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON)
+# The application and the tests compile in batches of eight files, each batch
+# reading gtkmm and gtest once: a cold build in less than half the time. The
+# program built for users (start.sh, package.sh) compiles file by file; the
+# batches hold no using-directive or macro that could change what a later
+# file in its batch means, and a clash of names fails the build.
+headers+=(-DVIMO_UNITY=ON)
 
 passed=0
 failed=0
