@@ -13,6 +13,7 @@
 #include "host/plugins/desktop_global_shortcuts.h"
 #include "host/plugins/portal_global_shortcuts.h"
 #include "tests/support/dbus_mock.h"
+#include "tests/support/main_loop_heartbeat.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -219,31 +220,18 @@ TEST(PortalGlobalShortcutsTest, APortalThatDoesNotAnswerDoesNotHoldTheMainLoop) 
   if (std::getenv("VIMO_TEST_GTK") == nullptr) GTEST_SKIP() << "needs a display";
   SilentPortal portal;
   g_autoptr(GDBusConnection) bus = sessionBus();
-  struct Heartbeat {
-    gint64 last = g_get_monotonic_time();
-    gint64 longestGap = 0;
-  } beat;
-  const guint heartbeat = g_timeout_add(
-      10,
-      +[](gpointer data) -> gboolean {
-        auto* beat = static_cast<Heartbeat*>(data);
-        const gint64 now = g_get_monotonic_time();
-        beat->longestGap = std::max(beat->longestGap, now - beat->last);
-        beat->last = now;
-        return G_SOURCE_CONTINUE;
-      },
-      &beat);
+  vimo::testing::MainLoopHeartbeat beat;
   const gint64 asked = g_get_monotonic_time();
   DesktopGlobalShortcuts desktop(bus);
   int presses = 0;
   desktop.registerHotkey("<Alt><Shift>a", "Start or stop tracking", [&] { ++presses; });
   const auto answer = answerOf([&](auto a) { desktop.askCanGrab(a); });
   const gint64 waited = g_get_monotonic_time() - asked;
-  g_source_remove(heartbeat);
+  beat.stop();
   EXPECT_EQ(answer, true) << "no portal answer: keybinder on the test's X server";
   EXPECT_GE(waited, 2'500'000) << "the question did wait for the portal's timeout";
-  EXPECT_LE(beat.longestGap, 100'000)
-      << "the main loop stood still for " << beat.longestGap / 1000 << " ms";
+  EXPECT_LE(beat.longestGap(), 100'000)
+      << "the main loop stood still for " << beat.longestGap() / 1000 << " ms";
   desktop.unregisterAll();
 }
 

@@ -12,6 +12,7 @@
 #include "host/idle_plugin/x11_idle_alarm.h"
 #include "protocol/idle_power_protocol.h"
 #include "tests/support/dbus_mock.h"
+#include "tests/support/main_loop_heartbeat.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_paths.h"
 #include "vimo/engine/event_channel.h"
@@ -200,32 +201,18 @@ TEST_F(IdlePluginTest, AServiceThatDoesNotAnswerDoesNotHoldTheMainLoop) {
       mutter.call("org.freedesktop.DBus.Mock", "AddMethod",
                   g_variant_new("(sssss)", "org.gnome.Mutter.IdleMonitor", "GetIdletime", "", "t",
                                 "import time; time.sleep(3); ret = 5000")));
-  // A heartbeat every 10 ms, as the window's frames and the tick need.
-  struct Heartbeat {
-    gint64 last = g_get_monotonic_time();
-    gint64 longestGap = 0;
-  } beat;
-  const guint heartbeat = g_timeout_add(
-      10,
-      +[](gpointer data) -> gboolean {
-        auto* beat = static_cast<Heartbeat*>(data);
-        const gint64 now = g_get_monotonic_time();
-        beat->longestGap = std::max(beat->longestGap, now - beat->last);
-        beat->last = now;
-        return G_SOURCE_CONTINUE;
-      },
-      &beat);
+  testing::MainLoopHeartbeat beat;
   const gint64 asked = g_get_monotonic_time();
   auto first = detector.idleSeconds();
   auto second = detector.idleSeconds();  // the next tick's, while the first still waits
   const double seconds = runUntilComplete(first);
   EXPECT_EQ(runUntilComplete(second), seconds);
   const gint64 waited = g_get_monotonic_time() - asked;
-  g_source_remove(heartbeat);
+  beat.stop();
   EXPECT_EQ(seconds, 0.0) << "no answer in time counts as no idle time";
   EXPECT_GE(waited, 900'000) << "the question did wait for the service's timeout";
-  EXPECT_LE(beat.longestGap, 100'000)
-      << "the main loop stood still for " << beat.longestGap / 1000 << " ms";
+  EXPECT_LE(beat.longestGap(), 100'000)
+      << "the main loop stood still for " << beat.longestGap() / 1000 << " ms";
 }
 
 TEST_F(IdlePluginTest, AWaylandSessionWithoutMutterAnswersZeroWithoutTryingX11) {

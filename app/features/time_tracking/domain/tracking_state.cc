@@ -2,9 +2,7 @@
 
 namespace vimo {
 
-bool isOpen(TrackingPhase phase) {
-  return isTicking(phase) || phase == TrackingPhase::stopFailing;
-}
+bool isOpen(TrackingPhase phase) { return isTicking(phase) || phase == TrackingPhase::stopFailing; }
 
 bool isTicking(TrackingPhase phase) {
   return phase == TrackingPhase::running || phase == TrackingPhase::autoPaused ||

@@ -65,6 +65,12 @@ class ProjectBoardPageTest : public testing::DatabaseFixture {
 
   // Lets database replies and redraws through.
   void settle() { async::pumpMainLoop(30); }
+  // Settles until `done` holds, for as long as a busy disk may take (a few
+  // database round trips, each with its own write to the disk).
+  template <typename Condition>
+  void settleUntil(Condition done) {
+    for (int i = 0; i < 100 && !done(); ++i) settle();
+  }
 
   // Types into the open dialog and confirms it (Enter), as a person would.
   void answerDialog(const std::string& title, const std::string& text) {
@@ -172,7 +178,7 @@ TEST_F(ProjectBoardPageTest, AddPlayCollapseAndDeleteAsAPersonWould) {
   EXPECT_EQ(offered->label, "Undo");
   EXPECT_EQ(offered->offeredFor, std::chrono::seconds(5));
   offered->run();
-  settle();
+  settleUntil([&] { return has(visibleTexts(page->widget()), "00:00:05"); });
   texts = visibleTexts(page->widget());
   EXPECT_TRUE(has(texts, "Writing"));
   EXPECT_TRUE(has(texts, "Chapter one"));

@@ -83,8 +83,7 @@ const Row kTable[] = {
 
 std::string describe(const Row& row) {
   std::ostringstream text;
-  text << nameOf(row.phase) << (row.splitting ? " (splitting)" : "") << " + "
-       << nameOf(row.event);
+  text << nameOf(row.phase) << (row.splitting ? " (splitting)" : "") << " + " << nameOf(row.event);
   return text.str();
 }
 
@@ -92,8 +91,9 @@ TEST(TrackingStateTest, EachStateAndEventLeadsToItsStateAndEffects) {
   for (const auto& row : kTable) {
     const TrackingState before{row.phase, row.splitting, 7};
     const auto step = next(before, row.event);
-    const TrackingState expected{row.expectedPhase, row.expectedSplitting,
-                                 before.generation + static_cast<std::uint64_t>(row.generationStep)};
+    const TrackingState expected{
+        row.expectedPhase, row.expectedSplitting,
+        before.generation + static_cast<std::uint64_t>(row.generationStep)};
     EXPECT_EQ(step.state, expected) << describe(row) << " → " << nameOf(step.state.phase);
     EXPECT_EQ(step.effects, row.expectedEffects) << describe(row);
   }
