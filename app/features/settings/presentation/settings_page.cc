@@ -227,8 +227,9 @@ SettingsPage::SettingsPage(
       accessible->set_description(unavailable ? why : "");
     }
   };
-  showAvailability(c.globalHotkeyAvailable().get());
-  _subscriptions.push_back(c.globalHotkeyAvailable().subscribe(showAvailability));
+  const auto& available = c.globalHotkeyAvailable();
+  showAvailability(available.get());
+  _subscriptions.push_back(available.subscribe(showAvailability));
   _subscriptions.push_back(c.globalHotkeyBinding().subscribe(
       [hotkeyRowLabel, hotkeyText, control = &hotkey->widget()](const std::string& binding) {
         const auto text = hotkeyText(binding);

@@ -395,6 +395,32 @@ TEST_F(TrackingControllerTest, ACheckpointLeftBehindByAStopIsNotStoredAgain) {
   }
 }
 
+// The split at midnight stores the old day's part, then rewrites the
+// checkpoint for the new one. A crash between the two writes leaves the
+// whole session's checkpoint: the next start must not store the old part
+// twice. What is lost is what any crash loses, the seconds since the last
+// checkpoint.
+TEST_F(TrackingControllerTest, ACrashBetweenTheSplitsTwoWritesStoresTheOldDayOnce) {
+  using Step = testing::FaultInjectingFileSystem::Step;
+  time.setNow(LocalDateTime::local(2026, 12, 15, 23, 59, 45));
+  create();
+  run(controller->playTarget(4, std::nullopt));
+  pass(seconds(14));
+  disk->failAt = Step::rename;  // the new day's checkpoint never reaches the file
+  pass(seconds(6));
+  ASSERT_EQ(stored().size(), 1u) << "the old day's part is stored";
+  controller->onClose();  // the crash: nothing more is written
+  controller.reset();
+  reopen();
+  create();
+  const auto sessions = stored();
+  ASSERT_EQ(sessions.size(), 1u) << "stored once";
+  EXPECT_EQ(sessions[0].startedAt, LocalDateTime::local(2026, 12, 15, 23, 59, 45));
+  EXPECT_EQ(sessions[0].endedAt, LocalDateTime::local(2026, 12, 16, 0, 0));
+  EXPECT_EQ(sessions[0].active, seconds(15));
+  EXPECT_EQ(runUntilComplete(checkpoints->read()), std::nullopt);
+}
+
 // A second instance on the same data, while the first one tracks: the
 // checkpoint is the first one's live session, not a crashed one.
 TEST_F(TrackingControllerTest, AnInstanceWithoutTheDataFolderNeitherRecoversNorTracks) {
