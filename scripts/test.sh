@@ -78,7 +78,11 @@ run_suite() {  # run_suite <name> <build-dir> [cmake options...]
 }
 
 run_suite "release" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMO_TESTS=ON -DVIMO_BENCHMARKS=OFF "${headers[@]}"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:fast_unwind_on_malloc=0
+# Every allocation's stack is unwound in full (GLib has no frame pointers, and
+# the leak suppressions must see past g_malloc), but to 12 frames rather than
+# 30: that is deep enough for each suppression and for a report to name the
+# caller, and the sanitizer run takes a quarter less time (docs/measuring.md).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:fast_unwind_on_malloc=0:malloc_context_size=12
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite "asan+ubsan" build-asan -DCMAKE_BUILD_TYPE=Debug -DVIMO_SANITIZE=ON -DVIMO_TESTS=ON -DVIMO_BENCHMARKS=OFF "${headers[@]}"
