@@ -15,7 +15,9 @@ namespace vimo::protocol {
 // On the application's object path, beside GApplication's own interfaces.
 inline constexpr const char* kStatusInterface = "app.vimovimo.VimoVimo.Tracking";
 
-enum class RemoteCommand { start, stop, toggle, show, quit };
+// awayKeep and awayLeave answer for the open session's last absence: counted
+// as work, or left out.
+enum class RemoteCommand { start, stop, toggle, show, quit, awayKeep, awayLeave };
 
 struct RemoteRequest {
   RemoteCommand command = RemoteCommand::show;

@@ -16,6 +16,9 @@ const char* const kCommandLineUsage =
     "                   with a project, and a task of it, track those\n"
     "  --stop           stop tracking and store the session\n"
     "  --toggle         start or stop, as the main button does\n"
+    "  --away keep|leave\n"
+    "                   count the open session's last absence as work, or leave\n"
+    "                   it out\n"
     "  --show           show the window\n"
     "  --quit           end the program\n"
     "  --status [--json]\n"
@@ -25,7 +28,7 @@ const char* const kCommandLineUsage =
     "  --version        show the version and exit\n"
     "\n"
     "Exit status: 0 done, 1 refused (the message says why), 2 wrong usage,\n"
-    "3 not running (--status, --stop, --quit).\n"
+    "3 not running (--status, --stop, --quit, --away).\n"
     "\n"
     "See vimo-vimo(1) for a status-bar example, the D-Bus interface, the files\n"
     "it keeps and the environment it reads.\n";
@@ -108,6 +111,23 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (argument == "--json") {
       json = true;
+      continue;
+    }
+    if (argument == "--away" || argument.rfind("--away=", 0) == 0) {
+      if (command || status) return usageError("give one command at a time");
+      std::string answer;
+      if (argument != "--away") {
+        answer = argument.substr(std::string("--away=").size());
+      } else if (i + 1 < arguments.size()) {
+        answer = arguments[++i];
+      }
+      if (answer == "keep") {
+        command = RemoteCommand::awayKeep;
+      } else if (answer == "leave") {
+        command = RemoteCommand::awayLeave;
+      } else {
+        return usageError("--away needs keep or leave");
+      }
       continue;
     }
     std::string error;

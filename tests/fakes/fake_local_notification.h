@@ -14,7 +14,20 @@ class FakeLocalNotification final : public LocalNotification {
     shown.emplace_back(std::move(title), std::move(body));
     return async::completedTask();
   }
+  async::Task<void> showQuestion(std::string title, std::string body, std::vector<Choice> choices,
+                                 std::function<void(const std::string&)> chosen) override {
+    shown.emplace_back(std::move(title), std::move(body));
+    questionChoices = std::move(choices);
+    answer = std::move(chosen);
+    return async::completedTask();
+  }
+  // Presses the button `id` of the last question, as the person would.
+  void choose(const std::string& id) {
+    if (auto chosen = std::exchange(answer, nullptr)) chosen(id);
+  }
   std::vector<std::pair<std::string, std::string>> shown;
+  std::vector<Choice> questionChoices;
+  std::function<void(const std::string&)> answer;
 };
 
 }  // namespace vimo::testing

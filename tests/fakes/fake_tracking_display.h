@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/features/time_tracking/domain/tracking_display.h"
 
@@ -19,11 +20,20 @@ class FakeTrackingDisplay final : public TrackingDisplay {
   [[nodiscard]] const Observable<Duration>& goal() const override { return goalValue; }
   [[nodiscard]] const Observable<bool>& stopFailed() const override { return stopFailedValue; }
   [[nodiscard]] const Observable<TrackingRefusal>& refusal() const override { return refusalValue; }
+  [[nodiscard]] const Observable<std::optional<Duration>>& awayQuestion() const override {
+    return awayQuestionValue;
+  }
 
   async::Task<void> toggle() override {
     ++toggles;
     return async::completedTask();
   }
+  async::Task<AbsenceAnswer> answerAbsence(bool countAsWork) override {
+    answers.push_back(countAsWork);
+    awayQuestionValue.set(std::nullopt);
+    return async::completedTask(countAsWork ? AbsenceAnswer::counted : AbsenceAnswer::leftOut);
+  }
+  void setAwayMessages(AwayMessages messages) override { awayMessages = std::move(messages); }
   void setGoalMessages(std::string title, std::string body) override {
     goalTitle = std::move(title);
     goalBody = std::move(body);
@@ -36,7 +46,10 @@ class FakeTrackingDisplay final : public TrackingDisplay {
   Observable<Duration> goalValue{Duration(0)};
   Observable<bool> stopFailedValue{false};
   Observable<TrackingRefusal> refusalValue{TrackingRefusal::none};
+  Observable<std::optional<Duration>> awayQuestionValue;
   int toggles = 0;
+  std::vector<bool> answers;  // true: counted as work
+  AwayMessages awayMessages;
   std::string goalTitle;
   std::string goalBody;
 };

@@ -232,6 +232,9 @@ def run_language(program, language, texts):
         eye = wait_for("20-20-20 checked", lambda: (lambda n: n if n and n.getState().contains(
             pyatspi.STATE_CHECKED) else None)(window.find("radio button", "20-20-20")))
         check(eye is not None, "the arrow key did not move the reminder mode")
+        # The interval's row appears below, reached by Tab (which scrolls it
+        # into view on a screen too short for the whole page).
+        tab_until(window, "push button", texts["decrease_interval"])
         window.wait("label", texts["interval"])
         check_names(window, "settings with the eye-rest reminder", language)
         key("Left")
@@ -344,6 +347,7 @@ def main():
             "start": "Start tracking", "stop": "Stop", "projects": "Projects & tasks",
             "settings": "Settings", "statistics": "Statistics", "back": "Back",
             "close_to_tray": "Close to tray", "decrease_idle": "Decrease “Idle pause after”",
+            "decrease_interval": "Decrease “Reminder interval”",
             "language_button": "English ▾", "off": "Off", "interval": "Reminder interval",
             "previous": "Previous", "day": "Day", "more_project": "More actions for Écriture",
             "add_task": "Add task", "cancel": "Cancel", "history": "History",
@@ -356,6 +360,7 @@ def main():
             "settings": "Réglages", "statistics": "Statistiques", "back": "Retour",
             "close_to_tray": "Réduire dans la zone de notification",
             "decrease_idle": "Diminuer «\u00a0Pause après inactivité\u00a0»",
+            "decrease_interval": "Diminuer «\u00a0Intervalle du rappel\u00a0»",
             "language_button": "Français ▾", "off": "Désactivé",
             "interval": "Intervalle du rappel", "previous": "Précédent", "day": "Jour",
             "more_project": "Plus d’actions pour Écriture", "add_task": "Ajouter une tâche",

@@ -78,6 +78,19 @@ std::string AppLocalizations::stop() const { return tr("Stop"); }
 std::string AppLocalizations::stopFailed() const {
   return tr("The session could not be saved. Press Stop to try again.");
 }
+std::string AppLocalizations::welcomeBack(const std::string& away) const {
+  // TRANSLATORS: said when input comes back after a long absence: "Welcome
+  // back — you were away 25 min".
+  return fill(tr("Welcome back — you were away %s"), {away});
+}
+std::string AppLocalizations::countAsWork() const { return tr("Count as work"); }
+std::string AppLocalizations::leaveOut() const { return tr("Leave out"); }
+std::string AppLocalizations::countLastAbsenceAsWork() const {
+  return tr("Count last absence as work");
+}
+std::string AppLocalizations::noAbsenceToAnswer() const {
+  return tr("The session being tracked has no absence to count.");
+}
 std::string AppLocalizations::otherInstanceTracks() const {
   return tr("Another Vimo-vimo is using this data; this window does not track.");
 }
@@ -103,6 +116,11 @@ std::string AppLocalizations::noActivity() const { return tr("No activity for th
 std::string AppLocalizations::cardBusiest() const { return tr("Busiest"); }
 std::string AppLocalizations::languageLabel() const { return tr("Language"); }
 std::string AppLocalizations::idlePauseAfter() const { return tr("Idle pause after"); }
+std::string AppLocalizations::askAboutAbsences() const {
+  // TRANSLATORS: a setting; its value is a number of minutes or "Never ask".
+  return tr("Ask about absences longer than");
+}
+std::string AppLocalizations::neverAsk() const { return tr("Never ask"); }
 std::string AppLocalizations::dailyGoalLabel() const { return tr("Daily goal"); }
 std::string AppLocalizations::launchAtLogin() const { return tr("Launch at login"); }
 std::string AppLocalizations::weeklySummaryNotification() const {

@@ -41,6 +41,12 @@ class AppLocalizations {
   [[nodiscard]] std::string startTracking() const;
   [[nodiscard]] std::string stop() const;
   [[nodiscard]] std::string stopFailed() const;
+  // Asked on return from a long absence; `away` as minutesValue or hoursAndMinutes say it.
+  [[nodiscard]] std::string welcomeBack(const std::string& away) const;
+  [[nodiscard]] std::string countAsWork() const;
+  [[nodiscard]] std::string leaveOut() const;
+  [[nodiscard]] std::string noAbsenceToAnswer() const;
+  [[nodiscard]] std::string countLastAbsenceAsWork() const;
   [[nodiscard]] std::string otherInstanceTracks() const;
   // A database, or a backup to restore, from a newer version of the program.
   [[nodiscard]] std::string newerData() const;
@@ -89,6 +95,8 @@ class AppLocalizations {
   [[nodiscard]] std::string settingsTitle() const { return settingsTooltip(); }
   [[nodiscard]] std::string languageLabel() const;
   [[nodiscard]] std::string idlePauseAfter() const;
+  [[nodiscard]] std::string askAboutAbsences() const;
+  [[nodiscard]] std::string neverAsk() const;
   [[nodiscard]] std::string dailyGoalLabel() const;
   [[nodiscard]] std::string launchAtLogin() const;
   [[nodiscard]] std::string closeToTray() const;

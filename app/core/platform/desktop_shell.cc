@@ -40,6 +40,7 @@ async::Task<void> DesktopShell::init() {
     _tray->setMenuHandler([this](const std::string& key) {
       if (key == "show") _showAndFocus();
       if (key == "tracking" && _onTrackingEntry) _onTrackingEntry();
+      if (key == "away" && _onAwayEntry) _onAwayEntry();
       if (key == "quit") quit();
     });
     try {
@@ -94,6 +95,13 @@ void DesktopShell::setTrackingEntry(const std::string& label, const std::string&
   _publishMenu();
 }
 
+void DesktopShell::setAwayEntry(const std::string& label, std::function<void()> onChoose) {
+  _onAwayEntry = std::move(onChoose);
+  if (label == _awayLabel) return;
+  _awayLabel = label;
+  _publishMenu();
+}
+
 void DesktopShell::setTrayState(TrayState state) {
   if (!_tray || state == _trayState) return;
   _trayState = state;
@@ -121,6 +129,7 @@ void DesktopShell::_publishMenu() {
   if (!_tray) return;
   std::vector<platform::TrayMenuItem> items{{"show", "Vimo-vimo", false}};
   if (!_trackingLabel.empty()) items.push_back({"tracking", _trackingLabel, false});
+  if (!_awayLabel.empty()) items.push_back({"away", _awayLabel, false});
   items.push_back({"", "", true});
   items.push_back({"quit", _quitLabel, false});
   _tray->setMenu(std::move(items));

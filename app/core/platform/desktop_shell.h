@@ -36,6 +36,9 @@ class DesktopShell {
   // runs when it is picked. Unchanged labels leave the menu as it is.
   void setTrackingEntry(const std::string& label, const std::string& quitLabel,
                         std::function<void()> onChoose);
+  // The entry that counts the open session's last absence as work, below the
+  // tracking entry; an empty label takes it away.
+  void setAwayEntry(const std::string& label, std::function<void()> onChoose);
   void setToolTip(const std::string& text);
   // The tray's picture says what tracking does: the logo with its green dot
   // while running, an orange dot while paused, no dot while stopped.
@@ -66,6 +69,8 @@ class DesktopShell {
   std::string _trackingLabel;
   std::string _quitLabel = "Quit";
   std::function<void()> _onTrackingEntry;
+  std::string _awayLabel;
+  std::function<void()> _onAwayEntry;
   std::function<async::Task<void>()> _beforeQuit;
   bool _quitting = false;
 };

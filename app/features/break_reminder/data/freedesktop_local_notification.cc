@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace vimo {
 
@@ -19,6 +20,9 @@ struct FreedesktopLocalNotification::State {
   guint closedSubscription = 0;
   guint actionSubscription = 0;
   std::uint32_t replacesId = 0;
+  // The question on screen, and what its answer goes to.
+  std::uint32_t questionId = 0;
+  std::function<void(const std::string&)> chosen;
 
   ~State() {
     if (bus != nullptr) {
@@ -95,20 +99,44 @@ void FreedesktopLocalNotification::initialize() {
         guint32 reason = 0;
         g_variant_get(parameters, "(uu)", &id, &reason);
         if (id == state->replacesId) state->remember(0);
+        if (id == state->questionId) state->chosen = nullptr;
       },
       new WeakState(_state), freeWeak);
-  // Clicking a notification or its "Open" action deliberately does nothing.
+  // A question's button is answered once. Clicking any other notification or
+  // its "Open" action deliberately does nothing. The bus delivers only what
+  // the notification server itself sends: the sender is part of the match.
   _state->actionSubscription = g_dbus_connection_signal_subscribe(
       bus, "org.freedesktop.Notifications", "org.freedesktop.Notifications", "ActionInvoked",
       "/org/freedesktop/Notifications", nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
-         gpointer) {},
-      nullptr, nullptr);
+      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+         GVariant* parameters, gpointer data) {
+        auto state = static_cast<WeakState*>(data)->lock();
+        if (!state || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) return;
+        guint32 id = 0;
+        const gchar* action = nullptr;
+        g_variant_get(parameters, "(u&s)", &id, &action);
+        if (id == 0 || id != state->questionId || !state->chosen) return;
+        auto chosen = std::exchange(state->chosen, nullptr);
+        chosen(action);
+      },
+      new WeakState(_state), freeWeak);
   _initialized = true;
 }
 
 async::Task<void> FreedesktopLocalNotification::showNotification(std::string title,
                                                                  std::string body) {
+  return notify(std::move(title), std::move(body), {{"default", "Open"}}, nullptr);
+}
+
+async::Task<void> FreedesktopLocalNotification::showQuestion(
+    std::string title, std::string body, std::vector<Choice> choices,
+    std::function<void(const std::string&)> chosen) {
+  return notify(std::move(title), std::move(body), std::move(choices), std::move(chosen));
+}
+
+async::Task<void> FreedesktopLocalNotification::notify(
+    std::string title, std::string body, std::vector<Choice> choices,
+    std::function<void(const std::string&)> chosen) {
   async::TaskCompletionSource<void> done;
   if (!_initialized) {
     try {
@@ -118,10 +146,15 @@ async::Task<void> FreedesktopLocalNotification::showNotification(std::string tit
       return done.task();
     }
   }
+  // The slot's next notification replaces an unanswered question.
+  _state->questionId = 0;
+  _state->chosen = nullptr;
   GVariantBuilder actions;
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
-  g_variant_builder_add(&actions, "s", "default");
-  g_variant_builder_add(&actions, "s", "Open");
+  for (const auto& choice : choices) {
+    g_variant_builder_add(&actions, "s", choice.id.c_str());
+    g_variant_builder_add(&actions, "s", choice.label.c_str());
+  }
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_add(&hints, "{sv}", "category", g_variant_new_string("device"));
@@ -132,6 +165,7 @@ async::Task<void> FreedesktopLocalNotification::showNotification(std::string tit
   struct Call {
     WeakState state;
     async::TaskCompletionSource<void> done;
+    std::function<void(const std::string&)> chosen;
   };
   g_dbus_connection_call(
       _state->bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
@@ -153,10 +187,16 @@ async::Task<void> FreedesktopLocalNotification::showNotification(std::string tit
         guint32 id = 0;
         g_variant_get(reply, "(u)", &id);
         g_variant_unref(reply);
-        if (auto state = call->state.lock()) state->remember(id);
+        if (auto state = call->state.lock()) {
+          state->remember(id);
+          if (call->chosen) {
+            state->questionId = id;
+            state->chosen = std::move(call->chosen);
+          }
+        }
         call->done.setValue();
       },
-      new Call{_state, done});
+      new Call{_state, done, std::move(chosen)});
   return done.task();
 }
 

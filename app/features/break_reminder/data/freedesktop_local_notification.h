@@ -27,6 +27,9 @@ class FreedesktopLocalNotification final : public LocalNotification {
 
   // Completes when the server has accepted the notification; fails on D-Bus errors.
   async::Task<void> showNotification(std::string title, std::string body) override;
+  // Answered through the server's ActionInvoked signal.
+  async::Task<void> showQuestion(std::string title, std::string body, std::vector<Choice> choices,
+                                 std::function<void(const std::string&)> chosen) override;
 
   [[nodiscard]] std::uint32_t rememberedId() const;
 
@@ -35,6 +38,8 @@ class FreedesktopLocalNotification final : public LocalNotification {
 
  private:
   void initialize();
+  async::Task<void> notify(std::string title, std::string body, std::vector<Choice> choices,
+                           std::function<void(const std::string&)> chosen);
 
   std::shared_ptr<State> _state;
   bool _initialized = false;

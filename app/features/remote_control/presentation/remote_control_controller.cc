@@ -85,6 +85,14 @@ async::Task<std::optional<std::string>> RemoteControlController::carryOut(Remote
     case RemoteCommand::stop:
       if (tracking.isRunning()) co_await tracking.stop();
       break;
+    case RemoteCommand::awayKeep:
+    case RemoteCommand::awayLeave: {
+      const bool keep = request.command == RemoteCommand::awayKeep;
+      if (co_await tracking.answerAbsence(keep) == AbsenceAnswer::noAbsence) {
+        co_return _deps.texts().noAbsenceToAnswer();
+      }
+      co_return std::nullopt;
+    }
     case RemoteCommand::show:
     case RemoteCommand::quit:
       // The host shows the window itself; quitting follows the answer.

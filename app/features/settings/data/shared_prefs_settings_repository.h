@@ -19,6 +19,8 @@ class SharedPrefsSettingsRepository final : public SettingsRepository {
 
   async::Task<Duration> idleThreshold() override;
   async::Task<void> setIdleThreshold(Duration value) override;
+  async::Task<Duration> awayQuestionAfter() override;
+  async::Task<void> setAwayQuestionAfter(Duration value) override;
   async::Task<Duration> dailyGoal() override;
   async::Task<void> setDailyGoal(Duration value) override;
   async::Task<ReminderMode> reminderMode() override;

@@ -16,6 +16,9 @@ class SettingsRepository {
 
   virtual async::Task<Duration> idleThreshold() = 0;
   virtual async::Task<void> setIdleThreshold(Duration value) = 0;
+  // Absences longer than this are asked about on return; zero never asks.
+  virtual async::Task<Duration> awayQuestionAfter() = 0;
+  virtual async::Task<void> setAwayQuestionAfter(Duration value) = 0;
   virtual async::Task<Duration> dailyGoal() = 0;
   virtual async::Task<void> setDailyGoal(Duration value) = 0;
   virtual async::Task<ReminderMode> reminderMode() = 0;

@@ -19,6 +19,7 @@ async::Task<void> SettingsController::_load() {
   auto self = shared_from_this();
   _idleThresholdValue.set(co_await _settings->idleThreshold());
   _dailyGoalValue.set(co_await _settings->dailyGoal());
+  _awayQuestionAfterValue.set(co_await _settings->awayQuestionAfter());
   // The switch shows the real login entry, and the stored flag follows it.
   if (const auto real = co_await _autostart->isEnabled()) {
     _autostartValue.set(*real);
@@ -50,6 +51,12 @@ async::Task<void> SettingsController::setDailyGoal(Duration value) {
   auto self = shared_from_this();
   _dailyGoalValue.set(setting_ranges::kDailyGoal.clamp(value));
   co_await _settings->setDailyGoal(_dailyGoalValue.get());
+}
+
+async::Task<void> SettingsController::setAwayQuestionAfter(Duration value) {
+  auto self = shared_from_this();
+  _awayQuestionAfterValue.set(setting_ranges::kAwayQuestion.clamp(value));
+  co_await _settings->setAwayQuestionAfter(_awayQuestionAfterValue.get());
 }
 
 async::Task<void> SettingsController::setAutostart(bool value) {
@@ -111,6 +118,11 @@ async::Task<void> SettingsController::setLanguage(std::string code) {
   _languageValue.set(code);
   co_await _settings->setLanguageCode(code);
   if (_effects.language) _effects.language(code);
+}
+
+std::string awayQuestionText(Duration after, const AppLocalizations& texts) {
+  if (after <= Duration(0)) return texts.neverAsk();
+  return texts.minutesValue(std::chrono::duration_cast<std::chrono::minutes>(after).count());
 }
 
 std::string goalText(Duration goal, const AppLocalizations& texts) {

@@ -35,6 +35,9 @@ class SettingsController : public Lifecycle,
 
   [[nodiscard]] const Observable<Duration>& idleThreshold() const { return _idleThresholdValue; }
   [[nodiscard]] const Observable<Duration>& dailyGoal() const { return _dailyGoalValue; }
+  [[nodiscard]] const Observable<Duration>& awayQuestionAfter() const {
+    return _awayQuestionAfterValue;
+  }
   [[nodiscard]] const Observable<bool>& autostart() const { return _autostartValue; }
   [[nodiscard]] const Observable<bool>& closeToTray() const { return _closeToTrayValue; }
   [[nodiscard]] const Observable<ReminderMode>& reminderMode() const { return _reminderModeValue; }
@@ -62,6 +65,7 @@ class SettingsController : public Lifecycle,
 
   async::Task<void> setIdleThreshold(Duration value);
   async::Task<void> setDailyGoal(Duration value);
+  async::Task<void> setAwayQuestionAfter(Duration value);
   async::Task<void> setAutostart(bool value);
   async::Task<void> setCloseToTray(bool value);
   async::Task<void> setReminderMode(ReminderMode mode);
@@ -78,6 +82,7 @@ class SettingsController : public Lifecycle,
  private:
   Observable<Duration> _idleThresholdValue{std::chrono::seconds(300)};
   Observable<Duration> _dailyGoalValue{Duration(0)};
+  Observable<Duration> _awayQuestionAfterValue{std::chrono::minutes(5)};
   Observable<bool> _autostartValue{false};
   Observable<bool> _closeToTrayValue{false};
   Observable<ReminderMode> _reminderModeValue{ReminderMode::off};
@@ -98,5 +103,7 @@ class SettingsController : public Lifecycle,
 
 // "None", "45 min", "1h", "1h 30".
 std::string goalText(Duration goal, const AppLocalizations& texts);
+// "Never ask" at zero, minutes otherwise.
+std::string awayQuestionText(Duration after, const AppLocalizations& texts);
 
 }  // namespace vimo

@@ -181,6 +181,10 @@ SettingsPage::SettingsPage(
       texts.dailyGoalLabel(), texts, c.dailyGoal(), minutes(30),
       [&texts](Duration d) { return goalText(d, texts); },
       [self](Duration d) { return self->setDailyGoal(d); });
+  auto away = std::make_unique<Stepper>(
+      texts.askAboutAbsences(), texts, c.awayQuestionAfter(), minutes(5),
+      [&texts](Duration d) { return awayQuestionText(d, texts); },
+      [self](Duration d) { return self->setAwayQuestionAfter(d); });
   auto login = std::make_unique<FlagSwitch>(c.autostart(),
                                             [self](bool on) { return self->setAutostart(on); });
   auto tray = std::make_unique<FlagSwitch>(c.closeToTray(),
@@ -200,6 +204,7 @@ SettingsPage::SettingsPage(
   };
   const std::vector<Row> rows = {{texts.languageLabel(), languageButton},
                                  {texts.idlePauseAfter(), &idle->widget()},
+                                 {texts.askAboutAbsences(), &away->widget()},
                                  {texts.dailyGoalLabel(), &goal->widget()},
                                  {texts.launchAtLogin(), &login->widget()},
                                  {texts.closeToTray(), &tray->widget()},
@@ -238,6 +243,7 @@ SettingsPage::SettingsPage(
       }));
   _owned.push_back(std::move(language));
   _controls.push_back(std::move(idle));
+  _controls.push_back(std::move(away));
   _controls.push_back(std::move(goal));
   _controls.push_back(std::move(login));
   _controls.push_back(std::move(tray));

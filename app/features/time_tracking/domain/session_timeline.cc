@@ -14,20 +14,37 @@ void SessionTimeline::observe(ClockReading now, bool forcedPause, bool userIdle)
   if (slept < kShortestSleep) slept = Duration(0);
   (_idling ? _idle : _active) += awake;
   _idle += slept;
+  if (_absence) {
+    _absence->length += awake;
+    if (slept > Duration(0)) _absence->slept = true;
+  }
   const bool shouldIdle = forcedPause || userIdle;
   if (!_idling && shouldIdle) {
     // The user stopped typing a threshold ago; that time was idle already. A
     // sleep or lock starts now, so nothing before it moves.
+    Duration moved(0);
     if (userIdle && !forcedPause) {
-      const Duration moved = std::clamp(_threshold, Duration(0), _active);
+      moved = std::clamp(_threshold, Duration(0), _active);
       _active -= moved;
       _idle += moved;
     }
     _idling = true;
+    _absence = Absence{now.wall - moved, moved};
   } else if (_idling && !shouldIdle) {
     _idling = false;
+    _lastAbsence = _absence;
+    _absence.reset();
   }
   if (now.awake >= _last.awake) _last = now;
+}
+
+bool SessionTimeline::countLastAbsenceAsWork() {
+  if (!_lastAbsence || _lastAbsence->slept || _lastAbsence->counted) return false;
+  const Duration moved = std::min(_lastAbsence->length, _idle);
+  _idle -= moved;
+  _active += moved;
+  _lastAbsence->counted = true;
+  return true;
 }
 
 LocalDateTime SessionTimeline::endAt(LocalDateTime wallNow) const {

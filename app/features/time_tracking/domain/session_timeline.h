@@ -1,9 +1,24 @@
 #pragma once
 
+#include <optional>
+
 #include "app/core/time/clock.h"
 #include "app/core/time/local_date_time.h"
 
 namespace vimo {
+
+// One time away from the keyboard within a session: input idleness or a
+// screen lock, from the moment its idle time began until input came back.
+struct Absence {
+  LocalDateTime startedAt;
+  // The idle time it added while the machine was awake.
+  Duration length{0};
+  // The machine slept during it: a sleeping machine is never work, so such an
+  // absence is never counted as work.
+  bool slept = false;
+  // The person counted it as work: its length moved from idle to active.
+  bool counted = false;
+};
 
 // The accountant of one running session: splits the time between observations
 // into active and idle time. No timers, no I/O, never fails.
@@ -29,6 +44,12 @@ class SessionTimeline {
   // session that ends before it starts or counts more than its span.
   [[nodiscard]] LocalDateTime endAt(LocalDateTime wallNow) const;
 
+  // The last absence that has ended; an absence still going on is not it.
+  [[nodiscard]] const std::optional<Absence>& lastAbsence() const { return _lastAbsence; }
+  // Moves the last absence's length from idle to active time, once. False when
+  // there is none, it was counted already, or the machine slept during it.
+  bool countLastAbsenceAsWork();
+
   [[nodiscard]] LocalDateTime startedAt() const { return _startedAt; }
   [[nodiscard]] Duration threshold() const { return _threshold; }
   [[nodiscard]] Duration active() const { return _active; }
@@ -43,6 +64,9 @@ class SessionTimeline {
   Duration _idle{0};
   ClockReading _last;
   bool _idling = false;
+  // The absence going on while idling, and the last one that ended.
+  std::optional<Absence> _absence;
+  std::optional<Absence> _lastAbsence;
 };
 
 }  // namespace vimo

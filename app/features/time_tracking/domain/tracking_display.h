@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,10 +28,24 @@ class TrackingDisplay {
   [[nodiscard]] virtual const Observable<bool>& stopFailed() const = 0;
   // Not none while starting is refused.
   [[nodiscard]] virtual const Observable<TrackingRefusal>& refusal() const = 0;
+  // The length of the absence the person is asked about since input came
+  // back, until they answer, the next pause or the stop; nothing otherwise.
+  [[nodiscard]] virtual const Observable<std::optional<Duration>>& awayQuestion() const = 0;
 
   virtual async::Task<void> toggle() = 0;
+  // The person's answer about the open session's last absence: counted as
+  // work, or left out (which changes nothing and only ends the question).
+  virtual async::Task<AbsenceAnswer> answerAbsence(bool countAsWork) = 0;
   // The goal notification's texts, in the screen's language.
   virtual void setGoalMessages(std::string title, std::string body) = 0;
+  // The absence question's notification, in the screen's language: its title
+  // for an absence of a given length, and its two buttons.
+  struct AwayMessages {
+    std::function<std::string(Duration)> question;
+    std::string countAsWork;
+    std::string leaveOut;
+  };
+  virtual void setAwayMessages(AwayMessages messages) = 0;
 
   [[nodiscard]] Duration todayTotal() const { return todayBase().get() + elapsed().get(); }
   // Today's total over the goal, at most 1; 0 without a goal.

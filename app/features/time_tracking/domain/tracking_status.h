@@ -11,4 +11,9 @@ enum class TrackingStatus { stopped, running, paused };
 // restart reads it afresh, or the database was written by a newer version.
 enum class TrackingRefusal { none, otherInstance, restartNeeded, newerData };
 
+// What an answer about an absence did: moved it to active time, left it as
+// idle, or found no absence to answer for (none yet, the machine slept
+// through it, or it was counted already).
+enum class AbsenceAnswer { counted, leftOut, noAbsence };
+
 }  // namespace vimo

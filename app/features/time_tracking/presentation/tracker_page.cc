@@ -171,6 +171,63 @@ std::unique_ptr<View> problemRegion(TrackingDisplay& tracking, const AppLocaliza
   return line;
 }
 
+// Asks, once input is back after a long absence, whether that time was work.
+// Below the Start/Stop button, so the button does not move when it shows.
+class AwayQuestion final : public View {
+ public:
+  AwayQuestion(TrackingDisplay& tracking, const AppLocalizations& texts) {
+    _box.get_style_context()->add_class("away-question");
+    _box.set_no_show_all(true);
+    _text.set_line_wrap(true);
+    _text.set_justify(Gtk::JUSTIFY_CENTER);
+    _text.get_style_context()->add_class("body-medium");
+    _countAsWork.set_label(texts.countAsWork());
+    _leaveOut.set_label(texts.leaveOut());
+    _buttons.set_halign(Gtk::ALIGN_CENTER);
+    _buttons.pack_start(_countAsWork, false, false);
+    _buttons.pack_start(_leaveOut, false, false);
+    _box.pack_start(_text, false, false);
+    _box.pack_start(_buttons, false, false);
+    // The page's show_all passes this box by (it shows only while asking).
+    _text.show();
+    _buttons.show_all();
+    auto answer = [&tracking](bool countAsWork) {
+      async::startWithoutWaiting(
+          [](TrackingDisplay& to, bool keep) -> async::Task<void> {
+            // lifetime: the tracking outlives the screens that show it.
+            co_await to.answerAbsence(keep);
+          }(tracking, countAsWork),
+          "answering about an absence");
+    };
+    _countAsWork.signal_clicked().connect([answer] { answer(true); });
+    _leaveOut.signal_clicked().connect([answer] { answer(false); });
+    auto update = [this, &tracking, &texts] {
+      const auto away = tracking.awayQuestion().get();
+      if (away) _text.set_text(texts.welcomeBack(awayText(*away, texts)));
+      _box.set_visible(away.has_value());
+    };
+    update();
+    _subscription =
+        tracking.awayQuestion().subscribe([update](const std::optional<Duration>&) { update(); });
+  }
+  Gtk::Widget& widget() override { return _box; }
+
+  // Whole minutes, as a person says how long they were gone.
+  static std::string awayText(Duration away, const AppLocalizations& texts) {
+    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(away).count();
+    return minutes < 60 ? texts.minutesValue(minutes)
+                        : texts.hoursAndMinutes(minutes / 60, minutes % 60);
+  }
+
+ private:
+  Gtk::Box _box{Gtk::ORIENTATION_VERTICAL, 8};
+  Gtk::Label _text;
+  Gtk::Box _buttons{Gtk::ORIENTATION_HORIZONTAL, 8};
+  Gtk::Button _countAsWork;
+  Gtk::Button _leaveOut;
+  Subscription _subscription;
+};
+
 class TodayTotal final : public View {
  public:
   TodayTotal(TrackingDisplay& tracking, const AppLocalizations& texts) {
@@ -286,6 +343,11 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   auto& tracking = *_collaborators.tracking;
   // The controllers always hold the texts of the language on screen.
   tracking.setGoalMessages(texts.goalTitle(), texts.goalBody());
+  // A copy: the question may be asked after this page and its texts are gone.
+  tracking.setAwayMessages({[copy = std::make_shared<AppLocalizations>(texts)](Duration away) {
+                              return copy->welcomeBack(AwayQuestion::awayText(away, *copy));
+                            },
+                            texts.countAsWork(), texts.leaveOut()});
   if (_collaborators.reminders) {
     _collaborators.reminders->setMessages({texts.eyeRestTitle(), texts.eyeRestBody(),
                                            texts.breakTitle(), texts.breakBody(),
@@ -343,6 +405,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   _regions.push_back(idleRegion(tracking, texts));
   _regions.push_back(std::make_unique<GoalProgress>(tracking, texts));
   _regions.push_back(std::make_unique<PrimaryButton>(_collaborators.tracking, texts));
+  _regions.push_back(std::make_unique<AwayQuestion>(tracking, texts));
   for (auto& region : _regions) _cardContent.pack_start(region->widget(), false, false);
   _card.add(_cardContent);
 

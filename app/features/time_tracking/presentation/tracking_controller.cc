@@ -19,6 +19,13 @@ async::Task<void> ignoringErrors(async::Task<void> task) {
   }
 }
 
+// The question's answer has nothing to tell whoever pressed the button.
+async::Task<void> ignoringResult(async::Task<AbsenceAnswer> task) { co_await task; }
+
+// The notification's button ids.
+constexpr const char* kKeepChoice = "keep";
+constexpr const char* kLeaveChoice = "leave";
+
 }  // namespace
 
 TrackingController::TrackingController(Dependencies dependencies)
@@ -57,6 +64,9 @@ TrackingEffect TrackingController::_apply(TrackingEvent event) {
 
 void TrackingController::_perform(TrackingEffect effects, std::optional<LocalDateTime> at) {
   if (has(effects, TrackingEffect::closeSession)) {
+    // A stopped session's absences are no longer asked about here.
+    _awayQuestionValue.set(std::nullopt);
+    _absenceCountableValue.set(false);
     _ticker.reset();
     _powerSubscription.reset();
     _deps.sleepInhibitor->release();
@@ -140,6 +150,7 @@ void TrackingController::setGoalMessages(std::string title, std::string body) {
 async::Task<void> TrackingController::_loadSettings() {
   auto self = shared_from_this();
   _idleThreshold = co_await _deps.settings->idleThreshold();
+  _awayQuestionAfter = co_await _deps.settings->awayQuestionAfter();
   _goalValue.set(co_await _deps.settings->dailyGoal());
 }
 
@@ -368,7 +379,9 @@ async::Task<void> TrackingController::_tick() {
   const bool userIdle = idleSeconds >= static_cast<double>(wholeSeconds(_idleThreshold));
   _endSleepPauseIfAwake(reading, idleSeconds);
   const bool forced = _locked || _asleepSince.has_value();
+  const bool wasIdling = _timeline->idling();
   _timeline->observe(reading, forced, userIdle);
+  _followAbsences(wasIdling);
   const auto seen = !_timeline->idling() ? TrackingEvent::sawActive
                     : forced             ? TrackingEvent::sawForced
                                          : TrackingEvent::sawIdle;
@@ -393,6 +406,68 @@ async::Task<void> TrackingController::_tick() {
   }
 }
 
+void TrackingController::_followAbsences(bool wasIdling) {
+  if (!wasIdling && _timeline->idling()) {
+    // A new absence replaces the question: the old one is left out.
+    _awayQuestionValue.set(std::nullopt);
+  } else if (wasIdling && !_timeline->idling()) {
+    _publishAbsence();
+    const auto& absence = _timeline->lastAbsence();
+    if (absence && !absence->slept && _awayQuestionAfter > Duration(0) &&
+        absence->length >= _awayQuestionAfter) {
+      _awayQuestionValue.set(absence->length);
+      _notifyAwayQuestion(absence->length);
+    }
+  }
+}
+
+void TrackingController::_publishAbsence() {
+  const auto* absence = _timeline ? &_timeline->lastAbsence() : nullptr;
+  _absenceCountableValue.set(absence != nullptr && absence->has_value() && !(*absence)->slept &&
+                             !(*absence)->counted);
+}
+
+void TrackingController::_notifyAwayQuestion(Duration away) {
+  if (!_awayMessages.question) return;
+  const auto serial = ++_awayQuestionSerial;
+  std::weak_ptr<TrackingController> weak = weak_from_this();
+  auto answered = [weak, serial](const std::string& choice) {
+    auto self = weak.lock();
+    // A question answered elsewhere, or replaced by a newer absence, is over.
+    if (!self || serial != self->_awayQuestionSerial || !self->_awayQuestionValue.get()) return;
+    async::startWithoutWaiting(ignoringResult(self->answerAbsence(choice == kKeepChoice)),
+                               "the absence question's answer");
+  };
+  async::startWithoutWaiting(
+      ignoringErrors(_deps.notifications->showQuestion(
+          _awayMessages.question(away), "",
+          {{kKeepChoice, _awayMessages.countAsWork}, {kLeaveChoice, _awayMessages.leaveOut}},
+          answered)),
+      "the absence question");
+}
+
+async::Task<AbsenceAnswer> TrackingController::answerAbsence(bool countAsWork) {
+  return _operations.enqueue<AbsenceAnswer>(
+      [self = shared_from_this(), countAsWork] { return self->_answerAbsence(countAsWork); });
+}
+
+async::Task<AbsenceAnswer> TrackingController::_answerAbsence(bool countAsWork) {
+  auto self = shared_from_this();
+  _awayQuestionValue.set(std::nullopt);
+  if (!_timeline || !isTicking(_state.phase)) co_return AbsenceAnswer::noAbsence;
+  const auto& absence = _timeline->lastAbsence();
+  if (!absence || absence->slept || absence->counted) co_return AbsenceAnswer::noAbsence;
+  if (!countAsWork) co_return AbsenceAnswer::leftOut;
+  _timeline->countLastAbsenceAsWork();
+  _publishAbsence();
+  _publishTimeline();
+  // The next crash recovers the counted time too.
+  const auto now = _clock.now();
+  _lastCheckpointAt = _clock.reading().awake;
+  _writeCheckpoint(now);
+  co_return AbsenceAnswer::counted;
+}
+
 async::Task<void> TrackingController::_rolloverDay(ClockReading reading, std::uint64_t generation) {
   auto self = shared_from_this();
   // Queued behind whatever was running; the session it was meant for may be gone.
@@ -413,6 +488,8 @@ async::Task<void> TrackingController::_rolloverDay(ClockReading reading, std::ui
   // The old part is stored: from here the checkpoint holds only the new one,
   // even when the program closed while it was being stored.
   _timeline.emplace(reading, _idleThreshold);
+  _awayQuestionValue.set(std::nullopt);  // the new day's part has had no absence
+  _publishAbsence();
   _dayStart = now.startOfDay();
   _lastCheckpointAt = reading.awake;
   co_await ignoringErrors(_deps.checkpointStore->save(_checkpointAt(now)));

@@ -80,7 +80,15 @@ class TrackingController : public Lifecycle,
     return _refusalValue;
   }
 
+  [[nodiscard]] const Observable<std::optional<Duration>>& awayQuestion() const override {
+    return _awayQuestionValue;
+  }
+  // True while the open session has an absence that can still be counted as
+  // work, asked about or not (the tray offers it then).
+  [[nodiscard]] const Observable<bool>& absenceCountable() const { return _absenceCountableValue; }
+
   async::Task<void> toggle() override;
+  async::Task<AbsenceAnswer> answerAbsence(bool countAsWork) override;
   // Playing the tracked target stops it; another target replaces it.
   async::Task<void> playTarget(std::int64_t projectId, std::optional<std::int64_t> taskId);
   async::Task<void> stop();
@@ -95,6 +103,7 @@ class TrackingController : public Lifecycle,
   [[nodiscard]] bool isTrackingTarget(std::int64_t projectId,
                                       std::optional<std::int64_t> taskId) const;
   void setGoalMessages(std::string title, std::string body) override;
+  void setAwayMessages(AwayMessages messages) override { _awayMessages = std::move(messages); }
   // From now on, starting is refused; an open session is left to its stop.
   void refuseStarts(TrackingRefusal why) { _refusalValue.set(why); }
 
@@ -126,6 +135,12 @@ class TrackingController : public Lifecycle,
   async::Task<void> _toggle();
   async::Task<void> _playTarget(std::int64_t projectId, std::optional<std::int64_t> taskId);
   async::Task<void> _tick();
+  async::Task<AbsenceAnswer> _answerAbsence(bool countAsWork);
+  // Asks about the absence that has just ended when it was long enough, and
+  // drops the question when a new absence begins.
+  void _followAbsences(bool wasIdling);
+  void _notifyAwayQuestion(Duration away);
+  void _publishAbsence();
   async::Task<void> _rolloverDay(ClockReading reading, std::uint64_t generation);
   void _onPowerEvent(PowerEvent event);
   void _maybeNotifyGoal();
@@ -158,6 +173,8 @@ class TrackingController : public Lifecycle,
   // Not none while starting is refused; a start then does nothing and the
   // screens say why.
   Observable<TrackingRefusal> _refusalValue{TrackingRefusal::none};
+  Observable<std::optional<Duration>> _awayQuestionValue;
+  Observable<bool> _absenceCountableValue{false};
 
   Dependencies _deps;
   const Clock& _clock;
@@ -169,6 +186,8 @@ class TrackingController : public Lifecycle,
   std::optional<Subscription> _powerSubscription;
   std::optional<SessionTimeline> _timeline;
   Duration _idleThreshold = std::chrono::seconds(30);
+  // Absences at least this long are asked about; zero never asks.
+  Duration _awayQuestionAfter = std::chrono::minutes(5);
   // A screen lock is in force (an input of the next observation).
   bool _locked = false;
   // When a sleep was announced, while it is in force.
@@ -179,6 +198,10 @@ class TrackingController : public Lifecycle,
   // The end of a session whose storing failed: a retry stores it as it was.
   std::optional<LocalDateTime> _stoppedAt;
   std::optional<LocalDateTime> _dayStart;
+  AwayMessages _awayMessages;
+  // Tells a question's notification from a later one: only the question still
+  // asked takes its answer.
+  std::uint64_t _awayQuestionSerial = 0;
   std::string _goalTitle;
   std::string _goalBody;
   std::optional<LocalDateTime> _goalNotifiedAt;

@@ -15,10 +15,23 @@ TrayTrackingStatus::TrayTrackingStatus(DesktopShell& shell,
     if (_tracking->status().get() != TrackingStatus::stopped && minute != _shownMinute)
       _writeToolTip();
   }));
+  _absence.emplace(_tracking->absenceCountable().subscribe([this](bool) { _writeAwayEntry(); }));
   _follow(_tracking->status().get());
 }
 
 void TrayTrackingStatus::refresh() { _follow(_tracking->status().get()); }
+
+void TrayTrackingStatus::_writeAwayEntry() {
+  auto tracking = _tracking;
+  _shell.setAwayEntry(tracking->absenceCountable().get() ? _texts().countLastAbsenceAsWork() : "",
+                      [tracking] {
+                        async::startWithoutWaiting(
+                            [](std::shared_ptr<TrackingController> to) -> async::Task<void> {
+                              co_await to->answerAbsence(true);
+                            }(tracking),
+                            "the tray's absence entry");
+                      });
+}
 
 std::string TrayTrackingStatus::toolTip(const AppLocalizations& texts, TrackingStatus status,
                                         Duration active) {
@@ -43,6 +56,7 @@ void TrayTrackingStatus::_follow(TrackingStatus status) {
   _shell.setTrackingEntry(
       status == TrackingStatus::stopped ? texts.startTracking() : texts.stop(), texts.quit(),
       [tracking] { async::startWithoutWaiting(tracking->toggle(), "the tray's tracking entry"); });
+  _writeAwayEntry();
   _shell.setTrayState(status == TrackingStatus::running  ? DesktopShell::TrayState::running
                       : status == TrackingStatus::paused ? DesktopShell::TrayState::paused
                                                          : DesktopShell::TrayState::stopped);

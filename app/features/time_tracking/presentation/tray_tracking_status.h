@@ -12,7 +12,8 @@
 
 namespace vimo {
 
-// The tray follows tracking: its menu offers "Start tracking" or "Stop", its
+// The tray follows tracking: its menu offers "Start tracking" or "Stop" (and
+// "Count last absence as work" while the open session has one), its
 // picture shows the status, and its tooltip reads "Vimo-vimo — REC 1 h 02 min".
 // The tooltip is written when the status changes and when the shown minute
 // does, never every second: each write is a signal to the desktop's tray
@@ -38,10 +39,12 @@ class TrayTrackingStatus {
   std::shared_ptr<TrackingController> _tracking;
   std::function<const AppLocalizations&()> _texts;
   void _writeToolTip();
+  void _writeAwayEntry();
 
   std::optional<std::int64_t> _shownMinute;
   std::optional<Subscription> _status;
   std::optional<Subscription> _elapsed;
+  std::optional<Subscription> _absence;
 };
 
 }  // namespace vimo

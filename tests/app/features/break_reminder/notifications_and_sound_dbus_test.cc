@@ -86,6 +86,52 @@ TEST_F(NotificationTest, SendsTheExactNotifyCallAndReusesOneSlot) {
   for (auto* c : calls) g_variant_unref(c);
 }
 
+TEST_F(NotificationTest, AQuestionTakesOneAnswerFromTheServerOnly) {
+  FreedesktopLocalNotification notifications("Vimo-vimo", idFile);
+  std::vector<std::string> answers;
+  runUntilComplete(notifications.showQuestion(
+      "Welcome back", "", {{"keep", "Count as work"}, {"leave", "Leave out"}},
+      [&answers](const std::string& choice) { answers.push_back(choice); }));
+  auto calls = notifyCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_NE(printed(calls[0]).find("<['keep', 'Count as work', 'leave', 'Leave out']>"),
+            std::string::npos)
+      << printed(calls[0]);
+  for (auto* c : calls) g_variant_unref(c);
+  const guint32 id = notifications.rememberedId();
+
+  // Anyone on the bus may send a signal of that name; only the server's count.
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ASSERT_NE(bus, nullptr);
+  g_dbus_connection_emit_signal(bus, nullptr, "/org/freedesktop/Notifications",
+                                "org.freedesktop.Notifications", "ActionInvoked",
+                                g_variant_new("(us)", id, "keep"), nullptr);
+  g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+  pump();
+  EXPECT_TRUE(answers.empty()) << "a signal from another sender";
+  g_object_unref(bus);
+
+  auto invoke = [&](guint32 which, const char* action) {
+    daemon.emitSignal(
+        "org.freedesktop.Notifications", "ActionInvoked", "us",
+        testing::variantArgs({g_variant_new_uint32(which), g_variant_new_string(action)}));
+    pump();
+  };
+  invoke(id + 1, "keep");
+  EXPECT_TRUE(answers.empty()) << "another notification's button";
+  invoke(id, "leave");
+  invoke(id, "keep");
+  EXPECT_EQ(answers, std::vector<std::string>{"leave"}) << "answered once";
+
+  // A plain notification in the slot ends a question still unanswered.
+  runUntilComplete(notifications.showQuestion(
+      "Again", "", {{"keep", "Count as work"}},
+      [&answers](const std::string& choice) { answers.push_back(choice); }));
+  runUntilComplete(notifications.showNotification("Look away", ""));
+  invoke(notifications.rememberedId(), "keep");
+  EXPECT_EQ(answers.size(), 1u);
+}
+
 TEST_F(NotificationTest, TheSlotSurvivesARestartWithinTheSession) {
   {
     FreedesktopLocalNotification first("Vimo-vimo", idFile);

@@ -92,6 +92,28 @@ TEST_F(RemoteControlControllerTest, StartStopAndToggleGoThroughTheTrackingContro
   EXPECT_EQ(quits, 1) << "quitting follows the answer";
 }
 
+TEST_F(RemoteControlControllerTest, AnswersForTheLastAbsenceAndRefusesWhenThereIsNone) {
+  controller->attach();
+  const auto none = texts->noAbsenceToAnswer();
+  EXPECT_EQ(ask(RemoteCommand::awayKeep), none) << "nothing is open";
+  ask(RemoteCommand::start);
+  pass(seconds(400));
+  EXPECT_EQ(ask(RemoteCommand::awayKeep), none) << "no absence yet";
+  idle->seconds = 300;
+  pass(seconds(120));
+  idle->seconds = 0;
+  pass(seconds(1));
+  const auto idleTime = tracking->idle().get();
+  ASSERT_GT(idleTime, seconds(400));
+  EXPECT_EQ(ask(RemoteCommand::awayLeave), std::nullopt);
+  EXPECT_EQ(tracking->idle().get(), idleTime) << "left out changes nothing";
+  const auto active = tracking->elapsed().get();
+  EXPECT_EQ(ask(RemoteCommand::awayKeep), std::nullopt) << "a later answer overrides";
+  EXPECT_EQ(tracking->idle().get(), seconds(0));
+  EXPECT_EQ(tracking->elapsed().get(), active + idleTime);
+  EXPECT_EQ(ask(RemoteCommand::awayKeep), none) << "counted once";
+}
+
 TEST_F(RemoteControlControllerTest, StartsTheNamedProjectAndTaskAndRefusesNamesItDoesNotHave) {
   const auto writing = project("Writing");
   const auto chapter = task(writing, "Chapter 1");

@@ -38,6 +38,7 @@ TEST_F(SettingsRepositoryTest, AFreshUserReadsTheDefaults) {
   SharedPrefsSettingsRepository repo(openStore());
   EXPECT_EQ(runUntilComplete(repo.idleThreshold()), seconds(300));
   EXPECT_EQ(runUntilComplete(repo.dailyGoal()), minutes(0));
+  EXPECT_EQ(runUntilComplete(repo.awayQuestionAfter()), minutes(5));
   EXPECT_EQ(runUntilComplete(repo.reminderMode()), ReminderMode::off);
   EXPECT_EQ(runUntilComplete(repo.eyeRestInterval()), minutes(20));
   EXPECT_EQ(runUntilComplete(repo.pomodoroWork()), minutes(25));
@@ -108,28 +109,30 @@ TEST_F(SettingsRepositoryTest, StoredTextsAndTypesAreReadStrictly) {
 TEST_F(SettingsRepositoryTest, NumbersOutsideTheirRangeAreClampedWhenRead) {
   struct Case {
     std::string value;
-    Duration idle, goal, eyeRest, work, pause;
+    Duration idle, goal, eyeRest, work, pause, away;
   };
   const Case cases[] = {
-      {"0", seconds(10), minutes(0), minutes(1), minutes(1), minutes(1)},
-      {"-60", seconds(10), minutes(0), minutes(1), minutes(1), minutes(1)},
-      {"9223372036854775807", hours(24), hours(24), hours(24), hours(24), hours(24)},
-      {"-9223372036854775808", seconds(10), minutes(0), minutes(1), minutes(1), minutes(1)},
-      {"45", seconds(45), minutes(45), minutes(45), minutes(45), minutes(45)},
+      {"0", seconds(10), minutes(0), minutes(1), minutes(1), minutes(1), minutes(0)},
+      {"-60", seconds(10), minutes(0), minutes(1), minutes(1), minutes(1), minutes(0)},
+      {"9223372036854775807", hours(24), hours(24), hours(24), hours(24), hours(24), hours(8)},
+      {"-9223372036854775808", seconds(10), minutes(0), minutes(1), minutes(1), minutes(1),
+       minutes(0)},
+      {"45", seconds(45), minutes(45), minutes(45), minutes(45), minutes(45), minutes(45)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    testing::writeFile(file(), R"({"vimo.idle_threshold_sec":)" + c.value +
-                                   R"(,"vimo.daily_goal_min":)" + c.value +
-                                   R"(,"vimo.eye_rest_interval_min":)" + c.value +
-                                   R"(,"vimo.pomodoro_work_min":)" + c.value +
-                                   R"(,"vimo.pomodoro_break_min":)" + c.value + "}");
+    testing::writeFile(
+        file(), R"({"vimo.idle_threshold_sec":)" + c.value + R"(,"vimo.daily_goal_min":)" +
+                    c.value + R"(,"vimo.eye_rest_interval_min":)" + c.value +
+                    R"(,"vimo.pomodoro_work_min":)" + c.value + R"(,"vimo.pomodoro_break_min":)" +
+                    c.value + R"(,"vimo.away_question_after_min":)" + c.value + "}");
     SharedPrefsSettingsRepository repo(openStore());
     EXPECT_EQ(runUntilComplete(repo.idleThreshold()), c.idle);
     EXPECT_EQ(runUntilComplete(repo.dailyGoal()), c.goal);
     EXPECT_EQ(runUntilComplete(repo.eyeRestInterval()), c.eyeRest);
     EXPECT_EQ(runUntilComplete(repo.pomodoroWork()), c.work);
     EXPECT_EQ(runUntilComplete(repo.pomodoroBreak()), c.pause);
+    EXPECT_EQ(runUntilComplete(repo.awayQuestionAfter()), c.away);
   }
 }
 

@@ -198,5 +198,57 @@ TEST(SessionTimelineTest, TheEndNeverPrecedesTheTimeCounted) {
   EXPECT_EQ(timeline.endAt(t0 + hours(1)), t0 + hours(1)) << "clock set forward";
 }
 
+struct AbsenceCase {
+  const char* name;
+  std::vector<Observation> observations;
+  std::optional<Absence> last;  // counted is false in all
+  Duration activeAfterCounting;
+  Duration idleAfterCounting;
+};
+
+TEST(SessionTimelineTest, RemembersTheLastAbsenceAndCountsItAsWorkOnce) {
+  const AbsenceCase cases[] = {
+      {"input idle from 100 s, told at 400 s, back at 500 s",
+       concat({everySecond(1, 399, false, false), everySecond(400, 499, false, true),
+               everySecond(500, 510, false, false)}),
+       Absence{t0 + seconds(100), seconds(400)}, seconds(510), seconds(0)},
+      {"a screen lock from 100 s to 160 s",
+       concat({everySecond(1, 99, false, false), everySecond(100, 159, true, false),
+               everySecond(160, 170, false, false)}),
+       Absence{t0 + seconds(100), seconds(60)}, seconds(170), seconds(0)},
+      {"the second of two absences is the last",
+       concat({everySecond(1, 99, false, false), everySecond(100, 109, true, false),
+               everySecond(110, 199, false, false), everySecond(200, 229, true, false),
+               everySecond(230, 240, false, false)}),
+       Absence{t0 + seconds(200), seconds(30)}, seconds(230), seconds(10)},
+      {"an absence still going on is not the last", everySecond(1, 200, true, false), std::nullopt,
+       seconds(1), seconds(199)},
+      {"a lock the machine slept through is never work",
+       {{seconds(100), false, false},
+        {seconds(110), true, false},
+        {seconds(111), true, false, hours(8)},
+        {seconds(130), false, false}},
+       Absence{t0 + seconds(110), seconds(20), true},
+       seconds(110),
+       hours(8) + seconds(20)},
+  };
+  for (const auto& c : cases) {
+    auto timeline = replay({c.name, seconds(300), c.observations, {}, {}, false});
+    const auto& last = timeline.lastAbsence();
+    ASSERT_EQ(last.has_value(), c.last.has_value()) << c.name;
+    if (last) {
+      EXPECT_EQ(last->startedAt, c.last->startedAt) << c.name;
+      EXPECT_EQ(last->length, c.last->length) << c.name;
+      EXPECT_EQ(last->slept, c.last->slept) << c.name;
+    }
+    const bool countable = last && !last->slept;
+    EXPECT_EQ(timeline.countLastAbsenceAsWork(), countable) << c.name;
+    EXPECT_FALSE(timeline.countLastAbsenceAsWork()) << c.name << ": counted twice";
+    EXPECT_EQ(timeline.active(), c.activeAfterCounting) << c.name;
+    EXPECT_EQ(timeline.idle(), c.idleAfterCounting) << c.name;
+    if (countable) EXPECT_TRUE(timeline.lastAbsence()->counted) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vimo

@@ -202,6 +202,61 @@ TEST_F(TrackerPageTest, SpeaksFrenchAndHandsFrenchTextsToTheControllers) {
   EXPECT_EQ(reminders->messages.backToWorkBody, "Nouvelle session de concentration.");
 }
 
+TEST_F(TrackerPageTest, AsksAboutAnAbsenceUntilAnsweredInEitherLanguage) {
+  struct Case {
+    AppLocalizations texts;
+    Duration away;
+    std::string question, keep, leave;
+  };
+  const Case cases[] = {
+      {englishTexts(), seconds(25 * 60 + 59), "Welcome back — you were away 25 min",
+       "Count as work", "Leave out"},
+      {frenchTexts(), std::chrono::hours(1) + seconds(5 * 60),
+       "Bon retour — vous étiez absent 1 h 05 min", "Compter comme travail", "Ne pas compter"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.question);
+    tracking = std::make_shared<testing::FakeTrackingDisplay>();
+    tracking->statusValue.set(TrackingStatus::running);
+    build(c.texts);
+    auto buttonNamed = [&](const std::string& label) {
+      Gtk::Button* found = nullptr;
+      testing::visit(page->widget(), [&](Gtk::Widget& w) {
+        if (auto* b = dynamic_cast<Gtk::Button*>(&w); b && b->get_label() == label) found = b;
+      });
+      return found;
+    };
+    auto stopTop = [&] {
+      int x = 0;
+      int y = -1;
+      buttonNamed(c.texts.stop())->translate_coordinates(page->widget(), 0, 0, x, y);
+      return y;
+    };
+    const int top = stopTop();
+    EXPECT_FALSE(has(read(), c.keep)) << "nothing to ask yet";
+
+    tracking->awayQuestionValue.set(c.away);
+    auto texts = read();
+    EXPECT_TRUE(has(texts, c.question));
+    EXPECT_TRUE(has(texts, c.keep));
+    EXPECT_TRUE(has(texts, c.leave));
+    EXPECT_EQ(stopTop(), top) << "the main button stays under the pointer";
+
+    buttonNamed(c.keep)->clicked();
+    async::drainMainLoop();
+    EXPECT_EQ(tracking->answers, std::vector<bool>{true});
+    EXPECT_FALSE(has(read(), c.question)) << "answered";
+
+    tracking->awayQuestionValue.set(c.away);
+    buttonNamed(c.leave)->clicked();
+    async::drainMainLoop();
+    EXPECT_EQ(tracking->answers, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(has(read(), c.leave));
+    page.reset();
+    window.reset();
+  }
+}
+
 TEST(FormatHmsTest, FormatsDurationsAndPercentages) {
   struct Case {
     Duration duration;

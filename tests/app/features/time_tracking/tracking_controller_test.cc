@@ -651,5 +651,134 @@ TEST_F(TrackingControllerTest, ToggleStormWhileASaveIsHeldStoresEachSessionOnce)
   EXPECT_EQ(sessionsStored[0].active, seconds(10));
 }
 
+// Ten minutes without input at a one-minute idle threshold, then a key: the
+// absence is the minute before the pause, the ten minutes and the second that
+// saw input come back.
+constexpr Duration kTenMinuteAbsence = seconds(661);
+
+TEST_F(TrackingControllerTest, AsksAboutALongAbsenceOnReturnAndCountsItAsWorkWhenTold) {
+  run(settings->setIdleThreshold(seconds(60)));
+  create();
+  controller->setAwayMessages(
+      {[](Duration away) { return "away " + std::to_string(wholeSeconds(away)) + " s"; }, "Keep",
+       "Leave"});
+  run(controller->toggle());
+  pass(seconds(100));
+  idle->seconds = 60;
+  pass(minutes(10) + seconds(1));
+  EXPECT_FALSE(controller->awayQuestion().get().has_value()) << "not while still away";
+  idle->seconds = 0;
+  pass(seconds(1));
+  expectState(Status::running, seconds(41), kTenMinuteAbsence);
+  EXPECT_EQ(controller->awayQuestion().get(), kTenMinuteAbsence);
+  ASSERT_EQ(notifications->shown.size(), 1u);
+  EXPECT_EQ(notifications->shown[0].first, "away 661 s");
+  ASSERT_EQ(notifications->questionChoices.size(), 2u);
+  EXPECT_EQ(notifications->questionChoices[0].label, "Keep");
+  EXPECT_EQ(notifications->questionChoices[1].label, "Leave");
+
+  // The notification's "Count as work".
+  notifications->choose(notifications->questionChoices[0].id);
+  settle();
+  expectState(Status::running, seconds(702), seconds(0));
+  EXPECT_FALSE(controller->awayQuestion().get().has_value());
+  EXPECT_EQ(runUntilComplete(controller->answerAbsence(true)), AbsenceAnswer::noAbsence)
+      << "an absence is counted once";
+
+  // The counted time survives a crash and is what the stop stores.
+  reopen();
+  create();
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_GE(stored()[0].active, seconds(700));
+  EXPECT_EQ(stored()[0].idle, seconds(0));
+}
+
+TEST_F(TrackingControllerTest, AsksOnlyAboutLongIdleOrLockAbsencesAndOnlyUntilTheNextPauseOrStop) {
+  struct Case {
+    const char* name;
+    Duration askAfter;                 // the setting; zero never asks
+    std::function<void()> beAway;      // from a running session, back to input
+    std::function<void()> afterwards;  // what happens before the answer
+    std::optional<Duration> asked;     // the question after `beAway`
+    AbsenceAnswer keep;                // what "Count as work" then does
+  };
+  auto idleFor = [this](Duration length) {
+    idle->seconds = 60;
+    pass(length);
+    idle->seconds = 0;
+    pass(seconds(1));
+  };
+  const Case cases[] = {
+      {"idle for ten minutes", minutes(5), [&] { idleFor(minutes(10) + seconds(1)); }, [] {},
+       kTenMinuteAbsence, AbsenceAnswer::counted},
+      {"idle for four minutes", minutes(5), [&] { idleFor(minutes(3)); }, [] {}, std::nullopt,
+       AbsenceAnswer::counted},
+      {"asking turned off", Duration(0), [&] { idleFor(minutes(10) + seconds(1)); }, [] {},
+       std::nullopt, AbsenceAnswer::counted},
+      {"a screen locked for six minutes", minutes(5),
+       [&] {
+         idle->power.emit(PowerEvent::screenLocked);
+         pass(minutes(6));
+         idle->power.emit(PowerEvent::screenUnlocked);
+         pass(seconds(1));
+       },
+       [] {}, seconds(360), AbsenceAnswer::counted},
+      {"a lock the machine slept through", minutes(5),
+       [&] {
+         idle->power.emit(PowerEvent::screenLocked);
+         pass(minutes(6));
+         idle->power.emit(PowerEvent::willSleep);
+         settle();
+         time.suspend(hours(8));
+         idle->power.emit(PowerEvent::didWake);
+         idle->power.emit(PowerEvent::screenUnlocked);
+         pass(seconds(1));
+       },
+       [] {}, std::nullopt, AbsenceAnswer::noAbsence},
+      {"a new absence begins before the answer", minutes(5),
+       [&] { idleFor(minutes(10) + seconds(1)); },
+       [&] {
+         idle->seconds = 60;
+         pass(seconds(1));
+       },
+       kTenMinuteAbsence, AbsenceAnswer::counted},
+      {"stopped before the answer", minutes(5), [&] { idleFor(minutes(10) + seconds(1)); },
+       [&] { run(controller->stop()); }, kTenMinuteAbsence, AbsenceAnswer::noAbsence},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    time.setNow(LocalDateTime::local(2026, 12, 15, 9, 0));
+    run(settings->setIdleThreshold(seconds(60)));
+    run(settings->setAwayQuestionAfter(c.askAfter));
+    create();
+    controller->setAwayMessages({[](Duration) { return "away"; }, "Keep", "Leave"});
+    notifications->answer = nullptr;
+    idle->seconds = 0;
+    run(controller->toggle());
+    pass(seconds(100));
+    c.beAway();
+    EXPECT_EQ(controller->awayQuestion().get(), c.asked);
+    EXPECT_EQ(notifications->answer != nullptr, c.asked.has_value()) << "asked on the desktop too";
+    c.afterwards();
+    if (!controller->awayQuestion().get()) {
+      const auto idleNow = controller->idle().get();
+      notifications->choose("keep");
+      settle();
+      EXPECT_EQ(controller->idle().get(), idleNow) << "a question that is over takes no answer";
+    }
+    if (c.asked && controller->awayQuestion().get()) {
+      EXPECT_EQ(runUntilComplete(controller->answerAbsence(false)), AbsenceAnswer::leftOut);
+      EXPECT_FALSE(controller->awayQuestion().get().has_value()) << "answered";
+    }
+    EXPECT_FALSE(controller->awayQuestion().get().has_value()) << "one question, until a pause";
+    const auto idleBefore = controller->idle().get();
+    EXPECT_EQ(runUntilComplete(controller->answerAbsence(true)), c.keep)
+        << "the last absence, asked about or not";
+    settle();
+    if (c.keep == AbsenceAnswer::noAbsence) EXPECT_EQ(controller->idle().get(), idleBefore);
+    if (controller->isRunning()) run(controller->stop());
+  }
+}
+
 }  // namespace
 }  // namespace vimo

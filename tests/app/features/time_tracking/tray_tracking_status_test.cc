@@ -74,6 +74,25 @@ TEST_F(TrayTrackingStatusTest, TheMenuStartsAndStopsTrackingAndSaysWhichItWillDo
   EXPECT_EQ(window->log.back(), "focus") << "the other entries still work";
 }
 
+TEST_F(TrayTrackingStatusTest, OffersTheLastAbsenceAsWorkWhileTheOpenSessionHasOne) {
+  choose("tracking");
+  pass(seconds(400));
+  idle->seconds = 300;
+  pass(seconds(60));
+  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Stop", "-", "Quit"}))
+      << "not while still away";
+  idle->seconds = 0;
+  pass(seconds(1));
+  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Stop",
+                                                    "Count last absence as work", "-", "Quit"}));
+  EXPECT_GT(tracking->idle().get(), seconds(300));
+  choose("away");
+  EXPECT_EQ(tracking->idle().get(), Duration(0));
+  EXPECT_EQ(tracking->elapsed().get(), seconds(461)) << "all of it active";
+  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Stop", "-", "Quit"}))
+      << "counted once";
+}
+
 TEST_F(TrayTrackingStatusTest, TheTooltipShowsTheCurrentMinuteAndIsWrittenOnlyWhenItTurns) {
   // Whenever the pointer rests on the icon, the tooltip says what the
   // session's time says, to the minute.
