@@ -151,8 +151,19 @@ std::string AppTheme::css(const Palette& p) {
          text +
          "; padding: 0.45em 1.1em; border-radius: 10px; }\n"
          "dialog button:hover { background-color: rgba(255,255,255,0.16); }\n"
-         "dialog button.suggested-action { background-color: " +
-         text + "; color: " + canvas + "; }\n" +
+         // The absence question under the main button: two small buttons,
+         // "Count as work" the one that changes something.
+         ".away-question .question { color: " +
+         text +
+         "; }\n"
+         ".away-question button { background-color: rgba(255,255,255,0.10); color: " +
+         text +
+         "; padding: 0.45em 1.1em; border-radius: 10px; }\n"
+         ".away-question button:hover { background-color: rgba(255,255,255,0.16); }\n"
+         ".away-question button.suggested-action { background-color: " +
+         text + "; }\n" + ".away-question button.suggested-action label { color: " + canvas +
+         "; }\n" + "dialog button.suggested-action { background-color: " + text +
+         "; color: " + canvas + "; }\n" +
          "dialog button.suggested-action label { color: " + canvas + "; }\n" +
          // Adwaita's dark track all but vanishes on a dark card while off.
          "switch { background-image: none; background-color: " + cssColor(p.switchOff) +

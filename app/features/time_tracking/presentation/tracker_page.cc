@@ -181,7 +181,9 @@ class AwayQuestion final : public View {
     _text.set_line_wrap(true);
     _text.set_justify(Gtk::JUSTIFY_CENTER);
     _text.get_style_context()->add_class("body-medium");
+    _text.get_style_context()->add_class("question");
     _countAsWork.set_label(texts.countAsWork());
+    _countAsWork.get_style_context()->add_class("suggested-action");
     _leaveOut.set_label(texts.leaveOut());
     _buttons.set_halign(Gtk::ALIGN_CENTER);
     _buttons.pack_start(_countAsWork, false, false);
