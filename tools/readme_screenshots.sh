@@ -2,7 +2,8 @@
 # Takes every screenshot the README shows, from the built program over the
 # sample data, each read back from the X server (what a person sees):
 # the main screen stopped and tracking, the projects board, statistics,
-# settings and history (with a refused edit), in English and French, and the
+# settings and history (with a refused edit), the question on return from an
+# absence, in English and French, and the
 # main and settings screens at 1.5 times the text size and in high contrast.
 # Run from the repository root after a build:
 #   bash scripts/with-test-desktop.sh bash tools/readme_screenshots.sh
@@ -59,6 +60,20 @@ for language in en fr; do
   xdotool key Escape
   sleep 0.5
   click "$back"
+  stop_sample_app
+done
+
+# Back after 75 s without input, at a 10 s idle threshold and a question
+# from one minute away: no other input may reach the window meanwhile.
+for language in en fr; do
+  SAMPLE_LANGUAGE=$language \
+    SAMPLE_SETTINGS=',"vimo.idle_threshold_sec":10,"vimo.away_question_after_min":1' \
+    start_sample_app
+  click "$main_button"
+  sleep 75
+  away
+  sleep 2
+  /usr/bin/python3 tools/window_shot.py "$window" "$out/main-$language-away.png"
   stop_sample_app
 done
 
