@@ -22,6 +22,9 @@ class GatedSessionRepository final : public SessionRepository {
     return _real->activeDurationForDay(day);
   }
   async::Task<void> saveSession(WorkSession session) override { return save(std::move(session)); }
+  async::Task<bool> moveIdleToActive(LocalDateTime startedAt, Duration moved) override {
+    return _real->moveIdleToActive(startedAt, moved);
+  }
 
   bool holdSaves = false;
   int failNextSaves = 0;

@@ -89,7 +89,7 @@ std::string AppLocalizations::countLastAbsenceAsWork() const {
   return tr("Count last absence as work");
 }
 std::string AppLocalizations::noAbsenceToAnswer() const {
-  return tr("The session being tracked has no absence to count.");
+  return tr("There is no absence to count.");
 }
 std::string AppLocalizations::otherInstanceTracks() const {
   return tr("Another Vimo-vimo is using this data; this window does not track.");

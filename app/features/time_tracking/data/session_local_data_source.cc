@@ -22,4 +22,12 @@ async::Task<void> SessionLocalDataSource::insertSession(db::WorkSessionsCompanio
   co_await _database->insert(record);
 }
 
+async::Task<int> SessionLocalDataSource::moveIdleToActive(LocalDateTime startedAt,
+                                                          std::int64_t movedMs) {
+  return _database->customStatement(
+      "UPDATE \"work_sessions\" SET \"active_ms\" = \"active_ms\" + ?, \"idle_ms\" = "
+      "\"idle_ms\" - ? WHERE \"started_at\" = ? AND \"idle_ms\" >= ?",
+      {movedMs, movedMs, startedAt.millisecondsSinceEpoch(), movedMs});
+}
+
 }  // namespace vimo

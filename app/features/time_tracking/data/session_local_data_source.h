@@ -18,6 +18,8 @@ class SessionLocalDataSource {
                                                                       LocalDateTime to);
   async::Task<std::int64_t> sumActiveMsBetween(LocalDateTime from, LocalDateTime to);
   async::Task<void> insertSession(db::WorkSessionsCompanion record);
+  // The number of sessions changed (0 or 1).
+  async::Task<int> moveIdleToActive(LocalDateTime startedAt, std::int64_t movedMs);
 
  private:
   std::shared_ptr<db::AppDatabase> _database;

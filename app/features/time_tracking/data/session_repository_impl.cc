@@ -28,4 +28,10 @@ async::Task<void> SessionRepositoryImpl::saveSession(WorkSession session) {
       WorkSessionCompanionMapper::toCompanion(session, _clock.now()));
 }
 
+// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
+async::Task<bool> SessionRepositoryImpl::moveIdleToActive(LocalDateTime startedAt, Duration moved) {
+  const auto movedMs = std::chrono::duration_cast<std::chrono::milliseconds>(moved).count();
+  co_return co_await _dataSource->moveIdleToActive(startedAt, movedMs) > 0;
+}
+
 }  // namespace vimo

@@ -17,6 +17,7 @@ class SessionRepositoryImpl final : public SessionRepository {
                                                         LocalDateTime to) override;
   async::Task<Duration> activeDurationForDay(LocalDateTime day) override;
   async::Task<void> saveSession(WorkSession session) override;
+  async::Task<bool> moveIdleToActive(LocalDateTime startedAt, Duration moved) override;
 
  private:
   static LocalDateTime _startOfDay(LocalDateTime t) { return t.startOfDay(); }

@@ -16,6 +16,10 @@ class SessionRepository {
   // Active time of the sessions that started on `day`'s local calendar date.
   virtual async::Task<Duration> activeDurationForDay(LocalDateTime day) = 0;
   virtual async::Task<void> saveSession(WorkSession session) = 0;
+  // Moves `moved` of the idle time of the session that started at `startedAt`
+  // to its active time, in one statement. False when no such session has that
+  // much idle time (edited or deleted meanwhile).
+  virtual async::Task<bool> moveIdleToActive(LocalDateTime startedAt, Duration moved) = 0;
 };
 
 }  // namespace vimo

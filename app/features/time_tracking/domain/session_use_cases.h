@@ -28,6 +28,11 @@ class SaveWorkSession {
     return _repository->saveSession(std::move(session));
   }
 
+  // An absence of a stored session counted as work after its stop.
+  async::Task<bool> countIdleAsActive(LocalDateTime startedAt, Duration moved) {
+    return _repository->moveIdleToActive(startedAt, moved);
+  }
+
   // For a session that may already be stored: a stop stores the session and
   // then clears its checkpoint, and a crash between the two leaves a
   // checkpoint of a stored session. Stored sessions never overlap, so one

@@ -33,8 +33,9 @@ class TrackingDisplay {
   [[nodiscard]] virtual const Observable<std::optional<Duration>>& awayQuestion() const = 0;
 
   virtual async::Task<void> toggle() = 0;
-  // The person's answer about the open session's last absence: counted as
-  // work, or left out (which changes nothing and only ends the question).
+  // The person's answer about the last absence of the open session, or of the
+  // session the last stop stored (until the next start): counted as work, or
+  // left out (which changes nothing and only ends the question).
   virtual async::Task<AbsenceAnswer> answerAbsence(bool countAsWork) = 0;
   // The goal notification's texts, in the screen's language.
   virtual void setGoalMessages(std::string title, std::string body) = 0;

@@ -19,6 +19,15 @@ async::Task<void> ignoringErrors(async::Task<void> task) {
   }
 }
 
+// A failed update is an answer that could not be applied.
+async::Task<bool> ignoringFailure(async::Task<bool> task) {
+  try {
+    co_return co_await task;
+  } catch (...) {
+    co_return false;
+  }
+}
+
 // The question's answer has nothing to tell whoever pressed the button.
 async::Task<void> ignoringResult(async::Task<AbsenceAnswer> task) { co_await task; }
 
@@ -251,6 +260,10 @@ async::Task<void> TrackingController::_start() {
   if (_state.phase != TrackingPhase::stopped) co_return;
   const auto now = _clock.reading();
   _timeline.emplace(now, _idleThreshold);
+  // The stopped session's absence is no longer the last one.
+  _stoppedAbsence.reset();
+  _awayQuestionOpen = false;
+  _publishAbsence();
   _dayStart = now.wall.startOfDay();
   _locked = false;
   _asleepSince.reset();
@@ -286,6 +299,9 @@ async::Task<void> TrackingController::_stop() {
     }
   }
   const auto stored = _apply(TrackingEvent::stored);
+  if (const auto& absence = _timeline->lastAbsence()) {
+    _stoppedAbsence = StoppedAbsence{_timeline->startedAt(), *absence};
+  }
   _stoppedAt.reset();
   _stopFailedValue.set(false);
   if (has(stored, TrackingEffect::clearCheckpoint)) {
@@ -297,6 +313,7 @@ async::Task<void> TrackingController::_stop() {
   _locked = false;
   _asleepSince.reset();
   _perform(stored, std::nullopt);
+  _publishAbsence();
   if (has(stored, TrackingEffect::refreshToday)) co_await _refreshToday();
   _announceStored();
 }
@@ -410,21 +427,42 @@ void TrackingController::_followAbsences(bool wasIdling) {
   if (!wasIdling && _timeline->idling()) {
     // A new absence replaces the question: the old one is left out.
     _awayQuestionValue.set(std::nullopt);
+    _awayQuestionOpen = false;
   } else if (wasIdling && !_timeline->idling()) {
     _publishAbsence();
     const auto& absence = _timeline->lastAbsence();
     if (absence && !absence->slept && _awayQuestionAfter > Duration(0) &&
         absence->length >= _awayQuestionAfter) {
       _awayQuestionValue.set(absence->length);
+      _awayQuestionOpen = true;
       _notifyAwayQuestion(absence->length);
     }
   }
 }
 
 void TrackingController::_publishAbsence() {
-  const auto* absence = _timeline ? &_timeline->lastAbsence() : nullptr;
-  _absenceCountableValue.set(absence != nullptr && absence->has_value() && !(*absence)->slept &&
-                             !(*absence)->counted);
+  auto countable = [](const std::optional<Absence>& absence) {
+    return absence && !absence->slept && !absence->counted;
+  };
+  _absenceCountableValue.set(_timeline ? countable(_timeline->lastAbsence())
+                                       : _stoppedAbsence && countable(_stoppedAbsence->absence));
+}
+
+async::Task<AbsenceAnswer> TrackingController::_answerAfterStop(bool countAsWork) {
+  auto self = shared_from_this();
+  auto& stopped = *_stoppedAbsence;
+  if (stopped.absence.slept || stopped.absence.counted) co_return AbsenceAnswer::noAbsence;
+  if (!countAsWork) co_return AbsenceAnswer::leftOut;
+  // One statement in the stored session; a session edited or deleted in
+  // History meanwhile is left as the person made it.
+  const bool moved = co_await ignoringFailure(
+      _deps.saveWorkSession->countIdleAsActive(stopped.sessionStart, stopped.absence.length));
+  if (!_stoppedAbsence || !moved) co_return AbsenceAnswer::noAbsence;
+  _stoppedAbsence->absence.counted = true;
+  _publishAbsence();
+  co_await _refreshToday();
+  _announceStored();
+  co_return AbsenceAnswer::counted;
 }
 
 void TrackingController::_notifyAwayQuestion(Duration away) {
@@ -434,7 +472,7 @@ void TrackingController::_notifyAwayQuestion(Duration away) {
   auto answered = [weak, serial](const std::string& choice) {
     auto self = weak.lock();
     // A question answered elsewhere, or replaced by a newer absence, is over.
-    if (!self || serial != self->_awayQuestionSerial || !self->_awayQuestionValue.get()) return;
+    if (!self || serial != self->_awayQuestionSerial || !self->_awayQuestionOpen) return;
     async::startWithoutWaiting(ignoringResult(self->answerAbsence(choice == kKeepChoice)),
                                "the absence question's answer");
   };
@@ -454,6 +492,8 @@ async::Task<AbsenceAnswer> TrackingController::answerAbsence(bool countAsWork) {
 async::Task<AbsenceAnswer> TrackingController::_answerAbsence(bool countAsWork) {
   auto self = shared_from_this();
   _awayQuestionValue.set(std::nullopt);
+  _awayQuestionOpen = false;
+  if (!_timeline && _stoppedAbsence) co_return co_await _answerAfterStop(countAsWork);
   if (!_timeline || !isTicking(_state.phase)) co_return AbsenceAnswer::noAbsence;
   const auto& absence = _timeline->lastAbsence();
   if (!absence || absence->slept || absence->counted) co_return AbsenceAnswer::noAbsence;

@@ -136,6 +136,7 @@ class TrackingController : public Lifecycle,
   async::Task<void> _playTarget(std::int64_t projectId, std::optional<std::int64_t> taskId);
   async::Task<void> _tick();
   async::Task<AbsenceAnswer> _answerAbsence(bool countAsWork);
+  async::Task<AbsenceAnswer> _answerAfterStop(bool countAsWork);
   // Asks about the absence that has just ended when it was long enough, and
   // drops the question when a new absence begins.
   void _followAbsences(bool wasIdling);
@@ -199,9 +200,17 @@ class TrackingController : public Lifecycle,
   std::optional<LocalDateTime> _stoppedAt;
   std::optional<LocalDateTime> _dayStart;
   AwayMessages _awayMessages;
-  // Tells a question's notification from a later one: only the question still
-  // asked takes its answer.
+  // Tells a question's notification from a later one: only the last question,
+  // while unanswered, takes its answer (after the stop too).
   std::uint64_t _awayQuestionSerial = 0;
+  bool _awayQuestionOpen = false;
+  // The last absence of the session stored by the last stop, until the next
+  // start: it may still be counted as work, in the stored session.
+  struct StoppedAbsence {
+    LocalDateTime sessionStart;
+    Absence absence;
+  };
+  std::optional<StoppedAbsence> _stoppedAbsence;
   std::string _goalTitle;
   std::string _goalBody;
   std::optional<LocalDateTime> _goalNotifiedAt;

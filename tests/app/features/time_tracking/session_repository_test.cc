@@ -42,6 +42,21 @@ TEST_F(SessionRepositoryTest, RangesAreHalfOpenAndOrderedByStart) {
   EXPECT_EQ(sessions[1].startedAt, to - milliseconds(1));
 }
 
+TEST_F(SessionRepositoryTest, IdleTimeMovesToActiveOnlyWhereTheSessionStillHasIt) {
+  const auto start = LocalDateTime::local(2026, 12, 15, 9, 0);
+  save(start, minutes(10), minutes(4));  // 6 min idle
+  save(start + minutes(30), minutes(10), minutes(10));
+  EXPECT_FALSE(await(repository->moveIdleToActive(start, minutes(7)))) << "more than it has";
+  EXPECT_FALSE(await(repository->moveIdleToActive(start + minutes(1), minutes(1))))
+      << "no session starts then";
+  EXPECT_TRUE(await(repository->moveIdleToActive(start, minutes(6))));
+  const auto sessions = await(repository->sessionsBetween(start, start + hours(1)));
+  ASSERT_EQ(sessions.size(), 2u);
+  EXPECT_EQ(sessions[0].active, minutes(10));
+  EXPECT_EQ(sessions[0].idle, Duration(0));
+  EXPECT_EQ(sessions[1].active, minutes(10)) << "the other session is untouched";
+}
+
 TEST_F(SessionRepositoryTest, ASessionRoundTripsWithWholeMilliseconds) {
   const WorkSession session{std::nullopt,
                             LocalDateTime::fromMicrosecondsSinceEpoch(1'700'000'000'123'456),

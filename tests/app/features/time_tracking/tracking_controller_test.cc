@@ -743,7 +743,7 @@ TEST_F(TrackingControllerTest, AsksOnlyAboutLongIdleOrLockAbsencesAndOnlyUntilTh
        },
        kTenMinuteAbsence, AbsenceAnswer::counted},
       {"stopped before the answer", minutes(5), [&] { idleFor(minutes(10) + seconds(1)); },
-       [&] { run(controller->stop()); }, kTenMinuteAbsence, AbsenceAnswer::noAbsence},
+       [&] { run(controller->stop()); }, kTenMinuteAbsence, AbsenceAnswer::counted},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -760,7 +760,7 @@ TEST_F(TrackingControllerTest, AsksOnlyAboutLongIdleOrLockAbsencesAndOnlyUntilTh
     EXPECT_EQ(controller->awayQuestion().get(), c.asked);
     EXPECT_EQ(notifications->answer != nullptr, c.asked.has_value()) << "asked on the desktop too";
     c.afterwards();
-    if (!controller->awayQuestion().get()) {
+    if (!controller->awayQuestion().get() && controller->isRunning()) {
       const auto idleNow = controller->idle().get();
       notifications->choose("keep");
       settle();
@@ -770,7 +770,8 @@ TEST_F(TrackingControllerTest, AsksOnlyAboutLongIdleOrLockAbsencesAndOnlyUntilTh
       EXPECT_EQ(runUntilComplete(controller->answerAbsence(false)), AbsenceAnswer::leftOut);
       EXPECT_FALSE(controller->awayQuestion().get().has_value()) << "answered";
     }
-    EXPECT_FALSE(controller->awayQuestion().get().has_value()) << "one question, until a pause";
+    EXPECT_FALSE(controller->awayQuestion().get().has_value())
+        << "on screen until the answer, a pause or the stop";
     const auto idleBefore = controller->idle().get();
     EXPECT_EQ(runUntilComplete(controller->answerAbsence(true)), c.keep)
         << "the last absence, asked about or not";
@@ -778,6 +779,39 @@ TEST_F(TrackingControllerTest, AsksOnlyAboutLongIdleOrLockAbsencesAndOnlyUntilTh
     if (c.keep == AbsenceAnswer::noAbsence) EXPECT_EQ(controller->idle().get(), idleBefore);
     if (controller->isRunning()) run(controller->stop());
   }
+}
+
+TEST_F(TrackingControllerTest, AnAbsenceAnsweredAfterTheStopIsCountedInTheStoredSession) {
+  run(settings->setIdleThreshold(seconds(60)));
+  create();
+  controller->setAwayMessages({[](Duration) { return "away"; }, "Keep", "Leave"});
+  run(controller->toggle());
+  pass(seconds(100));
+  idle->seconds = 60;
+  pass(minutes(10) + seconds(1));
+  idle->seconds = 0;
+  pass(seconds(1));
+  run(controller->stop());
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_EQ(stored()[0].idle, kTenMinuteAbsence);
+  EXPECT_EQ(controller->todayBase().get(), seconds(41));
+  EXPECT_TRUE(controller->absenceCountable().get()) << "the tray still offers it";
+
+  // The notification is still on the desktop: its button counts it now.
+  notifications->choose("keep");
+  settle();
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_EQ(stored()[0].active, seconds(702));
+  EXPECT_EQ(stored()[0].idle, seconds(0));
+  EXPECT_EQ(controller->todayBase().get(), seconds(702)) << "TODAY follows";
+  EXPECT_FALSE(controller->absenceCountable().get());
+  EXPECT_EQ(runUntilComplete(controller->answerAbsence(true)), AbsenceAnswer::noAbsence)
+      << "counted once";
+
+  // The next session's start ends the offer for the stopped one.
+  run(controller->toggle());
+  EXPECT_EQ(runUntilComplete(controller->answerAbsence(true)), AbsenceAnswer::noAbsence);
+  run(controller->stop());
 }
 
 }  // namespace
