@@ -80,6 +80,9 @@ AppGraph::AppGraph(AppPlatform given, std::shared_ptr<KeyValueStore> givenStore,
           settings, notifications, sound, *platform.timers,
           [tracking = tracking.get()]() -> const Observable<TrackingStatus>& {
             return tracking->status();
+          },
+          [tracking = tracking.get()]() -> const Observable<InputReturn>& {
+            return tracking->inputReturns();
           })),
       hotkeyController(std::make_shared<HotkeyController>(
           settings, hotkeys,

@@ -7,22 +7,29 @@ namespace vimo {
 BreakReminderController::BreakReminderController(
     std::shared_ptr<SettingsRepository> settings, std::shared_ptr<LocalNotification> notifications,
     std::shared_ptr<ReminderSound> sound, TimerFactory& timers,
-    std::function<const Observable<TrackingStatus>&()> findTrackingStatus)
+    std::function<const Observable<TrackingStatus>&()> findTrackingStatus,
+    std::function<const Observable<InputReturn>&()> findInputReturns)
     : _settings(std::move(settings)),
       _notifications(std::move(notifications)),
       _sound(std::move(sound)),
       _timers(timers),
-      _findTrackingStatus(std::move(findTrackingStatus)) {}
+      _findTrackingStatus(std::move(findTrackingStatus)),
+      _findInputReturns(std::move(findInputReturns)) {}
 
 void BreakReminderController::onInit() {
   async::startWithoutWaiting(_reload(), "reading the reminder settings");
   // Only later changes: the status at this moment is not delivered.
   _statusSubscription =
       _findTrackingStatus().subscribe([this](TrackingStatus status) { _onTrackingStatus(status); });
+  if (_findInputReturns) {
+    _returnSubscription = _findInputReturns().subscribe(
+        [this](const InputReturn& back) { _onInputReturn(back.away); });
+  }
 }
 
 void BreakReminderController::onClose() {
   _statusSubscription.cancel();
+  _returnSubscription.cancel();
   _stop();
   _sound->dispose();
 }
@@ -54,6 +61,15 @@ void BreakReminderController::_onTrackingStatus(TrackingStatus status) {
   } else {
     _stop();
   }
+}
+
+void BreakReminderController::_onInputReturn(Duration away) {
+  if (!_trackingRunning) return;
+  const bool eyesRested =
+      _mode.get() == ReminderMode::eyeRest && away >= std::chrono::seconds(kLookAwaySeconds);
+  const bool focusBroken = _mode.get() == ReminderMode::pomodoro &&
+                           _phase.get() == PomodoroPhase::work && away >= _pomodoroBreak;
+  if (eyesRested || focusBroken) _restart();
 }
 
 void BreakReminderController::_stop() {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
+#include "app/core/time/local_date_time.h"
+
 namespace vimo {
 
 // `running`: a session is open and its time counts as active; `paused`: open,
@@ -15,5 +19,13 @@ enum class TrackingRefusal { none, otherInstance, restartNeeded, newerData };
 // idle, or found no absence to answer for (none yet, the machine slept
 // through it, or it was counted already).
 enum class AbsenceAnswer { counted, leftOut, noAbsence };
+
+// Input came back after `away` without any, too short a time to pause the
+// session; `serial` tells one return from the next of the same length.
+struct InputReturn {
+  std::uint64_t serial = 0;
+  Duration away{0};
+  friend bool operator==(const InputReturn&, const InputReturn&) = default;
+};
 
 }  // namespace vimo

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/core/async/fire_and_forget.h"
 #include "app/database/sql_value.h"
@@ -264,6 +265,7 @@ async::Task<void> TrackingController::_start() {
   _stoppedAbsence.reset();
   _awayQuestionOpen = false;
   _publishAbsence();
+  _inputIdleSeconds = 0.0;
   _dayStart = now.wall.startOfDay();
   _locked = false;
   _asleepSince.reset();
@@ -399,6 +401,13 @@ async::Task<void> TrackingController::_tick() {
   const bool wasIdling = _timeline->idling();
   _timeline->observe(reading, forced, userIdle);
   _followAbsences(wasIdling);
+  const double heldFor = std::exchange(_inputIdleSeconds, idleSeconds);
+  // A return that paused nothing; one that did ends a pause, which says so.
+  if (!wasIdling && !_timeline->idling() && idleSeconds < heldFor && heldFor >= 1.0) {
+    _inputReturnValue.set(
+        {_inputReturnValue.get().serial + 1,
+         std::chrono::duration_cast<Duration>(std::chrono::duration<double>(heldFor))});
+  }
   const auto seen = !_timeline->idling() ? TrackingEvent::sawActive
                     : forced             ? TrackingEvent::sawForced
                                          : TrackingEvent::sawIdle;

@@ -86,6 +86,10 @@ class TrackingController : public Lifecycle,
   // True while the open session has an absence that can still be counted as
   // work, asked about or not (the tray offers it then).
   [[nodiscard]] const Observable<bool>& absenceCountable() const { return _absenceCountableValue; }
+  // Each time input comes back after a second or more without any, while the
+  // session counts active time (the break reminders take a long enough one
+  // as the break it was).
+  [[nodiscard]] const Observable<InputReturn>& inputReturns() const { return _inputReturnValue; }
 
   async::Task<void> toggle() override;
   async::Task<AbsenceAnswer> answerAbsence(bool countAsWork) override;
@@ -176,6 +180,9 @@ class TrackingController : public Lifecycle,
   Observable<TrackingRefusal> _refusalValue{TrackingRefusal::none};
   Observable<std::optional<Duration>> _awayQuestionValue;
   Observable<bool> _absenceCountableValue{false};
+  Observable<InputReturn> _inputReturnValue;
+  // The input idle time the last tick was told.
+  double _inputIdleSeconds = 0.0;
 
   Dependencies _deps;
   const Clock& _clock;

@@ -31,7 +31,8 @@ class BreakReminderControllerTest : public ::testing::Test {
     runUntilComplete(settings->setReminderMode(mode));
     controller = std::make_shared<BreakReminderController>(
         settings, notifications, sound, time,
-        [this]() -> const Observable<TrackingStatus>& { return status; });
+        [this]() -> const Observable<TrackingStatus>& { return status; },
+        [this]() -> const Observable<InputReturn>& { return returns; });
     controller->onInit();
     async::drainMainLoop();
   }
@@ -55,7 +56,10 @@ class BreakReminderControllerTest : public ::testing::Test {
       std::make_shared<testing::FakeLocalNotification>();
   std::shared_ptr<RecordingSound> sound = std::make_shared<RecordingSound>();
   Observable<TrackingStatus> status{TrackingStatus::stopped};
+  Observable<InputReturn> returns;
   std::shared_ptr<BreakReminderController> controller;
+  // Input came back after `away` without any, the session running on.
+  void backAfter(Duration away) { returns.set({returns.get().serial + 1, away}); }
 };
 
 TEST_F(BreakReminderControllerTest, EyeRestRemindsEveryIntervalAndCountsTheLookAwayDown) {
@@ -109,6 +113,38 @@ TEST_F(BreakReminderControllerTest, AnAutoPauseStopsTheCycleAndResumingStartsItA
   EXPECT_EQ(controller->phase().get(), PomodoroPhase::work) << "a full focus phase again";
   time.advance(minutes(1));
   EXPECT_EQ(controller->phase().get(), PomodoroPhase::breakTime);
+}
+
+TEST_F(BreakReminderControllerTest, AnAbsenceAsLongAsTheBreakDueIsThatBreak) {
+  struct Case {
+    const char* name;
+    ReminderMode mode;
+    Duration before;  // from the start of the schedule to the return
+    Duration away;
+    Duration nextReminder;  // from the return
+  };
+  // Eye rest every 20 min (20 s away is a rest); Pomodoro 25 min + 5 min.
+  const Case cases[] = {
+      {"eyes rested 20 s", ReminderMode::eyeRest, minutes(15), seconds(20), minutes(20)},
+      {"away 19 s, not a rest", ReminderMode::eyeRest, minutes(15), seconds(19), minutes(5)},
+      {"focus broken by 5 min away", ReminderMode::pomodoro, minutes(10), minutes(5), minutes(25)},
+      {"4 min away, focus goes on", ReminderMode::pomodoro, minutes(10), minutes(4), minutes(15)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    status.set(TrackingStatus::stopped);
+    notifications->shown.clear();
+    create(c.mode);
+    englishTexts();
+    status.set(TrackingStatus::running);
+    time.advance(c.before);
+    backAfter(c.away);
+    time.advance(c.nextReminder - seconds(1));
+    EXPECT_TRUE(notifications->shown.empty()) << "no reminder right after the return";
+    time.advance(seconds(1));
+    EXPECT_EQ(notifications->shown.size(), 1u);
+    controller->onClose();
+  }
 }
 
 TEST_F(BreakReminderControllerTest, SwitchingOffWhileRunningCancelsEverything) {

@@ -814,5 +814,26 @@ TEST_F(TrackingControllerTest, AnAbsenceAnsweredAfterTheStopIsCountedInTheStored
   run(controller->stop());
 }
 
+TEST_F(TrackingControllerTest, TellsEachReturnToTheKeyboardThatPausedNothing) {
+  run(settings->setIdleThreshold(seconds(300)));
+  create();
+  std::vector<Duration> returns;
+  auto subscription = controller->inputReturns().subscribe(
+      [&returns](const InputReturn& back) { returns.push_back(back.away); });
+  run(controller->toggle());
+  for (double away : {25.0, 0.5, 25.0, 299.0}) {
+    idle->seconds = away;
+    pass(seconds(1));
+    idle->seconds = 0;
+    pass(seconds(1));
+  }
+  idle->seconds = 400;  // long enough to pause: its end is told by the status
+  pass(seconds(1));
+  idle->seconds = 0;
+  pass(seconds(1));
+  EXPECT_EQ(returns, (std::vector<Duration>{seconds(25), seconds(25), seconds(299)}));
+  run(controller->stop());
+}
+
 }  // namespace
 }  // namespace vimo
