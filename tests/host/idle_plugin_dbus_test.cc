@@ -45,6 +45,26 @@ IdleSourceChain::Query answeringAtOnce(std::function<std::optional<double>(IdleS
   return [source](IdleSource s, const IdleSourceChain::Answer& answer) { answer(source(s)); };
 }
 
+// Moves the pointer and says how long ago the move began. Under a loaded
+// machine asking can take longer than any fixed figure, so an idle time
+// "just after input" is compared with this, not with a constant: a source
+// that missed the input would answer at least the idleness before it.
+class InputMoment {
+ public:
+  InputMoment()
+      : _began(g_get_monotonic_time()), _ok(system("xdotool mousemove 5 5 mousemove 30 30") == 0) {}
+  [[nodiscard]] bool ok() const { return _ok; }
+  // The longest idle time a source that saw this input may answer.
+  [[nodiscard]] double seenBound() const {
+    constexpr double kServerRounding = 0.02;
+    return static_cast<double>(g_get_monotonic_time() - _began) / 1e6 + kServerRounding;
+  }
+
+ private:
+  gint64 _began;
+  bool _ok;
+};
+
 double ask(IdleSourceChain& chain) {
   double seconds = -1;
   chain.idleSeconds([&](double answer) { seconds = answer; });
@@ -223,12 +243,13 @@ TEST_F(IdlePluginTest, AWaylandSessionWithoutMutterAnswersZeroWithoutTryingX11) 
 
 TEST_F(IdlePluginTest, AsksTheXServerAndInputResetsIt) {
   ScopedEnv session("XDG_SESSION_TYPE", "x11");
-  ASSERT_EQ(system("xdotool mousemove 17 23 mousemove 40 40"), 0);
+  g_usleep(300'000);  // idle before the input, so that missing it shows
+  const InputMoment input;
+  ASSERT_TRUE(input.ok());
   const double justAfterInput = idleSeconds();
+  EXPECT_LE(justAfterInput, input.seenBound());
   g_usleep(300'000);  // a real X server counts real time
-  const double later = idleSeconds();
-  EXPECT_LT(justAfterInput, 0.25);
-  EXPECT_GE(later, justAfterInput + 0.25);
+  EXPECT_GE(idleSeconds(), justAfterInput + 0.25);
 }
 
 // An X server of the test's own, on a display number it chooses once, so that
@@ -271,20 +292,21 @@ TEST_F(IdlePluginTest, KeepsOneXConnectionAndReopensItAfterTheServerRestarts) {
   const std::string display = ":" + std::to_string(90 + getpid() % 50);
   ScopedEnv session("XDG_SESSION_TYPE", "x11");
   ScopedEnv displayName("DISPLAY", display);
-  const std::string input = "xdotool mousemove 5 5 mousemove 30 30";
   {
     PrivateXServer server(display);
-    ASSERT_EQ(system(input.c_str()), 0);
+    ASSERT_TRUE(InputMoment().ok());
     g_usleep(300'000);
     EXPECT_GE(idleSeconds(), 0.25);
-    ASSERT_EQ(system(input.c_str()), 0);
-    EXPECT_LT(idleSeconds(), 0.25) << "the kept connection sees new input";
+    const InputMoment input;
+    ASSERT_TRUE(input.ok());
+    EXPECT_LE(idleSeconds(), input.seenBound()) << "the kept connection sees new input";
   }
   EXPECT_EQ(idleSeconds(), 0.0) << "the server is gone";
   PrivateXServer restarted(display);
   g_usleep(300'000);
-  ASSERT_EQ(system(input.c_str()), 0);
-  EXPECT_LT(idleSeconds(), 0.25) << "a new connection to the restarted server";
+  const InputMoment input;
+  ASSERT_TRUE(input.ok());
+  EXPECT_LE(idleSeconds(), input.seenBound()) << "a new connection to the restarted server";
   g_usleep(300'000);
   EXPECT_GE(idleSeconds(), 0.25);
 }
@@ -296,19 +318,20 @@ TEST(X11IdleAlarmTest, TellsIdleTimeWithoutAskingTheServer) {
   const std::string display = ":" + std::to_string(140 + getpid() % 50);
   ScopedEnv displayName("DISPLAY", display);
   PrivateXServer server(display);
-  const std::string input = "xdotool mousemove 5 5 mousemove 30 30";
-  ASSERT_EQ(system(input.c_str()), 0);
+  const InputMoment first;
+  ASSERT_TRUE(first.ok());
   auto alarm = X11IdleAlarm::open();
   ASSERT_NE(alarm, nullptr) << "Xvfb has the IDLETIME counter";
-  EXPECT_LT(alarm->idleSeconds().value(), 0.25);
+  EXPECT_LE(alarm->idleSeconds().value(), first.seenBound());
 
   // Idle past the first second: the alarm said so, and time runs on from it.
   async::pumpMainLoop(80, 20'000);  // 1.6 s with the loop turning
   const double idle = alarm->idleSeconds().value();
   EXPECT_GE(idle, 1.5);
-  EXPECT_LT(idle, 2.5);
-  ASSERT_EQ(system(input.c_str()), 0);
-  EXPECT_LT(alarm->idleSeconds().value(), 0.25) << "input ends idleness at once";
+  EXPECT_LE(idle, first.seenBound());
+  const InputMoment next;
+  ASSERT_TRUE(next.ok());
+  EXPECT_LE(alarm->idleSeconds().value(), next.seenBound()) << "input ends idleness at once";
 
   async::pumpMainLoop(80, 20'000);
   ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
