@@ -62,6 +62,7 @@ AppGraph::AppGraph(AppPlatform given, std::shared_ptr<KeyValueStore> givenStore,
       languageSwitch(std::make_shared<LanguageSwitch>()),
       sound(orElse(platform.sound,
                    [this] { return std::make_shared<SoundPlayer>(platform.assetFolder); })),
+      reminderHold(std::make_shared<ReminderHold>(notifications, platform.fullscreenHasFocus)),
       hotkeys(std::make_shared<GlobalHotkeyService>(platform.globalHotkeys,
                                                     shortcutDescription(platform, store))),
       statsRepository(std::make_shared<StatsRepositoryImpl>(sessions)),
@@ -83,7 +84,8 @@ AppGraph::AppGraph(AppPlatform given, std::shared_ptr<KeyValueStore> givenStore,
           },
           [tracking = tracking.get()]() -> const Observable<InputReturn>& {
             return tracking->inputReturns();
-          })),
+          },
+          reminderHold)),
       hotkeyController(std::make_shared<HotkeyController>(
           settings, hotkeys,
           [tracking = tracking.get()] {

@@ -12,6 +12,7 @@
 #include "app/core/platform/update_checker.h"
 #include "app/core/time/clock.h"
 #include "app/database/app_database.h"
+#include "app/features/break_reminder/domain/reminder_hold.h"
 #include "app/features/break_reminder/domain/reminder_sound.h"
 #include "app/features/break_reminder/presentation/break_reminder_controller.h"
 #include "app/features/data_management/presentation/data_management_controller.h"
@@ -61,6 +62,9 @@ struct AppPlatform {
   std::shared_ptr<platform::GlobalHotkeys> globalHotkeys;
   // The system's save and open dialogs; absent in tests that need none.
   std::shared_ptr<platform::FileDialogs> fileDialogs;
+  // Whether a full-screen window has the desktop's focus; absent where the
+  // host has no window (tests).
+  std::function<bool()> fullscreenHasFocus;
 };
 
 // Every long-lived object of the application, built in one place, in the
@@ -114,6 +118,9 @@ class AppGraph {
   const std::shared_ptr<SleepInhibitor> sleepInhibitor;
   const std::shared_ptr<LanguageSwitch> languageSwitch;
   const std::shared_ptr<ReminderSound> sound;
+  // Reminders wait while a full-screen window has the focus or the desktop
+  // is in do-not-disturb.
+  const std::shared_ptr<ReminderHold> reminderHold;
   const std::shared_ptr<GlobalHotkeyService> hotkeys;
   const std::shared_ptr<StatsRepository> statsRepository;
   const std::shared_ptr<ProjectRepository> projects;

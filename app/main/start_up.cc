@@ -54,6 +54,11 @@ async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions optio
   auto platform = options.platform;
   if (platform.clock == nullptr) platform.clock = &app->clock;
   if (platform.timers == nullptr) platform.timers = &app->timers;
+  if (options.windowManager && !platform.fullscreenHasFocus) {
+    platform.fullscreenHasFocus = [windows = options.windowManager] {
+      return windows->fullscreenWindowHasFocus();
+    };
+  }
   app->graph = std::make_unique<AppGraph>(platform, app->store, app->settingsRepository,
                                           app->autostartService);
   app->graph->start();

@@ -1,5 +1,40 @@
 #include "host/plugins/gtk_window_manager.h"
 
+#include <X11/Xatom.h>
+#include <gdk/gdkx.h>
+
+#include <vector>
+
+namespace {
+
+// One window property of the given type, as 32-bit items (X hands them back
+// in longs). Empty where the window or the property is gone.
+std::vector<unsigned long> windowProperty(GdkDisplay* display, Window window, const char* name,
+                                          Atom type) {
+  Display* x = GDK_DISPLAY_XDISPLAY(display);
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  // The focused window may close between the two questions: the error of a
+  // vanished window is expected and must not end the program.
+  gdk_x11_display_error_trap_push(display);
+  const int status =
+      XGetWindowProperty(x, window, gdk_x11_get_xatom_by_name_for_display(display, name), 0, 64,
+                         False, type, &actualType, &format, &count, &remaining, &data);
+  const bool failed = gdk_x11_display_error_trap_pop(display) != 0;
+  std::vector<unsigned long> items;
+  if (!failed && status == Success && data != nullptr && format == 32 && actualType == type) {
+    const auto* longs = reinterpret_cast<const unsigned long*>(data);
+    items.assign(longs, longs + count);
+  }
+  if (data != nullptr) XFree(data);
+  return items;
+}
+
+}  // namespace
+
 GtkWindowManager::GtkWindowManager(GtkWindow* window) : _window(window) {
   g_object_add_weak_pointer(G_OBJECT(_window), reinterpret_cast<gpointer*>(&_window));
   _deleteHandler = g_signal_connect(_window, "delete-event", G_CALLBACK(onDeleteEvent), this);
@@ -148,4 +183,18 @@ bool GtkWindowManager::pointerPosition(int& x, int& y) const {
   if (pointer == nullptr) return false;
   gdk_device_get_position(pointer, nullptr, &x, &y);
   return true;
+}
+
+bool GtkWindowManager::fullscreenWindowHasFocus() const {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return false;
+  const Window root = GDK_ROOT_WINDOW();
+  const auto active = windowProperty(display, root, "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  if (active.empty() || active.front() == 0) return false;
+  const Atom fullscreen =
+      gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_FULLSCREEN");
+  for (unsigned long state : windowProperty(display, active.front(), "_NET_WM_STATE", XA_ATOM)) {
+    if (state == fullscreen) return true;
+  }
+  return false;
 }

@@ -27,6 +27,7 @@ class GtkWindowManager final : public vimo::platform::WindowManager {
   void setCloseRequestHandler(std::function<void()> onCloseRequested) override;
   [[nodiscard]] std::vector<vimo::platform::Monitor> monitors() const override;
   [[nodiscard]] bool pointerPosition(int& x, int& y) const override;
+  [[nodiscard]] bool fullscreenWindowHasFocus() const override;
 
  private:
   static void onHide(GtkWidget* widget, gpointer data);

@@ -43,6 +43,10 @@ class WindowManager {
   [[nodiscard]] virtual std::vector<Monitor> monitors() const = 0;
   // Where the pointer is, in the same coordinates as the monitors.
   [[nodiscard]] virtual bool pointerPosition(int& x, int& y) const = 0;
+  // Whether the desktop's focused window, ours or another program's, fills
+  // the screen (a presentation, a film, a game). False where the desktop
+  // does not tell (Wayland).
+  [[nodiscard]] virtual bool fullscreenWindowHasFocus() const = 0;
 };
 
 }  // namespace vimo::platform

@@ -21,6 +21,7 @@ class FakeLocalNotification final : public LocalNotification {
     answer = std::move(chosen);
     return async::completedTask();
   }
+  async::Task<bool> doNotDisturb() override { return async::completedTask(quiet); }
   // Presses the button `id` of the last question, as the person would.
   void choose(const std::string& id) {
     if (auto chosen = std::exchange(answer, nullptr)) chosen(id);
@@ -28,6 +29,7 @@ class FakeLocalNotification final : public LocalNotification {
   std::vector<std::pair<std::string, std::string>> shown;
   std::vector<Choice> questionChoices;
   std::function<void(const std::string&)> answer;
+  bool quiet = false;  // the desktop's do-not-disturb
 };
 
 }  // namespace vimo::testing

@@ -35,8 +35,10 @@ class FakeWindowManager final : public platform::WindowManager {
     y = pointer.second;
     return true;
   }
+  [[nodiscard]] bool fullscreenWindowHasFocus() const override { return fullscreen; }
 
   std::vector<std::string> log;
+  bool fullscreen = false;
   bool preventClose = false;
   std::function<void()> onClose;
   std::vector<platform::Monitor> screens = {{{0, 0, 1920, 1080}, true}};

@@ -26,6 +26,11 @@ class LocalNotification {
   virtual async::Task<void> showQuestion(std::string title, std::string body,
                                          std::vector<Choice> choices,
                                          std::function<void(const std::string&)> chosen) = 0;
+
+  // Whether the desktop is in do-not-disturb: notifications would not be
+  // seen, so reminders wait. Never fails: a desktop that cannot tell is not
+  // in do-not-disturb.
+  virtual async::Task<bool> doNotDisturb() = 0;
 };
 
 }  // namespace vimo

@@ -11,6 +11,21 @@ namespace vimo {
 namespace {
 // The program's icon in the desktop's icon theme, named after its application id.
 constexpr const char* kThemedIcon = "app.vimovimo.VimoVimo";
+constexpr const char* kGnomeNotificationsSchema = "org.gnome.desktop.notifications";
+// A property read is a local question: a server slower than this is treated
+// as not inhibiting, and the reminder goes out.
+constexpr int kPropertyTimeoutMs = 1000;
+
+GSettings* gnomeNotificationSettings() {
+  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+  if (source == nullptr) return nullptr;
+  GSettingsSchema* schema =
+      g_settings_schema_source_lookup(source, kGnomeNotificationsSchema, TRUE);
+  if (schema == nullptr) return nullptr;
+  const bool hasKey = g_settings_schema_has_key(schema, "show-banners");
+  g_settings_schema_unref(schema);
+  return hasKey ? g_settings_new(kGnomeNotificationsSchema) : nullptr;
+}
 }  // namespace
 
 struct FreedesktopLocalNotification::State {
@@ -23,8 +38,11 @@ struct FreedesktopLocalNotification::State {
   // The question on screen, and what its answer goes to.
   std::uint32_t questionId = 0;
   std::function<void(const std::string&)> chosen;
+  // GNOME's notification settings, where the schema is installed.
+  GSettings* gnomeNotifications = nullptr;
 
   ~State() {
+    if (gnomeNotifications != nullptr) g_object_unref(gnomeNotifications);
     if (bus != nullptr) {
       if (closedSubscription != 0) g_dbus_connection_signal_unsubscribe(bus, closedSubscription);
       if (actionSubscription != 0) g_dbus_connection_signal_unsubscribe(bus, actionSubscription);
@@ -86,6 +104,7 @@ void FreedesktopLocalNotification::initialize() {
     throw std::runtime_error("notifications: " + message);
   }
   _state->bus = bus;
+  _state->gnomeNotifications = gnomeNotificationSettings();
   _state->load();
   // A closed notification frees the slot: the next one is a new notification.
   _state->closedSubscription = g_dbus_connection_signal_subscribe(
@@ -132,6 +151,43 @@ async::Task<void> FreedesktopLocalNotification::showQuestion(
     std::string title, std::string body, std::vector<Choice> choices,
     std::function<void(const std::string&)> chosen) {
   return notify(std::move(title), std::move(body), std::move(choices), std::move(chosen));
+}
+
+async::Task<bool> FreedesktopLocalNotification::doNotDisturb() {
+  if (!_initialized) {
+    try {
+      initialize();
+    } catch (const std::exception&) {
+      return async::completedTask(false);  // no bus: nothing to be quiet for
+    }
+  }
+  if (_state->gnomeNotifications != nullptr &&
+      !g_settings_get_boolean(_state->gnomeNotifications, "show-banners")) {
+    return async::completedTask(true);
+  }
+  async::TaskCompletionSource<bool> answer;
+  g_dbus_connection_call(
+      _state->bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+      "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", "org.freedesktop.Notifications", "Inhibited"), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, kPropertyTimeoutMs, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<async::TaskCompletionSource<bool>> answer(
+            static_cast<async::TaskCompletionSource<bool>*>(data));
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+        bool inhibited = false;
+        if (reply != nullptr) {
+          GVariant* value = nullptr;
+          g_variant_get(reply, "(v)", &value);
+          inhibited =
+              g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value);
+          g_variant_unref(value);
+          g_variant_unref(reply);
+        }
+        answer->setValue(inhibited);
+      },
+      new async::TaskCompletionSource<bool>(answer));
+  return answer.task();
 }
 
 async::Task<void> FreedesktopLocalNotification::notify(

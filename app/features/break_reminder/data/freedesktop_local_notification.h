@@ -31,6 +31,11 @@ class FreedesktopLocalNotification final : public LocalNotification {
   async::Task<void> showQuestion(std::string title, std::string body, std::vector<Choice> choices,
                                  std::function<void(const std::string&)> chosen) override;
 
+  // GNOME's "banners off" (its settings; no bus call), else the server's
+  // `Inhibited` property where it has one (KDE's). A server that is not
+  // running is not started for the question.
+  async::Task<bool> doNotDisturb() override;
+
   [[nodiscard]] std::uint32_t rememberedId() const;
 
   // Shared with the D-Bus callbacks, which may outlive this object.

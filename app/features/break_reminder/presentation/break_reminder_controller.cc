@@ -8,13 +8,15 @@ BreakReminderController::BreakReminderController(
     std::shared_ptr<SettingsRepository> settings, std::shared_ptr<LocalNotification> notifications,
     std::shared_ptr<ReminderSound> sound, TimerFactory& timers,
     std::function<const Observable<TrackingStatus>&()> findTrackingStatus,
-    std::function<const Observable<InputReturn>&()> findInputReturns)
+    std::function<const Observable<InputReturn>&()> findInputReturns,
+    std::shared_ptr<ReminderHold> hold)
     : _settings(std::move(settings)),
       _notifications(std::move(notifications)),
       _sound(std::move(sound)),
       _timers(timers),
       _findTrackingStatus(std::move(findTrackingStatus)),
-      _findInputReturns(std::move(findInputReturns)) {}
+      _findInputReturns(std::move(findInputReturns)),
+      _hold(std::move(hold)) {}
 
 void BreakReminderController::onInit() {
   async::startWithoutWaiting(_reload(), "reading the reminder settings");
@@ -73,7 +75,9 @@ void BreakReminderController::_onInputReturn(Duration away) {
 }
 
 void BreakReminderController::_stop() {
+  ++_schedule;
   _scheduleTimer.reset();
+  _holdTimer.reset();
   _lookAwayTimer.reset();
   _eyeRestCountdown.set(0);
   _phase.set(PomodoroPhase::none);
@@ -81,16 +85,52 @@ void BreakReminderController::_stop() {
 
 void BreakReminderController::_restart() {
   _stop();
+  if (_mode.get() == ReminderMode::pomodoro) _phase.set(PomodoroPhase::work);
+  _scheduleNext();
+}
+
+void BreakReminderController::_scheduleNext() {
+  Duration length{};
   switch (_mode.get()) {
     case ReminderMode::pomodoro:
-      _phase.set(PomodoroPhase::work);
-      _scheduleNextPomodoroPhase();
+      length = _phase.get() == PomodoroPhase::work ? _pomodoroWork : _pomodoroBreak;
       break;
     case ReminderMode::eyeRest:
-      _scheduleTimer = _timers.periodic(_eyeRestInterval, [this] { _fireEyeRest(); });
+      length = _eyeRestInterval;
       break;
     case ReminderMode::off:
-      break;
+      return;
+  }
+  _scheduleTimer = _timers.oneShot(length, [this] { _onDue(); });
+}
+
+void BreakReminderController::_onDue() {
+  async::startWithoutWaiting(_remindWhenFree(_schedule), "a reminder");
+}
+
+async::Task<void> BreakReminderController::_remindWhenFree(std::uint64_t schedule) {
+  auto self = shared_from_this();
+  const bool held = _hold && co_await _hold->holds();
+  if (schedule != _schedule) co_return;  // stopped or started afresh meanwhile
+  if (held) {
+    _holdTimer = _timers.oneShot(kHoldRecheck, [this] { _onDue(); });
+    co_return;
+  }
+  _remind();
+  _scheduleNext();
+}
+
+void BreakReminderController::_remind() {
+  if (_mode.get() == ReminderMode::eyeRest) {
+    _fireEyeRest();
+  } else if (_mode.get() != ReminderMode::pomodoro) {
+    return;
+  } else if (_phase.get() == PomodoroPhase::work) {
+    _phase.set(PomodoroPhase::breakTime);
+    _notify(_messages.breakTitle, _messages.breakBody);
+  } else {
+    _phase.set(PomodoroPhase::work);
+    _notify(_messages.backToWorkTitle, _messages.backToWorkBody);
   }
 }
 
@@ -104,20 +144,6 @@ void BreakReminderController::_fireEyeRest() {
       _eyeRestCountdown.set(0);
       _lookAwayTimer.reset();
     }
-  });
-}
-
-void BreakReminderController::_scheduleNextPomodoroPhase() {
-  const auto length = _phase.get() == PomodoroPhase::work ? _pomodoroWork : _pomodoroBreak;
-  _scheduleTimer = _timers.oneShot(length, [this] {
-    if (_phase.get() == PomodoroPhase::work) {
-      _phase.set(PomodoroPhase::breakTime);
-      _notify(_messages.breakTitle, _messages.breakBody);
-    } else {
-      _phase.set(PomodoroPhase::work);
-      _notify(_messages.backToWorkTitle, _messages.backToWorkBody);
-    }
-    _scheduleNextPomodoroPhase();
   });
 }
 

@@ -7,6 +7,7 @@
 #include "app/core/state/lifecycle.h"
 #include "app/core/time/clock.h"
 #include "app/features/break_reminder/domain/reminder_display.h"
+#include "app/features/break_reminder/domain/reminder_hold.h"
 #include "app/features/break_reminder/domain/reminder_sound.h"
 #include "app/features/settings/domain/settings_repository.h"
 #include "app/features/time_tracking/domain/tracking_status.h"
@@ -17,17 +18,23 @@ namespace vimo {
 // Every transition into running starts the schedule afresh, and so does a
 // return to the keyboard after an absence as long as the break due: 20 s for
 // the eye rest, the short break during a Pomodoro focus interval.
+// A reminder that falls due while the person must not be interrupted (see
+// ReminderHold) waits, the schedule with it, and is shown once when the hold
+// ends; the schedule then runs on from that moment.
 class BreakReminderController : public Lifecycle,
                                 public ReminderDisplay,
                                 public std::enable_shared_from_this<BreakReminderController> {
  public:
   static constexpr int kLookAwaySeconds = 20;
+  // How often a waiting reminder asks again whether it may be shown.
+  static constexpr Duration kHoldRecheck = std::chrono::seconds(5);
 
   BreakReminderController(std::shared_ptr<SettingsRepository> settings,
                           std::shared_ptr<LocalNotification> notifications,
                           std::shared_ptr<ReminderSound> sound, TimerFactory& timers,
                           std::function<const Observable<TrackingStatus>&()> findTrackingStatus,
-                          std::function<const Observable<InputReturn>&()> findInputReturns = {});
+                          std::function<const Observable<InputReturn>&()> findInputReturns = {},
+                          std::shared_ptr<ReminderHold> hold = nullptr);
 
   void setMessages(ReminderMessages messages) override;
   // After a change of the mode or a length: reread, and restart while running.
@@ -44,8 +51,12 @@ class BreakReminderController : public Lifecycle,
   void _onInputReturn(Duration away);
   void _stop();
   void _restart();
+  // The schedule's timer fired: the reminder due is shown now, or waits.
+  void _onDue();
+  async::Task<void> _remindWhenFree(std::uint64_t schedule);
+  void _remind();
+  void _scheduleNext();
   void _fireEyeRest();
-  void _scheduleNextPomodoroPhase();
   void _notify(const std::string& title, const std::string& body);
 
   std::shared_ptr<SettingsRepository> _settings;
@@ -54,6 +65,7 @@ class BreakReminderController : public Lifecycle,
   TimerFactory& _timers;
   std::function<const Observable<TrackingStatus>&()> _findTrackingStatus;
   std::function<const Observable<InputReturn>&()> _findInputReturns;
+  std::shared_ptr<ReminderHold> _hold;
 
   Duration _eyeRestInterval = std::chrono::minutes(20);
   Duration _pomodoroWork = std::chrono::minutes(25);
@@ -62,6 +74,10 @@ class BreakReminderController : public Lifecycle,
   ReminderMessages _messages;
   std::unique_ptr<Timer> _scheduleTimer;
   std::unique_ptr<Timer> _lookAwayTimer;
+  std::unique_ptr<Timer> _holdTimer;
+  // Moves on at every stop and restart, so that an answer about a hold that
+  // comes back after them is dropped.
+  std::uint64_t _schedule = 0;
   Subscription _statusSubscription;
   Subscription _returnSubscription;
 };

@@ -32,7 +32,8 @@ class BreakReminderControllerTest : public ::testing::Test {
     controller = std::make_shared<BreakReminderController>(
         settings, notifications, sound, time,
         [this]() -> const Observable<TrackingStatus>& { return status; },
-        [this]() -> const Observable<InputReturn>& { return returns; });
+        [this]() -> const Observable<InputReturn>& { return returns; },
+        std::make_shared<ReminderHold>(notifications, [this] { return fullscreen; }));
     controller->onInit();
     async::drainMainLoop();
   }
@@ -58,6 +59,7 @@ class BreakReminderControllerTest : public ::testing::Test {
   Observable<TrackingStatus> status{TrackingStatus::stopped};
   Observable<InputReturn> returns;
   std::shared_ptr<BreakReminderController> controller;
+  bool fullscreen = false;
   // Input came back after `away` without any, the session running on.
   void backAfter(Duration away) { returns.set({returns.get().serial + 1, away}); }
 };
@@ -145,6 +147,72 @@ TEST_F(BreakReminderControllerTest, AnAbsenceAsLongAsTheBreakDueIsThatBreak) {
     EXPECT_EQ(notifications->shown.size(), 1u);
     controller->onClose();
   }
+}
+
+TEST_F(BreakReminderControllerTest,
+       AReminderDueDuringAFullScreenWindowOrDoNotDisturbWaitsForItsEnd) {
+  struct Case {
+    const char* name;
+    ReminderMode mode;
+    bool byFullscreen;  // else the desktop's do-not-disturb
+    Duration due;       // from the start of the schedule
+    const char* title;
+    Duration next;  // the following reminder, from the end of the hold
+  };
+  const Case cases[] = {
+      {"eye rest, full screen", ReminderMode::eyeRest, true, minutes(20), "Rest your eyes",
+       minutes(20)},
+      {"eye rest, do not disturb", ReminderMode::eyeRest, false, minutes(20), "Rest your eyes",
+       minutes(20)},
+      {"focus over, full screen", ReminderMode::pomodoro, true, minutes(25), "Break time",
+       minutes(5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    status.set(TrackingStatus::stopped);
+    notifications->shown.clear();
+    sound->plays = 0;
+    create(c.mode);
+    englishTexts();
+    status.set(TrackingStatus::running);
+    time.advance(c.due - minutes(1));
+    (c.byFullscreen ? fullscreen : notifications->quiet) = true;
+    time.advance(minutes(40));  // two eye-rest intervals, a whole Pomodoro cycle
+    EXPECT_TRUE(notifications->shown.empty());
+    EXPECT_EQ(sound->plays, 0) << "the sound waits too";
+    (c.byFullscreen ? fullscreen : notifications->quiet) = false;
+    time.advance(BreakReminderController::kHoldRecheck);
+    EXPECT_EQ(titles(), std::vector<std::string>{c.title}) << "one reminder, not one per miss";
+    EXPECT_EQ(sound->plays, 1);
+    time.advance(c.next - seconds(1));
+    EXPECT_EQ(notifications->shown.size(), 1u);
+    time.advance(seconds(1));
+    EXPECT_EQ(notifications->shown.size(), 2u) << "the cycle runs on from the reminder";
+    controller->onClose();
+  }
+}
+
+TEST_F(BreakReminderControllerTest, AReminderWaitingForAHoldIsDroppedByAStopOrAnAbsence) {
+  create(ReminderMode::eyeRest);
+  englishTexts();
+  status.set(TrackingStatus::running);
+  fullscreen = true;
+  time.advance(minutes(21));
+  status.set(TrackingStatus::paused);
+  fullscreen = false;
+  time.advance(minutes(5));
+  EXPECT_TRUE(notifications->shown.empty()) << "nothing is tracked: no reminder";
+  EXPECT_EQ(time.activeTimers(), 0u);
+
+  status.set(TrackingStatus::running);
+  fullscreen = true;
+  time.advance(minutes(21));
+  backAfter(seconds(30));  // away from the presentation: the eyes rested
+  fullscreen = false;
+  time.advance(minutes(20) - seconds(1));
+  EXPECT_TRUE(notifications->shown.empty());
+  time.advance(seconds(1));
+  EXPECT_EQ(notifications->shown.size(), 1u);
 }
 
 TEST_F(BreakReminderControllerTest, SwitchingOffWhileRunningCancelsEverything) {

@@ -145,11 +145,36 @@ TEST_F(NotificationTest, TheSlotSurvivesARestartWithinTheSession) {
   for (auto* c : calls) g_variant_unref(c);
 }
 
+// GNOME says it in its settings (the test bus runs GSettings in memory), KDE's
+// server in a property; a server without the property is never quiet.
+TEST_F(NotificationTest, DoNotDisturbIsGnomesBannersOffOrTheServersInhibitedProperty) {
+  FreedesktopLocalNotification notifications("Vimo-vimo", idFile);
+  EXPECT_FALSE(runUntilComplete(notifications.doNotDisturb())) << "no such property";
+  auto setInhibited = [this](const char* method, bool on) {
+    g_variant_unref(daemon.call(
+        method[0] == 'A' ? "org.freedesktop.DBus.Mock" : "org.freedesktop.DBus.Properties", method,
+        g_variant_new("(ssv)", "org.freedesktop.Notifications", "Inhibited",
+                      g_variant_new_boolean(on))));
+  };
+  setInhibited("AddProperty", true);
+  EXPECT_TRUE(runUntilComplete(notifications.doNotDisturb()));
+  setInhibited("Set", false);
+  EXPECT_FALSE(runUntilComplete(notifications.doNotDisturb()));
+
+  GSettings* gnome = g_settings_new("org.gnome.desktop.notifications");
+  g_settings_set_boolean(gnome, "show-banners", FALSE);
+  EXPECT_TRUE(runUntilComplete(notifications.doNotDisturb())) << "GNOME's banners off";
+  g_settings_reset(gnome, "show-banners");
+  EXPECT_FALSE(runUntilComplete(notifications.doNotDisturb()));
+  g_object_unref(gnome);
+}
+
 TEST(NotificationFailureTest, NoServiceFailsTheTaskWithoutThrowingAtTheCall) {
   testing::TempHome home;
   FreedesktopLocalNotification notifications("Vimo-vimo", {});
   auto task = notifications.showNotification("t", "b");  // nobody owns the name
   EXPECT_THROW(runUntilComplete(task), std::runtime_error);
+  EXPECT_FALSE(runUntilComplete(notifications.doNotDisturb())) << "nobody to be quiet";
 }
 
 TEST(SoundPlayerTest, PlaysToTheEndAndReleasesThePipeline) {
