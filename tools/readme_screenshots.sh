@@ -67,7 +67,7 @@ done
 # from one minute away: no other input may reach the window meanwhile.
 for language in en fr; do
   SAMPLE_LANGUAGE=$language \
-    SAMPLE_SETTINGS=',"vimo.idle_threshold_sec":10,"vimo.away_question_after_min":1' \
+    SAMPLE_SETTINGS=',"vimo.idle_threshold_sec":10,"vimo.away_question_after_sec":60' \
     start_sample_app
   click "$main_button"
   sleep 75

@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kIdleThreshold = "idle_threshold_sec";
 constexpr const char* kDailyGoal = "daily_goal_min";
-constexpr const char* kAwayQuestion = "away_question_after_min";
+constexpr const char* kAwayQuestion = "away_question_after_sec";
 constexpr const char* kReminderMode = "reminder_mode";
 constexpr const char* kEyeRestInterval = "eye_rest_interval_min";
 constexpr const char* kPomodoroWork = "pomodoro_work_min";
@@ -63,10 +63,10 @@ async::Task<void> SharedPrefsSettingsRepository::setIdleThreshold(Duration value
   return _store->setInt(kIdleThreshold, wholeSeconds(value));
 }
 async::Task<Duration> SharedPrefsSettingsRepository::awayQuestionAfter() {
-  return minutesOr(kAwayQuestion, 5, setting_ranges::kAwayQuestion);
+  return secondsOr(kAwayQuestion, 300, setting_ranges::kAwayQuestion);
 }
 async::Task<void> SharedPrefsSettingsRepository::setAwayQuestionAfter(Duration value) {
-  return _store->setInt(kAwayQuestion, wholeMinutes(value));
+  return _store->setInt(kAwayQuestion, wholeSeconds(value));
 }
 async::Task<Duration> SharedPrefsSettingsRepository::dailyGoal() {
   return minutesOr(kDailyGoal, 0, setting_ranges::kDailyGoal);

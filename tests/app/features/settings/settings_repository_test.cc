@@ -117,7 +117,7 @@ TEST_F(SettingsRepositoryTest, NumbersOutsideTheirRangeAreClampedWhenRead) {
       {"9223372036854775807", hours(24), hours(24), hours(24), hours(24), hours(24), hours(8)},
       {"-9223372036854775808", seconds(10), minutes(0), minutes(1), minutes(1), minutes(1),
        minutes(0)},
-      {"45", seconds(45), minutes(45), minutes(45), minutes(45), minutes(45), minutes(45)},
+      {"45", seconds(45), minutes(45), minutes(45), minutes(45), minutes(45), seconds(45)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -125,7 +125,7 @@ TEST_F(SettingsRepositoryTest, NumbersOutsideTheirRangeAreClampedWhenRead) {
         file(), R"({"vimo.idle_threshold_sec":)" + c.value + R"(,"vimo.daily_goal_min":)" +
                     c.value + R"(,"vimo.eye_rest_interval_min":)" + c.value +
                     R"(,"vimo.pomodoro_work_min":)" + c.value + R"(,"vimo.pomodoro_break_min":)" +
-                    c.value + R"(,"vimo.away_question_after_min":)" + c.value + "}");
+                    c.value + R"(,"vimo.away_question_after_sec":)" + c.value + "}");
     SharedPrefsSettingsRepository repo(openStore());
     EXPECT_EQ(runUntilComplete(repo.idleThreshold()), c.idle);
     EXPECT_EQ(runUntilComplete(repo.dailyGoal()), c.goal);
