@@ -86,6 +86,12 @@ AppGraph::AppGraph(AppPlatform given, std::shared_ptr<KeyValueStore> givenStore,
             return tracking->inputReturns();
           },
           reminderHold)),
+      untrackedWork(std::make_shared<UntrackedWorkReminder>(UntrackedWorkReminder::Dependencies{
+          settings, idle, notifications, reminderHold, platform.clock, platform.timers,
+          [tracking = tracking.get()]() -> const Observable<TrackingStatus>& {
+            return tracking->status();
+          },
+          [tracking = tracking.get()](Duration ago) { return tracking->startSince(ago); }})),
       hotkeyController(std::make_shared<HotkeyController>(
           settings, hotkeys,
           [tracking = tracking.get()] {
@@ -104,6 +110,7 @@ void AppGraph::start() {
   _started = true;
   tracking->onInit();
   reminders->onInit();
+  untrackedWork->onInit();
   hotkeyController->onInit();
   weeklyReport->onInit();
   board->onInit();
@@ -116,6 +123,7 @@ AppGraph::~AppGraph() {
   board->onClose();
   weeklyReport->onClose();
   hotkeyController->onClose();
+  untrackedWork->onClose();
   reminders->onClose();
   tracking->onClose();
 }
@@ -125,6 +133,10 @@ std::shared_ptr<SettingsController> AppGraph::makeSettingsController() const {
   // The graph outlives every screen, and so every controller it makes.
   effects.reminderChanged = [reminders = reminders.get()] {
     async::startWithoutWaiting(reminders->applySettingsChange(), "applying the reminder settings");
+  };
+  effects.untrackedWorkChanged = [untrackedWork = untrackedWork.get()] {
+    async::startWithoutWaiting(untrackedWork->applySettingsChange(),
+                               "applying the untracked-work setting");
   };
   effects.hotkey = [hotkeyController = hotkeyController.get()](bool enabled) {
     return hotkeyController->apply(enabled);

@@ -33,6 +33,7 @@
 #include "app/features/time_tracking/domain/stored_sessions_feed.h"
 #include "app/features/time_tracking/domain/tracking_status.h"
 #include "app/features/time_tracking/presentation/tracking_controller.h"
+#include "app/features/time_tracking/presentation/untracked_work_reminder.h"
 #include "protocol/platform/file_dialogs.h"
 #include "protocol/platform/global_hotkeys.h"
 #include "vimo/engine/binary_messenger.h"
@@ -130,6 +131,7 @@ class AppGraph {
 
   const std::shared_ptr<TrackingController> tracking;
   const std::shared_ptr<BreakReminderController> reminders;
+  const std::shared_ptr<UntrackedWorkReminder> untrackedWork;
   const std::shared_ptr<HotkeyController> hotkeyController;
   const std::shared_ptr<WeeklyReportController> weeklyReport;
   const std::shared_ptr<ProjectBoardController> board;

@@ -19,6 +19,7 @@
 #include "app/features/settings/presentation/settings_page.h"
 #include "app/features/statistics/presentation/stats_page.h"
 #include "app/features/time_tracking/presentation/tracker_page.h"
+#include "app/features/time_tracking/presentation/untracked_work_reminder.h"
 
 namespace vimo {
 
@@ -170,6 +171,14 @@ void VimoVimoApp::buildHome() {
   TrackerPage::Collaborators collaborators;
   collaborators.tracking = _graph.tracking;
   collaborators.reminders = _graph.reminders;
+  // The question may come long after this build: it keeps its own texts.
+  auto own = std::make_shared<const AppLocalizations>(*_texts);
+  _graph.untrackedWork->setMessages(
+      {[own](Duration worked) {
+         return own->workingWithoutTracking(
+             own->minutesValue(std::chrono::duration_cast<std::chrono::minutes>(worked).count()));
+       },
+       own->startTracking(), own->notNow()});
   collaborators.updateChecker = _graph.updateChecker;
   auto weekly = _graph.weeklyReport;
   collaborators.weeklyReport = [weekly](const AppLocalizations& texts) {

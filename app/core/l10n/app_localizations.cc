@@ -83,6 +83,12 @@ std::string AppLocalizations::welcomeBack(const std::string& away) const {
   // back — you were away 25 min".
   return fill(tr("Welcome back — you were away %s"), {away});
 }
+std::string AppLocalizations::workingWithoutTracking(const std::string& worked) const {
+  // TRANSLATORS: a notification while nothing is tracked: "You have been
+  // working for 10 min without tracking".
+  return fill(tr("You have been working for %s without tracking"), {worked});
+}
+std::string AppLocalizations::notNow() const { return tr("Not now"); }
 std::string AppLocalizations::countAsWork() const { return tr("Count as work"); }
 std::string AppLocalizations::leaveOut() const { return tr("Leave out"); }
 std::string AppLocalizations::countLastAbsenceAsWork() const {
@@ -121,6 +127,10 @@ std::string AppLocalizations::askAboutAbsences() const {
   return tr("Ask about absences longer than");
 }
 std::string AppLocalizations::neverAsk() const { return tr("Never ask"); }
+std::string AppLocalizations::remindUntrackedWork() const {
+  // TRANSLATORS: a setting; its value is a number of minutes or "Off".
+  return tr("Remind me of untracked work after");
+}
 std::string AppLocalizations::dailyGoalLabel() const { return tr("Daily goal"); }
 std::string AppLocalizations::launchAtLogin() const { return tr("Launch at login"); }
 std::string AppLocalizations::weeklySummaryNotification() const {

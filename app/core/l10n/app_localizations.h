@@ -46,6 +46,9 @@ class AppLocalizations {
   [[nodiscard]] std::string countAsWork() const;
   [[nodiscard]] std::string leaveOut() const;
   [[nodiscard]] std::string noAbsenceToAnswer() const;
+  // At the keyboard with nothing tracked; `worked` as minutesValue says it.
+  [[nodiscard]] std::string workingWithoutTracking(const std::string& worked) const;
+  [[nodiscard]] std::string notNow() const;
   [[nodiscard]] std::string countLastAbsenceAsWork() const;
   [[nodiscard]] std::string otherInstanceTracks() const;
   // A database, or a backup to restore, from a newer version of the program.
@@ -97,6 +100,7 @@ class AppLocalizations {
   [[nodiscard]] std::string idlePauseAfter() const;
   [[nodiscard]] std::string askAboutAbsences() const;
   [[nodiscard]] std::string neverAsk() const;
+  [[nodiscard]] std::string remindUntrackedWork() const;
   [[nodiscard]] std::string dailyGoalLabel() const;
   [[nodiscard]] std::string launchAtLogin() const;
   [[nodiscard]] std::string closeToTray() const;

@@ -9,6 +9,7 @@ namespace {
 constexpr const char* kIdleThreshold = "idle_threshold_sec";
 constexpr const char* kDailyGoal = "daily_goal_min";
 constexpr const char* kAwayQuestion = "away_question_after_sec";
+constexpr const char* kUntrackedWork = "untracked_work_reminder_min";
 constexpr const char* kReminderMode = "reminder_mode";
 constexpr const char* kEyeRestInterval = "eye_rest_interval_min";
 constexpr const char* kPomodoroWork = "pomodoro_work_min";
@@ -67,6 +68,12 @@ async::Task<Duration> SharedPrefsSettingsRepository::awayQuestionAfter() {
 }
 async::Task<void> SharedPrefsSettingsRepository::setAwayQuestionAfter(Duration value) {
   return _store->setInt(kAwayQuestion, wholeSeconds(value));
+}
+async::Task<Duration> SharedPrefsSettingsRepository::untrackedWorkAfter() {
+  return minutesOr(kUntrackedWork, 0, setting_ranges::kUntrackedWork);
+}
+async::Task<void> SharedPrefsSettingsRepository::setUntrackedWorkAfter(Duration value) {
+  return _store->setInt(kUntrackedWork, wholeMinutes(value));
 }
 async::Task<Duration> SharedPrefsSettingsRepository::dailyGoal() {
   return minutesOr(kDailyGoal, 0, setting_ranges::kDailyGoal);

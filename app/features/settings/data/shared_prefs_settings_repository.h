@@ -21,6 +21,8 @@ class SharedPrefsSettingsRepository final : public SettingsRepository {
   async::Task<void> setIdleThreshold(Duration value) override;
   async::Task<Duration> awayQuestionAfter() override;
   async::Task<void> setAwayQuestionAfter(Duration value) override;
+  async::Task<Duration> untrackedWorkAfter() override;
+  async::Task<void> setUntrackedWorkAfter(Duration value) override;
   async::Task<Duration> dailyGoal() override;
   async::Task<void> setDailyGoal(Duration value) override;
   async::Task<ReminderMode> reminderMode() override;

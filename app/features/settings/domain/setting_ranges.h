@@ -26,6 +26,8 @@ inline constexpr SettingRange kIdleThreshold{std::chrono::seconds(10), std::chro
 inline constexpr SettingRange kDailyGoal{Duration(0), std::chrono::hours(24)};
 // Zero never asks about an absence.
 inline constexpr SettingRange kAwayQuestion{Duration(0), std::chrono::hours(8)};
+// Zero never reminds of work that is not tracked.
+inline constexpr SettingRange kUntrackedWork{Duration(0), std::chrono::hours(8)};
 inline constexpr SettingRange kReminderInterval{std::chrono::minutes(1), std::chrono::hours(24)};
 
 }  // namespace setting_ranges

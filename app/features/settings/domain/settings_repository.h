@@ -19,6 +19,10 @@ class SettingsRepository {
   // Absences longer than this are asked about on return; zero never asks.
   virtual async::Task<Duration> awayQuestionAfter() = 0;
   virtual async::Task<void> setAwayQuestionAfter(Duration value) = 0;
+  // At the keyboard this long with nothing tracked, the person is asked
+  // whether to track it; zero (the default) never asks.
+  virtual async::Task<Duration> untrackedWorkAfter() = 0;
+  virtual async::Task<void> setUntrackedWorkAfter(Duration value) = 0;
   virtual async::Task<Duration> dailyGoal() = 0;
   virtual async::Task<void> setDailyGoal(Duration value) = 0;
   virtual async::Task<ReminderMode> reminderMode() = 0;

@@ -20,6 +20,7 @@ async::Task<void> SettingsController::_load() {
   _idleThresholdValue.set(co_await _settings->idleThreshold());
   _dailyGoalValue.set(co_await _settings->dailyGoal());
   _awayQuestionAfterValue.set(co_await _settings->awayQuestionAfter());
+  _untrackedWorkAfterValue.set(co_await _settings->untrackedWorkAfter());
   // The switch shows the real login entry, and the stored flag follows it.
   if (const auto real = co_await _autostart->isEnabled()) {
     _autostartValue.set(*real);
@@ -57,6 +58,13 @@ async::Task<void> SettingsController::setAwayQuestionAfter(Duration value) {
   auto self = shared_from_this();
   _awayQuestionAfterValue.set(setting_ranges::kAwayQuestion.clamp(value));
   co_await _settings->setAwayQuestionAfter(_awayQuestionAfterValue.get());
+}
+
+async::Task<void> SettingsController::setUntrackedWorkAfter(Duration value) {
+  auto self = shared_from_this();
+  _untrackedWorkAfterValue.set(setting_ranges::kUntrackedWork.clamp(value));
+  co_await _settings->setUntrackedWorkAfter(_untrackedWorkAfterValue.get());
+  if (_effects.untrackedWorkChanged) _effects.untrackedWorkChanged();
 }
 
 async::Task<void> SettingsController::setAutostart(bool value) {
@@ -122,6 +130,14 @@ async::Task<void> SettingsController::setLanguage(std::string code) {
 
 std::string awayQuestionText(Duration after, const AppLocalizations& texts) {
   if (after <= Duration(0)) return texts.neverAsk();
+  // Kept in seconds: a hand-set 10 s shows as "10 s", never "0 min".
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(after).count();
+  if (seconds % 60 != 0) return texts.secondsValue(seconds);
+  return texts.minutesValue(seconds / 60);
+}
+
+std::string untrackedWorkText(Duration after, const AppLocalizations& texts) {
+  if (after <= Duration(0)) return texts.reminderOff();
   return texts.minutesValue(std::chrono::duration_cast<std::chrono::minutes>(after).count());
 }
 

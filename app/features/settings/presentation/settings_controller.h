@@ -28,6 +28,7 @@ class SettingsController : public Lifecycle,
     // The shortcut as the desktop names it (empty while it names none); absent
     // where no desktop can name one.
     std::function<const Observable<std::string>*()> hotkeyBinding;
+    std::function<void()> untrackedWorkChanged;
   };
 
   SettingsController(std::shared_ptr<SettingsRepository> settings,
@@ -37,6 +38,9 @@ class SettingsController : public Lifecycle,
   [[nodiscard]] const Observable<Duration>& dailyGoal() const { return _dailyGoalValue; }
   [[nodiscard]] const Observable<Duration>& awayQuestionAfter() const {
     return _awayQuestionAfterValue;
+  }
+  [[nodiscard]] const Observable<Duration>& untrackedWorkAfter() const {
+    return _untrackedWorkAfterValue;
   }
   [[nodiscard]] const Observable<bool>& autostart() const { return _autostartValue; }
   [[nodiscard]] const Observable<bool>& closeToTray() const { return _closeToTrayValue; }
@@ -66,6 +70,7 @@ class SettingsController : public Lifecycle,
   async::Task<void> setIdleThreshold(Duration value);
   async::Task<void> setDailyGoal(Duration value);
   async::Task<void> setAwayQuestionAfter(Duration value);
+  async::Task<void> setUntrackedWorkAfter(Duration value);
   async::Task<void> setAutostart(bool value);
   async::Task<void> setCloseToTray(bool value);
   async::Task<void> setReminderMode(ReminderMode mode);
@@ -83,6 +88,7 @@ class SettingsController : public Lifecycle,
   Observable<Duration> _idleThresholdValue{std::chrono::seconds(300)};
   Observable<Duration> _dailyGoalValue{Duration(0)};
   Observable<Duration> _awayQuestionAfterValue{std::chrono::minutes(5)};
+  Observable<Duration> _untrackedWorkAfterValue{Duration(0)};
   Observable<bool> _autostartValue{false};
   Observable<bool> _closeToTrayValue{false};
   Observable<ReminderMode> _reminderModeValue{ReminderMode::off};
@@ -105,5 +111,7 @@ class SettingsController : public Lifecycle,
 std::string goalText(Duration goal, const AppLocalizations& texts);
 // "Never ask" at zero, minutes otherwise.
 std::string awayQuestionText(Duration after, const AppLocalizations& texts);
+// "Off" at zero, minutes otherwise.
+std::string untrackedWorkText(Duration after, const AppLocalizations& texts);
 
 }  // namespace vimo

@@ -184,7 +184,12 @@ SettingsPage::SettingsPage(
   auto away = std::make_unique<Stepper>(
       texts.askAboutAbsences(), texts, c.awayQuestionAfter(), minutes(5),
       [&texts](Duration d) { return awayQuestionText(d, texts); },
-      [self](Duration d) { return self->setAwayQuestionAfter(d); });
+      [self](Duration d) { return self->setAwayQuestionAfter(onWholeMinutes(d)); });
+  // Off by default; its first step is the suggested ten minutes.
+  auto untracked = std::make_unique<Stepper>(
+      texts.remindUntrackedWork(), texts, c.untrackedWorkAfter(), minutes(10),
+      [&texts](Duration d) { return untrackedWorkText(d, texts); },
+      [self](Duration d) { return self->setUntrackedWorkAfter(d); });
   auto login = std::make_unique<FlagSwitch>(c.autostart(),
                                             [self](bool on) { return self->setAutostart(on); });
   auto tray = std::make_unique<FlagSwitch>(c.closeToTray(),
@@ -205,6 +210,7 @@ SettingsPage::SettingsPage(
   const std::vector<Row> rows = {{texts.languageLabel(), languageButton},
                                  {texts.idlePauseAfter(), &idle->widget()},
                                  {texts.askAboutAbsences(), &away->widget()},
+                                 {texts.remindUntrackedWork(), &untracked->widget()},
                                  {texts.dailyGoalLabel(), &goal->widget()},
                                  {texts.launchAtLogin(), &login->widget()},
                                  {texts.closeToTray(), &tray->widget()},
@@ -244,6 +250,7 @@ SettingsPage::SettingsPage(
   _owned.push_back(std::move(language));
   _controls.push_back(std::move(idle));
   _controls.push_back(std::move(away));
+  _controls.push_back(std::move(untracked));
   _controls.push_back(std::move(goal));
   _controls.push_back(std::move(login));
   _controls.push_back(std::move(tray));

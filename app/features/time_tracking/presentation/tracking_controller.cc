@@ -99,6 +99,10 @@ async::Task<void> TrackingController::toggle() {
   return _operations.enqueue<void>([self = shared_from_this()] { return self->_toggle(); });
 }
 
+async::Task<void> TrackingController::startSince(Duration ago) {
+  return _operations.enqueue<void>([self = shared_from_this(), ago] { return self->_start(ago); });
+}
+
 async::Task<void> TrackingController::stop() {
   return _operations.enqueue<void>([self = shared_from_this()] { return self->_stop(); });
 }
@@ -254,13 +258,17 @@ async::Task<void> TrackingController::_playTarget(std::int64_t projectId,
   co_await _start();
 }
 
-async::Task<void> TrackingController::_start() {
+async::Task<void> TrackingController::_start(Duration ago) {
   auto self = shared_from_this();
   if (_refusalValue.get() != TrackingRefusal::none) co_return;
   co_await _loadSettings();
   if (_state.phase != TrackingPhase::stopped) co_return;
   const auto now = _clock.reading();
-  _timeline.emplace(now, _idleThreshold);
+  // Started earlier on every clock alike: the first observation credits the
+  // time between as active, awake time.
+  ago = std::clamp(ago, Duration(0), std::min(now.awake, now.wall - now.wall.startOfDay()));
+  _timeline.emplace(ClockReading{now.wall - ago, now.awake - ago, now.sinceBoot - ago},
+                    _idleThreshold);
   // The stopped session's absence is no longer the last one.
   _stoppedAbsence.reset();
   _awayQuestionOpen = false;

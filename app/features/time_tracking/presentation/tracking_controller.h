@@ -92,6 +92,10 @@ class TrackingController : public Lifecycle,
   [[nodiscard]] const Observable<InputReturn>& inputReturns() const { return _inputReturnValue; }
 
   async::Task<void> toggle() override;
+  // Starts the current target as if it had been started `ago` (the person
+  // was already working, untracked): that time counts as active. Never before
+  // today's midnight; nothing while a session is open.
+  async::Task<void> startSince(Duration ago);
   async::Task<AbsenceAnswer> answerAbsence(bool countAsWork) override;
   // Playing the tracked target stops it; another target replaces it.
   async::Task<void> playTarget(std::int64_t projectId, std::optional<std::int64_t> taskId);
@@ -133,7 +137,7 @@ class TrackingController : public Lifecycle,
   void _armMidnight();
   async::Task<void> _newDayWhileStopped();
   void _announceStored();
-  async::Task<void> _start();
+  async::Task<void> _start(Duration ago = Duration(0));
   async::Task<void> _stop();
   async::Task<void> _storeBeforeQuit();
   async::Task<void> _toggle();
