@@ -149,6 +149,10 @@ std::string AppLocalizations::pomodoroHint() const {
 }
 std::string AppLocalizations::pomodoroWorkLabel() const { return tr("Pomodoro work"); }
 std::string AppLocalizations::pomodoroBreakLabel() const { return tr("Pomodoro break"); }
+std::string AppLocalizations::absenceRestartsFocus() const {
+  // TRANSLATORS: a switch under the Pomodoro lengths.
+  return tr("An absence as long as the break starts a new focus");
+}
 std::string AppLocalizations::dataSection() const { return tr("Data"); }
 std::string AppLocalizations::systemLanguage() const { return tr("System"); }
 std::string AppLocalizations::backupLabel() const { return tr("Backup"); }

@@ -118,6 +118,7 @@ class AppLocalizations {
   [[nodiscard]] std::string pomodoroHint() const;
   [[nodiscard]] std::string pomodoroWorkLabel() const;
   [[nodiscard]] std::string pomodoroBreakLabel() const;
+  [[nodiscard]] std::string absenceRestartsFocus() const;
   [[nodiscard]] std::string dataSection() const;
   [[nodiscard]] std::string systemLanguage() const;
   [[nodiscard]] std::string eyeRestMode() const;

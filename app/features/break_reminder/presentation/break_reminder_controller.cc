@@ -52,6 +52,7 @@ async::Task<void> BreakReminderController::_reload() {
   _eyeRestInterval = co_await _settings->eyeRestInterval();
   _pomodoroWork = co_await _settings->pomodoroWork();
   _pomodoroBreak = co_await _settings->pomodoroBreak();
+  _pomodoroAbsenceRestarts = co_await _settings->pomodoroAbsenceRestarts();
 }
 
 void BreakReminderController::_onTrackingStatus(TrackingStatus status) {
@@ -69,7 +70,7 @@ void BreakReminderController::_onInputReturn(Duration away) {
   if (!_trackingRunning) return;
   const bool eyesRested =
       _mode.get() == ReminderMode::eyeRest && away >= std::chrono::seconds(kLookAwaySeconds);
-  const bool focusBroken = _mode.get() == ReminderMode::pomodoro &&
+  const bool focusBroken = _mode.get() == ReminderMode::pomodoro && _pomodoroAbsenceRestarts &&
                            _phase.get() == PomodoroPhase::work && away >= _pomodoroBreak;
   if (eyesRested || focusBroken) _restart();
 }

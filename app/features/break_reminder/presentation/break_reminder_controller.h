@@ -70,6 +70,7 @@ class BreakReminderController : public Lifecycle,
   Duration _eyeRestInterval = std::chrono::minutes(20);
   Duration _pomodoroWork = std::chrono::minutes(25);
   Duration _pomodoroBreak = std::chrono::minutes(5);
+  bool _pomodoroAbsenceRestarts = true;
   bool _trackingRunning = false;
   ReminderMessages _messages;
   std::unique_ptr<Timer> _scheduleTimer;

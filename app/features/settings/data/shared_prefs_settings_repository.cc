@@ -15,6 +15,7 @@ constexpr const char* kEyeRestInterval = "eye_rest_interval_min";
 constexpr const char* kPomodoroWork = "pomodoro_work_min";
 constexpr const char* kPomodoroBreak = "pomodoro_break_min";
 constexpr const char* kWeeklyReport = "weekly_report_enabled";
+constexpr const char* kPomodoroAbsenceRestarts = "pomodoro_absence_restarts";
 constexpr const char* kGlobalHotkey = "global_hotkey";
 constexpr const char* kCloseToTray = "close_to_tray";
 constexpr const char* kAutostart = "autostart";
@@ -110,6 +111,12 @@ async::Task<void> SharedPrefsSettingsRepository::setPomodoroBreak(Duration value
   return _store->setInt(kPomodoroBreak, wholeMinutes(value));
 }
 
+async::Task<bool> SharedPrefsSettingsRepository::pomodoroAbsenceRestarts() {
+  return flagOr(kPomodoroAbsenceRestarts, true);
+}
+async::Task<void> SharedPrefsSettingsRepository::setPomodoroAbsenceRestarts(bool value) {
+  return _store->setBool(kPomodoroAbsenceRestarts, value);
+}
 async::Task<bool> SharedPrefsSettingsRepository::weeklyReportEnabled() {
   return flagOr(kWeeklyReport, false);
 }

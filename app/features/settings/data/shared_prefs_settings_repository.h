@@ -33,6 +33,8 @@ class SharedPrefsSettingsRepository final : public SettingsRepository {
   async::Task<void> setPomodoroWork(Duration value) override;
   async::Task<Duration> pomodoroBreak() override;
   async::Task<void> setPomodoroBreak(Duration value) override;
+  async::Task<bool> pomodoroAbsenceRestarts() override;
+  async::Task<void> setPomodoroAbsenceRestarts(bool value) override;
   async::Task<bool> weeklyReportEnabled() override;
   async::Task<void> setWeeklyReportEnabled(bool value) override;
   async::Task<bool> globalHotkeyEnabled() override;

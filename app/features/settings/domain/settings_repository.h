@@ -33,6 +33,10 @@ class SettingsRepository {
   virtual async::Task<void> setPomodoroWork(Duration value) = 0;
   virtual async::Task<Duration> pomodoroBreak() = 0;
   virtual async::Task<void> setPomodoroBreak(Duration value) = 0;
+  // In a Pomodoro focus interval, an absence as long as the short break ends
+  // the interval and a fresh one starts on return (on by default).
+  virtual async::Task<bool> pomodoroAbsenceRestarts() = 0;
+  virtual async::Task<void> setPomodoroAbsenceRestarts(bool value) = 0;
   virtual async::Task<bool> weeklyReportEnabled() = 0;
   virtual async::Task<void> setWeeklyReportEnabled(bool value) = 0;
   virtual async::Task<bool> globalHotkeyEnabled() = 0;

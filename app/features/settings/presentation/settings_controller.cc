@@ -35,6 +35,7 @@ async::Task<void> SettingsController::_load() {
   _pomodoroBreakValue.set(co_await _settings->pomodoroBreak());
   _globalHotkeyValue.set(co_await _settings->globalHotkeyEnabled());
   _weeklyReportValue.set(co_await _settings->weeklyReportEnabled());
+  _pomodoroAbsenceRestartsValue.set(co_await _settings->pomodoroAbsenceRestarts());
   _languageValue.set(co_await _settings->languageCode());
 }
 
@@ -113,6 +114,13 @@ async::Task<void> SettingsController::setGlobalHotkey(bool value) {
   _globalHotkeyValue.set(value);
   co_await _settings->setGlobalHotkeyEnabled(value);
   if (_effects.hotkey) co_await _effects.hotkey(value);
+}
+
+async::Task<void> SettingsController::setPomodoroAbsenceRestarts(bool value) {
+  auto self = shared_from_this();
+  _pomodoroAbsenceRestartsValue.set(value);
+  co_await _settings->setPomodoroAbsenceRestarts(value);
+  _notifyReminderChanged();
 }
 
 async::Task<void> SettingsController::setWeeklyReport(bool value) {

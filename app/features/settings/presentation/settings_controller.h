@@ -65,6 +65,9 @@ class SettingsController : public Lifecycle,
     return binding != nullptr ? *binding : _noBinding;
   }
   [[nodiscard]] const Observable<bool>& weeklyReport() const { return _weeklyReportValue; }
+  [[nodiscard]] const Observable<bool>& pomodoroAbsenceRestarts() const {
+    return _pomodoroAbsenceRestartsValue;
+  }
   [[nodiscard]] const Observable<std::string>& language() const { return _languageValue; }
 
   async::Task<void> setIdleThreshold(Duration value);
@@ -79,6 +82,7 @@ class SettingsController : public Lifecycle,
   async::Task<void> setPomodoroBreak(Duration value);
   async::Task<void> setGlobalHotkey(bool value);
   async::Task<void> setWeeklyReport(bool value);
+  async::Task<void> setPomodoroAbsenceRestarts(bool value);
   async::Task<void> setLanguage(std::string code);
 
   async::Task<void> _load();
@@ -97,6 +101,7 @@ class SettingsController : public Lifecycle,
   Observable<Duration> _pomodoroBreakValue{std::chrono::minutes(5)};
   Observable<bool> _globalHotkeyValue{false};
   Observable<bool> _weeklyReportValue{false};
+  Observable<bool> _pomodoroAbsenceRestartsValue{true};
   Observable<std::string> _languageValue{"system"};
   Observable<std::string> _noBinding;
   Observable<std::optional<bool>> _availableAnyway{true};

@@ -344,6 +344,15 @@ void SettingsPage::showReminderDetails() {
                  [self](Duration d) { return self->setPomodoroWork(d); });
       stepperRow(_texts.pomodoroBreakLabel(), _controller->pomodoroBreak(), minutes(1),
                  [self](Duration d) { return self->setPomodoroBreak(d); });
+      {
+        auto restarts = std::make_unique<FlagSwitch>(
+            _controller->pomodoroAbsenceRestarts(),
+            [self](bool on) { return self->setPomodoroAbsenceRestarts(on); });
+        auto row = tile(_texts.absenceRestartsFocus(), restarts->widget());
+        _reminderDetails.pack_start(*row, false, false);
+        _detailControls.push_back(std::move(restarts));
+        _details.push_back(std::move(row));
+      }
       break;
   }
   _reminderDetails.show_all();

@@ -124,6 +124,7 @@ TEST_F(BreakReminderControllerTest, AnAbsenceAsLongAsTheBreakDueIsThatBreak) {
     Duration before;  // from the start of the schedule to the return
     Duration away;
     Duration nextReminder;  // from the return
+    bool absenceRestartsFocus = true;
   };
   // Eye rest every 20 min (20 s away is a rest); Pomodoro 25 min + 5 min.
   const Case cases[] = {
@@ -131,11 +132,14 @@ TEST_F(BreakReminderControllerTest, AnAbsenceAsLongAsTheBreakDueIsThatBreak) {
       {"away 19 s, not a rest", ReminderMode::eyeRest, minutes(15), seconds(19), minutes(5)},
       {"focus broken by 5 min away", ReminderMode::pomodoro, minutes(10), minutes(5), minutes(25)},
       {"4 min away, focus goes on", ReminderMode::pomodoro, minutes(10), minutes(4), minutes(15)},
+      {"the old way kept: focus goes on", ReminderMode::pomodoro, minutes(10), minutes(5),
+       minutes(15), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     status.set(TrackingStatus::stopped);
     notifications->shown.clear();
+    runUntilComplete(settings->setPomodoroAbsenceRestarts(c.absenceRestartsFocus));
     create(c.mode);
     englishTexts();
     status.set(TrackingStatus::running);
