@@ -21,7 +21,19 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 start() { "$program" "$@" & pids+=($!); }
 
-windows() { xdotool search --onlyvisible --name '^Vimo-vimo$' 2>/dev/null || true; }
+# xdotool walks the whole shared X server, where the GTK tests running beside
+# this one open and close windows: one that closes during the walk ends it
+# with BadWindow, so a search that failed is asked again. (No match is also a
+# failure to xdotool: after the tries, that is an empty answer.)
+search() {
+  local out
+  for _ in 1 2 3 4 5; do
+    if out=$(xdotool search "$@" 2>/dev/null); then echo "$out"; return 0; fi
+    sleep 0.1
+  done
+  echo "$out" | grep -E '^[0-9]+$' || true
+}
+windows() { search --onlyvisible --name '^Vimo-vimo$'; }
 
 wait_for() {  # wait_for <what> <command...>: up to 40 s, for the sanitizer build's slow start
   local what=$1; shift
@@ -83,5 +95,6 @@ xdotool windowminimize "$window"
 wait_for "the window iconified" hidden
 second_launch "window iconified"
 wait_for "the window back from the dock" mapped
-[ "$(xdotool search --name '^Vimo-vimo$' | wc -l)" -eq 1 ] || fail "more than one window"
+count=$(search --name '^Vimo-vimo$' | wc -l)
+[ "$count" -eq 1 ] || fail "$count windows named Vimo-vimo, one expected"
 echo "host window: ok ($geometry, one instance)"
