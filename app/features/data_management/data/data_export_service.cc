@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace vimo {
 
@@ -15,8 +16,14 @@ std::string DataExportService::dateTimeText(LocalDateTime t) {
 }
 
 std::string DataExportService::_csv(const std::string& text) {
-  if (text.find_first_of(",\"\n") == std::string::npos) return text;
-  std::string quoted = "\"";
+  // A spreadsheet runs a cell that begins with one of these as a formula (a
+  // project named "=HYPERLINK(...)" would act when the file is opened): such
+  // a name gets a leading apostrophe, which spreadsheets show as text and do
+  // not display, and is quoted.
+  const bool formulaLike =
+      !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+  if (!formulaLike && text.find_first_of(",\"\n\r") == std::string::npos) return text;
+  std::string quoted = formulaLike ? "\"'" : "\"";
   for (char c : text) {
     if (c == '"') quoted += '"';
     quoted += c;

@@ -1,6 +1,8 @@
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app//features/data_management/presentation/data_management_controller.h"
 #include "app/features/data_management/presentation/tracking_restore_hooks.h"
 #include "app/features/projects/data/project_repositories_impl.h"
@@ -188,6 +190,39 @@ TEST_F(DataManagementTest, NamesWithLineFeedsAndAccentsExportVerbatim) {
   const auto json = await(exports->exportJson());
   EXPECT_NE(json.find("\"project\": \"Café\\nnoir\""), std::string::npos) << json;
   EXPECT_NE(json.back(), '\n');
+}
+
+// Names are data: one a spreadsheet would run as a formula is exported as
+// text; JSON keeps every name exactly.
+TEST_F(DataManagementTest, ANameThatLooksLikeAFormulaIsExportedAsText) {
+  struct Case {
+    std::string name;
+    std::string cell;
+  };
+  const Case cases[] = {
+      {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {"+1", "\"'+1\""},
+      {"-2+3", "\"'-2+3\""},
+      {"@SUM(A1)", "\"'@SUM(A1)\""},
+      {"\tTab", "\"'\tTab\""},
+      {"\rReturn", "\"'\rReturn\""},
+      {"Mid\rline", "\"Mid\rline\""},
+      {"a=b", "a=b"},
+      {"Plain", "Plain"},
+  };
+  int hour = 8;
+  for (const auto& c : cases) {
+    save(L::local(2026, 12, 15, hour), seconds(1), project(c.name),
+         L::local(2026, 12, 15, hour, 1));
+    ++hour;
+  }
+  const auto csv = await(exports->exportCsv());
+  const auto json = nlohmann::json::parse(await(exports->exportJson()));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_NE(csv.find("," + cases[i].cell + ",2026-12-15T"), std::string::npos) << csv;
+    EXPECT_EQ(json.at(i).at("project"), cases[i].name);
+  }
 }
 
 TEST_F(DataManagementTest, TheLiveFileIsNeverTheBackupTarget) {
