@@ -25,6 +25,13 @@ class GatedSessionRepository final : public SessionRepository {
   async::Task<bool> moveIdleToActive(LocalDateTime startedAt, Duration moved) override {
     return _real->moveIdleToActive(startedAt, moved);
   }
+  // Held and failed as single saves are: one call, all or nothing.
+  async::Task<void> saveSessions(std::vector<WorkSession> sessions) override {
+    return saveAll(std::move(sessions));
+  }
+  async::Task<bool> cutStoredSession(WorkSession before, WorkSession absence) override {
+    return _real->cutStoredSession(std::move(before), std::move(absence));
+  }
 
   bool holdSaves = false;
   int failNextSaves = 0;
@@ -40,6 +47,15 @@ class GatedSessionRepository final : public SessionRepository {
     }
     if (holdSaves) co_await gate.task();
     co_await _real->saveSession(std::move(session));
+  }
+  async::Task<void> saveAll(std::vector<WorkSession> sessions) {
+    ++saveCalls;
+    if (failNextSaves > 0) {
+      --failNextSaves;
+      throw std::runtime_error("disk full");
+    }
+    if (holdSaves) co_await gate.task();
+    co_await _real->saveSessions(std::move(sessions));
   }
 
   std::shared_ptr<SessionRepository> _real;

@@ -21,7 +21,7 @@ import time
 from gi.repository import Gio, GLib  # noqa: E402
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from private_display import start_private_display, start_private_session_bus  # noqa: E402
-from program_home import APP_ID, seeded_home  # noqa: E402
+from program_home import APP_ID, quit_program, seeded_home  # noqa: E402
 from verdict import check, fail, wait_for  # noqa: E402
 
 THRESHOLD_SECONDS = 10
@@ -198,11 +198,7 @@ def main():
         print(errors.read()[-3000:])
         raise
     finally:
-        subprocess.run([program, "--quit"], env=env, timeout=30, capture_output=True)
-        try:
-            app.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            app.kill()
+        quit_program(program, env, app)
         window_manager.terminate()
         daemon.stop()
         bus_daemon.terminate()

@@ -3,6 +3,7 @@ person who has started it before would have it, and the environment that
 points the program at that home."""
 import json
 import os
+import subprocess
 
 APP_ID = "app.vimovimo.VimoVimo"
 
@@ -19,3 +20,13 @@ def seeded_home(home, base_env, threshold_seconds):
         json.dump({"vimo.language": "en", "vimo.first_run_done": True,
                    "vimo.close_to_tray": False, "vimo.idle_threshold_sec": threshold_seconds}, f)
     return env
+
+
+def quit_program(program, env, process):
+    """Quits the program as a person would (--quit) and waits for it to end;
+    one that does not end within 20 s is killed."""
+    subprocess.run([program, "--quit"], env=env, timeout=30, capture_output=True)
+    try:
+        process.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        process.kill()

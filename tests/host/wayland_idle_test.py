@@ -21,7 +21,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from private_display import start_private_session_bus  # noqa: E402
-from program_home import seeded_home  # noqa: E402
+from program_home import quit_program, seeded_home  # noqa: E402
 from verdict import check, wait_for  # noqa: E402
 
 SWAY_USER = "vimo-wl"
@@ -97,11 +97,7 @@ def main():
         print("paused after %.1f s without input, resumed on a key; %s" %
               (waited, [line for line in said.splitlines() if line.startswith("vimo:")]))
     finally:
-        subprocess.run([program, "--quit"], env=env, timeout=30, capture_output=True)
-        try:
-            app.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            app.kill()
+        quit_program(program, env, app)
         sway.terminate()
         sway.wait(timeout=20)
         bus.terminate()

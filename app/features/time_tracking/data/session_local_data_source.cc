@@ -30,4 +30,48 @@ async::Task<int> SessionLocalDataSource::moveIdleToActive(LocalDateTime startedA
       {movedMs, movedMs, startedAt.millisecondsSinceEpoch(), movedMs});
 }
 
+// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
+async::Task<void> SessionLocalDataSource::insertSessions(
+    std::vector<db::WorkSessionsCompanion> records) {
+  co_await _database->transaction([records = std::move(records)](db::SqlSession& sql) {
+    for (const auto& record : records) {
+      sql.insert(db::WorkSessionsCompanion::kTable, record.presentColumns());
+    }
+  });
+}
+
+// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
+async::Task<bool> SessionLocalDataSource::cutSession(LocalDateTime startedAt,
+                                                     db::WorkSessionsCompanion before,
+                                                     db::WorkSessionsCompanion absence) {
+  auto cut = std::make_shared<bool>(false);
+  co_await _database->transaction([=](db::SqlSession& sql) {
+    const auto rows = sql.selectRows<db::WorkSessionRow>(
+        "\"started_at\" = ?", {startedAt.millisecondsSinceEpoch()}, "");
+    const auto beforeEnd = before.endedAt.value_or(std::nullopt);
+    const auto absenceEnd = absence.endedAt.value_or(std::nullopt);
+    if (rows.empty() || !rows.front().endedAt || !beforeEnd || !absenceEnd) return;
+    const auto& stored = rows.front();
+    db::WorkSessionsCompanion rest;
+    rest.startedAt = *absenceEnd;
+    rest.endedAt = stored.endedAt;
+    rest.activeMs = stored.activeMs - before.activeMs.value_or(0);
+    rest.idleMs = stored.idleMs - before.idleMs.value_or(0) - absence.activeMs.value_or(0);
+    rest.projectId = stored.projectId;
+    rest.taskId = stored.taskId;
+    rest.createdAt = absence.createdAt;
+    if (*rest.activeMs < 0 || *rest.idleMs < 0 || *stored.endedAt < *absenceEnd) return;
+    sql.execute(
+        "UPDATE \"work_sessions\" SET \"ended_at\" = ?, \"active_ms\" = ?, \"idle_ms\" = ? "
+        "WHERE \"id\" = ?",
+        {*beforeEnd, before.activeMs.value_or(0), before.idleMs.value_or(0), stored.id});
+    sql.insert(db::WorkSessionsCompanion::kTable, absence.presentColumns());
+    if (*rest.activeMs > 0 || *rest.idleMs > 0) {
+      sql.insert(db::WorkSessionsCompanion::kTable, rest.presentColumns());
+    }
+    *cut = true;
+  });
+  co_return *cut;
+}
+
 }  // namespace vimo

@@ -20,6 +20,16 @@ class SessionLocalDataSource {
   async::Task<void> insertSession(db::WorkSessionsCompanion record);
   // The number of sessions changed (0 or 1).
   async::Task<int> moveIdleToActive(LocalDateTime startedAt, std::int64_t movedMs);
+  // Writes the records in one transaction: all of them or none.
+  async::Task<void> insertSessions(std::vector<db::WorkSessionsCompanion> records);
+  // In one transaction: the session that started at `startedAt` ends where
+  // `absence` begins, with `before`'s totals; `absence` is written, and the
+  // rest of the stored session (from the absence's end, with what remains of
+  // its totals) becomes a session on the stored session's target. Nothing is
+  // written, and false returned, when the stored session is gone or no longer
+  // holds that much time (edited in History).
+  async::Task<bool> cutSession(LocalDateTime startedAt, db::WorkSessionsCompanion before,
+                               db::WorkSessionsCompanion absence);
 
  private:
   std::shared_ptr<db::AppDatabase> _database;

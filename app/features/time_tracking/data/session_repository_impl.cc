@@ -34,4 +34,22 @@ async::Task<bool> SessionRepositoryImpl::moveIdleToActive(LocalDateTime startedA
   co_return co_await _dataSource->moveIdleToActive(startedAt, movedMs) > 0;
 }
 
+// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
+async::Task<void> SessionRepositoryImpl::saveSessions(std::vector<WorkSession> sessions) {
+  const auto now = _clock.now();
+  std::vector<db::WorkSessionsCompanion> records;
+  for (const auto& session : sessions) {
+    records.push_back(WorkSessionCompanionMapper::toCompanion(session, now));
+  }
+  co_await _dataSource->insertSessions(std::move(records));
+}
+
+// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
+async::Task<bool> SessionRepositoryImpl::cutStoredSession(WorkSession before, WorkSession absence) {
+  const auto now = _clock.now();
+  co_return co_await _dataSource->cutSession(
+      before.startedAt, WorkSessionCompanionMapper::toCompanion(before, now),
+      WorkSessionCompanionMapper::toCompanion(absence, now));
+}
+
 }  // namespace vimo

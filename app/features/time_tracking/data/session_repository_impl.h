@@ -18,6 +18,8 @@ class SessionRepositoryImpl final : public SessionRepository {
   async::Task<Duration> activeDurationForDay(LocalDateTime day) override;
   async::Task<void> saveSession(WorkSession session) override;
   async::Task<bool> moveIdleToActive(LocalDateTime startedAt, Duration moved) override;
+  async::Task<void> saveSessions(std::vector<WorkSession> sessions) override;
+  async::Task<bool> cutStoredSession(WorkSession before, WorkSession absence) override;
 
  private:
   static LocalDateTime _startOfDay(LocalDateTime t) { return t.startOfDay(); }

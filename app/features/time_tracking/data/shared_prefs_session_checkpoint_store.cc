@@ -1,5 +1,6 @@
 #include "app/features/time_tracking/data/shared_prefs_session_checkpoint_store.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "app/features/time_tracking/data/work_session_mappers.h"
@@ -25,6 +26,48 @@ LocalDateTime instantOrFail(std::int64_t ms, const char* key) {
   return LocalDateTime::fromMillisecondsSinceEpoch(ms);
 }
 
+std::optional<KeyValueStore::Value> carvedText(const std::vector<WorkSession>& carved) {
+  if (carved.empty()) return std::nullopt;
+  auto parts = nlohmann::json::array();
+  const auto id = [](std::optional<std::int64_t> value) {
+    return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+  };
+  for (const auto& part : carved) {
+    parts.push_back({{"started_at_ms", part.startedAt.millisecondsSinceEpoch()},
+                     {"ended_at_ms", part.endedAt.value_or(part.startedAt).millisecondsSinceEpoch()},
+                     {"active_ms", toWholeMilliseconds(part.active)},
+                     {"idle_ms", toWholeMilliseconds(part.idle)},
+                     {"project_id", id(part.projectId)},
+                     {"task_id", id(part.taskId)}});
+  }
+  return parts.dump();
+}
+
+std::vector<WorkSession> carvedOrFail(const KeyValueStore& store) {
+  const auto text = store.getString(SharedPrefsSessionCheckpointStore::kCarved);
+  if (!text) return {};
+  const auto parts = nlohmann::json::parse(*text, nullptr, false);
+  if (!parts.is_array()) throw std::runtime_error("checkpoint: the carved parts are not a list");
+  std::vector<WorkSession> carved;
+  const auto id = [](const nlohmann::json& value) -> std::optional<std::int64_t> {
+    if (value.is_null()) return std::nullopt;
+    return value.get<std::int64_t>();
+  };
+  try {
+    for (const auto& part : parts) {
+      carved.push_back({std::nullopt,
+                        instantOrFail(part.at("started_at_ms").get<std::int64_t>(), "carved"),
+                        instantOrFail(part.at("ended_at_ms").get<std::int64_t>(), "carved"),
+                        milliseconds(part.at("active_ms").get<std::int64_t>()),
+                        milliseconds(part.at("idle_ms").get<std::int64_t>()),
+                        id(part.at("project_id")), id(part.at("task_id"))});
+    }
+  } catch (const nlohmann::json::exception& e) {
+    throw std::runtime_error(std::string("checkpoint: a carved part is damaged: ") + e.what());
+  }
+  return carved;
+}
+
 }  // namespace
 
 async::Task<void> SharedPrefsSessionCheckpointStore::save(SessionCheckpoint checkpoint) {
@@ -38,6 +81,7 @@ async::Task<void> SharedPrefsSessionCheckpointStore::save(SessionCheckpoint chec
       {kIdle, toWholeMilliseconds(checkpoint.idle)},
       {kProjectId, optionalId(checkpoint.projectId)},
       {kTaskId, optionalId(checkpoint.taskId)},
+      {kCarved, carvedText(checkpoint.carved)},
   });
 }
 
@@ -54,7 +98,8 @@ async::Task<std::optional<SessionCheckpoint>> SharedPrefsSessionCheckpointStore:
     const auto taskId = integerOrFail(*_store, kTaskId);
     return async::completedTask<std::optional<SessionCheckpoint>>(SessionCheckpoint{
         instantOrFail(*startedAt, kStartedAt), instantOrFail(*updatedAt, kUpdatedAt),
-        milliseconds(active.value_or(0)), milliseconds(idle.value_or(0)), projectId, taskId});
+        milliseconds(active.value_or(0)), milliseconds(idle.value_or(0)), projectId, taskId,
+        carvedOrFail(*_store)});
   } catch (...) {
     async::TaskCompletionSource<std::optional<SessionCheckpoint>> failed;
     failed.setException(std::current_exception());
@@ -68,7 +113,8 @@ async::Task<void> SharedPrefsSessionCheckpointStore::clear() {
                          {kActive, std::nullopt},
                          {kIdle, std::nullopt},
                          {kProjectId, std::nullopt},
-                         {kTaskId, std::nullopt}});
+                         {kTaskId, std::nullopt},
+                         {kCarved, std::nullopt}});
 }
 
 }  // namespace vimo

@@ -7,7 +7,7 @@
 
 namespace vimo {
 
-// Keeps the checkpoint under six keys of the settings file. The six values are
+// Keeps the checkpoint under seven keys of the settings file. The values are
 // written in one rewrite of the file, so a crash can never leave half of one
 // checkpoint mixed with half of the previous one.
 class SharedPrefsSessionCheckpointStore final : public SessionCheckpointStore {
@@ -18,6 +18,8 @@ class SharedPrefsSessionCheckpointStore final : public SessionCheckpointStore {
   static constexpr const char* kIdle = "session_ckpt_idle_ms";
   static constexpr const char* kProjectId = "session_ckpt_project_id";
   static constexpr const char* kTaskId = "session_ckpt_task_id";
+  // The carved parts, as a JSON array; absent when there are none.
+  static constexpr const char* kCarved = "session_ckpt_carved";
 
   explicit SharedPrefsSessionCheckpointStore(std::shared_ptr<KeyValueStore> store)
       : _store(std::move(store)) {}

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "app/core/async/task.h"
 #include "app/core/time/local_date_time.h"
+#include "app/features/time_tracking/domain/work_session.h"
 
 namespace vimo {
 
@@ -16,6 +18,11 @@ struct SessionCheckpoint {
   Duration idle{0};
   std::optional<std::int64_t> projectId;
   std::optional<std::int64_t> taskId;
+  // Parts cut from this session that are being stored as sessions of their
+  // own (an absence assigned to another target, and the part before it).
+  // Written before they are stored, so that a crash in between recovers them;
+  // recovery stores each one unless it is stored already.
+  std::vector<WorkSession> carved;
 
   friend bool operator==(const SessionCheckpoint&, const SessionCheckpoint&) = default;
 };

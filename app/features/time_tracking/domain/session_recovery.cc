@@ -14,6 +14,13 @@ async::Task<bool> RecoverInterruptedSession::call() {
   }
   if (!checkpoint) co_return false;
   bool stored = false;
+  // Parts cut from the session before the crash: stored unless the cut had
+  // stored them already.
+  for (const auto& part : checkpoint->carved) {
+    if (part.active > Duration(0) || part.idle > Duration(0)) {
+      stored = co_await _saveWorkSession->callUnlessStored(part) || stored;
+    }
+  }
   const bool damaged =
       checkpoint->active < Duration(0) || checkpoint->idle < Duration(0) ||
       checkpoint->active + checkpoint->idle > checkpoint->updatedAt - checkpoint->startedAt;

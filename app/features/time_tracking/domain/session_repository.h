@@ -20,6 +20,14 @@ class SessionRepository {
   // to its active time, in one statement. False when no such session has that
   // much idle time (edited or deleted meanwhile).
   virtual async::Task<bool> moveIdleToActive(LocalDateTime startedAt, Duration moved) = 0;
+  // Stores the sessions in one transaction: all of them or none.
+  virtual async::Task<void> saveSessions(std::vector<WorkSession> sessions) = 0;
+  // The stored session that started at `before.startedAt` becomes `before`
+  // (it ends where the absence begins), `absence` is stored, and what the
+  // stored session held after the absence becomes a session of its own on
+  // its target; in one transaction. False, and nothing changed, when the
+  // stored session no longer holds that much time (edited or deleted).
+  virtual async::Task<bool> cutStoredSession(WorkSession before, WorkSession absence) = 0;
 };
 
 }  // namespace vimo

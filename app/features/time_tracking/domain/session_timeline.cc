@@ -32,6 +32,8 @@ void SessionTimeline::observe(ClockReading now, bool forcedPause, bool userIdle)
     _absence = Absence{now.wall - moved, moved};
   } else if (_idling && !shouldIdle) {
     _idling = false;
+    _absence->activeBefore = _active;
+    _absence->idleBefore = std::max(Duration(0), _idle - _absence->length);
     _lastAbsence = _absence;
     _absence.reset();
   }
@@ -45,6 +47,22 @@ bool SessionTimeline::countLastAbsenceAsWork() {
   _active += moved;
   _lastAbsence->counted = true;
   return true;
+}
+
+std::optional<AbsenceCut> SessionTimeline::cutAtLastAbsence() {
+  if (!_lastAbsence || _lastAbsence->slept || _lastAbsence->counted) return std::nullopt;
+  const Absence absence = *_lastAbsence;
+  const LocalDateTime returnedAt = absence.startedAt + absence.length;
+  AbsenceCut cut{
+      {std::nullopt, _startedAt, absence.startedAt, absence.activeBefore, absence.idleBefore,
+       std::nullopt, std::nullopt},
+      {std::nullopt, absence.startedAt, returnedAt, absence.length, Duration(0), std::nullopt,
+       std::nullopt}};
+  _startedAt = returnedAt;
+  _active = std::max(Duration(0), _active - absence.activeBefore);
+  _idle = std::max(Duration(0), _idle - absence.idleBefore - absence.length);
+  _lastAbsence.reset();
+  return cut;
 }
 
 LocalDateTime SessionTimeline::endAt(LocalDateTime wallNow) const {

@@ -4,6 +4,7 @@
 
 #include "app/core/time/clock.h"
 #include "app/core/time/local_date_time.h"
+#include "app/features/time_tracking/domain/work_session.h"
 
 namespace vimo {
 
@@ -18,6 +19,16 @@ struct Absence {
   bool slept = false;
   // The person counted it as work: its length moved from idle to active.
   bool counted = false;
+  // The session's totals when it began, known once it has ended.
+  Duration activeBefore{0};
+  Duration idleBefore{0};
+};
+
+// A session cut at an absence: the part before it and the absence itself, as
+// sessions of their own (their targets are the caller's to set).
+struct AbsenceCut {
+  WorkSession before;
+  WorkSession absence;
 };
 
 // The accountant of one running session: splits the time between observations
@@ -49,6 +60,10 @@ class SessionTimeline {
   // Moves the last absence's length from idle to active time, once. False when
   // there is none, it was counted already, or the machine slept during it.
   bool countLastAbsenceAsWork();
+  // Cuts the session at its last absence (one that could be counted as
+  // work): returns the part before it and the absence, and from then on holds
+  // only the time since the return, as a session that started then.
+  std::optional<AbsenceCut> cutAtLastAbsence();
 
   [[nodiscard]] LocalDateTime startedAt() const { return _startedAt; }
   [[nodiscard]] Duration threshold() const { return _threshold; }

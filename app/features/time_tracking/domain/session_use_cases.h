@@ -28,6 +28,15 @@ class SaveWorkSession {
     return _repository->saveSession(std::move(session));
   }
 
+  // The parts of a session cut at an absence, stored together.
+  async::Task<void> callAll(std::vector<WorkSession> sessions) {
+    return _repository->saveSessions(std::move(sessions));
+  }
+  // The same cut of a session stored already.
+  async::Task<bool> cutStored(WorkSession before, WorkSession absence) {
+    return _repository->cutStoredSession(std::move(before), std::move(absence));
+  }
+
   // An absence of a stored session counted as work after its stop.
   async::Task<bool> countIdleAsActive(LocalDateTime startedAt, Duration moved) {
     return _repository->moveIdleToActive(startedAt, moved);

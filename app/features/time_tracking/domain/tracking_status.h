@@ -18,7 +18,7 @@ enum class TrackingRefusal { none, otherInstance, restartNeeded, newerData };
 // What an answer about an absence did: moved it to active time, left it as
 // idle, or found no absence to answer for (none yet, the machine slept
 // through it, or it was counted already).
-enum class AbsenceAnswer { counted, leftOut, noAbsence };
+enum class AbsenceAnswer { counted, leftOut, noAbsence, assigned };
 
 // Input came back after `away` without any, too short a time to pause the
 // session; `serial` tells one return from the next of the same length.

@@ -525,6 +525,77 @@ async::Task<AbsenceAnswer> TrackingController::_answerAbsence(bool countAsWork) 
   co_return AbsenceAnswer::counted;
 }
 
+async::Task<AbsenceAnswer> TrackingController::assignAbsence(std::int64_t projectId,
+                                                            std::optional<std::int64_t> taskId) {
+  return _operations.enqueue<AbsenceAnswer>([self = shared_from_this(), projectId, taskId] {
+    return self->_assignAbsence(projectId, taskId);
+  });
+}
+
+async::Task<AbsenceAnswer> TrackingController::_assignAbsence(std::int64_t projectId,
+                                                             std::optional<std::int64_t> taskId) {
+  auto self = shared_from_this();
+  if (!_timeline && _stoppedAbsence) co_return co_await _assignAfterStop(projectId, taskId);
+  if (!_timeline || !isTicking(_state.phase)) co_return AbsenceAnswer::noAbsence;
+  const SessionTimeline whole = *_timeline;
+  auto cut = _timeline->cutAtLastAbsence();
+  if (!cut) co_return AbsenceAnswer::noAbsence;
+  cut->before.projectId = _currentProjectIdValue.get();
+  cut->before.taskId = _currentTaskIdValue.get();
+  cut->absence.projectId = projectId;
+  cut->absence.taskId = taskId;
+  // Two writes in two files: the checkpoint first, holding the session from
+  // the return on and the two parts, so that a crash before the database has
+  // them recovers them (once: recovery skips a part stored already).
+  const auto now = _clock.now();
+  _lastCheckpointAt = _clock.reading().awake;
+  _carved = {cut->before, cut->absence};
+  try {
+    co_await _deps.checkpointStore->save(_checkpointAt(now));
+    co_await _deps.saveWorkSession->callAll({cut->before, cut->absence});
+  } catch (...) {
+    // Nothing stored: the session is whole again, as is its checkpoint.
+    _timeline = whole;
+    _carved.clear();
+    _writeCheckpoint(now);
+    throw;
+  }
+  _carved.clear();
+  _writeCheckpoint(now);
+  _awayQuestionValue.set(std::nullopt);
+  _awayQuestionOpen = false;
+  _publishAbsence();
+  _publishTimeline();
+  co_await _refreshToday();
+  _announceStored();
+  co_return AbsenceAnswer::assigned;
+}
+
+async::Task<AbsenceAnswer> TrackingController::_assignAfterStop(
+    std::int64_t projectId, std::optional<std::int64_t> taskId) {
+  auto self = shared_from_this();
+  const auto& stopped = *_stoppedAbsence;
+  if (stopped.absence.slept || stopped.absence.counted) co_return AbsenceAnswer::noAbsence;
+  const auto& absence = stopped.absence;
+  const LocalDateTime returnedAt = absence.startedAt + absence.length;
+  const WorkSession before{std::nullopt,        stopped.sessionStart, absence.startedAt,
+                           absence.activeBefore, absence.idleBefore,   std::nullopt,
+                           std::nullopt};
+  const WorkSession away{std::nullopt, absence.startedAt, returnedAt, absence.length,
+                         Duration(0),  projectId,         taskId};
+  // One transaction on the stored session; one edited or deleted in History
+  // meanwhile is left as the person made it.
+  const bool cut = co_await _deps.saveWorkSession->cutStored(before, away);
+  if (!cut || !_stoppedAbsence) co_return AbsenceAnswer::noAbsence;
+  _stoppedAbsence.reset();  // the absence is a session of its own now
+  _awayQuestionValue.set(std::nullopt);
+  _awayQuestionOpen = false;
+  _publishAbsence();
+  co_await _refreshToday();
+  _announceStored();
+  co_return AbsenceAnswer::assigned;
+}
+
 async::Task<void> TrackingController::_rolloverDay(ClockReading reading, std::uint64_t generation) {
   auto self = shared_from_this();
   // Queued behind whatever was running; the session it was meant for may be gone.
@@ -578,8 +649,10 @@ void TrackingController::_maybeNotifyGoal() {
 }
 
 SessionCheckpoint TrackingController::_checkpointAt(LocalDateTime at) const {
-  return {_timeline->startedAt(), _timeline->endAt(at),         _timeline->active(),
-          _timeline->idle(),      _currentProjectIdValue.get(), _currentTaskIdValue.get()};
+  return {_timeline->startedAt(),       _timeline->endAt(at),
+          _timeline->active(),          _timeline->idle(),
+          _currentProjectIdValue.get(), _currentTaskIdValue.get(),
+          _carved};
 }
 
 void TrackingController::_writeCheckpoint(LocalDateTime at) {

@@ -97,6 +97,11 @@ class TrackingController : public Lifecycle,
   // today's midnight; nothing while a session is open.
   async::Task<void> startSince(Duration ago);
   async::Task<AbsenceAnswer> answerAbsence(bool countAsWork) override;
+  // The last absence (of the open session, or of the session just stopped)
+  // becomes a session of its own on another target, a meeting: the session
+  // is cut around it. Fails, changing nothing, when it cannot be stored.
+  async::Task<AbsenceAnswer> assignAbsence(std::int64_t projectId,
+                                           std::optional<std::int64_t> taskId);
   // Playing the tracked target stops it; another target replaces it.
   async::Task<void> playTarget(std::int64_t projectId, std::optional<std::int64_t> taskId);
   async::Task<void> stop();
@@ -145,6 +150,10 @@ class TrackingController : public Lifecycle,
   async::Task<void> _tick();
   async::Task<AbsenceAnswer> _answerAbsence(bool countAsWork);
   async::Task<AbsenceAnswer> _answerAfterStop(bool countAsWork);
+  async::Task<AbsenceAnswer> _assignAbsence(std::int64_t projectId,
+                                            std::optional<std::int64_t> taskId);
+  async::Task<AbsenceAnswer> _assignAfterStop(std::int64_t projectId,
+                                              std::optional<std::int64_t> taskId);
   // Asks about the absence that has just ended when it was long enough, and
   // drops the question when a new absence begins.
   void _followAbsences(bool wasIdling);
@@ -222,6 +231,9 @@ class TrackingController : public Lifecycle,
     Absence absence;
   };
   std::optional<StoppedAbsence> _stoppedAbsence;
+  // Parts cut from the open session while they are being stored: the
+  // checkpoint carries them until they are.
+  std::vector<WorkSession> _carved;
   std::string _goalTitle;
   std::string _goalBody;
   std::optional<LocalDateTime> _goalNotifiedAt;

@@ -28,7 +28,11 @@ TEST_F(CheckpointStoreTest, SavesAndReadsBackInWholeMilliseconds) {
                                      Duration(20'000'999),
                                      Duration(1'999),
                                      std::int64_t{7},
-                                     std::nullopt};
+                                     std::nullopt,
+                                     {{std::nullopt, time.now(), time.now() + minutes(5),
+                                       minutes(4), minutes(1), 7, std::nullopt},
+                                      {std::nullopt, time.now() + minutes(5),
+                                       time.now() + minutes(9), minutes(4), Duration(0), 3, 4}}};
   runUntilComplete(store.save(checkpoint));
   EXPECT_EQ(settings->getInt(Store::kStartedAt), 1'000);
   EXPECT_EQ(settings->getInt(Store::kUpdatedAt), -3) << "rounded toward negative infinity";
@@ -41,15 +45,21 @@ TEST_F(CheckpointStoreTest, SavesAndReadsBackInWholeMilliseconds) {
   EXPECT_EQ(read->idle, milliseconds(1));
   EXPECT_EQ(read->projectId, 7);
   EXPECT_EQ(read->taskId, std::nullopt);
+  EXPECT_EQ(read->carved, checkpoint.carved) << "the parts cut from it, to the millisecond";
+
+  runUntilComplete(settings->setString(Store::kCarved, "[{\"started_at_ms\": \"soon\"}]"));
+  EXPECT_THROW(runUntilComplete(Store(settings).read()), std::runtime_error)
+      << "a damaged part is no checkpoint to trust";
 }
 
 TEST_F(CheckpointStoreTest, AllSixValuesLandInOneWrite) {
   const auto writes = settings->writeCount();
-  runUntilComplete(store.save({time.now(), time.now(), seconds(1), seconds(2), 1, 2}));
+  runUntilComplete(store.save({time.now(), time.now(), seconds(1), seconds(2), 1, 2, {}}));
   EXPECT_EQ(settings->writeCount(), writes + 1);
   runUntilComplete(
-      store.save({time.now(), time.now(), seconds(1), seconds(2), std::nullopt, std::nullopt}));
+      store.save({time.now(), time.now(), seconds(1), seconds(2), std::nullopt, std::nullopt, {}}));
   EXPECT_FALSE(settings->containsKey(Store::kProjectId)) << "a missing project removes the key";
+  EXPECT_FALSE(settings->containsKey(Store::kCarved)) << "no parts, no key";
   EXPECT_FALSE(settings->containsKey(Store::kTaskId));
   runUntilComplete(store.clear());
   EXPECT_EQ(runUntilComplete(store.read()), std::nullopt);

@@ -250,5 +250,73 @@ TEST(SessionTimelineTest, RemembersTheLastAbsenceAndCountsItAsWorkOnce) {
   }
 }
 
+// Cut at its last absence, a session becomes the part before, the absence and
+// the part after the return; the three spans and totals add up to the whole.
+TEST(SessionTimelineTest, CutAtTheLastAbsenceTheThreePartsAddUpToTheWhole) {
+  struct Part {
+    Duration from, to, active, idle;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Observation> observations;
+    Part before, absence, after;
+  };
+  const Case cases[] = {
+      {"input idle from 100 s, told at 400 s, back at 500 s",
+       concat({everySecond(1, 399, false, false), everySecond(400, 499, false, true),
+               everySecond(500, 510, false, false)}),
+       {seconds(0), seconds(100), seconds(100), seconds(0)},
+       {seconds(100), seconds(500), seconds(400), seconds(0)},
+       {seconds(500), seconds(510), seconds(10), seconds(0)}},
+      {"the second of two locks",
+       concat({everySecond(1, 99, false, false), everySecond(100, 109, true, false),
+               everySecond(110, 199, false, false), everySecond(200, 229, true, false),
+               everySecond(230, 240, false, false)}),
+       {seconds(0), seconds(200), seconds(190), seconds(10)},
+       {seconds(200), seconds(230), seconds(30), seconds(0)},
+       {seconds(230), seconds(240), seconds(10), seconds(0)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto timeline = replay({c.name, seconds(300), c.observations, {}, {}, false});
+    const auto cut = timeline.cutAtLastAbsence();
+    ASSERT_TRUE(cut.has_value());
+    auto expect = [](const WorkSession& s, const Part& p) {
+      EXPECT_EQ(s.startedAt, t0 + p.from);
+      EXPECT_EQ(s.endedAt, t0 + p.to);
+      EXPECT_EQ(s.active, p.active);
+      EXPECT_EQ(s.idle, p.idle);
+    };
+    expect(cut->before, c.before);
+    expect(cut->absence, c.absence);
+    EXPECT_EQ(timeline.startedAt(), t0 + c.after.from);
+    EXPECT_EQ(timeline.active(), c.after.active);
+    EXPECT_EQ(timeline.idle(), c.after.idle);
+    EXPECT_FALSE(timeline.cutAtLastAbsence()) << "the absence is gone from the session";
+  }
+
+  // Neither a counted absence nor one the machine slept through is cut.
+  auto counted =
+      replay({"counted",
+              seconds(300),
+              concat({everySecond(1, 99, false, false), everySecond(100, 109, true, false),
+                      everySecond(110, 120, false, false)}),
+              {},
+              {},
+              false});
+  ASSERT_TRUE(counted.countLastAbsenceAsWork());
+  EXPECT_FALSE(counted.cutAtLastAbsence());
+  auto slept = replay({"slept",
+                       seconds(300),
+                       {{seconds(100), false, false},
+                        {seconds(110), true, false},
+                        {seconds(111), true, false, hours(8)},
+                        {seconds(130), false, false}},
+                       {},
+                       {},
+                       false});
+  EXPECT_FALSE(slept.cutAtLastAbsence());
+}
+
 }  // namespace
 }  // namespace vimo

@@ -27,6 +27,8 @@ class DiscardingSessions final : public SessionRepository {
   async::Task<Duration> activeDurationForDay(LocalDateTime) override { co_return Duration(0); }
   async::Task<void> saveSession(WorkSession) override { co_return; }
   async::Task<bool> moveIdleToActive(LocalDateTime, Duration) override { co_return false; }
+  async::Task<void> saveSessions(std::vector<WorkSession>) override { co_return; }
+  async::Task<bool> cutStoredSession(WorkSession, WorkSession) override { co_return false; }
 };
 
 // The whole road of a sleep on a desktop played by dbusmock's logind: the

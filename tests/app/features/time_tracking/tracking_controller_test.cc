@@ -474,7 +474,7 @@ TEST_F(TrackingControllerTest, ADamagedCheckpointIsNotStored) {
                         Case{"more than its span", minutes(8), minutes(3)}}) {
     SCOPED_TRACE(c.name);
     run(checkpoints->save(
-        {start, start + minutes(10), c.active, c.idle, std::nullopt, std::nullopt}));
+        {start, start + minutes(10), c.active, c.idle, std::nullopt, std::nullopt, {}}));
     reopen();
     create();
     EXPECT_TRUE(stored().empty());
@@ -812,6 +812,140 @@ TEST_F(TrackingControllerTest, AnAbsenceAnsweredAfterTheStopIsCountedInTheStored
   run(controller->toggle());
   EXPECT_EQ(runUntilComplete(controller->answerAbsence(true)), AbsenceAnswer::noAbsence);
   run(controller->stop());
+}
+
+// A meeting away from the keyboard, tracked to another project: the session
+// becomes the part before, the meeting and the part after; TODAY keeps its
+// total, and the three parts add up to the session's span.
+TEST_F(TrackingControllerTest, AnAbsenceAssignedToAnotherTargetBecomesASessionOfItsOwn) {
+  run(settings->setIdleThreshold(seconds(60)));
+  create();
+  run(controller->playTarget(4, std::nullopt));
+  pass(seconds(100));
+  idle->seconds = 60;
+  pass(minutes(10) + seconds(1));
+  idle->seconds = 0;
+  pass(seconds(1));  // back at 9:11:42, away since 9:00:41
+
+  sessions->holdSaves = true;
+  const int calls = sessions->saveCalls;
+  auto assigning = controller->assignAbsence(9, 2);
+  // Until the parts reach the (held) database: the checkpoint is written first.
+  for (int i = 0; i < 1000 && sessions->saveCalls == calls; ++i) {
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  const auto written = runUntilComplete(checkpoints->read());
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->carved.size(), 2u) << "the parts are in the checkpoint before the database";
+  EXPECT_EQ(written->startedAt, LocalDateTime::local(2026, 12, 15, 9, 11, 42));
+  sessions->holdSaves = false;
+  sessions->gate.setValue();
+  EXPECT_EQ(runUntilComplete(assigning), AbsenceAnswer::assigned);
+  settle();
+  EXPECT_TRUE(runUntilComplete(checkpoints->read())->carved.empty()) << "stored: dropped";
+  EXPECT_EQ(controller->todayBase().get(), seconds(702)) << "41 s before, 661 s away";
+  EXPECT_EQ(controller->openSince(), LocalDateTime::local(2026, 12, 15, 9, 11, 42));
+  EXPECT_FALSE(controller->absenceCountable().get());
+  EXPECT_EQ(runUntilComplete(controller->assignAbsence(9, 2)), AbsenceAnswer::noAbsence);
+
+  pass(seconds(10));
+  run(controller->stop());
+  const auto parts = stored();
+  ASSERT_EQ(parts.size(), 3u);
+  const WorkSession expected[] = {
+      {parts[0].id, LocalDateTime::local(2026, 12, 15, 9),
+       LocalDateTime::local(2026, 12, 15, 9, 0, 41), seconds(41), Duration(0), 4, std::nullopt},
+      {parts[1].id, LocalDateTime::local(2026, 12, 15, 9, 0, 41),
+       LocalDateTime::local(2026, 12, 15, 9, 11, 42), seconds(661), Duration(0), 9, 2},
+      {parts[2].id, LocalDateTime::local(2026, 12, 15, 9, 11, 42),
+       LocalDateTime::local(2026, 12, 15, 9, 11, 52), seconds(10), Duration(0), 4, std::nullopt},
+  };
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(parts[i], expected[i]) << "part " << i;
+
+  // Failing to store changes nothing: the session stays whole.
+  run(controller->toggle());
+  idle->seconds = 60;
+  pass(minutes(2));
+  idle->seconds = 0;
+  pass(seconds(1));
+  const auto before = controller->elapsed().get();
+  sessions->failNextSaves = 1;
+  EXPECT_THROW(runUntilComplete(controller->assignAbsence(9, 2)), std::runtime_error);
+  settle();
+  EXPECT_EQ(controller->elapsed().get(), before);
+  EXPECT_EQ(controller->openSince(), LocalDateTime::local(2026, 12, 15, 9, 11, 52));
+  EXPECT_TRUE(runUntilComplete(checkpoints->read())->carved.empty());
+  EXPECT_EQ(stored().size(), 3u);
+  run(controller->stop());
+}
+
+// The cut writes its parts to the checkpoint, then to the database: a crash
+// between the two, or after both, recovers each part exactly once.
+TEST_F(TrackingControllerTest, ACrashDuringACutRecoversEachPartOnce) {
+  const auto at = [](int h, int m) { return LocalDateTime::local(2026, 12, 15, h, m); };
+  const SessionCheckpoint crashed{
+      at(10, 0),
+      at(10, 30),
+      minutes(25),
+      minutes(5),
+      4,
+      std::nullopt,
+      {{std::nullopt, at(8, 0), at(9, 0), minutes(50), minutes(10), 4, std::nullopt},
+       {std::nullopt, at(9, 0), at(10, 0), hours(1), Duration(0), 9, 2}}};
+  for (int crash = 0; crash < 2; ++crash) {
+    SCOPED_TRACE(crash == 0 ? "before the database" : "again, after it");
+    run(checkpoints->save(crashed));
+    reopen();
+    create();
+    const auto sessions = stored();
+    ASSERT_EQ(sessions.size(), 3u);
+    EXPECT_EQ(sessions[0].startedAt, at(8, 0));
+    EXPECT_EQ(sessions[1].projectId, 9);
+    EXPECT_EQ(sessions[1].active, hours(1));
+    EXPECT_EQ(sessions[2].startedAt, at(10, 0));
+    EXPECT_EQ(sessions[2].active, minutes(25));
+    EXPECT_EQ(runUntilComplete(checkpoints->read()), std::nullopt);
+  }
+}
+
+// After the stop, the stored session is cut in one transaction; one edited
+// in History meanwhile is left as the person made it.
+TEST_F(TrackingControllerTest, AnAbsenceAssignedAfterTheStopCutsTheStoredSession) {
+  run(settings->setIdleThreshold(seconds(60)));
+  create();
+  run(controller->playTarget(4, std::nullopt));
+  pass(seconds(100));
+  idle->seconds = 60;
+  pass(minutes(10) + seconds(1));
+  idle->seconds = 0;
+  pass(seconds(5));
+  run(controller->stop());
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_EQ(runUntilComplete(controller->assignAbsence(9, std::nullopt)), AbsenceAnswer::assigned);
+  settle();
+  const auto parts = stored();
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0].endedAt, LocalDateTime::local(2026, 12, 15, 9, 0, 41));
+  EXPECT_EQ(parts[0].active, seconds(41));
+  EXPECT_EQ(parts[1].projectId, 9);
+  EXPECT_EQ(parts[1].active, kTenMinuteAbsence);
+  EXPECT_EQ(parts[2].startedAt, LocalDateTime::local(2026, 12, 15, 9, 11, 42));
+  EXPECT_EQ(parts[2].active, seconds(4));
+  EXPECT_EQ(parts[2].projectId, 4);
+  EXPECT_EQ(controller->todayBase().get(), seconds(41) + kTenMinuteAbsence + seconds(4));
+  EXPECT_EQ(runUntilComplete(controller->assignAbsence(9, std::nullopt)), AbsenceAnswer::noAbsence);
+
+  // The next session, its idle time shortened in History before the answer.
+  run(controller->toggle());
+  idle->seconds = 60;
+  pass(minutes(3));
+  idle->seconds = 0;
+  pass(seconds(1));
+  run(controller->stop());
+  auto sql = SQLite::Database((folder / "vimovimo.sqlite").string(), SQLite::OPEN_READWRITE);
+  sql.exec("UPDATE work_sessions SET idle_ms = 1000 WHERE project_id = 4 AND idle_ms > 0");
+  EXPECT_EQ(runUntilComplete(controller->assignAbsence(9, std::nullopt)), AbsenceAnswer::noAbsence);
+  EXPECT_EQ(stored().size(), 4u) << "left as History made it";
 }
 
 TEST_F(TrackingControllerTest, TellsEachReturnToTheKeyboardThatPausedNothing) {
