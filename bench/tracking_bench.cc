@@ -89,9 +89,13 @@ BENCHMARK(BM_TickAveragedWithCheckpoints)->Unit(benchmark::kMicrosecond)->Iterat
 
 void BM_CheckpointWrite(benchmark::State& state) {
   Rig rig;
-  const SessionCheckpoint checkpoint{rig.time.now(),  rig.time.now() + minutes(5),
-                                     minutes(4),      minutes(1),
-                                     std::int64_t{3}, std::int64_t{12}, {}};
+  const SessionCheckpoint checkpoint{rig.time.now(),
+                                     rig.time.now() + minutes(5),
+                                     minutes(4),
+                                     minutes(1),
+                                     std::int64_t{3},
+                                     std::int64_t{12},
+                                     {}};
   for (auto _ : state) async::runUntilComplete(rig.checkpoints->save(checkpoint));
 }
 BENCHMARK(BM_CheckpointWrite)->Unit(benchmark::kMicrosecond);

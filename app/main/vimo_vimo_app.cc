@@ -171,6 +171,19 @@ void VimoVimoApp::buildHome() {
   TrackerPage::Collaborators collaborators;
   collaborators.tracking = _graph.tracking;
   collaborators.reminders = _graph.reminders;
+  collaborators.absenceTargets = [board = _graph.board] {
+    std::vector<AbsenceTarget> targets;
+    for (const auto& project : board->projects().get()) {
+      if (!project.id || project.archived) continue;
+      targets.push_back({project.name, *project.id, std::nullopt});
+      for (const auto& task : board->tasksOf(*project.id)) {
+        if (task.id && !task.archived) {
+          targets.push_back({project.name + " / " + task.name, *project.id, task.id});
+        }
+      }
+    }
+    return targets;
+  };
   // The question may come long after this build: it keeps its own texts.
   auto own = std::make_shared<const AppLocalizations>(*_texts);
   _graph.untrackedWork->setMessages(

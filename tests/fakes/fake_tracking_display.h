@@ -33,6 +33,12 @@ class FakeTrackingDisplay final : public TrackingDisplay {
     awayQuestionValue.set(std::nullopt);
     return async::completedTask(countAsWork ? AbsenceAnswer::counted : AbsenceAnswer::leftOut);
   }
+  async::Task<AbsenceAnswer> assignAbsence(std::int64_t projectId,
+                                           std::optional<std::int64_t> taskId) override {
+    assigned.emplace_back(projectId, taskId);
+    awayQuestionValue.set(std::nullopt);
+    return async::completedTask(AbsenceAnswer::assigned);
+  }
   void setAwayMessages(AwayMessages messages) override { awayMessages = std::move(messages); }
   void setGoalMessages(std::string title, std::string body) override {
     goalTitle = std::move(title);
@@ -49,6 +55,7 @@ class FakeTrackingDisplay final : public TrackingDisplay {
   Observable<std::optional<Duration>> awayQuestionValue;
   int toggles = 0;
   std::vector<bool> answers;  // true: counted as work
+  std::vector<std::pair<std::int64_t, std::optional<std::int64_t>>> assigned;
   AwayMessages awayMessages;
   std::string goalTitle;
   std::string goalBody;

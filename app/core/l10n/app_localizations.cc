@@ -91,6 +91,10 @@ std::string AppLocalizations::workingWithoutTracking(const std::string& worked) 
 std::string AppLocalizations::notNow() const { return tr("Not now"); }
 std::string AppLocalizations::countAsWork() const { return tr("Count as work"); }
 std::string AppLocalizations::leaveOut() const { return tr("Leave out"); }
+std::string AppLocalizations::countAs() const {
+  // TRANSLATORS: opens the list of projects and tasks an absence can be tracked to.
+  return tr("Count as…");
+}
 std::string AppLocalizations::countLastAbsenceAsWork() const {
   return tr("Count last absence as work");
 }

@@ -45,6 +45,7 @@ class AppLocalizations {
   [[nodiscard]] std::string welcomeBack(const std::string& away) const;
   [[nodiscard]] std::string countAsWork() const;
   [[nodiscard]] std::string leaveOut() const;
+  [[nodiscard]] std::string countAs() const;
   [[nodiscard]] std::string noAbsenceToAnswer() const;
   // At the keyboard with nothing tracked; `worked` as minutesValue says it.
   [[nodiscard]] std::string workingWithoutTracking(const std::string& worked) const;

@@ -46,8 +46,8 @@ async::Task<bool> SessionLocalDataSource::cutSession(LocalDateTime startedAt,
                                                      db::WorkSessionsCompanion absence) {
   auto cut = std::make_shared<bool>(false);
   co_await _database->transaction([=](db::SqlSession& sql) {
-    const auto rows = sql.selectRows<db::WorkSessionRow>(
-        "\"started_at\" = ?", {startedAt.millisecondsSinceEpoch()}, "");
+    const auto rows = sql.selectRows<db::WorkSessionRow>("\"started_at\" = ?",
+                                                         {startedAt.millisecondsSinceEpoch()}, "");
     const auto beforeEnd = before.endedAt.value_or(std::nullopt);
     const auto absenceEnd = absence.endedAt.value_or(std::nullopt);
     if (rows.empty() || !rows.front().endedAt || !beforeEnd || !absenceEnd) return;

@@ -47,9 +47,9 @@ async::Task<void> SessionRepositoryImpl::saveSessions(std::vector<WorkSession> s
 // lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<bool> SessionRepositoryImpl::cutStoredSession(WorkSession before, WorkSession absence) {
   const auto now = _clock.now();
-  co_return co_await _dataSource->cutSession(
-      before.startedAt, WorkSessionCompanionMapper::toCompanion(before, now),
-      WorkSessionCompanionMapper::toCompanion(absence, now));
+  co_return co_await _dataSource->cutSession(before.startedAt,
+                                             WorkSessionCompanionMapper::toCompanion(before, now),
+                                             WorkSessionCompanionMapper::toCompanion(absence, now));
 }
 
 }  // namespace vimo

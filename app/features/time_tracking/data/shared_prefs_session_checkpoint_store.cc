@@ -33,12 +33,13 @@ std::optional<KeyValueStore::Value> carvedText(const std::vector<WorkSession>& c
     return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
   };
   for (const auto& part : carved) {
-    parts.push_back({{"started_at_ms", part.startedAt.millisecondsSinceEpoch()},
-                     {"ended_at_ms", part.endedAt.value_or(part.startedAt).millisecondsSinceEpoch()},
-                     {"active_ms", toWholeMilliseconds(part.active)},
-                     {"idle_ms", toWholeMilliseconds(part.idle)},
-                     {"project_id", id(part.projectId)},
-                     {"task_id", id(part.taskId)}});
+    parts.push_back(
+        {{"started_at_ms", part.startedAt.millisecondsSinceEpoch()},
+         {"ended_at_ms", part.endedAt.value_or(part.startedAt).millisecondsSinceEpoch()},
+         {"active_ms", toWholeMilliseconds(part.active)},
+         {"idle_ms", toWholeMilliseconds(part.idle)},
+         {"project_id", id(part.projectId)},
+         {"task_id", id(part.taskId)}});
   }
   return parts.dump();
 }

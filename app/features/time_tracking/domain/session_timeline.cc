@@ -53,11 +53,10 @@ std::optional<AbsenceCut> SessionTimeline::cutAtLastAbsence() {
   if (!_lastAbsence || _lastAbsence->slept || _lastAbsence->counted) return std::nullopt;
   const Absence absence = *_lastAbsence;
   const LocalDateTime returnedAt = absence.startedAt + absence.length;
-  AbsenceCut cut{
-      {std::nullopt, _startedAt, absence.startedAt, absence.activeBefore, absence.idleBefore,
-       std::nullopt, std::nullopt},
-      {std::nullopt, absence.startedAt, returnedAt, absence.length, Duration(0), std::nullopt,
-       std::nullopt}};
+  AbsenceCut cut{{std::nullopt, _startedAt, absence.startedAt, absence.activeBefore,
+                  absence.idleBefore, std::nullopt, std::nullopt},
+                 {std::nullopt, absence.startedAt, returnedAt, absence.length, Duration(0),
+                  std::nullopt, std::nullopt}};
   _startedAt = returnedAt;
   _active = std::max(Duration(0), _active - absence.activeBefore);
   _idle = std::max(Duration(0), _idle - absence.idleBefore - absence.length);

@@ -37,6 +37,10 @@ class TrackingDisplay {
   // session the last stop stored (until the next start): counted as work, or
   // left out (which changes nothing and only ends the question).
   virtual async::Task<AbsenceAnswer> answerAbsence(bool countAsWork) = 0;
+  // The same absence, tracked to another project or task (a meeting): it
+  // becomes a session of its own and the session is cut around it.
+  virtual async::Task<AbsenceAnswer> assignAbsence(std::int64_t projectId,
+                                                   std::optional<std::int64_t> taskId) = 0;
   // The goal notification's texts, in the screen's language.
   virtual void setGoalMessages(std::string title, std::string body) = 0;
   // The absence question's notification, in the screen's language: its title

@@ -175,7 +175,9 @@ std::unique_ptr<View> problemRegion(TrackingDisplay& tracking, const AppLocaliza
 // Below the Start/Stop button, so the button does not move when it shows.
 class AwayQuestion final : public View {
  public:
-  AwayQuestion(TrackingDisplay& tracking, const AppLocalizations& texts) {
+  AwayQuestion(TrackingDisplay& tracking, const AppLocalizations& texts,
+               std::function<std::vector<AbsenceTarget>()> targets)
+      : _targets(std::move(targets)) {
     _box.get_style_context()->add_class("away-question");
     _box.set_no_show_all(true);
     _text.set_line_wrap(true);
@@ -188,11 +190,19 @@ class AwayQuestion final : public View {
     _buttons.set_halign(Gtk::ALIGN_CENTER);
     _buttons.pack_start(_countAsWork, false, false);
     _buttons.pack_start(_leaveOut, false, false);
+    // On a line of its own: the three buttons side by side do not fit the
+    // card in every language.
+    _countAs.set_label(texts.countAs());
+    _countAs.set_halign(Gtk::ALIGN_CENTER);
+    _countAs.set_relief(Gtk::RELIEF_NONE);
     _box.pack_start(_text, false, false);
     _box.pack_start(_buttons, false, false);
+    _box.pack_start(_countAs, false, false);
     // The page's show_all passes this box by (it shows only while asking).
     _text.show();
     _buttons.show_all();
+    _countAs.set_no_show_all(true);
+    _countAs.signal_clicked().connect([this, &tracking] { _chooseTarget(tracking); });
     auto answer = [&tracking](bool countAsWork) {
       async::startWithoutWaiting(
           [](TrackingDisplay& to, bool keep) -> async::Task<void> {
@@ -206,6 +216,7 @@ class AwayQuestion final : public View {
     auto update = [this, &tracking, &texts] {
       const auto away = tracking.awayQuestion().get();
       if (away) _text.set_text(texts.welcomeBack(awayText(*away, texts)));
+      _countAs.set_visible(away.has_value() && _targets && !_targets().empty());
       _box.set_visible(away.has_value());
     };
     update();
@@ -222,11 +233,37 @@ class AwayQuestion final : public View {
   }
 
  private:
+  // The projects and tasks, read when asked (they change on the board).
+  void _chooseTarget(TrackingDisplay& tracking) {
+    for (auto* item : _menu.get_children()) _menu.remove(*item);
+    _items.clear();
+    for (const auto& target : _targets()) {
+      auto item = std::make_unique<Gtk::MenuItem>(target.label);
+      item->signal_activate().connect([&tracking, target] {
+        async::startWithoutWaiting(
+            [](TrackingDisplay& to, std::int64_t project,
+               std::optional<std::int64_t> task) -> async::Task<void> {
+              // lifetime: the tracking outlives the screens that show it.
+              co_await to.assignAbsence(project, task);
+            }(tracking, target.projectId, target.taskId),
+            "tracking an absence to another target");
+      });
+      _menu.append(*item);
+      _items.push_back(std::move(item));
+    }
+    _menu.show_all();
+    _menu.popup_at_widget(&_countAs, Gdk::GRAVITY_SOUTH, Gdk::GRAVITY_NORTH, nullptr);
+  }
+
+  std::function<std::vector<AbsenceTarget>()> _targets;
   Gtk::Box _box{Gtk::ORIENTATION_VERTICAL, 8};
   Gtk::Label _text;
   Gtk::Box _buttons{Gtk::ORIENTATION_HORIZONTAL, 8};
   Gtk::Button _countAsWork;
   Gtk::Button _leaveOut;
+  Gtk::Button _countAs;
+  Gtk::Menu _menu;
+  std::vector<std::unique_ptr<Gtk::MenuItem>> _items;
   Subscription _subscription;
 };
 
@@ -407,7 +444,8 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   _regions.push_back(idleRegion(tracking, texts));
   _regions.push_back(std::make_unique<GoalProgress>(tracking, texts));
   _regions.push_back(std::make_unique<PrimaryButton>(_collaborators.tracking, texts));
-  _regions.push_back(std::make_unique<AwayQuestion>(tracking, texts));
+  _regions.push_back(
+      std::make_unique<AwayQuestion>(tracking, texts, _collaborators.absenceTargets));
   for (auto& region : _regions) _cardContent.pack_start(region->widget(), false, false);
   _card.add(_cardContent);
 

@@ -20,6 +20,13 @@ namespace vimo {
 // The home screen: the session's clock, state, reminder line, today's total,
 // idle time and goal progress, the start/stop button, and the projects below.
 // It holds no state: each region observes the values it shows and redraws alone.
+// A project, or one of its tasks, as a choice in a list.
+struct AbsenceTarget {
+  std::string label;
+  std::int64_t projectId = 0;
+  std::optional<std::int64_t> taskId;
+};
+
 class TrackerPage final : public View {
  public:
   struct Collaborators {
@@ -34,6 +41,9 @@ class TrackerPage final : public View {
     std::function<void()> openHistory;
     // Built below the card, in the page's language (the projects section).
     std::function<std::unique_ptr<View>(const AppLocalizations&)> buildProjectSection;
+    // Where an absence may be tracked instead ("Count as…"): each project
+    // and its tasks, as the board lists them; absent or empty, not offered.
+    std::function<std::vector<AbsenceTarget>()> absenceTargets;
   };
 
   TrackerPage(const AppLocalizations& texts, Collaborators collaborators);

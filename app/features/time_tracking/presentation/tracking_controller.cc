@@ -526,14 +526,14 @@ async::Task<AbsenceAnswer> TrackingController::_answerAbsence(bool countAsWork) 
 }
 
 async::Task<AbsenceAnswer> TrackingController::assignAbsence(std::int64_t projectId,
-                                                            std::optional<std::int64_t> taskId) {
+                                                             std::optional<std::int64_t> taskId) {
   return _operations.enqueue<AbsenceAnswer>([self = shared_from_this(), projectId, taskId] {
     return self->_assignAbsence(projectId, taskId);
   });
 }
 
 async::Task<AbsenceAnswer> TrackingController::_assignAbsence(std::int64_t projectId,
-                                                             std::optional<std::int64_t> taskId) {
+                                                              std::optional<std::int64_t> taskId) {
   auto self = shared_from_this();
   if (!_timeline && _stoppedAbsence) co_return co_await _assignAfterStop(projectId, taskId);
   if (!_timeline || !isTicking(_state.phase)) co_return AbsenceAnswer::noAbsence;
@@ -578,7 +578,7 @@ async::Task<AbsenceAnswer> TrackingController::_assignAfterStop(
   if (stopped.absence.slept || stopped.absence.counted) co_return AbsenceAnswer::noAbsence;
   const auto& absence = stopped.absence;
   const LocalDateTime returnedAt = absence.startedAt + absence.length;
-  const WorkSession before{std::nullopt,        stopped.sessionStart, absence.startedAt,
+  const WorkSession before{std::nullopt,         stopped.sessionStart, absence.startedAt,
                            absence.activeBefore, absence.idleBefore,   std::nullopt,
                            std::nullopt};
   const WorkSession away{std::nullopt, absence.startedAt, returnedAt, absence.length,
@@ -649,9 +649,12 @@ void TrackingController::_maybeNotifyGoal() {
 }
 
 SessionCheckpoint TrackingController::_checkpointAt(LocalDateTime at) const {
-  return {_timeline->startedAt(),       _timeline->endAt(at),
-          _timeline->active(),          _timeline->idle(),
-          _currentProjectIdValue.get(), _currentTaskIdValue.get(),
+  return {_timeline->startedAt(),
+          _timeline->endAt(at),
+          _timeline->active(),
+          _timeline->idle(),
+          _currentProjectIdValue.get(),
+          _currentTaskIdValue.get(),
           _carved};
 }
 

@@ -101,7 +101,7 @@ class TrackingController : public Lifecycle,
   // becomes a session of its own on another target, a meeting: the session
   // is cut around it. Fails, changing nothing, when it cannot be stored.
   async::Task<AbsenceAnswer> assignAbsence(std::int64_t projectId,
-                                           std::optional<std::int64_t> taskId);
+                                           std::optional<std::int64_t> taskId) override;
   // Playing the tracked target stops it; another target replaces it.
   async::Task<void> playTarget(std::int64_t projectId, std::optional<std::int64_t> taskId);
   async::Task<void> stop();

@@ -23,16 +23,16 @@ class CheckpointStoreTest : public ::testing::Test {
 };
 
 TEST_F(CheckpointStoreTest, SavesAndReadsBackInWholeMilliseconds) {
-  const SessionCheckpoint checkpoint{LocalDateTime::fromMicrosecondsSinceEpoch(1'000'999),
-                                     LocalDateTime::fromMicrosecondsSinceEpoch(-2'500),
-                                     Duration(20'000'999),
-                                     Duration(1'999),
-                                     std::int64_t{7},
-                                     std::nullopt,
-                                     {{std::nullopt, time.now(), time.now() + minutes(5),
-                                       minutes(4), minutes(1), 7, std::nullopt},
-                                      {std::nullopt, time.now() + minutes(5),
-                                       time.now() + minutes(9), minutes(4), Duration(0), 3, 4}}};
+  const SessionCheckpoint checkpoint{
+      LocalDateTime::fromMicrosecondsSinceEpoch(1'000'999),
+      LocalDateTime::fromMicrosecondsSinceEpoch(-2'500),
+      Duration(20'000'999),
+      Duration(1'999),
+      std::int64_t{7},
+      std::nullopt,
+      {{std::nullopt, time.now(), time.now() + minutes(5), minutes(4), minutes(1), 7, std::nullopt},
+       {std::nullopt, time.now() + minutes(5), time.now() + minutes(9), minutes(4), Duration(0), 3,
+        4}}};
   runUntilComplete(store.save(checkpoint));
   EXPECT_EQ(settings->getInt(Store::kStartedAt), 1'000);
   EXPECT_EQ(settings->getInt(Store::kUpdatedAt), -3) << "rounded toward negative infinity";

@@ -60,10 +60,12 @@ class TrackerPageTest : public ::testing::Test {
     if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
   }
 
+  std::vector<AbsenceTarget> targets = {{"Client", 3, std::nullopt}, {"Client / Meetings", 3, 8}};
   std::vector<std::string> build(const AppLocalizations& texts) {
     TrackerPage::Collaborators collaborators;
     collaborators.tracking = tracking;
     collaborators.reminders = reminders;
+    collaborators.absenceTargets = [this] { return targets; };
     page = std::make_unique<TrackerPage>(texts, collaborators);
     window = std::make_unique<Gtk::OffscreenWindow>();
     window->add(page->widget());
@@ -246,6 +248,31 @@ TEST_F(TrackerPageTest, AsksAboutAnAbsenceUntilAnsweredInEitherLanguage) {
     async::drainMainLoop();
     EXPECT_EQ(tracking->answers, std::vector<bool>{true});
     EXPECT_FALSE(has(read(), c.question)) << "answered";
+
+    // "Count as…" lists the projects and tasks; a choice tracks the absence there.
+    tracking->awayQuestionValue.set(c.away);
+    auto* countAs = buttonNamed(c.texts.countAs());
+    ASSERT_NE(countAs, nullptr);
+    EXPECT_TRUE(countAs->get_visible());
+    countAs->clicked();
+    async::drainMainLoop();
+    Gtk::MenuItem* meeting = nullptr;
+    std::vector<std::string> listed;
+    for (auto* toplevel : Gtk::Window::list_toplevels()) {
+      testing::visit(*toplevel, [&](Gtk::Widget& w) {
+        if (auto* item = dynamic_cast<Gtk::MenuItem*>(&w)) {
+          listed.push_back(item->get_label());
+          if (item->get_label() == "Client / Meetings") meeting = item;
+        }
+      });
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"Client", "Client / Meetings"}));
+    ASSERT_NE(meeting, nullptr);
+    meeting->activate();
+    async::drainMainLoop();
+    using Target = std::pair<std::int64_t, std::optional<std::int64_t>>;
+    EXPECT_EQ(tracking->assigned, std::vector<Target>{Target(3, 8)});
+    EXPECT_FALSE(has(read(), c.question));
 
     tracking->awayQuestionValue.set(c.away);
     buttonNamed(c.leave)->clicked();
