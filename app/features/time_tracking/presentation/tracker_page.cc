@@ -225,9 +225,13 @@ class AwayQuestion final : public View {
   }
   Gtk::Widget& widget() override { return _box; }
 
-  // Whole minutes, as a person says how long they were gone.
+  // Whole minutes, as a person says how long they were gone; seconds below
+  // the first minute (a question asked that early was set so).
   static std::string awayText(Duration away, const AppLocalizations& texts) {
     const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(away).count();
+    if (minutes == 0) {
+      return texts.secondsValue(std::chrono::duration_cast<std::chrono::seconds>(away).count());
+    }
     return minutes < 60 ? texts.minutesValue(minutes)
                         : texts.hoursAndMinutes(minutes / 60, minutes % 60);
   }

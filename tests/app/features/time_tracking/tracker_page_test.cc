@@ -215,6 +215,8 @@ TEST_F(TrackerPageTest, AsksAboutAnAbsenceUntilAnsweredInEitherLanguage) {
        "Count as work", "Leave out"},
       {frenchTexts(), std::chrono::hours(1) + seconds(5 * 60),
        "Bon retour — vous étiez absent 1 h 05 min", "Compter comme travail", "Ne pas compter"},
+      {englishTexts(), seconds(16), "Welcome back — you were away 16 s", "Count as work",
+       "Leave out"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.question);
