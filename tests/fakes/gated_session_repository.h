@@ -39,22 +39,21 @@ class GatedSessionRepository final : public SessionRepository {
   async::TaskCompletionSource<void> gate;
 
  private:
-  async::Task<void> save(WorkSession session) {
+  // What every save goes through first: counted, failed or held.
+  async::Task<void> passGate() {
     ++saveCalls;
     if (failNextSaves > 0) {
       --failNextSaves;
       throw std::runtime_error("disk full");
     }
     if (holdSaves) co_await gate.task();
+  }
+  async::Task<void> save(WorkSession session) {
+    co_await passGate();
     co_await _real->saveSession(std::move(session));
   }
   async::Task<void> saveAll(std::vector<WorkSession> sessions) {
-    ++saveCalls;
-    if (failNextSaves > 0) {
-      --failNextSaves;
-      throw std::runtime_error("disk full");
-    }
-    if (holdSaves) co_await gate.task();
+    co_await passGate();
     co_await _real->saveSessions(std::move(sessions));
   }
 

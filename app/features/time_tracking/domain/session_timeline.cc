@@ -49,19 +49,30 @@ bool SessionTimeline::countLastAbsenceAsWork() {
   return true;
 }
 
+AbsenceCut cutAt(LocalDateTime sessionStart, const Absence& absence) {
+  return {{std::nullopt, sessionStart, absence.startedAt, absence.activeBefore, absence.idleBefore,
+           std::nullopt, std::nullopt},
+          {std::nullopt, absence.startedAt, absence.startedAt + absence.length, absence.length,
+           Duration(0), std::nullopt, std::nullopt},
+          absence};
+}
+
 std::optional<AbsenceCut> SessionTimeline::cutAtLastAbsence() {
   if (!_lastAbsence || _lastAbsence->slept || _lastAbsence->counted) return std::nullopt;
-  const Absence absence = *_lastAbsence;
-  const LocalDateTime returnedAt = absence.startedAt + absence.length;
-  AbsenceCut cut{{std::nullopt, _startedAt, absence.startedAt, absence.activeBefore,
-                  absence.idleBefore, std::nullopt, std::nullopt},
-                 {std::nullopt, absence.startedAt, returnedAt, absence.length, Duration(0),
-                  std::nullopt, std::nullopt}};
-  _startedAt = returnedAt;
-  _active = std::max(Duration(0), _active - absence.activeBefore);
-  _idle = std::max(Duration(0), _idle - absence.idleBefore - absence.length);
+  auto cut = cutAt(_startedAt, *_lastAbsence);
+  _startedAt = *cut.absence.endedAt;
+  _active = std::max(Duration(0), _active - cut.before.active);
+  _idle = std::max(Duration(0), _idle - cut.before.idle - cut.absence.active);
   _lastAbsence.reset();
   return cut;
+}
+
+void SessionTimeline::rejoin(const AbsenceCut& cut) {
+  _startedAt = cut.before.startedAt;
+  _active += cut.before.active;
+  _idle += cut.before.idle + cut.absence.active;
+  // Unless another absence has ended since, this one is the last again.
+  if (!_lastAbsence) _lastAbsence = cut.source;
 }
 
 LocalDateTime SessionTimeline::endAt(LocalDateTime wallNow) const {

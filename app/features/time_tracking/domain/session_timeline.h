@@ -25,11 +25,17 @@ struct Absence {
 };
 
 // A session cut at an absence: the part before it and the absence itself, as
-// sessions of their own (their targets are the caller's to set).
+// sessions of their own (their targets are the caller's to set), and the
+// absence they came from.
 struct AbsenceCut {
   WorkSession before;
   WorkSession absence;
+  Absence source;
 };
+
+// The cut of the session that started at `sessionStart` at one of its
+// absences (that has ended).
+AbsenceCut cutAt(LocalDateTime sessionStart, const Absence& absence);
 
 // The accountant of one running session: splits the time between observations
 // into active and idle time. No timers, no I/O, never fails.
@@ -64,6 +70,8 @@ class SessionTimeline {
   // work): returns the part before it and the absence, and from then on holds
   // only the time since the return, as a session that started then.
   std::optional<AbsenceCut> cutAtLastAbsence();
+  // Undoes a cut whose parts could not be stored; time observed since stays.
+  void rejoin(const AbsenceCut& cut);
 
   [[nodiscard]] LocalDateTime startedAt() const { return _startedAt; }
   [[nodiscard]] Duration threshold() const { return _threshold; }

@@ -443,8 +443,7 @@ async::Task<void> TrackingController::_tick() {
 void TrackingController::_followAbsences(bool wasIdling) {
   if (!wasIdling && _timeline->idling()) {
     // A new absence replaces the question: the old one is left out.
-    _awayQuestionValue.set(std::nullopt);
-    _awayQuestionOpen = false;
+    _dropAwayQuestion();
   } else if (wasIdling && !_timeline->idling()) {
     _publishAbsence();
     const auto& absence = _timeline->lastAbsence();
@@ -455,6 +454,11 @@ void TrackingController::_followAbsences(bool wasIdling) {
       _notifyAwayQuestion(absence->length);
     }
   }
+}
+
+void TrackingController::_dropAwayQuestion() {
+  _awayQuestionValue.set(std::nullopt);
+  _awayQuestionOpen = false;
 }
 
 void TrackingController::_publishAbsence() {
@@ -508,8 +512,7 @@ async::Task<AbsenceAnswer> TrackingController::answerAbsence(bool countAsWork) {
 
 async::Task<AbsenceAnswer> TrackingController::_answerAbsence(bool countAsWork) {
   auto self = shared_from_this();
-  _awayQuestionValue.set(std::nullopt);
-  _awayQuestionOpen = false;
+  _dropAwayQuestion();
   if (!_timeline && _stoppedAbsence) co_return co_await _answerAfterStop(countAsWork);
   if (!_timeline || !isTicking(_state.phase)) co_return AbsenceAnswer::noAbsence;
   const auto& absence = _timeline->lastAbsence();
@@ -537,7 +540,6 @@ async::Task<AbsenceAnswer> TrackingController::_assignAbsence(std::int64_t proje
   auto self = shared_from_this();
   if (!_timeline && _stoppedAbsence) co_return co_await _assignAfterStop(projectId, taskId);
   if (!_timeline || !isTicking(_state.phase)) co_return AbsenceAnswer::noAbsence;
-  const SessionTimeline whole = *_timeline;
   auto cut = _timeline->cutAtLastAbsence();
   if (!cut) co_return AbsenceAnswer::noAbsence;
   cut->before.projectId = _currentProjectIdValue.get();
@@ -554,16 +556,16 @@ async::Task<AbsenceAnswer> TrackingController::_assignAbsence(std::int64_t proje
     co_await _deps.checkpointStore->save(_checkpointAt(now));
     co_await _deps.saveWorkSession->callAll({cut->before, cut->absence});
   } catch (...) {
-    // Nothing stored: the session is whole again, as is its checkpoint.
-    _timeline = whole;
+    // Nothing stored: the session is whole again, with the seconds ticked
+    // while the database was busy, and so is its checkpoint.
+    _timeline->rejoin(*cut);
     _carved.clear();
     _writeCheckpoint(now);
     throw;
   }
   _carved.clear();
   _writeCheckpoint(now);
-  _awayQuestionValue.set(std::nullopt);
-  _awayQuestionOpen = false;
+  _dropAwayQuestion();
   _publishAbsence();
   _publishTimeline();
   co_await _refreshToday();
@@ -576,20 +578,15 @@ async::Task<AbsenceAnswer> TrackingController::_assignAfterStop(
   auto self = shared_from_this();
   const auto& stopped = *_stoppedAbsence;
   if (stopped.absence.slept || stopped.absence.counted) co_return AbsenceAnswer::noAbsence;
-  const auto& absence = stopped.absence;
-  const LocalDateTime returnedAt = absence.startedAt + absence.length;
-  const WorkSession before{std::nullopt,         stopped.sessionStart, absence.startedAt,
-                           absence.activeBefore, absence.idleBefore,   std::nullopt,
-                           std::nullopt};
-  const WorkSession away{std::nullopt, absence.startedAt, returnedAt, absence.length,
-                         Duration(0),  projectId,         taskId};
+  auto cut = cutAt(stopped.sessionStart, stopped.absence);
+  cut.absence.projectId = projectId;
+  cut.absence.taskId = taskId;
   // One transaction on the stored session; one edited or deleted in History
   // meanwhile is left as the person made it.
-  const bool cut = co_await _deps.saveWorkSession->cutStored(before, away);
-  if (!cut || !_stoppedAbsence) co_return AbsenceAnswer::noAbsence;
+  const bool done = co_await _deps.saveWorkSession->cutStored(cut.before, cut.absence);
+  if (!done || !_stoppedAbsence) co_return AbsenceAnswer::noAbsence;
   _stoppedAbsence.reset();  // the absence is a session of its own now
-  _awayQuestionValue.set(std::nullopt);
-  _awayQuestionOpen = false;
+  _dropAwayQuestion();
   _publishAbsence();
   co_await _refreshToday();
   _announceStored();

@@ -159,6 +159,9 @@ class TrackingController : public Lifecycle,
   void _followAbsences(bool wasIdling);
   void _notifyAwayQuestion(Duration away);
   void _publishAbsence();
+  // Ends the question on screen and in the notification (its answer is
+  // no longer taken from there).
+  void _dropAwayQuestion();
   async::Task<void> _rolloverDay(ClockReading reading, std::uint64_t generation);
   void _onPowerEvent(PowerEvent event);
   void _maybeNotifyGoal();

@@ -84,6 +84,32 @@ class TrackingControllerTest : public ::testing::Test {
         LocalDateTime::fromMillisecondsSinceEpoch(0), time.now() + hours(48)));
   }
 
+  // Runs `start` and the loop until its save reaches the held repository (the
+  // checkpoint is written on the settings writer's thread first).
+  template <class Start>
+  auto untilTheSaveIsHeld(Start start) {
+    const int calls = sessions->saveCalls;
+    auto task = start();
+    for (int i = 0; i < 1000 && sessions->saveCalls == calls; ++i) {
+      g_main_context_iteration(nullptr, TRUE);
+    }
+    return task;
+  }
+
+  // At a 60 s idle threshold, tracking project 4 from 9:00:00: input until
+  // 9:01:40, none for ten minutes (the absence began at 9:00:41), then input
+  // again, `back` long.
+  void tenMinutesAwayOnProjectFour(Duration back) {
+    run(settings->setIdleThreshold(seconds(60)));
+    create();
+    run(controller->playTarget(4, std::nullopt));
+    pass(seconds(100));
+    idle->seconds = 60;
+    pass(minutes(10) + seconds(1));
+    idle->seconds = 0;
+    pass(back);
+  }
+
   void expectState(Status status, Duration active, Duration idleTime) {
     EXPECT_EQ(controller->status().get(), status);
     EXPECT_EQ(controller->elapsed().get(), active);
@@ -818,22 +844,10 @@ TEST_F(TrackingControllerTest, AnAbsenceAnsweredAfterTheStopIsCountedInTheStored
 // becomes the part before, the meeting and the part after; TODAY keeps its
 // total, and the three parts add up to the session's span.
 TEST_F(TrackingControllerTest, AnAbsenceAssignedToAnotherTargetBecomesASessionOfItsOwn) {
-  run(settings->setIdleThreshold(seconds(60)));
-  create();
-  run(controller->playTarget(4, std::nullopt));
-  pass(seconds(100));
-  idle->seconds = 60;
-  pass(minutes(10) + seconds(1));
-  idle->seconds = 0;
-  pass(seconds(1));  // back at 9:11:42, away since 9:00:41
+  tenMinutesAwayOnProjectFour(seconds(1));  // back at 9:11:42, away since 9:00:41
 
   sessions->holdSaves = true;
-  const int calls = sessions->saveCalls;
-  auto assigning = controller->assignAbsence(9, 2);
-  // Until the parts reach the (held) database: the checkpoint is written first.
-  for (int i = 0; i < 1000 && sessions->saveCalls == calls; ++i) {
-    g_main_context_iteration(nullptr, TRUE);
-  }
+  auto assigning = untilTheSaveIsHeld([&] { return controller->assignAbsence(9, 2); });
   const auto written = runUntilComplete(checkpoints->read());
   ASSERT_TRUE(written);
   EXPECT_EQ(written->carved.size(), 2u) << "the parts are in the checkpoint before the database";
@@ -876,6 +890,28 @@ TEST_F(TrackingControllerTest, AnAbsenceAssignedToAnotherTargetBecomesASessionOf
   EXPECT_EQ(controller->openSince(), LocalDateTime::local(2026, 12, 15, 9, 11, 52));
   EXPECT_TRUE(runUntilComplete(checkpoints->read())->carved.empty());
   EXPECT_EQ(stored().size(), 3u);
+
+  // The same when the database fails after a wait: the seconds ticked
+  // meanwhile stay in the session.
+  sessions->holdSaves = true;
+  sessions->gate = async::TaskCompletionSource<void>();
+  auto failing = untilTheSaveIsHeld([&] { return controller->assignAbsence(9, 2); });
+  for (int i = 0; i < 3; ++i) {
+    time.advance(seconds(1));
+    async::drainMainLoop();
+  }
+  sessions->holdSaves = false;
+  sessions->gate.setException(std::make_exception_ptr(std::runtime_error("disk full")));
+  EXPECT_THROW(runUntilComplete(failing), std::runtime_error);
+  settle();
+  EXPECT_EQ(controller->elapsed().get(), before + seconds(3));
+  EXPECT_EQ(controller->openSince(), LocalDateTime::local(2026, 12, 15, 9, 11, 52));
+  const auto whole = runUntilComplete(checkpoints->read());
+  ASSERT_TRUE(whole);
+  EXPECT_TRUE(whole->carved.empty());
+  EXPECT_EQ(whole->active + whole->idle, whole->updatedAt - whole->startedAt)
+      << "the checkpoint holds the whole session again";
+  EXPECT_EQ(stored().size(), 3u);
   run(controller->stop());
 }
 
@@ -911,14 +947,7 @@ TEST_F(TrackingControllerTest, ACrashDuringACutRecoversEachPartOnce) {
 // After the stop, the stored session is cut in one transaction; one edited
 // in History meanwhile is left as the person made it.
 TEST_F(TrackingControllerTest, AnAbsenceAssignedAfterTheStopCutsTheStoredSession) {
-  run(settings->setIdleThreshold(seconds(60)));
-  create();
-  run(controller->playTarget(4, std::nullopt));
-  pass(seconds(100));
-  idle->seconds = 60;
-  pass(minutes(10) + seconds(1));
-  idle->seconds = 0;
-  pass(seconds(5));
+  tenMinutesAwayOnProjectFour(seconds(5));
   run(controller->stop());
   ASSERT_EQ(stored().size(), 1u);
   EXPECT_EQ(runUntilComplete(controller->assignAbsence(9, std::nullopt)), AbsenceAnswer::assigned);
