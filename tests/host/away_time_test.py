@@ -80,6 +80,11 @@ class NotificationDaemon:
         self.process.terminate()
         self.process.wait()
 
+def root_property(name):
+    """The root window's property as xprop prints it, or "" when unset."""
+    out = subprocess.run(["xprop", "-root", name], capture_output=True, text=True).stdout
+    return out if "#" in out else ""
+
 def main():
     program = sys.argv[1]
     x_server = start_private_display()
@@ -142,8 +147,21 @@ def main():
 
         # A presentation: the focused window fills the screen when the eye
         # rest falls due; the reminder waits and comes once it is left.
-        subprocess.run(["wmctrl", "-i", "-a", window], check=True)
-        subprocess.run(["wmctrl", "-i", "-r", window, "-b", "add,fullscreen"], check=True)
+        # wmctrl only sends requests: on a loaded machine openbox may not be
+        # managing the screen yet, so ask until the window is seen full screen
+        # and focused, as the program will read it.
+        def full_screen_and_focused():
+            subprocess.run(["wmctrl", "-i", "-a", window], stderr=subprocess.DEVNULL)
+            subprocess.run(["wmctrl", "-i", "-r", window, "-b", "add,fullscreen"],
+                           stderr=subprocess.DEVNULL)
+            time.sleep(0.5)
+            active = root_property("_NET_ACTIVE_WINDOW")
+            state = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"],
+                                   capture_output=True, text=True).stdout
+            return (active and int(active.split()[-1], 16) == int(window)
+                    and "_NET_WM_STATE_FULLSCREEN" in state)
+        wait_for("openbox to make the window full screen and focused",
+                 full_screen_and_focused, 30, pause=lambda: None)
         check(run("--start")[0] == 0, "--start was refused")
         busy_for(66)
         check(not daemon.titled("Rest your eyes"),
