@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vimo {
+
+// A price per hour of work, in hundredths of the currency's unit whatever
+// its own fraction digits (12 000 is 120.00 EUR an hour, or 120 JPY).
+struct HourlyRate {
+  std::int64_t hundredthsPerHour = 0;
+  std::string currency;  // ISO 4217 code, "EUR"
+
+  friend bool operator==(const HourlyRate&, const HourlyRate&) = default;
+};
+
+}  // namespace vimo

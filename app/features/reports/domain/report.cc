@@ -1,0 +1,284 @@
+#include "app/features/reports/domain/report.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace vimo {
+namespace {
+
+// Where a session lands. Ids are -1 for "none"; a day is its civil day number.
+struct LineKey {
+  std::int64_t group = -1;
+  std::int64_t line = -1;
+  auto operator<=>(const LineKey&) const = default;
+};
+
+// One rounding unit within a line: a session, a day's time on a task, or a
+// task's time (the task of -1 is the project itself).
+struct UnitKey {
+  std::int64_t session = -1;
+  long day = -1;
+  std::int64_t task = -1;
+  auto operator<=>(const UnitKey&) const = default;
+};
+
+struct Unit {
+  std::int64_t trackedSeconds = 0;
+  std::optional<HourlyRate> rate;
+};
+
+struct RateKey {
+  std::string currency;
+  std::int64_t hundredthsPerHour = 0;
+  auto operator<=>(const RateKey&) const = default;
+};
+
+std::int64_t money(std::int64_t hundredthsOfHour, std::int64_t hundredthsPerHour) {
+  // Both in hundredths: the product is in ten-thousandths; halves go up.
+  const std::int64_t product = hundredthsOfHour * hundredthsPerHour;
+  return product >= 0 ? (product + 50) / 100 : -((-product + 50) / 100);
+}
+
+void addAmount(std::vector<ReportAmount>& amounts, const ReportAmount& amount) {
+  const auto it = std::find_if(amounts.begin(), amounts.end(), [&](const ReportAmount& a) {
+    return a.currency == amount.currency;
+  });
+  if (it != amounts.end()) {
+    it->hundredths += amount.hundredths;
+    return;
+  }
+  amounts.push_back(amount);
+  std::sort(amounts.begin(), amounts.end(),
+            [](const ReportAmount& a, const ReportAmount& b) { return a.currency < b.currency; });
+}
+
+bool namedBefore(const std::string& a, const std::string& b) {
+  const int order = g_utf8_collate(a.c_str(), b.c_str());
+  return order != 0 ? order < 0 : a < b;
+}
+
+class ReportBuilder {
+ public:
+  ReportBuilder(const ReportData& data, const ReportOptions& options, const ReportLabels& labels)
+      : _data(data), _options(options), _labels(labels) {}
+
+  Report build() {
+    Report report;
+    report.options = _options;
+    for (std::size_t i = 0; i < _data.sessions.size(); ++i) {
+      const auto& session = _data.sessions[i];
+      if (!_included(session)) continue;
+      ++report.sessionCount;
+      _place(session, static_cast<std::int64_t>(i));
+    }
+    for (const auto& groupKey : _orderedGroups()) {
+      ReportGroup group;
+      group.title = _groupTitle(groupKey);
+      std::vector<std::pair<LineKey, ReportLine>> lines;
+      for (const auto& [key, units] : _lines) {
+        if (key.group == groupKey) lines.emplace_back(key, _line(key, units));
+      }
+      std::stable_sort(lines.begin(), lines.end(), [&](const auto& a, const auto& b) {
+        return _lineBefore(a.first, b.first);
+      });
+      for (auto& [_, line] : lines) group.lines.push_back(std::move(line));
+      for (const auto& line : group.lines) {
+        group.total.add(line.figures);
+        report.hasMoney = report.hasMoney || !line.figures.amounts.empty();
+      }
+      report.total.add(group.total);
+      report.groups.push_back(std::move(group));
+    }
+    return report;
+  }
+
+ private:
+  [[nodiscard]] bool _included(const WorkSession& session) const {
+    if (session.startedAt < _options.period.firstDay || session.startedAt >= _options.period.end())
+      return false;
+    if (_options.projectIds.empty()) return true;
+    return session.projectId && _options.projectIds.contains(*session.projectId);
+  }
+
+  [[nodiscard]] std::optional<std::int64_t> _taskOf(const WorkSession& session) const {
+    // A task that moved to another project (or is gone) no longer names this
+    // session's work: the session counts for its project alone.
+    if (!session.taskId) return std::nullopt;
+    const auto task = _data.tasks.find(*session.taskId);
+    if (task == _data.tasks.end() || !session.projectId ||
+        task->second.projectId != *session.projectId)
+      return std::nullopt;
+    return session.taskId;
+  }
+
+  [[nodiscard]] std::optional<HourlyRate> _rateOf(std::optional<std::int64_t> project,
+                                                  std::optional<std::int64_t> task) const {
+    if (task) {
+      const auto rate = _data.taskRates.find(*task);
+      if (rate != _data.taskRates.end()) return rate->second;
+    }
+    if (project) {
+      const auto rate = _data.projectRates.find(*project);
+      if (rate != _data.projectRates.end()) return rate->second;
+    }
+    return std::nullopt;
+  }
+
+  void _place(const WorkSession& session, std::int64_t index) {
+    const std::int64_t project = session.projectId.value_or(-1);
+    const auto task = _taskOf(session);
+    const long day = session.startedAt.civilDay();
+    _dayStarts.emplace(day, session.startedAt.startOfDay());
+    LineKey line;
+    switch (_options.grouping) {
+      case ReportGrouping::projectTask:
+        line = {project, task.value_or(-1)};
+        break;
+      case ReportGrouping::projectDay:
+        line = {project, day};
+        break;
+      case ReportGrouping::dayProject:
+        line = {day, project};
+        break;
+    }
+    UnitKey unit;
+    switch (_options.rounding.granularity) {
+      case RoundingGranularity::session:
+        unit.session = index;
+        break;
+      case RoundingGranularity::dayAndTarget:
+        unit.day = day;
+        unit.task = task.value_or(-1);
+        break;
+      case RoundingGranularity::target:
+        unit.task = task.value_or(-1);
+        break;
+    }
+    auto& slot = _lines[line][unit];
+    slot.trackedSeconds += wholeSeconds(session.active);
+    slot.rate = _rateOf(session.projectId, task);
+  }
+
+  [[nodiscard]] ReportLine _line(const LineKey& key, const std::map<UnitKey, Unit>& units) const {
+    ReportLine line;
+    line.label = _lineLabel(key);
+    std::map<RateKey, std::int64_t> billedByRate;
+    bool unrated = false;
+    for (const auto& [_, unit] : units) {
+      const auto billed = _options.rounding.apply(unit.trackedSeconds);
+      line.figures.trackedSeconds += unit.trackedSeconds;
+      line.figures.billedSeconds += billed;
+      if (unit.rate) {
+        billedByRate[{unit.rate->currency, unit.rate->hundredthsPerHour}] += billed;
+      } else {
+        unrated = true;
+      }
+    }
+    line.figures.billedHundredthsOfHour = hundredthsOfHour(line.figures.billedSeconds);
+    for (const auto& [rate, billed] : billedByRate) {
+      // One rate on the line: its hours as shown times the rate, so the
+      // reader can check the product. Several: each rate's share, summed.
+      const auto hours =
+          billedByRate.size() == 1 && !unrated ? line.figures.billedHundredthsOfHour
+                                               : hundredthsOfHour(billed);
+      addAmount(line.figures.amounts, {money(hours, rate.hundredthsPerHour), rate.currency});
+    }
+    if (billedByRate.size() == 1 && !unrated) {
+      line.rate = HourlyRate{billedByRate.begin()->first.hundredthsPerHour,
+                             billedByRate.begin()->first.currency};
+    }
+    return line;
+  }
+
+  [[nodiscard]] std::string _projectName(std::int64_t project) const {
+    const auto name = _data.projectNames.find(project);
+    return name != _data.projectNames.end() ? name->second : _labels.noProject;
+  }
+
+  [[nodiscard]] std::string _dayName(long day) const {
+    const auto start = _dayStarts.find(day);
+    return start != _dayStarts.end() && _labels.day ? _labels.day(start->second)
+                                                    : std::to_string(day);
+  }
+
+  [[nodiscard]] bool _groupsAreDays() const {
+    return _options.grouping == ReportGrouping::dayProject;
+  }
+
+  [[nodiscard]] std::string _groupTitle(std::int64_t group) const {
+    return _groupsAreDays() ? _dayName(static_cast<long>(group)) : _projectName(group);
+  }
+
+  [[nodiscard]] std::string _lineLabel(const LineKey& key) const {
+    switch (_options.grouping) {
+      case ReportGrouping::projectTask: {
+        const auto task = _data.tasks.find(key.line);
+        return task != _data.tasks.end() ? task->second.name : _labels.noTask;
+      }
+      case ReportGrouping::projectDay:
+        return _dayName(static_cast<long>(key.line));
+      case ReportGrouping::dayProject:
+        return _projectName(key.line);
+    }
+    return {};
+  }
+
+  // Projects by name with the sessions without one last; days in order.
+  [[nodiscard]] std::vector<std::int64_t> _orderedGroups() const {
+    std::vector<std::int64_t> groups;
+    for (const auto& [key, _] : _lines) {
+      if (groups.empty() || groups.back() != key.group) groups.push_back(key.group);
+    }
+    if (!_groupsAreDays()) {
+      std::stable_sort(groups.begin(), groups.end(),
+                       [&](std::int64_t a, std::int64_t b) { return _projectBefore(a, b); });
+    }
+    return groups;
+  }
+
+  [[nodiscard]] bool _projectBefore(std::int64_t a, std::int64_t b) const {
+    if ((a == -1) != (b == -1)) return b == -1;
+    return namedBefore(_projectName(a), _projectName(b));
+  }
+
+  // The project's own line before its tasks, tasks by name; days in order;
+  // projects by name with the sessions without one last.
+  [[nodiscard]] bool _lineBefore(const LineKey& a, const LineKey& b) const {
+    switch (_options.grouping) {
+      case ReportGrouping::projectTask:
+        if ((a.line == -1) != (b.line == -1)) return a.line == -1;
+        return namedBefore(_lineLabel(a), _lineLabel(b));
+      case ReportGrouping::projectDay:
+        return a.line < b.line;
+      case ReportGrouping::dayProject:
+        return _projectBefore(a.line, b.line);
+    }
+    return false;
+  }
+
+  const ReportData& _data;
+  const ReportOptions& _options;
+  const ReportLabels& _labels;
+  std::map<LineKey, std::map<UnitKey, Unit>> _lines;
+  std::map<long, LocalDateTime> _dayStarts;
+};
+
+}  // namespace
+
+void ReportFigures::add(const ReportFigures& other) {
+  trackedSeconds += other.trackedSeconds;
+  billedSeconds += other.billedSeconds;
+  billedHundredthsOfHour += other.billedHundredthsOfHour;
+  for (const auto& amount : other.amounts) addAmount(amounts, amount);
+}
+
+std::int64_t hundredthsOfHour(std::int64_t seconds) { return (seconds * 100 + 1800) / 3600; }
+
+Report buildReport(const ReportData& data, const ReportOptions& options,
+                   const ReportLabels& labels) {
+  return ReportBuilder(data, options, labels).build();
+}
+
+}  // namespace vimo

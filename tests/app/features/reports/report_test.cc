@@ -1,0 +1,254 @@
+#include "app/features/reports/domain/report.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_home.h"
+
+namespace vimo {
+
+void PrintTo(const ReportAmount& amount, std::ostream* out) {
+  *out << amount.hundredths << " " << amount.currency;
+}
+
+namespace {
+
+constexpr std::int64_t kWeb = 1;
+constexpr std::int64_t kDesign = 2;
+constexpr std::int64_t kBugs = 10;  // a task of kWeb
+
+WorkSession session(LocalDateTime start, std::int64_t activeSeconds,
+                    std::optional<std::int64_t> project = kWeb,
+                    std::optional<std::int64_t> task = std::nullopt) {
+  WorkSession s;
+  s.id = 1;
+  s.startedAt = start;
+  s.endedAt = start + seconds(activeSeconds + 30);
+  s.active = seconds(activeSeconds);
+  s.idle = seconds(30);
+  s.projectId = project;
+  s.taskId = task;
+  return s;
+}
+
+ReportData names() {
+  ReportData data;
+  data.projectNames = {{kWeb, "Web"}, {kDesign, "Design"}};
+  data.tasks = {{kBugs, {kWeb, "Bugs"}}};
+  return data;
+}
+
+ReportLabels labels() {
+  return {"No project", "No task", [](LocalDateTime day) {
+            return std::to_string(day.month()) + "/" + std::to_string(day.day());
+          }};
+}
+
+ReportOptions december(RoundingRule rounding = {},
+                       ReportGrouping grouping = ReportGrouping::projectTask) {
+  ReportOptions options;
+  options.period = ReportPeriod::days(LocalDateTime::local(2026, 12, 1),
+                                      LocalDateTime::local(2026, 12, 31));
+  options.rounding = rounding;
+  options.grouping = grouping;
+  return options;
+}
+
+TEST(RoundingRuleTest, EachDirectionOnTheStepsThatMatter) {
+  struct Case {
+    int step;
+    RoundingDirection direction;
+    std::int64_t seconds, expected;
+  };
+  const Case cases[] = {
+      {15, RoundingDirection::up, 1, 900},          {15, RoundingDirection::up, 900, 900},
+      {15, RoundingDirection::up, 901, 1800},       {15, RoundingDirection::down, 1799, 900},
+      {15, RoundingDirection::nearest, 449, 0},     {15, RoundingDirection::nearest, 450, 900},
+      {6, RoundingDirection::nearest, 539, 360},    {6, RoundingDirection::nearest, 540, 720},
+      {1, RoundingDirection::up, 61, 120},          {60, RoundingDirection::down, 3599, 0},
+      {60, RoundingDirection::up, 0, 0},            {0, RoundingDirection::up, 892, 892},
+  };
+  for (const auto& c : cases) {
+    const RoundingRule rule{c.step, c.direction, RoundingGranularity::session};
+    EXPECT_EQ(rule.apply(c.seconds), c.expected)
+        << c.step << " min, direction " << static_cast<int>(c.direction) << ", " << c.seconds;
+  }
+  for (int step : {1, 5, 6, 10, 15, 30, 60}) EXPECT_TRUE(RoundingRule::allowedStep(step));
+  for (int step : {0, 2, 20, 45, 90}) EXPECT_FALSE(RoundingRule::allowedStep(step));
+}
+
+// Three 20-minute-and-a-bit sessions on one task over two days, and an
+// 8-minute one on the project itself, rounded up to 15 minutes at each
+// granularity: the billed time moves, the tracked time never does, and each
+// total is the sum of its lines.
+TEST(ReportTest, GranularityDecidesWhatIsRoundedAndTotalsAddUpTheLines) {
+  testing::ScopedTimeZone paris("Europe/Paris");
+  auto data = names();
+  const auto day1 = LocalDateTime::local(2026, 12, 7, 9);
+  const auto day2 = LocalDateTime::local(2026, 12, 8, 9);
+  data.sessions = {session(day1, 1210, kWeb, kBugs), session(day1 + minutes(60), 1210, kWeb, kBugs),
+                   session(day2, 1210, kWeb, kBugs), session(day2 + minutes(60), 480, kWeb)};
+  struct Case {
+    RoundingGranularity granularity;
+    std::int64_t bugsBilled, projectBilled;
+  };
+  const Case cases[] = {
+      {RoundingGranularity::session, 3 * 1800, 900},
+      {RoundingGranularity::dayAndTarget, 2700 + 1800, 900},  // 40:20 → 45, 20:10 → 30
+      {RoundingGranularity::target, 4500, 900},               // 1:00:30 → 1:15
+  };
+  for (const auto& c : cases) {
+    const auto report =
+        buildReport(data, december({15, RoundingDirection::up, c.granularity}), labels());
+    ASSERT_EQ(report.groups.size(), 1u);
+    const auto& web = report.groups[0];
+    EXPECT_EQ(web.title, "Web");
+    ASSERT_EQ(web.lines.size(), 2u);
+    EXPECT_EQ(web.lines[0].label, "No task");
+    EXPECT_EQ(web.lines[1].label, "Bugs");
+    EXPECT_EQ(web.lines[0].figures.billedSeconds, c.projectBilled);
+    EXPECT_EQ(web.lines[1].figures.billedSeconds, c.bugsBilled);
+    EXPECT_EQ(web.lines[1].figures.trackedSeconds, 3 * 1210);
+    EXPECT_EQ(web.total.billedSeconds, c.projectBilled + c.bugsBilled);
+    EXPECT_EQ(report.total.trackedSeconds, 3 * 1210 + 480);
+    EXPECT_EQ(report.sessionCount, 4u);
+  }
+  // A unit coarser than a line is taken within the line: per target with a
+  // line per day rounds each day's time on the task.
+  const auto byDay = buildReport(
+      data, december({15, RoundingDirection::up, RoundingGranularity::target},
+                     ReportGrouping::projectDay),
+      labels());
+  ASSERT_EQ(byDay.groups[0].lines.size(), 2u);
+  EXPECT_EQ(byDay.groups[0].lines[0].label, "12/7");
+  EXPECT_EQ(byDay.groups[0].lines[0].figures.billedSeconds, 2700);
+  EXPECT_EQ(byDay.groups[0].lines[1].figures.billedSeconds, 1800 + 900);
+  EXPECT_EQ(byDay.total.billedSeconds, 2700 + 2700);
+}
+
+TEST(ReportTest, GroupingsOrderProjectsByNameDaysByDateAndSessionsWithoutAProjectLast) {
+  testing::ScopedTimeZone paris("Europe/Paris");
+  auto data = names();
+  data.sessions = {session(LocalDateTime::local(2026, 12, 9, 10), 600, kWeb),
+                   session(LocalDateTime::local(2026, 12, 2, 10), 60, std::nullopt),
+                   session(LocalDateTime::local(2026, 12, 2, 11), 120, kDesign)};
+  const auto byProject = buildReport(data, december(), labels());
+  ASSERT_EQ(byProject.groups.size(), 3u);
+  EXPECT_EQ(byProject.groups[0].title, "Design");
+  EXPECT_EQ(byProject.groups[1].title, "Web");
+  EXPECT_EQ(byProject.groups[2].title, "No project");
+
+  const auto byDay =
+      buildReport(data, december({}, ReportGrouping::dayProject), labels());
+  ASSERT_EQ(byDay.groups.size(), 2u);
+  EXPECT_EQ(byDay.groups[0].title, "12/2");
+  ASSERT_EQ(byDay.groups[0].lines.size(), 2u);
+  EXPECT_EQ(byDay.groups[0].lines[0].label, "Design");
+  EXPECT_EQ(byDay.groups[0].lines[1].label, "No project");
+  EXPECT_EQ(byDay.groups[1].title, "12/9");
+
+  // Without rounding, billed is tracked to the second.
+  EXPECT_EQ(byDay.total.billedSeconds, 780);
+  EXPECT_EQ(byDay.total.trackedSeconds, 780);
+
+  // Chosen projects leave out the others and the sessions without one.
+  auto chosen = december();
+  chosen.projectIds = {kWeb};
+  const auto web = buildReport(data, chosen, labels());
+  ASSERT_EQ(web.groups.size(), 1u);
+  EXPECT_EQ(web.total.trackedSeconds, 600);
+}
+
+// A session belongs to the day it started on, across midnight and across the
+// ends of the period; the daylight-saving days are days like the others.
+TEST(ReportTest, DaysAndPeriodEndsFollowTheLocalCalendar) {
+  testing::ScopedTimeZone paris("Europe/Paris");
+  auto data = names();
+  data.sessions = {
+      session(LocalDateTime::local(2026, 3, 28, 23, 30), 3 * 3600),  // into the 23-hour day
+      session(LocalDateTime::local(2026, 3, 29, 1, 30), 3600),       // spans 2:00 → 3:00
+      session(LocalDateTime::local(2026, 10, 25, 2, 30), 3600),      // the 25-hour day
+      session(LocalDateTime::local(2026, 3, 27, 23, 59, 59), 600),   // the day before: out
+      session(LocalDateTime::local(2026, 10, 26, 0, 0, 0), 600),     // the day after: out
+  };
+  ReportOptions options;
+  options.period = ReportPeriod::days(LocalDateTime::local(2026, 3, 28, 15),
+                                      LocalDateTime::local(2026, 10, 25, 8));
+  options.grouping = ReportGrouping::dayProject;
+  const auto report = buildReport(data, options, labels());
+  ASSERT_EQ(report.groups.size(), 3u);
+  EXPECT_EQ(report.groups[0].title, "3/28");
+  EXPECT_EQ(report.groups[0].total.trackedSeconds, 3 * 3600);
+  EXPECT_EQ(report.groups[1].title, "3/29");
+  EXPECT_EQ(report.groups[2].title, "10/25");
+  EXPECT_EQ(report.total.trackedSeconds, 5 * 3600);
+
+  const auto nothing = buildReport(
+      data, december({15, RoundingDirection::up, RoundingGranularity::session}), labels());
+  EXPECT_TRUE(nothing.empty());
+  EXPECT_EQ(nothing.total, ReportFigures{});
+  EXPECT_FALSE(nothing.hasMoney);
+}
+
+TEST(ReportTest, MoneyIsTheShownHoursTimesTheRateAndTotalsArePerCurrency) {
+  testing::ScopedTimeZone paris("Europe/Paris");
+  auto data = names();
+  data.projectRates = {{kWeb, {9000, "EUR"}}, {kDesign, {5000, "USD"}}};
+  data.taskRates = {{kBugs, {12000, "EUR"}}};
+  const auto day = LocalDateTime::local(2026, 12, 7, 9);
+  data.sessions = {session(day, 1200, kWeb, kBugs), session(day + minutes(30), 1200, kWeb, kBugs),
+                   session(day + minutes(60), 1200, kWeb, kBugs),
+                   session(day + minutes(90), 1200, kWeb),
+                   session(day + minutes(120), 1200, kDesign),
+                   session(day + minutes(150), 1200, std::nullopt)};
+  // 20 minutes each, rounded per session to 1 minute: 0.33 h per session.
+  const auto report = buildReport(
+      data, december({1, RoundingDirection::nearest, RoundingGranularity::session}), labels());
+  ASSERT_TRUE(report.hasMoney);
+  const auto& web = report.groups[1];
+  ASSERT_EQ(web.lines.size(), 2u);
+  const auto& bugs = web.lines[1];
+  EXPECT_EQ(bugs.figures.billedHundredthsOfHour, 100);  // 1:00 of three sessions
+  EXPECT_EQ(bugs.rate, (HourlyRate{12000, "EUR"}));
+  EXPECT_EQ(bugs.figures.amounts, (std::vector<ReportAmount>{{12000, "EUR"}}));
+  EXPECT_EQ(web.lines[0].figures.amounts, (std::vector<ReportAmount>{{2970, "EUR"}}));  // 0.33 h × 90.00
+  EXPECT_EQ(report.groups[2].title, "No project");
+  EXPECT_TRUE(report.groups[2].lines[0].figures.amounts.empty());
+  EXPECT_EQ(report.total.amounts,
+            (std::vector<ReportAmount>{{14970, "EUR"}, {1650, "USD"}}));
+  EXPECT_EQ(report.total.billedHundredthsOfHour, 100 + 33 + 33 + 33);
+
+  // Tasks with their own rate and the project's time on one day's line: each
+  // rate's share of the line, and no single rate to show.
+  const auto byDay = buildReport(data, december({}, ReportGrouping::projectDay), labels());
+  const auto& webDay = byDay.groups[1].lines[0];
+  EXPECT_FALSE(webDay.rate);
+  EXPECT_EQ(webDay.figures.amounts, (std::vector<ReportAmount>{{12000 + 2970, "EUR"}}));
+}
+
+TEST(ReportPeriodTest, PresetsAroundADay) {
+  testing::ScopedTimeZone paris("Europe/Paris");
+  const auto wednesday = LocalDateTime::local(2026, 12, 16, 15);
+  struct Case {
+    ReportPreset preset;
+    LocalDateTime first, last;
+  };
+  const Case cases[] = {
+      {ReportPreset::thisWeek, LocalDateTime::local(2026, 12, 14), LocalDateTime::local(2026, 12, 20)},
+      {ReportPreset::lastWeek, LocalDateTime::local(2026, 12, 7), LocalDateTime::local(2026, 12, 13)},
+      {ReportPreset::thisMonth, LocalDateTime::local(2026, 12, 1), LocalDateTime::local(2026, 12, 31)},
+      {ReportPreset::lastMonth, LocalDateTime::local(2026, 11, 1), LocalDateTime::local(2026, 11, 30)},
+      {ReportPreset::thisYear, LocalDateTime::local(2026, 1, 1), LocalDateTime::local(2026, 12, 31)},
+  };
+  for (const auto& c : cases) {
+    const auto period = presetPeriod(c.preset, wednesday);
+    EXPECT_EQ(period.firstDay, c.first) << static_cast<int>(c.preset);
+    EXPECT_EQ(period.lastDay, c.last) << static_cast<int>(c.preset);
+  }
+  // Last month from March 31st across the October change: whole months.
+  const auto fromMarch = presetPeriod(ReportPreset::lastMonth, LocalDateTime::local(2026, 3, 31));
+  EXPECT_EQ(fromMarch.firstDay, LocalDateTime::local(2026, 2, 1));
+  EXPECT_EQ(fromMarch.lastDay, LocalDateTime::local(2026, 2, 28));
+}
+
+}  // namespace
+}  // namespace vimo
