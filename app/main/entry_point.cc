@@ -1,7 +1,11 @@
 #include <gtkmm/container.h>
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/core/l10n/app_localizations.h"
 #include "app/core/platform/app_support_directory.h"
+#include "app/core/time/clock.h"
+#include "app/features/reports/presentation/report_command.h"
+#include "app/features/reports/presentation/report_export.h"
 #include "app/features/settings/data/launch_at_startup_autostart_service.h"
 #include "app/main/start_up.h"
 #include "app/main/vimo_vimo_app.h"
@@ -56,4 +60,22 @@ extern "C" __attribute__((visibility("default"))) void vimo_app_entry_point(
   auto application = std::make_shared<vimo::Application>();
   host->retain(application);
   vimo::async::startWithoutWaiting(runApplication(host, application), "start-up");
+}
+
+// The command line's report: no window, no running instance, the database
+// read-only.
+extern "C" __attribute__((visibility("default"))) int vimo_app_command_line(
+    int count, const char* const* arguments, const char* assetsFolder) {
+  const std::vector<std::string> given(arguments, arguments + count);
+  vimo::ReportCommandContext context;
+  context.dataFolder = vimo::appSupportDirectory();
+  context.localeFolder = std::filesystem::path(assetsFolder) / "locale";
+  context.now = vimo::SystemClock().now();
+  context.desktopLocale = vimo::desktopLocale();
+  context.paperLocale = vimo::environmentPaperLocale();
+  const auto result = vimo::runReportCommand(given, context);
+  // As it is, in UTF-8: the messages hold the person's own names.
+  std::fwrite(result.output.data(), 1, result.output.size(), stdout);
+  std::fwrite(result.error.data(), 1, result.error.size(), stderr);
+  return result.exitStatus;
 }

@@ -1,6 +1,11 @@
 #include "vimo/engine/engine_project.h"
 
+#include <gmodule.h>
+
+#include <stdexcept>
 #include <system_error>
+
+#include "vimo/engine/engine_host.h"
 
 namespace vimo::engine {
 
@@ -24,5 +29,26 @@ EngineProject EngineProject::besideExecutable() {
 
 EngineProject::EngineProject(std::filesystem::path libraryPath, std::filesystem::path assetsPath)
     : _libraryPath(std::move(libraryPath)), _assetsPath(std::move(assetsPath)) {}
+
+int EngineProject::runCommandLineWork(const std::vector<std::string>& arguments) const {
+  GModule* module = g_module_open(_libraryPath.c_str(), G_MODULE_BIND_LOCAL);
+  if (module == nullptr) {
+    throw std::runtime_error("cannot load the application library " + _libraryPath.string() + ": " +
+                             g_module_error());
+  }
+  // The library may leave thread-local state and handlers behind; it stays
+  // loaded until the process ends, moments later.
+  g_module_make_resident(module);
+  gpointer symbol = nullptr;
+  if (!g_module_symbol(module, kCommandLineWorkSymbol, &symbol) || symbol == nullptr) {
+    throw std::runtime_error(std::string("the application library has no ") +
+                             kCommandLineWorkSymbol);
+  }
+  std::vector<const char*> pointers;
+  pointers.reserve(arguments.size());
+  for (const auto& argument : arguments) pointers.push_back(argument.c_str());
+  return reinterpret_cast<CommandLineWork>(symbol)(static_cast<int>(pointers.size()),
+                                                   pointers.data(), _assetsPath.c_str());
+}
 
 }  // namespace vimo::engine

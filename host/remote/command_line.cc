@@ -21,6 +21,12 @@ const char* const kCommandLineUsage =
     "                   just stopped) as work, or leave it out\n"
     "  --show           show the window\n"
     "  --quit           end the program\n"
+    "  --report --from YYYY-MM-DD --to YYYY-MM-DD --format pdf|html|csv|ics\n"
+    "           --output FILE [--project NAME]... [--round "
+    "MINUTES:up|nearest|down:session|day|total]\n"
+    "           [--group project-task|project-day|day-project]\n"
+    "                   write a report of the period (ics: the sessions as calendar\n"
+    "                   events); works without the program running\n"
     "  --status [--json]\n"
     "                   print \"stopped\", \"running HH:MM:SS\" or \"paused HH:MM:SS\",\n"
     "                   then \" · PROJECT\" and \" / TASK\"; never starts the program\n"
@@ -84,6 +90,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   bool json = false;
   std::optional<std::string> project;
   std::optional<std::string> task;
+
+  // A report's options are the application library's to read.
+  for (const auto& argument : arguments) {
+    if (argument == "--report") {
+      parsed.kind = ParsedCommandLine::Kind::report;
+      return parsed;
+    }
+  }
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];

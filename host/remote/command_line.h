@@ -16,6 +16,7 @@ struct ParsedCommandLine {
     request,     // forward `request` to the running instance
     service,     // started by D-Bus activation: GApplication's own handling
     usageError,  // `error` says what is wrong
+    report,      // the application library writes a report; no instance needed
   };
 
   Kind kind = Kind::launch;

@@ -8,6 +8,7 @@
 
 #include "host/application_id.h"
 #include "host/remote/status_report.h"
+#include "vimo/engine/engine_project.h"
 
 namespace {
 
@@ -45,6 +46,17 @@ int printStatus(bool json) {
   }
 }
 
+// Work the application library does for the command line, in this process:
+// the library is loaded here as the window would load it.
+int runInApplicationLibrary(const std::vector<std::string>& arguments) {
+  try {
+    return vimo::engine::EngineProject::besideExecutable().runCommandLineWork(arguments);
+  } catch (const std::exception& e) {
+    g_printerr("vimo-vimo: %s\n", e.what());
+    return kExitRefused;
+  }
+}
+
 }  // namespace
 
 std::optional<int> answerLocally(gchar** arguments) {
@@ -63,6 +75,8 @@ std::optional<int> answerLocally(gchar** arguments) {
       return kExitUsage;
     case ParsedCommandLine::Kind::status:
       return printStatus(parsed.json);
+    case ParsedCommandLine::Kind::report:
+      return runInApplicationLibrary(argumentsAfterTheName(arguments));
     case ParsedCommandLine::Kind::launch:
     case ParsedCommandLine::Kind::request:
     case ParsedCommandLine::Kind::service:

@@ -9,6 +9,9 @@
 
 #define VIMO_DATES_LIBRARY "libvimo_dates.so"
 #define VIMO_DATES_FORMAT_SYMBOL "vimo_dates_format"
+#define VIMO_NUMBERS_FORMAT_SYMBOL "vimo_numbers_format"
+#define VIMO_PAPER_SIZE_SYMBOL "vimo_paper_size"
+#define VIMO_CURRENCY_KNOWN_SYMBOL "vimo_currency_known"
 
 extern "C" {
 // Formats the instant `epochMilliseconds` in the process's time zone with
@@ -17,4 +20,17 @@ extern "C" {
 // non-zero and writes the reason into `out`. `out` is always terminated.
 using VimoDatesFormat = int (*)(std::int64_t epochMilliseconds, const char* pattern, int isSkeleton,
                                 const char* locale, char* out, std::size_t outSize);
+
+// Formats `hundredths` / 100 for `locale`: as an amount of `currency` (an ISO
+// 4217 code, with the currency's own fraction digits) or, when `currency` is
+// empty, as a number with two decimals. Same answer convention as above.
+using VimoNumbersFormat = int (*)(std::int64_t hundredths, const char* currency, const char* locale,
+                                  char* out, std::size_t outSize);
+
+// The paper size customary in `locale`'s region, in millimetres. Returns 0
+// on success.
+using VimoPaperSize = int (*)(const char* locale, int* widthMm, int* heightMm);
+
+// Non-zero when `code` is an ISO 4217 currency in use at some time.
+using VimoCurrencyKnown = int (*)(const char* code);
 }

@@ -1,5 +1,8 @@
 #include <unicode/dtptngen.h>
+#include <unicode/numberformatter.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/ucurr.h>
+#include <unicode/ulocdata.h>
 
 #include <cstdio>
 #include <cstring>
@@ -55,7 +58,91 @@ PatternGenerators& patternGenerators() {
   return generators;
 }
 
+// A decimal text of hundredths, exact at any size: "-1234.05".
+std::string decimalText(std::int64_t hundredths) {
+  const bool negative = hundredths < 0;
+  const auto magnitude = negative ? -static_cast<unsigned long long>(hundredths)
+                                  : static_cast<unsigned long long>(hundredths);
+  const auto fraction = magnitude % 100;
+  return (negative ? "-" : "") + std::to_string(magnitude / 100) + (fraction < 10 ? ".0" : ".") +
+         std::to_string(fraction);
+}
+
+// A formatter per locale and currency, built once: a report formats
+// thousands of figures. ICU's localized formatters are immutable and safe to
+// share between threads; the lock guards the map.
+class NumberFormatters {
+ public:
+  const icu::number::LocalizedNumberFormatter* find(const std::string& locale,
+                                                    const std::string& currency,
+                                                    UErrorCode& status) {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    auto& formatter = _byKey[locale + "/" + currency];
+    if (!formatter) {
+      auto settings = icu::number::NumberFormatter::withLocale(icu::Locale(locale.c_str()));
+      std::unique_ptr<icu::number::LocalizedNumberFormatter> made;
+      if (currency.empty()) {
+        made = std::make_unique<icu::number::LocalizedNumberFormatter>(
+            settings.precision(icu::number::Precision::fixedFraction(2)));
+      } else {
+        icu::UnicodeString code = icu::UnicodeString::fromUTF8(currency);
+        const icu::CurrencyUnit unit(code.getTerminatedBuffer(), status);
+        if (U_FAILURE(status)) return nullptr;
+        made = std::make_unique<icu::number::LocalizedNumberFormatter>(settings.unit(unit));
+      }
+      formatter = std::move(made);
+    }
+    return formatter.get();
+  }
+
+ private:
+  std::mutex _mutex;
+  std::map<std::string, std::unique_ptr<icu::number::LocalizedNumberFormatter>> _byKey;
+};
+
+NumberFormatters& numberFormatters() {
+  static NumberFormatters formatters;
+  return formatters;
+}
+
 }  // namespace
+
+extern "C" __attribute__((visibility("default"))) int vimo_numbers_format(std::int64_t hundredths,
+                                                                          const char* currency,
+                                                                          const char* locale,
+                                                                          char* out,
+                                                                          std::size_t outSize) {
+  UErrorCode status = U_ZERO_ERROR;
+  const auto* formatter = numberFormatters().find(locale, currency, status);
+  if (formatter == nullptr || U_FAILURE(status)) return failure("currency", status, out, outSize);
+  const auto text = decimalText(hundredths);
+  const auto formatted = formatter->formatDecimal(icu::StringPiece(text), status);
+  if (U_FAILURE(status)) return failure("number format", status, out, outSize);
+  std::string utf8;
+  formatted.toString(status).toUTF8String(utf8);
+  if (U_FAILURE(status)) return failure("number text", status, out, outSize);
+  return answer(utf8, out, outSize, 0);
+}
+
+extern "C" __attribute__((visibility("default"))) int vimo_currency_known(const char* code) {
+  const icu::UnicodeString text = icu::UnicodeString::fromUTF8(code);
+  if (text.length() != 3) return 0;
+  UErrorCode status = U_ZERO_ERROR;
+  const UBool known = ucurr_isAvailable(text.getBuffer(), U_DATE_MIN, U_DATE_MAX, &status);
+  return U_SUCCESS(status) && known ? 1 : 0;
+}
+
+extern "C" __attribute__((visibility("default"))) int vimo_paper_size(const char* locale,
+                                                                      int* widthMm, int* heightMm) {
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t height = 0;
+  int32_t width = 0;
+  ulocdata_getPaperSize(locale, &height, &width, &status);
+  if (U_FAILURE(status)) return 1;
+  *widthMm = width;
+  *heightMm = height;
+  return 0;
+}
 
 extern "C" __attribute__((visibility("default"))) int vimo_dates_format(
     std::int64_t epochMilliseconds, const char* pattern, int isSkeleton, const char* locale,

@@ -283,6 +283,99 @@ std::string AppLocalizations::dayTotal(const std::string& total) const {
   return fill(tr("Total: %s"), {total});
 }
 std::string AppLocalizations::runningNow() const { return tr("Running"); }
+// TRANSLATORS: opens the dialog that makes a report of a period for a client.
+std::string AppLocalizations::reportButton() const { return tr("Report…"); }
+std::string AppLocalizations::reportTitle() const { return tr("Report"); }
+std::string AppLocalizations::thisWeek() const { return tr("This week"); }
+std::string AppLocalizations::lastWeek() const { return tr("Last week"); }
+std::string AppLocalizations::thisMonth() const { return tr("This month"); }
+std::string AppLocalizations::lastMonth() const { return tr("Last month"); }
+std::string AppLocalizations::thisYear() const { return tr("This year"); }
+std::string AppLocalizations::betweenTwoDates() const { return tr("Between two dates"); }
+// TRANSLATORS: the first day of a report's period.
+std::string AppLocalizations::fromDate() const { return tr("From"); }
+// TRANSLATORS: the last day of a report's period.
+std::string AppLocalizations::toDate() const { return tr("To"); }
+std::string AppLocalizations::projectsLabel() const { return tr("Projects"); }
+std::string AppLocalizations::groupBy() const { return tr("Group by"); }
+std::string AppLocalizations::byProjectThenTask() const { return tr("Project, then task"); }
+std::string AppLocalizations::byProjectThenDay() const { return tr("Project, then day"); }
+std::string AppLocalizations::byDayThenProject() const { return tr("Day, then project"); }
+std::string AppLocalizations::roundingLabel() const { return tr("Rounding"); }
+// TRANSLATORS: no rounding of the billed time.
+std::string AppLocalizations::noRounding() const { return tr("None"); }
+// TRANSLATORS: billed time rounded up.
+std::string AppLocalizations::roundUp() const { return tr("up"); }
+// TRANSLATORS: billed time rounded to the nearest step.
+std::string AppLocalizations::roundNearest() const { return tr("nearest"); }
+// TRANSLATORS: billed time rounded down.
+std::string AppLocalizations::roundDown() const { return tr("down"); }
+std::string AppLocalizations::perSession() const { return tr("per session"); }
+std::string AppLocalizations::perDayAndTask() const { return tr("per day and task"); }
+std::string AppLocalizations::perTaskTotal() const { return tr("per task total"); }
+std::string AppLocalizations::roundingSummary(const std::string& step, const std::string& direction,
+                                              const std::string& unit) const {
+  // TRANSLATORS: "Rounding: 15 min, up, per session".
+  return fill(tr("Rounding: %1$s, %2$s, %3$s"), {step, direction, unit});
+}
+std::string AppLocalizations::formatLabel() const { return tr("Format"); }
+std::string AppLocalizations::saveReport() const { return tr("Save report…"); }
+std::string AppLocalizations::dayLabel() const { return tr("Day"); }
+// TRANSLATORS: a report's column of the time tracked.
+std::string AppLocalizations::trackedColumn() const { return tr("Tracked"); }
+// TRANSLATORS: a report's column of the time billed, after rounding.
+std::string AppLocalizations::billedColumn() const { return tr("Billed"); }
+std::string AppLocalizations::hoursColumn() const { return tr("Hours"); }
+std::string AppLocalizations::rateColumn() const { return tr("Rate"); }
+std::string AppLocalizations::amountColumn() const { return tr("Amount"); }
+std::string AppLocalizations::totalLabel() const { return tr("Total"); }
+std::string AppLocalizations::generatedOn(const std::string& date) const {
+  return fill(tr("Generated on %s"), {date});
+}
+std::string AppLocalizations::nothingTrackedInPeriod() const {
+  return tr("Nothing was tracked in this period.");
+}
+std::string AppLocalizations::reportSaved(const std::string& file) const {
+  return fill(tr("Report saved to %s"), {file});
+}
+std::string AppLocalizations::reportNotWritten(const std::string& reason) const {
+  return fill(tr("The report could not be written: %s"), {reason});
+}
+// TRANSLATORS: the board's menu entry that sets a project's hourly rate.
+std::string AppLocalizations::rateMenuEntry() const { return tr("Rate…"); }
+std::string AppLocalizations::rateFor(const std::string& name) const {
+  return fill(tr("Rate for %s"), {name});
+}
+std::string AppLocalizations::hourlyRate() const { return tr("Hourly rate"); }
+std::string AppLocalizations::currencyLabel() const { return tr("Currency"); }
+std::string AppLocalizations::removeRate() const { return tr("No rate"); }
+std::string AppLocalizations::notAnAmount() const {
+  return tr("Give the rate as a number, such as 85 or 85.50.");
+}
+std::string AppLocalizations::unknownCurrency(const std::string& code) const {
+  return fill(tr("“%s” is not a currency code, such as EUR or USD."), {code});
+}
+std::string AppLocalizations::needsADate(const std::string& option) const {
+  return fill(tr("%s needs a date such as 2026-12-31"), {option});
+}
+std::string AppLocalizations::periodEndsBeforeItStarts() const {
+  return tr("The period ends before it starts.");
+}
+std::string AppLocalizations::badRounding(const std::string& given) const {
+  // TRANSLATORS: the words after the colon are the command line's own and stay as they are.
+  return fill(tr("“%s” is not a rounding: give MINUTES:up|nearest|down:session|day|total, "
+                 "with 1, 5, 6, 10, 15, 30 or 60 minutes"),
+              {given});
+}
+std::string AppLocalizations::badReportFormat(const std::string& given) const {
+  return fill(tr("“%s” is not a report format: give pdf, html, csv or ics"), {given});
+}
+std::string AppLocalizations::reportNeeds() const {
+  return tr("--report needs --from, --to, --format and --output");
+}
+std::string AppLocalizations::cannotReadData(const std::string& reason) const {
+  return fill(tr("The data could not be read: %s"), {reason});
+}
 std::string AppLocalizations::noProject() const { return tr("No project"); }
 std::string AppLocalizations::noTask() const { return tr("No task"); }
 std::string AppLocalizations::activeAndIdle(const std::string& active,

@@ -189,6 +189,62 @@ class AppLocalizations {
   [[nodiscard]] std::string taskDeleted() const;
   [[nodiscard]] std::string historyOfThisDay() const;
 
+  // Reports for clients, and rates.
+  [[nodiscard]] std::string reportButton() const;
+  [[nodiscard]] std::string reportTitle() const;
+  [[nodiscard]] std::string thisWeek() const;
+  [[nodiscard]] std::string lastWeek() const;
+  [[nodiscard]] std::string thisMonth() const;
+  [[nodiscard]] std::string lastMonth() const;
+  [[nodiscard]] std::string thisYear() const;
+  [[nodiscard]] std::string betweenTwoDates() const;
+  [[nodiscard]] std::string fromDate() const;
+  [[nodiscard]] std::string toDate() const;
+  [[nodiscard]] std::string projectsLabel() const;
+  [[nodiscard]] std::string groupBy() const;
+  [[nodiscard]] std::string byProjectThenTask() const;
+  [[nodiscard]] std::string byProjectThenDay() const;
+  [[nodiscard]] std::string byDayThenProject() const;
+  [[nodiscard]] std::string roundingLabel() const;
+  [[nodiscard]] std::string noRounding() const;
+  [[nodiscard]] std::string roundUp() const;
+  [[nodiscard]] std::string roundNearest() const;
+  [[nodiscard]] std::string roundDown() const;
+  [[nodiscard]] std::string perSession() const;
+  [[nodiscard]] std::string perDayAndTask() const;
+  [[nodiscard]] std::string perTaskTotal() const;
+  // "Rounding: 15 min, up, per session".
+  [[nodiscard]] std::string roundingSummary(const std::string& step, const std::string& direction,
+                                            const std::string& unit) const;
+  [[nodiscard]] std::string formatLabel() const;
+  [[nodiscard]] std::string saveReport() const;
+  [[nodiscard]] std::string dayLabel() const;
+  [[nodiscard]] std::string trackedColumn() const;
+  [[nodiscard]] std::string billedColumn() const;
+  [[nodiscard]] std::string hoursColumn() const;
+  [[nodiscard]] std::string rateColumn() const;
+  [[nodiscard]] std::string amountColumn() const;
+  [[nodiscard]] std::string totalLabel() const;
+  [[nodiscard]] std::string generatedOn(const std::string& date) const;
+  [[nodiscard]] std::string nothingTrackedInPeriod() const;
+  [[nodiscard]] std::string reportSaved(const std::string& file) const;
+  [[nodiscard]] std::string reportNotWritten(const std::string& reason) const;
+  [[nodiscard]] std::string rateMenuEntry() const;
+  // The rate dialog's title: "Rate for Web".
+  [[nodiscard]] std::string rateFor(const std::string& name) const;
+  [[nodiscard]] std::string hourlyRate() const;
+  [[nodiscard]] std::string currencyLabel() const;
+  [[nodiscard]] std::string removeRate() const;
+  [[nodiscard]] std::string notAnAmount() const;
+  [[nodiscard]] std::string unknownCurrency(const std::string& code) const;
+  // The report's command line.
+  [[nodiscard]] std::string needsADate(const std::string& option) const;
+  [[nodiscard]] std::string periodEndsBeforeItStarts() const;
+  [[nodiscard]] std::string badRounding(const std::string& given) const;
+  [[nodiscard]] std::string badReportFormat(const std::string& given) const;
+  [[nodiscard]] std::string reportNeeds() const;
+  [[nodiscard]] std::string cannotReadData(const std::string& reason) const;
+
   // Shared by every screen.
   [[nodiscard]] std::string back() const;
   // The tray menu's last entry.

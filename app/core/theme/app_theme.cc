@@ -11,6 +11,24 @@
 
 namespace vimo {
 
+namespace {
+
+// kFontFamilies as CSS: each name quoted but the generic one.
+std::string cssFontFamilies() {
+  std::string css;
+  std::string rest = kFontFamilies;
+  while (!rest.empty()) {
+    const auto comma = rest.find(", ");
+    const auto name = rest.substr(0, comma);
+    if (!css.empty()) css += ", ";
+    css += name == "sans-serif" ? name : "\"" + name + "\"";
+    rest = comma == std::string::npos ? "" : rest.substr(comma + 2);
+  }
+  return css;
+}
+
+}  // namespace
+
 std::string cssColor(std::uint32_t argb) {
   char text[48];
   std::snprintf(text, sizeof text, "rgba(%u,%u,%u,%.3f)", (argb >> 16) & 0xFF, (argb >> 8) & 0xFF,
@@ -89,9 +107,8 @@ std::string AppTheme::css(const Palette& p) {
   // Sizes were drawn at 96 dpi in pixels; in points they follow the desktop's
   // text scaling (1 px = 0.75 pt there). Padding around text is in em, so a
   // larger text keeps its breathing room; radii and hairlines stay in pixels.
-  return std::string() +
-         "* { font-family: \"SF Pro Text\", \"SF Pro Display\", \"Inter\", \"Segoe UI\", "
-         "\"Roboto\", sans-serif; }\n"
+  return std::string() + "* { font-family: " + cssFontFamilies() +
+         "; }\n"
          "window, .vimo-root { background-color: " +
          canvas + "; color: " + text + "; }\n" + "label { color: " + text + "; }\n" +
          ".display-large { font-size: 42pt; font-weight: 200; letter-spacing: " +

@@ -21,6 +21,11 @@ inline constexpr std::uint32_t statusPaused = 0xFFFF9F0A;
 inline constexpr std::uint32_t focusRing = 0xFF64B5FF;
 }  // namespace colors
 
+// The interface's typefaces, the first one installed wins: a Pango family
+// list, also what the CSS and the reports are written in.
+inline constexpr const char* kFontFamilies =
+    "SF Pro Text, SF Pro Display, Inter, Segoe UI, Roboto, sans-serif";
+
 // What the CSS below gives GTK's own labels but a hand-drawn text cannot read
 // back from its style: letter spacing and tabular figures.
 struct TextFeatures {

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "app/core/utils/csv_cell.h"
+
 namespace vimo {
 
 std::string DataExportService::dateTimeText(LocalDateTime t) {
@@ -13,22 +15,6 @@ std::string DataExportService::dateTimeText(LocalDateTime t) {
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03lld", t.year(), t.month(),
                 t.day(), t.hour(), t.minute(), t.second(), static_cast<long long>(millis));
   return text;
-}
-
-std::string DataExportService::_csv(const std::string& text) {
-  // A spreadsheet runs a cell that begins with one of these as a formula (a
-  // project named "=HYPERLINK(...)" would act when the file is opened): such
-  // a name gets a leading apostrophe, which spreadsheets show as text and do
-  // not display, and is quoted.
-  const bool formulaLike =
-      !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
-  if (!formulaLike && text.find_first_of(",\"\n\r") == std::string::npos) return text;
-  std::string quoted = formulaLike ? "\"'" : "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
 }
 
 async::Task<std::vector<WorkSession>> DataExportService::_allSessions() {
@@ -74,7 +60,7 @@ async::Task<std::string> DataExportService::exportCsv() {
   for (const auto& s : sessions) {
     const auto name = s.projectId ? names.find(*s.projectId) : names.end();
     text += (s.id ? std::to_string(*s.id) : "") + "," +
-            (name != names.end() ? _csv(name->second) : "") + "," + dateTimeText(s.startedAt) +
+            (name != names.end() ? csvCell(name->second) : "") + "," + dateTimeText(s.startedAt) +
             "," + (s.endedAt ? dateTimeText(*s.endedAt) : "") + "," +
             std::to_string(wholeSeconds(s.active)) + "," + std::to_string(wholeSeconds(s.idle)) +
             "\n";

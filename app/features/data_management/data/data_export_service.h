@@ -22,7 +22,6 @@ class DataExportService {
 
   // "2026-12-15T09:30:00.250", local time.
   static std::string dateTimeText(LocalDateTime t);
-  static std::string _csv(const std::string& text);
 
  private:
   async::Task<std::vector<WorkSession>> _allSessions();

@@ -80,9 +80,8 @@ class ReportBuilder {
       for (const auto& [key, units] : _lines) {
         if (key.group == groupKey) lines.emplace_back(key, _line(key, units));
       }
-      std::stable_sort(lines.begin(), lines.end(), [&](const auto& a, const auto& b) {
-        return _lineBefore(a.first, b.first);
-      });
+      std::stable_sort(lines.begin(), lines.end(),
+                       [&](const auto& a, const auto& b) { return _lineBefore(a.first, b.first); });
       for (auto& [_, line] : lines) group.lines.push_back(std::move(line));
       for (const auto& line : group.lines) {
         group.total.add(line.figures);
@@ -180,9 +179,8 @@ class ReportBuilder {
     for (const auto& [rate, billed] : billedByRate) {
       // One rate on the line: its hours as shown times the rate, so the
       // reader can check the product. Several: each rate's share, summed.
-      const auto hours =
-          billedByRate.size() == 1 && !unrated ? line.figures.billedHundredthsOfHour
-                                               : hundredthsOfHour(billed);
+      const auto hours = billedByRate.size() == 1 && !unrated ? line.figures.billedHundredthsOfHour
+                                                              : hundredthsOfHour(billed);
       addAmount(line.figures.amounts, {money(hours, rate.hundredthsPerHour), rate.currency});
     }
     if (billedByRate.size() == 1 && !unrated) {

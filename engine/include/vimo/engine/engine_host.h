@@ -29,8 +29,15 @@ class EngineHost {
   virtual void retain(std::shared_ptr<void> applicationState) = 0;
 };
 
-// The one symbol the application library exports.
+// The symbol the application library exports to run in a window.
 using EntryPoint = void (*)(EngineHost* host);
 inline constexpr const char* kEntryPointSymbol = "vimo_app_entry_point";
+
+// The one it exports for work the command line does without a window or a
+// running instance (a report): the arguments without the program's name and
+// the bundle's assets folder; returns the exit status, having printed its
+// answer.
+using CommandLineWork = int (*)(int count, const char* const* arguments, const char* assetsFolder);
+inline constexpr const char* kCommandLineWorkSymbol = "vimo_app_command_line";
 
 }  // namespace vimo::engine

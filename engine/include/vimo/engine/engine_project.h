@@ -21,6 +21,11 @@ class EngineProject {
     _arguments = std::move(arguments);
   }
 
+  // Loads the application library in this process and hands `arguments` to
+  // its command-line work (kCommandLineWorkSymbol); returns its exit status.
+  // Throws std::runtime_error when the library or the symbol cannot be found.
+  [[nodiscard]] int runCommandLineWork(const std::vector<std::string>& arguments) const;
+
  private:
   std::filesystem::path _libraryPath;
   std::filesystem::path _assetsPath;

@@ -46,8 +46,8 @@ ReportLabels labels() {
 ReportOptions december(RoundingRule rounding = {},
                        ReportGrouping grouping = ReportGrouping::projectTask) {
   ReportOptions options;
-  options.period = ReportPeriod::days(LocalDateTime::local(2026, 12, 1),
-                                      LocalDateTime::local(2026, 12, 31));
+  options.period =
+      ReportPeriod::days(LocalDateTime::local(2026, 12, 1), LocalDateTime::local(2026, 12, 31));
   options.rounding = rounding;
   options.grouping = grouping;
   return options;
@@ -60,12 +60,12 @@ TEST(RoundingRuleTest, EachDirectionOnTheStepsThatMatter) {
     std::int64_t seconds, expected;
   };
   const Case cases[] = {
-      {15, RoundingDirection::up, 1, 900},          {15, RoundingDirection::up, 900, 900},
-      {15, RoundingDirection::up, 901, 1800},       {15, RoundingDirection::down, 1799, 900},
-      {15, RoundingDirection::nearest, 449, 0},     {15, RoundingDirection::nearest, 450, 900},
-      {6, RoundingDirection::nearest, 539, 360},    {6, RoundingDirection::nearest, 540, 720},
-      {1, RoundingDirection::up, 61, 120},          {60, RoundingDirection::down, 3599, 0},
-      {60, RoundingDirection::up, 0, 0},            {0, RoundingDirection::up, 892, 892},
+      {15, RoundingDirection::up, 1, 900},       {15, RoundingDirection::up, 900, 900},
+      {15, RoundingDirection::up, 901, 1800},    {15, RoundingDirection::down, 1799, 900},
+      {15, RoundingDirection::nearest, 449, 0},  {15, RoundingDirection::nearest, 450, 900},
+      {6, RoundingDirection::nearest, 539, 360}, {6, RoundingDirection::nearest, 540, 720},
+      {1, RoundingDirection::up, 61, 120},       {60, RoundingDirection::down, 3599, 0},
+      {60, RoundingDirection::up, 0, 0},         {0, RoundingDirection::up, 892, 892},
   };
   for (const auto& c : cases) {
     const RoundingRule rule{c.step, c.direction, RoundingGranularity::session};
@@ -114,10 +114,10 @@ TEST(ReportTest, GranularityDecidesWhatIsRoundedAndTotalsAddUpTheLines) {
   }
   // A unit coarser than a line is taken within the line: per target with a
   // line per day rounds each day's time on the task.
-  const auto byDay = buildReport(
-      data, december({15, RoundingDirection::up, RoundingGranularity::target},
-                     ReportGrouping::projectDay),
-      labels());
+  const auto byDay = buildReport(data,
+                                 december({15, RoundingDirection::up, RoundingGranularity::target},
+                                          ReportGrouping::projectDay),
+                                 labels());
   ASSERT_EQ(byDay.groups[0].lines.size(), 2u);
   EXPECT_EQ(byDay.groups[0].lines[0].label, "12/7");
   EXPECT_EQ(byDay.groups[0].lines[0].figures.billedSeconds, 2700);
@@ -137,8 +137,7 @@ TEST(ReportTest, GroupingsOrderProjectsByNameDaysByDateAndSessionsWithoutAProjec
   EXPECT_EQ(byProject.groups[1].title, "Web");
   EXPECT_EQ(byProject.groups[2].title, "No project");
 
-  const auto byDay =
-      buildReport(data, december({}, ReportGrouping::dayProject), labels());
+  const auto byDay = buildReport(data, december({}, ReportGrouping::dayProject), labels());
   ASSERT_EQ(byDay.groups.size(), 2u);
   EXPECT_EQ(byDay.groups[0].title, "12/2");
   ASSERT_EQ(byDay.groups[0].lines.size(), 2u);
@@ -195,7 +194,8 @@ TEST(ReportTest, MoneyIsTheShownHoursTimesTheRateAndTotalsArePerCurrency) {
   data.projectRates = {{kWeb, {9000, "EUR"}}, {kDesign, {5000, "USD"}}};
   data.taskRates = {{kBugs, {12000, "EUR"}}};
   const auto day = LocalDateTime::local(2026, 12, 7, 9);
-  data.sessions = {session(day, 1200, kWeb, kBugs), session(day + minutes(30), 1200, kWeb, kBugs),
+  data.sessions = {session(day, 1200, kWeb, kBugs),
+                   session(day + minutes(30), 1200, kWeb, kBugs),
                    session(day + minutes(60), 1200, kWeb, kBugs),
                    session(day + minutes(90), 1200, kWeb),
                    session(day + minutes(120), 1200, kDesign),
@@ -210,11 +210,11 @@ TEST(ReportTest, MoneyIsTheShownHoursTimesTheRateAndTotalsArePerCurrency) {
   EXPECT_EQ(bugs.figures.billedHundredthsOfHour, 100);  // 1:00 of three sessions
   EXPECT_EQ(bugs.rate, (HourlyRate{12000, "EUR"}));
   EXPECT_EQ(bugs.figures.amounts, (std::vector<ReportAmount>{{12000, "EUR"}}));
-  EXPECT_EQ(web.lines[0].figures.amounts, (std::vector<ReportAmount>{{2970, "EUR"}}));  // 0.33 h × 90.00
+  EXPECT_EQ(web.lines[0].figures.amounts,
+            (std::vector<ReportAmount>{{2970, "EUR"}}));  // 0.33 h × 90.00
   EXPECT_EQ(report.groups[2].title, "No project");
   EXPECT_TRUE(report.groups[2].lines[0].figures.amounts.empty());
-  EXPECT_EQ(report.total.amounts,
-            (std::vector<ReportAmount>{{14970, "EUR"}, {1650, "USD"}}));
+  EXPECT_EQ(report.total.amounts, (std::vector<ReportAmount>{{14970, "EUR"}, {1650, "USD"}}));
   EXPECT_EQ(report.total.billedHundredthsOfHour, 100 + 33 + 33 + 33);
 
   // Tasks with their own rate and the project's time on one day's line: each
@@ -233,11 +233,16 @@ TEST(ReportPeriodTest, PresetsAroundADay) {
     LocalDateTime first, last;
   };
   const Case cases[] = {
-      {ReportPreset::thisWeek, LocalDateTime::local(2026, 12, 14), LocalDateTime::local(2026, 12, 20)},
-      {ReportPreset::lastWeek, LocalDateTime::local(2026, 12, 7), LocalDateTime::local(2026, 12, 13)},
-      {ReportPreset::thisMonth, LocalDateTime::local(2026, 12, 1), LocalDateTime::local(2026, 12, 31)},
-      {ReportPreset::lastMonth, LocalDateTime::local(2026, 11, 1), LocalDateTime::local(2026, 11, 30)},
-      {ReportPreset::thisYear, LocalDateTime::local(2026, 1, 1), LocalDateTime::local(2026, 12, 31)},
+      {ReportPreset::thisWeek, LocalDateTime::local(2026, 12, 14),
+       LocalDateTime::local(2026, 12, 20)},
+      {ReportPreset::lastWeek, LocalDateTime::local(2026, 12, 7),
+       LocalDateTime::local(2026, 12, 13)},
+      {ReportPreset::thisMonth, LocalDateTime::local(2026, 12, 1),
+       LocalDateTime::local(2026, 12, 31)},
+      {ReportPreset::lastMonth, LocalDateTime::local(2026, 11, 1),
+       LocalDateTime::local(2026, 11, 30)},
+      {ReportPreset::thisYear, LocalDateTime::local(2026, 1, 1),
+       LocalDateTime::local(2026, 12, 31)},
   };
   for (const auto& c : cases) {
     const auto period = presetPeriod(c.preset, wednesday);

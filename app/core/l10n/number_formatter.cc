@@ -1,0 +1,52 @@
+#include "app/core/l10n/number_formatter.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "app/core/platform/shared_module.h"
+#include "modules/dates/date_format_module.h"
+
+namespace vimo {
+namespace {
+
+std::string format(std::int64_t hundredths, const std::string& currency,
+                   const std::string& locale) {
+  std::array<char, 128> out{};
+  const SharedModule module(VIMO_DATES_LIBRARY);
+  const auto formatNumber = module.function<VimoNumbersFormat>(VIMO_NUMBERS_FORMAT_SYMBOL);
+  if (formatNumber(hundredths, currency.c_str(), locale.c_str(), out.data(), out.size()) != 0) {
+    throw std::runtime_error(out.data());
+  }
+  return out.data();
+}
+
+}  // namespace
+
+std::string NumberFormatter::hundredths(std::int64_t hundredths, const std::string& locale) {
+  return format(hundredths, "", locale);
+}
+
+std::string NumberFormatter::money(std::int64_t hundredths, const std::string& currency,
+                                   const std::string& locale) {
+  return format(hundredths, currency, locale);
+}
+
+bool NumberFormatter::knownCurrency(const std::string& code) {
+  if (code.size() != 3) return false;
+  for (char c : code) {
+    if (c < 'A' || c > 'Z') return false;
+  }
+  const SharedModule module(VIMO_DATES_LIBRARY);
+  return module.function<VimoCurrencyKnown>(VIMO_CURRENCY_KNOWN_SYMBOL)(code.c_str()) != 0;
+}
+
+bool NumberFormatter::usesLetterPaper(const std::string& locale) {
+  const SharedModule module(VIMO_DATES_LIBRARY);
+  const auto paperSize = module.function<VimoPaperSize>(VIMO_PAPER_SIZE_SYMBOL);
+  int width = 0;
+  int height = 0;
+  if (paperSize(locale.c_str(), &width, &height) != 0) return false;
+  return width == 216 && height == 279;
+}
+
+}  // namespace vimo

@@ -1,0 +1,194 @@
+#include "app/features/reports/presentation/report_command.h"
+
+#include <glib.h>
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "app/core/l10n/app_localizations.h"
+#include "app/core/platform/key_value_store.h"
+#include "app/database/app_database.h"
+#include "app/features/reports/data/report_store.h"
+#include "app/features/reports/presentation/report_export.h"
+#include "app/features/settings/data/shared_prefs_settings_repository.h"
+
+namespace vimo {
+namespace {
+
+struct ReportRequest {
+  std::optional<LocalDateTime> from;
+  std::optional<LocalDateTime> to;
+  std::vector<std::string> projects;
+  ReportGrouping grouping = ReportGrouping::projectTask;
+  RoundingRule rounding;
+  std::optional<ReportFormat> format;
+  std::string output;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+// "2026-12-31", and only a day that exists.
+std::optional<LocalDateTime> parseDay(const std::string& text) {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  char end = 0;
+  if (text.size() != 10 ||
+      std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &end) != 3)
+    return std::nullopt;
+  if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+  const auto date = LocalDateTime::local(year, month, day, 12);
+  if (date.year() != year || date.month() != month || date.day() != day) return std::nullopt;
+  return date.startOfDay();
+}
+
+std::optional<RoundingRule> parseRounding(const std::string& text) {
+  const auto first = text.find(':');
+  const auto second = first == std::string::npos ? first : text.find(':', first + 1);
+  if (second == std::string::npos) return std::nullopt;
+  RoundingRule rule;
+  try {
+    std::size_t used = 0;
+    rule.stepMinutes = std::stoi(text.substr(0, first), &used);
+    if (used != first) return std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (!RoundingRule::allowedStep(rule.stepMinutes)) return std::nullopt;
+  static const std::map<std::string, RoundingDirection> directions{
+      {"up", RoundingDirection::up},
+      {"nearest", RoundingDirection::nearest},
+      {"down", RoundingDirection::down}};
+  static const std::map<std::string, RoundingGranularity> units{
+      {"session", RoundingGranularity::session},
+      {"day", RoundingGranularity::dayAndTarget},
+      {"total", RoundingGranularity::target}};
+  const auto direction = directions.find(text.substr(first + 1, second - first - 1));
+  const auto unit = units.find(text.substr(second + 1));
+  if (direction == directions.end() || unit == units.end()) return std::nullopt;
+  rule.direction = direction->second;
+  rule.granularity = unit->second;
+  return rule;
+}
+
+std::optional<ReportFormat> parseFormat(const std::string& text) {
+  static const std::map<std::string, ReportFormat> formats{{"pdf", ReportFormat::pdf},
+                                                           {"html", ReportFormat::html},
+                                                           {"csv", ReportFormat::csv},
+                                                           {"ics", ReportFormat::ics}};
+  const auto found = formats.find(text);
+  return found == formats.end() ? std::nullopt : std::optional(found->second);
+}
+
+std::optional<ReportGrouping> parseGrouping(const std::string& text) {
+  if (text == "project-task") return ReportGrouping::projectTask;
+  if (text == "project-day") return ReportGrouping::projectDay;
+  if (text == "day-project") return ReportGrouping::dayProject;
+  return std::nullopt;
+}
+
+ReportRequest parseRequest(const std::vector<std::string>& arguments,
+                           const AppLocalizations& texts) {
+  ReportRequest request;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string option = arguments[i];
+    if (option == "--report") continue;
+    std::optional<std::string> value;
+    if (const auto equals = option.find('=');
+        equals != std::string::npos && option.rfind("--", 0) == 0) {
+      value = option.substr(equals + 1);
+      option = option.substr(0, equals);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    }
+    if (option == "--from" || option == "--to") {
+      const auto day = value ? parseDay(*value) : std::nullopt;
+      if (!day) throw UsageError{texts.needsADate(option)};
+      (option == "--from" ? request.from : request.to) = day;
+    } else if (option == "--project") {
+      if (!value || value->empty()) throw UsageError{"--project needs a name"};
+      request.projects.push_back(*value);
+    } else if (option == "--group") {
+      const auto grouping = value ? parseGrouping(*value) : std::nullopt;
+      if (!grouping) throw UsageError{"--group needs project-task, project-day or day-project"};
+      request.grouping = *grouping;
+    } else if (option == "--round") {
+      const auto rule = value ? parseRounding(*value) : std::nullopt;
+      if (!rule) throw UsageError{texts.badRounding(value.value_or(""))};
+      request.rounding = *rule;
+    } else if (option == "--format") {
+      request.format = value ? parseFormat(*value) : std::nullopt;
+      if (!request.format) throw UsageError{texts.badReportFormat(value.value_or(""))};
+    } else if (option == "--output") {
+      if (!value || value->empty()) throw UsageError{texts.reportNeeds()};
+      request.output = *value;
+    } else {
+      throw UsageError{"unknown argument \"" + arguments[i] + "\""};
+    }
+  }
+  if (!request.from || !request.to || !request.format || request.output.empty())
+    throw UsageError{texts.reportNeeds()};
+  if (*request.to < *request.from) throw UsageError{texts.periodEndsBeforeItStarts()};
+  return request;
+}
+
+// The interface language the person chose in the program, or the desktop's.
+std::unique_ptr<AppLocalizations> interfaceTexts(const ReportCommandContext& context) {
+  std::string stored = "system";
+  std::ifstream in(context.dataFolder / KeyValueStore::kFileName);
+  if (in) {
+    const auto settings = nlohmann::json::parse(in, nullptr, false);
+    const auto key =
+        std::string(KeyValueStore::kKeyPrefix) + SharedPrefsSettingsRepository::kLanguageKey;
+    if (settings.is_object() && settings.contains(key) && settings[key].is_string())
+      stored = settings[key].get<std::string>();
+  }
+  const Translations translations(context.localeFolder);
+  return translations.lookup(translations.resolve(stored, context.desktopLocale));
+}
+
+}  // namespace
+
+ReportCommandResult runReportCommand(const std::vector<std::string>& arguments,
+                                     const ReportCommandContext& context) {
+  const auto texts = interfaceTexts(context);
+  ReportRequest request;
+  try {
+    request = parseRequest(arguments, *texts);
+  } catch (const UsageError& e) {
+    return {2, "", "vimo-vimo: " + e.message + "\n"};
+  }
+  ReportOptions options;
+  options.period = ReportPeriod::days(*request.from, *request.to);
+  options.grouping = request.grouping;
+  options.rounding = request.rounding;
+  ReportData data;
+  try {
+    data = readReportDataFromFile(context.dataFolder / db::AppDatabase::kFileName, options.period);
+  } catch (const std::exception& e) {
+    return {1, "", "vimo-vimo: " + texts->cannotReadData(e.what()) + "\n"};
+  }
+  for (const auto& name : request.projects) {
+    bool found = false;
+    for (const auto& [id, projectName] : data.projectNames) {
+      if (projectName != name) continue;
+      options.projectIds.insert(id);
+      found = true;
+    }
+    if (!found) return {1, "", "vimo-vimo: " + texts->noProjectNamed(name) + "\n"};
+  }
+  try {
+    const auto bytes =
+        renderReport(data, options, *request.format, *texts, context.now, context.paperLocale);
+    writeReportFile(request.output, bytes);
+  } catch (const std::exception& e) {
+    return {1, "", "vimo-vimo: " + texts->reportNotWritten(e.what()) + "\n"};
+  }
+  return {0, texts->reportSaved(request.output) + "\n", ""};
+}
+
+}  // namespace vimo

@@ -1,0 +1,73 @@
+#include "app/features/reports/presentation/report_export.h"
+
+#include <glib.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "app/core/l10n/number_formatter.h"
+#include "app/core/utils/format_hms.h"
+#include "app/features/reports/data/report_writers.h"
+#include "app/features/reports/presentation/report_table.h"
+
+namespace vimo {
+namespace {
+
+// "fr_FR.UTF-8@euro" → "fr_FR"; "C" and "POSIX" say nothing.
+std::string localeRegion(const std::string& locale) {
+  const auto end = locale.find_first_of(".@");
+  const auto bare = locale.substr(0, end);
+  return bare == "C" || bare == "POSIX" ? std::string() : bare;
+}
+
+}  // namespace
+
+std::string renderReport(const ReportData& data, const ReportOptions& options, ReportFormat format,
+                         const AppLocalizations& texts, LocalDateTime now,
+                         const std::string& paperLocale) {
+  const auto labels = reportLabels(texts);
+  if (format == ReportFormat::ics) {
+    return sessionsIcs(
+        data, options, labels,
+        [&texts](const WorkSession& session) {
+          return texts.activeAndIdle(formatHms(session.active), formatHms(session.idle));
+        },
+        now);
+  }
+  const auto report = buildReport(data, options, labels);
+  const auto table = reportTable(report, texts, now);
+  switch (format) {
+    case ReportFormat::csv:
+      return reportCsv(table);
+    case ReportFormat::html:
+      return reportHtml(table, texts.localeName());
+    case ReportFormat::pdf: {
+      const auto region = localeRegion(paperLocale);
+      return reportPdf(
+          table, NumberFormatter::usesLetterPaper(region.empty() ? texts.localeName() : region));
+    }
+    case ReportFormat::ics:
+      break;
+  }
+  return {};
+}
+
+void writeReportFile(const std::filesystem::path& file, const std::string& bytes) {
+  GError* error = nullptr;
+  if (g_file_set_contents(file.c_str(), bytes.data(), static_cast<gssize>(bytes.size()), &error) ==
+      FALSE) {
+    const std::string reason = error != nullptr ? error->message : file.string();
+    g_clear_error(&error);
+    throw std::runtime_error(reason);
+  }
+}
+
+std::string environmentPaperLocale() {
+  for (const char* name : {"LC_ALL", "LC_PAPER", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
+}  // namespace vimo
