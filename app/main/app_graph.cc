@@ -9,6 +9,7 @@
 #include "app/features/data_management/presentation/tracking_restore_hooks.h"
 #include "app/features/history/data/session_history_repository_impl.h"
 #include "app/features/projects/data/project_repositories_impl.h"
+#include "app/features/reports/presentation/report_export.h"
 #include "app/features/settings/data/shared_prefs_settings_repository.h"
 #include "app/features/statistics/data/stats_repository_impl.h"
 #include "app/features/time_tracking/data/session_repository_impl.h"
@@ -72,6 +73,7 @@ AppGraph::AppGraph(AppPlatform given, std::shared_ptr<KeyValueStore> givenStore,
                                                  *platform.clock)),
       history(std::make_shared<SessionHistoryRepositoryImpl>(database, *platform.clock)),
       restarter(orElse(platform.restarter, [] { return std::make_shared<ProcessRestarter>(); })),
+      reports(std::make_shared<ReportStore>(*database)),
       tracking(std::make_shared<TrackingController>(TrackingController::Dependencies{
           std::make_shared<SaveWorkSession>(sessions),
           std::make_shared<GetTodayActiveDuration>(sessions, *platform.clock), idle, settings,
@@ -100,7 +102,7 @@ AppGraph::AppGraph(AppPlatform given, std::shared_ptr<KeyValueStore> givenStore,
       weeklyReport(std::make_shared<WeeklyReportController>(settings, statsRepository,
                                                             notifications, store, *platform.clock)),
       board(std::make_shared<ProjectBoardController>(projects, tasks, sessions, tracking,
-                                                     *platform.clock)) {
+                                                     *platform.clock, reports)) {
   tracking->follow(storedSessions);
   board->follow(*storedSessions);
 }
@@ -174,6 +176,11 @@ std::shared_ptr<DataManagementController> AppGraph::makeDataManagementController
       std::make_shared<DataExportService>(sessions, projects, *platform.clock),
       std::make_shared<BackupService>(database), platform.fileDialogs,
       trackingRestoreHooks(tracking));
+}
+
+std::shared_ptr<ReportController> AppGraph::makeReportController() const {
+  return std::make_shared<ReportController>(reports, platform.fileDialogs, *platform.clock,
+                                            environmentPaperLocale());
 }
 
 }  // namespace vimo

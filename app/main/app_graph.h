@@ -21,6 +21,7 @@
 #include "app/features/history/presentation/history_controller.h"
 #include "app/features/projects/domain/project_repositories.h"
 #include "app/features/projects/presentation/project_board_controller.h"
+#include "app/features/reports/presentation/report_controller.h"
 #include "app/features/settings/data/global_hotkey_service.h"
 #include "app/features/settings/domain/autostart_service.h"
 #include "app/features/settings/domain/settings_repository.h"
@@ -103,6 +104,7 @@ class AppGraph {
   [[nodiscard]] std::shared_ptr<ProjectsController> makeProjectsController() const;
   [[nodiscard]] std::shared_ptr<HistoryController> makeHistoryController() const;
   [[nodiscard]] std::shared_ptr<DataManagementController> makeDataManagementController() const;
+  [[nodiscard]] std::shared_ptr<ReportController> makeReportController() const;
 
   const AppPlatform platform;
   const std::shared_ptr<KeyValueStore> store;
@@ -128,6 +130,8 @@ class AppGraph {
   const std::shared_ptr<TaskRepository> tasks;
   const std::shared_ptr<SessionHistoryRepository> history;
   const std::shared_ptr<AppRestarter> restarter;
+  // Reports read, and the board sets rates, through it.
+  const std::shared_ptr<ReportStore> reports;
 
   const std::shared_ptr<TrackingController> tracking;
   const std::shared_ptr<BreakReminderController> reminders;

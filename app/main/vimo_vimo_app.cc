@@ -245,9 +245,10 @@ void VimoVimoApp::buildHome() {
       auto screen = std::make_unique<OwningScreen>();
       auto stats = screen->own(_graph.makeStatsController());
       auto projects = screen->own(_graph.makeProjectsController());
+      auto reports = screen->own(_graph.makeReportController());
       screen->show(std::make_unique<StatsPage>(
           stats, projects, *_texts, [this] { close(); },
-          [this](LocalDateTime day) { openHistory(day); }));
+          [this](LocalDateTime day) { openHistory(day); }, reports));
       return screen;
     });
   };

@@ -12,6 +12,7 @@
 #define VIMO_NUMBERS_FORMAT_SYMBOL "vimo_numbers_format"
 #define VIMO_PAPER_SIZE_SYMBOL "vimo_paper_size"
 #define VIMO_CURRENCY_KNOWN_SYMBOL "vimo_currency_known"
+#define VIMO_LOCALE_CURRENCY_SYMBOL "vimo_locale_currency"
 
 extern "C" {
 // Formats the instant `epochMilliseconds` in the process's time zone with
@@ -33,4 +34,8 @@ using VimoPaperSize = int (*)(const char* locale, int* widthMm, int* heightMm);
 
 // Non-zero when `code` is an ISO 4217 currency in use at some time.
 using VimoCurrencyKnown = int (*)(const char* code);
+
+// Writes the currency in use in `locale`'s region ("EUR" for fr_FR) into
+// `out` (at least 4 bytes); returns 0 on success.
+using VimoLocaleCurrency = int (*)(const char* locale, char* out, std::size_t outSize);
 }

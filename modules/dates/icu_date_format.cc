@@ -132,6 +132,18 @@ extern "C" __attribute__((visibility("default"))) int vimo_currency_known(const 
   return U_SUCCESS(status) && known ? 1 : 0;
 }
 
+extern "C" __attribute__((visibility("default"))) int vimo_locale_currency(const char* locale,
+                                                                          char* out,
+                                                                          std::size_t outSize) {
+  UErrorCode status = U_ZERO_ERROR;
+  UChar code[4] = {};
+  ucurr_forLocale(locale, code, 4, &status);
+  if (U_FAILURE(status) || code[0] == 0) return 1;
+  std::string utf8;
+  icu::UnicodeString(code, 3).toUTF8String(utf8);
+  return answer(utf8, out, outSize, 0);
+}
+
 extern "C" __attribute__((visibility("default"))) int vimo_paper_size(const char* locale,
                                                                       int* widthMm, int* heightMm) {
   UErrorCode status = U_ZERO_ERROR;

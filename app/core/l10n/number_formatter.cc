@@ -40,6 +40,14 @@ bool NumberFormatter::knownCurrency(const std::string& code) {
   return module.function<VimoCurrencyKnown>(VIMO_CURRENCY_KNOWN_SYMBOL)(code.c_str()) != 0;
 }
 
+std::string NumberFormatter::currencyOf(const std::string& locale) {
+  const SharedModule module(VIMO_DATES_LIBRARY);
+  const auto currency = module.function<VimoLocaleCurrency>(VIMO_LOCALE_CURRENCY_SYMBOL);
+  std::array<char, 16> out{};
+  if (currency(locale.c_str(), out.data(), out.size()) != 0) return {};
+  return out.data();
+}
+
 bool NumberFormatter::usesLetterPaper(const std::string& locale) {
   const SharedModule module(VIMO_DATES_LIBRARY);
   const auto paperSize = module.function<VimoPaperSize>(VIMO_PAPER_SIZE_SYMBOL);

@@ -16,6 +16,8 @@ class NumberFormatter {
                            const std::string& locale);
   // Whether `code` is a currency ICU knows ("EUR", "usd" is not).
   static bool knownCurrency(const std::string& code);
+  // The currency of `locale`'s region ("EUR" for "fr_FR"), or empty.
+  static std::string currencyOf(const std::string& locale);
   // The paper customary where `locale` points to: true for US Letter, false
   // for A4 (and when the region is unknown).
   static bool usesLetterPaper(const std::string& locale);

@@ -16,12 +16,14 @@ ProjectBoardController::ProjectBoardController(std::shared_ptr<ProjectRepository
                                                std::shared_ptr<TaskRepository> tasks,
                                                std::shared_ptr<SessionRepository> sessions,
                                                std::shared_ptr<TrackingController> tracking,
-                                               const Clock& clock)
+                                               const Clock& clock,
+                                               std::shared_ptr<RateBook> rates)
     : _projects(std::move(projects)),
       _tasks(std::move(tasks)),
       _sessions(std::move(sessions)),
       _tracking(std::move(tracking)),
-      _clock(clock) {}
+      _clock(clock),
+      _rates(std::move(rates)) {}
 
 void ProjectBoardController::onInit() {
   async::startWithoutWaiting(load(), "loading the project board");

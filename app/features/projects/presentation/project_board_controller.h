@@ -11,6 +11,7 @@
 #include "app/core/state/observable.h"
 #include "app/core/time/clock.h"
 #include "app/features/projects/domain/project_repositories.h"
+#include "app/features/reports/domain/rate_book.h"
 #include "app/features/time_tracking/domain/session_repository.h"
 #include "app/features/time_tracking/domain/stored_sessions_feed.h"
 #include "app/features/time_tracking/presentation/tracking_controller.h"
@@ -29,7 +30,8 @@ class ProjectBoardController : public Lifecycle,
   ProjectBoardController(std::shared_ptr<ProjectRepository> projects,
                          std::shared_ptr<TaskRepository> tasks,
                          std::shared_ptr<SessionRepository> sessions,
-                         std::shared_ptr<TrackingController> tracking, const Clock& clock);
+                         std::shared_ptr<TrackingController> tracking, const Clock& clock,
+                         std::shared_ptr<RateBook> rates = nullptr);
 
   [[nodiscard]] const Observable<std::vector<Project>>& projects() const { return _projectsValue; }
   [[nodiscard]] const Observable<TaskMap>& tasksByProject() const { return _tasksByProjectValue; }
@@ -54,6 +56,8 @@ class ProjectBoardController : public Lifecycle,
   [[nodiscard]] Duration taskToday(std::int64_t taskId) const;
 
   [[nodiscard]] TrackingController& tracking() const { return *_tracking; }
+  // The hourly rates the board's menus set; none where the board offers no rates.
+  [[nodiscard]] const std::shared_ptr<RateBook>& rates() const { return _rates; }
 
   void onInit() override;
   // Loads still on their way stop where they resume: the clock they would
@@ -78,6 +82,7 @@ class ProjectBoardController : public Lifecycle,
   std::shared_ptr<SessionRepository> _sessions;
   std::shared_ptr<TrackingController> _tracking;
   const Clock& _clock;
+  std::shared_ptr<RateBook> _rates;
   std::optional<Subscription> _storedSessions;
   bool _closed = false;
 };

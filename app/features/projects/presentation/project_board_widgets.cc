@@ -11,6 +11,7 @@
 #include "app/core/components/window_of.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
+#include "app/features/reports/presentation/rate_dialog.h"
 
 namespace vimo {
 namespace {
@@ -153,14 +154,22 @@ class TaskRow final : public View {
       _row.pack_start(_time->widget(), false, false);
       _row.pack_start(_play->widget(), false, false);
     }
-    _menu = std::make_unique<MoreMenu>(
-        texts.moreActions(task.name),
-        std::vector<MoreMenu::Entry>{{texts.deleteEntry(), [board, task, show, &texts] {
-                                        async::startWithoutWaiting(
-                                            offerUndo(board, board->deleteTask(task), show,
-                                                      texts.taskDeleted(), texts.undo()),
-                                            "deleting a task");
-                                      }}});
+    std::vector<MoreMenu::Entry> entries;
+    if (board->rates() && task.id) {
+      entries.push_back({texts.rateMenuEntry(), [this, board, task, projectName, &texts] {
+                           async::startWithoutWaiting(
+                               showRateDialog(windowOf(_row), texts,
+                                              projectName + " / " + task.name,
+                                              {RateTarget::Kind::task, *task.id}, board->rates()),
+                               "setting a task's rate");
+                         }});
+    }
+    entries.push_back({texts.deleteEntry(), [board, task, show, &texts] {
+                         async::startWithoutWaiting(offerUndo(board, board->deleteTask(task), show,
+                                                              texts.taskDeleted(), texts.undo()),
+                                                    "deleting a task");
+                       }});
+    _menu = std::make_unique<MoreMenu>(texts.moreActions(task.name), std::move(entries));
     _row.pack_start(_menu->widget(), false, false);
   }
   Gtk::Widget& widget() override { return _row; }
@@ -214,27 +223,35 @@ class ProjectCard final : public View {
       _header.pack_start(_time->widget(), false, false);
       _header.pack_start(_play->widget(), false, false);
     }
-    _menu = std::make_unique<MoreMenu>(
-        texts.moreActions(project.name),
-        std::vector<MoreMenu::Entry>{
-            {texts.addTask(),
-             [this, board, project, &texts] {
-               if (!project.id) return;
-               const auto id = *project.id;
-               async::startWithoutWaiting(
-                   showSingleFieldDialog(
-                       windowOf(_card),
-                       {texts.addTask(), texts.taskNameHint(), texts.add(), texts.cancel()},
-                       [board, id](std::string name) {
-                         return board->createTask(id, std::move(name));
-                       }),
-                   "adding a task");
-             }},
-            {texts.deleteEntry(), [board, project, show, &texts] {
-               async::startWithoutWaiting(offerUndo(board, board->deleteProject(project), show,
-                                                    texts.projectDeleted(), texts.undo()),
-                                          "deleting a project");
-             }}});
+    std::vector<MoreMenu::Entry> entries;
+    entries.push_back({texts.addTask(), [this, board, project, &texts] {
+                         if (!project.id) return;
+                         const auto id = *project.id;
+                         async::startWithoutWaiting(
+                             showSingleFieldDialog(windowOf(_card),
+                                                   {texts.addTask(), texts.taskNameHint(),
+                                                    texts.add(), texts.cancel()},
+                                                   [board, id](std::string name) {
+                                                     return board->createTask(id, std::move(name));
+                                                   }),
+                             "adding a task");
+                       }});
+    if (board->rates() && project.id) {
+      entries.push_back({texts.rateMenuEntry(), [this, board, project, &texts] {
+                           async::startWithoutWaiting(
+                               showRateDialog(windowOf(_card), texts, project.name,
+                                              {RateTarget::Kind::project, *project.id},
+                                              board->rates()),
+                               "setting a project's rate");
+                         }});
+    }
+    entries.push_back({texts.deleteEntry(), [board, project, show, &texts] {
+                         async::startWithoutWaiting(
+                             offerUndo(board, board->deleteProject(project), show,
+                                       texts.projectDeleted(), texts.undo()),
+                             "deleting a project");
+                       }});
+    _menu = std::make_unique<MoreMenu>(texts.moreActions(project.name), std::move(entries));
     _header.pack_start(_menu->widget(), false, false);
     _card.pack_start(_header, false, false);
 

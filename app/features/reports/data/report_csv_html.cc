@@ -79,7 +79,9 @@ std::string reportHtml(const ReportTable& table, const std::string& language) {
   }
   if (!table.sections.empty()) {
     out += "<section class=\"grand\">\n<table>\n<thead>\n";
-    htmlRow(out, table.header, "th", "header");
+    auto header = table.header;
+    header[0].clear();
+    htmlRow(out, header, "th", "header");
     out += "</thead>\n<tbody>\n";
     for (const auto& row : table.total) htmlRow(out, row, "td", "total");
     out += "</tbody>\n</table>\n</section>\n";

@@ -74,7 +74,7 @@ class PdfTableWriter {
     if (!_table.sections.empty()) {
       _y += 16;
       if (_y + 2 * kRowHeight > _bottom()) _newPage();
-      _header();
+      _header(true);
       for (const auto& row : _table.total) _row(row, true, nullptr);
     }
     cairo_show_page(_cairo);
@@ -149,11 +149,14 @@ class PdfTableWriter {
     }
   }
 
-  void _header() {
+  // The grand total's header names no lines.
+  void _header(bool grandTotal = false) {
     cairo_set_source_rgb(_cairo, 0.94, 0.93, 0.96);
     cairo_rectangle(_cairo, kMargin, _y - 2, _contentWidth(), kRowHeight);
     cairo_fill(_cairo);
-    _cells(_table.header, _bold.get());
+    auto header = _table.header;
+    if (grandTotal && !header.empty()) header[0].clear();
+    _cells(header, _bold.get());
     _y += kRowHeight;
   }
 

@@ -109,36 +109,38 @@ async::Task<ReportData> ReportStore::load(ReportPeriod period) {
       [period](db::SqlSession& session) { return readReportData(session.connection(), period); });
 }
 
-async::Task<ReportData> ReportStore::rates() {
-  return _database.run([](db::SqlSession& session) {
+async::Task<std::optional<HourlyRate>> ReportStore::rateOf(RateTarget target) {
+  return _database.run([target](db::SqlSession& session) -> std::optional<HourlyRate> {
     ReportData data;
     readRates(session.connection(), data);
-    return data;
+    const auto& rates = target.kind == RateTarget::Kind::task ? data.taskRates : data.projectRates;
+    const auto found = rates.find(target.id);
+    if (found == rates.end()) return std::nullopt;
+    return found->second;
   });
 }
 
-async::Task<void> ReportStore::setProjectRate(std::int64_t projectId,
-                                              std::optional<HourlyRate> rate) {
-  return _setRate("project", projectId, std::move(rate));
+async::Task<std::string> ReportStore::lastCurrency() {
+  return _database.run([](db::SqlSession& session) -> std::string {
+    if (!hasRatesTable(session.connection())) return {};
+    SQLite::Statement query(session.connection(),
+                            "SELECT currency FROM rates ORDER BY rowid DESC LIMIT 1;");
+    return query.executeStep() ? query.getColumn(0).getString() : std::string();
+  });
 }
 
-async::Task<void> ReportStore::setTaskRate(std::int64_t taskId, std::optional<HourlyRate> rate) {
-  return _setRate("task", taskId, std::move(rate));
-}
-
-async::Task<void> ReportStore::_setRate(const char* kind, std::int64_t id,
-                                        std::optional<HourlyRate> rate) {
-  return _database.transaction([kind = std::string(kind), id, rate](db::SqlSession& session) {
+async::Task<void> ReportStore::setRate(RateTarget target, std::optional<HourlyRate> rate) {
+  const std::string kind = target.kind == RateTarget::Kind::task ? "task" : "project";
+  return _database.transaction([kind, id = target.id, rate](db::SqlSession& session) {
     session.execute(kCreateRates);
-    if (!rate) {
-      session.execute("DELETE FROM rates WHERE target_kind = ? AND target_id = ?;",
-                      {kind, db::SqlValue(id)});
-      return;
-    }
+    // Deleted and inserted rather than updated: the newest row is the rate
+    // set last, whose currency a new rate starts from.
+    session.execute("DELETE FROM rates WHERE target_kind = ? AND target_id = ?;",
+                    {kind, db::SqlValue(id)});
+    if (!rate) return;
     session.execute(
         "INSERT INTO rates (target_kind, target_id, hundredths_per_hour, currency) VALUES "
-        "(?, ?, ?, ?) ON CONFLICT (target_kind, target_id) DO UPDATE SET hundredths_per_hour = "
-        "excluded.hundredths_per_hour, currency = excluded.currency;",
+        "(?, ?, ?, ?);",
         {kind, db::SqlValue(id), db::SqlValue(rate->hundredthsPerHour), rate->currency});
   });
 }

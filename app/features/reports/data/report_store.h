@@ -7,6 +7,7 @@
 
 #include "app/core/async/task.h"
 #include "app/database/app_database.h"
+#include "app/features/reports/domain/rate_book.h"
 #include "app/features/reports/domain/report.h"
 
 namespace vimo {
@@ -22,20 +23,26 @@ ReportData readReportData(SQLite::Database& connection, const ReportPeriod& peri
 ReportData readReportDataFromFile(const std::filesystem::path& file, const ReportPeriod& period);
 
 // Reports and rates on the program's own database, on its worker.
-class ReportStore {
+class ReportStore final : public RateBook {
  public:
   explicit ReportStore(db::AppDatabase& database) : _database(database) {}
 
   async::Task<ReportData> load(ReportPeriod period);
-  // Every project's and task's rate, for the board's menu.
-  async::Task<ReportData> rates();
-  // Sets (or, with no rate, removes) the hourly rate of a project or a task.
-  async::Task<void> setProjectRate(std::int64_t projectId, std::optional<HourlyRate> rate);
-  async::Task<void> setTaskRate(std::int64_t taskId, std::optional<HourlyRate> rate);
+  // Reads the period's data and hands it to `work`, all on the worker: a
+  // report of years is built and written without holding up the window.
+  template <class Work>
+  auto withData(ReportPeriod period, Work work)
+      -> async::Task<std::invoke_result_t<Work&, const ReportData&>> {
+    return _database.run([period, work = std::move(work)](db::SqlSession& session) mutable {
+      const auto data = readReportData(session.connection(), period);
+      return work(data);
+    });
+  }
+  async::Task<std::optional<HourlyRate>> rateOf(RateTarget target) override;
+  async::Task<void> setRate(RateTarget target, std::optional<HourlyRate> rate) override;
+  async::Task<std::string> lastCurrency() override;
 
  private:
-  async::Task<void> _setRate(const char* kind, std::int64_t id, std::optional<HourlyRate> rate);
-
   db::AppDatabase& _database;
 };
 

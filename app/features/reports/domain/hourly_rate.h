@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vimo {
@@ -13,5 +14,10 @@ struct HourlyRate {
 
   friend bool operator==(const HourlyRate&, const HourlyRate&) = default;
 };
+
+// A rate as a person types it: "85", "85.5", "85,50" (either decimal mark,
+// at most two decimals, no sign, no thousands separators), in hundredths;
+// nothing for anything else or a rate above a billion.
+std::optional<std::int64_t> parseRateAmount(const std::string& text);
 
 }  // namespace vimo

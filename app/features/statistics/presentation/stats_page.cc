@@ -3,7 +3,10 @@
 #include <gtkmm/adjustment.h>
 #include <gtkmm/menuitem.h>
 
+#include "app/core/async/fire_and_forget.h"
+#include "app/core/components/window_of.h"
 #include "app/core/utils/format_hms.h"
+#include "app/features/reports/presentation/report_dialog.h"
 #include "app/features/statistics/presentation/stats_labels.h"
 
 namespace vimo {
@@ -14,9 +17,11 @@ constexpr std::array<StatsPeriod, 3> kPeriods = {StatsPeriod::day, StatsPeriod::
 
 StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
                      std::shared_ptr<ProjectsController> projects, const AppLocalizations& texts,
-                     std::function<void()> onBack, std::function<void(LocalDateTime)> openHistory)
+                     std::function<void()> onBack, std::function<void(LocalDateTime)> openHistory,
+                     std::shared_ptr<ReportController> reports)
     : _controller(std::move(controller)),
       _projects(std::move(projects)),
+      _reports(std::move(reports)),
       _texts(texts),
       _top(texts.statisticsTitle(), texts.back(), std::move(onBack)),
       _filterChevron(Icon::chevronDown, "", 12),
@@ -40,6 +45,17 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   _filter.add(_filterFace);
   _filter.set_tooltip_text(texts.projectFilter());
   _top.addAtEnd(_filter);
+  if (_reports) {
+    _report.set_label(texts.reportButton());
+    _report.get_style_context()->add_class("icon-button");
+    _report.signal_clicked().connect([this] {
+      async::startWithoutWaiting(showReportDialog(windowOf(_root), _texts,
+                                                  _projects->projects().get(),
+                                                  _reports->now(), _reports),
+                                 "report dialog");
+    });
+    _top.addAtEnd(_report);
+  }
 
   _range.get_style_context()->add_class("title-medium");
   _range.set_hexpand(true);

@@ -19,6 +19,7 @@
 #include "app/core/components/view.h"
 #include "app/core/l10n/app_localizations.h"
 #include "app/features/projects/presentation/project_board_controller.h"
+#include "app/features/reports/presentation/report_controller.h"
 #include "app/features/statistics/presentation/stats_controller.h"
 #include "app/features/statistics/presentation/stats_widgets.h"
 
@@ -29,7 +30,8 @@ class StatsPage final : public View {
  public:
   StatsPage(std::shared_ptr<StatsController> controller,
             std::shared_ptr<ProjectsController> projects, const AppLocalizations& texts,
-            std::function<void()> onBack, std::function<void(LocalDateTime)> openHistory = {});
+            std::function<void()> onBack, std::function<void(LocalDateTime)> openHistory = {},
+            std::shared_ptr<ReportController> reports = nullptr);
   Gtk::Widget& widget() override { return _root; }
 
  private:
@@ -39,6 +41,7 @@ class StatsPage final : public View {
 
   std::shared_ptr<StatsController> _controller;
   std::shared_ptr<ProjectsController> _projects;
+  std::shared_ptr<ReportController> _reports;
   const AppLocalizations& _texts;
   Gtk::Box _root{Gtk::ORIENTATION_VERTICAL};
   ScreenTopBar _top;
@@ -49,6 +52,7 @@ class StatsPage final : public View {
   Gtk::Label _filterText;
   IconMark _filterChevron;
   Gtk::Menu _filterMenu;
+  Gtk::Button _report;
   SegmentedChoice _segments;
   Gtk::Box _nav{Gtk::ORIENTATION_HORIZONTAL, 8};
   IconButton _previous;

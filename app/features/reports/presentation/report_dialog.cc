@@ -1,0 +1,375 @@
+#include "app/features/reports/presentation/report_dialog.h"
+
+#include <glibmm/main.h>
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/dialog.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/grid.h>
+#include <gtkmm/label.h>
+#include <gtkmm/menubutton.h>
+#include <gtkmm/popover.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "app/core/async/fire_and_forget.h"
+
+namespace vimo {
+namespace {
+
+constexpr std::array kPresets{ReportPreset::thisWeek, ReportPreset::lastWeek,
+                              ReportPreset::thisMonth, ReportPreset::lastMonth,
+                              ReportPreset::thisYear};
+constexpr std::array kGroupings{ReportGrouping::projectTask, ReportGrouping::projectDay,
+                                ReportGrouping::dayProject};
+constexpr std::array kSteps{0, 1, 5, 6, 10, 15, 30, 60};
+constexpr std::array kDirections{RoundingDirection::up, RoundingDirection::nearest,
+                                 RoundingDirection::down};
+constexpr std::array kUnits{RoundingGranularity::session, RoundingGranularity::dayAndTarget,
+                            RoundingGranularity::target};
+constexpr std::array kFormats{ReportFormat::pdf, ReportFormat::html, ReportFormat::csv,
+                              ReportFormat::ics};
+
+std::string isoDay(LocalDateTime day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year(), day.month(), day.day());
+  return text;
+}
+
+std::optional<LocalDateTime> dayOf(const std::string& text) {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3) return {};
+  if (month < 1 || month > 12 || day < 1 || day > 31) return {};
+  const auto date = LocalDateTime::local(year, month, day, 12);
+  if (date.day() != day) return {};
+  return date.startOfDay();
+}
+
+// The widgets of one dialog, owned by it and deleted with it.
+struct ReportForm {
+  Gtk::Dialog dialog;
+  Gtk::Grid grid;
+  Gtk::Label periodLabel, projectsLabel, groupLabel, roundingLabel, formatLabel;
+  Gtk::ComboBoxText period;
+  Gtk::Box dates{Gtk::ORIENTATION_HORIZONTAL, 6};
+  Gtk::Label fromLabel, toLabel;
+  Gtk::Entry from, to;
+  Gtk::MenuButton projectsButton;
+  Gtk::Popover projectsPopover;
+  Gtk::Box projectsList{Gtk::ORIENTATION_VERTICAL, 2};
+  std::vector<std::unique_ptr<Gtk::CheckButton>> projectChecks;
+  std::vector<std::int64_t> projectIds;
+  Gtk::ComboBoxText grouping, step, direction, unit, format;
+  Gtk::Box roundingRow{Gtk::ORIENTATION_HORIZONTAL, 6};
+  Gtk::Grid preview;
+  Gtk::Label previewNote, problem;
+  LocalDateTime today;
+  std::shared_ptr<ReportController> controller;
+  const AppLocalizations& texts;
+  int serial = 0;
+  bool saving = false;
+
+  ReportForm(const AppLocalizations& t, std::shared_ptr<ReportController> c, LocalDateTime now)
+      : dialog(t.reportTitle(), true), today(now), controller(std::move(c)), texts(t) {}
+
+  [[nodiscard]] bool customPeriod() const {
+    return period.get_active_row_number() == static_cast<int>(kPresets.size());
+  }
+
+  [[nodiscard]] std::optional<ReportOptions> options() const {
+    ReportOptions chosen;
+    if (customPeriod()) {
+      const auto first = dayOf(from.get_text());
+      const auto last = dayOf(to.get_text());
+      if (!first || !last || *last < *first) return std::nullopt;
+      chosen.period = ReportPeriod::days(*first, *last);
+    } else {
+      chosen.period = presetPeriod(
+          kPresets.at(static_cast<std::size_t>(std::max(0, period.get_active_row_number()))),
+          today);
+    }
+    for (std::size_t i = 0; i < projectChecks.size(); ++i) {
+      if (projectChecks[i]->get_active()) chosen.projectIds.insert(projectIds[i]);
+    }
+    chosen.grouping = kGroupings.at(static_cast<std::size_t>(grouping.get_active_row_number()));
+    chosen.rounding.stepMinutes = kSteps.at(static_cast<std::size_t>(step.get_active_row_number()));
+    chosen.rounding.direction =
+        kDirections.at(static_cast<std::size_t>(direction.get_active_row_number()));
+    chosen.rounding.granularity = kUnits.at(static_cast<std::size_t>(unit.get_active_row_number()));
+    return chosen;
+  }
+
+  [[nodiscard]] ReportFormat chosenFormat() const {
+    return kFormats.at(static_cast<std::size_t>(format.get_active_row_number()));
+  }
+
+  void showProjectsChoice() {
+    std::vector<std::string> chosen;
+    for (const auto& check : projectChecks) {
+      if (check->get_active()) chosen.emplace_back(check->get_label());
+    }
+    if (chosen.empty()) {
+      projectsButton.set_label(texts.allProjects());
+    } else if (chosen.size() == 1) {
+      projectsButton.set_label(chosen.front());
+    } else {
+      projectsButton.set_label(texts.projectsLabel() + " (" + std::to_string(chosen.size()) + ")");
+    }
+  }
+
+  void showTable(const ReportTable& table) {
+    // The cells are managed: removed from the grid, they are gone.
+    for (auto* child : preview.get_children()) preview.remove(*child);
+    previewNote.set_text(table.emptyNote.empty() ? table.period : table.emptyNote);
+    if (table.sections.empty()) return;
+    int row = 0;
+    enum class Kind { header, line, total };
+    auto cell = [&](const std::string& text, int column, Kind kind) {
+      auto* label = Gtk::make_managed<Gtk::Label>(text);
+      label->set_xalign(column == 0 ? 0.0F : 1.0F);
+      label->set_ellipsize(column == 0 ? Pango::ELLIPSIZE_END : Pango::ELLIPSIZE_NONE);
+      if (column == 0) label->set_hexpand(true);
+      label->get_style_context()->add_class(kind == Kind::header ? "label-small"
+                                            : kind == Kind::line ? "body-medium"
+                                                                 : "label-large");
+      label->get_style_context()->add_class("tabular");
+      preview.attach(*label, column, row);
+    };
+    ReportTable::Row header = table.header;
+    header[0] = table.groupHeader;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+      cell(header[i], static_cast<int>(i), Kind::header);
+    }
+    ++row;
+    for (const auto& section : table.sections) {
+      for (std::size_t r = 0; r < section.total.size(); ++r) {
+        for (std::size_t i = 0; i < section.total[r].size(); ++i) {
+          cell(i == 0 ? (r == 0 ? section.title : "") : section.total[r][i], static_cast<int>(i),
+               Kind::line);
+        }
+        ++row;
+      }
+    }
+    for (const auto& total : table.total) {
+      for (std::size_t i = 0; i < total.size(); ++i) {
+        cell(total[i], static_cast<int>(i), Kind::total);
+      }
+      ++row;
+    }
+    preview.show_all();
+  }
+};
+
+// lifetime: `form` is deleted only by the dialog's response, after which
+// `serial` no longer matches; the coroutine checks before touching it.
+async::Task<void> refresh(ReportForm* form, std::shared_ptr<bool> alive) {
+  const int serial = ++form->serial;
+  form->dates.set_visible(form->customPeriod());
+  form->unit.set_sensitive(form->step.get_active_row_number() > 0);
+  form->direction.set_sensitive(form->step.get_active_row_number() > 0);
+  const auto options = form->options();
+  if (!options) {
+    form->problem.set_text(form->texts.periodEndsBeforeItStarts());
+    co_return;
+  }
+  form->problem.set_text("");
+  try {
+    const auto table = co_await form->controller->preview(*options, form->texts);
+    if (!*alive || serial != form->serial) co_return;
+    form->showTable(table);
+  } catch (const std::exception& e) {
+    if (!*alive || serial != form->serial) co_return;
+    form->problem.set_text(form->texts.cannotReadData(e.what()));
+  }
+}
+
+// lifetime: as refresh().
+async::Task<void> save(ReportForm* form, std::shared_ptr<bool> alive) {
+  const auto options = form->options();
+  if (!options || form->saving) co_return;
+  form->saving = true;
+  const auto outcome = co_await form->controller->save(*options, form->chosenFormat(), form->texts);
+  if (!*alive) co_return;
+  form->saving = false;
+  switch (outcome.kind) {
+    case ReportController::SaveOutcome::Kind::saved:
+      form->problem.get_style_context()->remove_class("error-line");
+      form->problem.set_text(form->texts.reportSaved(outcome.detail));
+      break;
+    case ReportController::SaveOutcome::Kind::failed:
+      form->problem.get_style_context()->add_class("error-line");
+      form->problem.set_text(form->texts.reportNotWritten(outcome.detail));
+      break;
+    case ReportController::SaveOutcome::Kind::cancelled:
+      break;
+  }
+}
+
+}  // namespace
+
+async::Task<void> showReportDialog(Gtk::Window* parent, const AppLocalizations& texts,
+                                   std::vector<Project> projects, LocalDateTime today,
+                                   std::shared_ptr<ReportController> controller) {
+  async::TaskCompletionSource<void> done;
+  // Owned by the response handler, which deletes it once the dialog is done.
+  auto* form = new ReportForm(texts, std::move(controller), today);
+  auto alive = std::make_shared<bool>(true);
+  auto& dialog = form->dialog;
+  if (parent != nullptr) dialog.set_transient_for(*parent);
+  dialog.get_style_context()->add_class("report-dialog");
+  // Wide enough for a project's name beside five figures.
+  dialog.set_default_size(560, -1);
+
+  auto& grid = form->grid;
+  grid.set_row_spacing(8);
+  grid.set_column_spacing(10);
+  grid.set_margin_start(16);
+  grid.set_margin_end(16);
+  grid.set_margin_top(12);
+  grid.set_margin_bottom(12);
+  form->periodLabel.set_text(texts.period());
+  form->projectsLabel.set_text(texts.projectsLabel());
+  form->groupLabel.set_text(texts.groupBy());
+  form->roundingLabel.set_text(texts.roundingLabel());
+  form->formatLabel.set_text(texts.formatLabel());
+  for (auto* label : {&form->periodLabel, &form->projectsLabel, &form->groupLabel,
+                      &form->roundingLabel, &form->formatLabel}) {
+    label->set_xalign(0);
+  }
+  form->periodLabel.set_mnemonic_widget(form->period);
+  form->projectsLabel.set_mnemonic_widget(form->projectsButton);
+  form->groupLabel.set_mnemonic_widget(form->grouping);
+  form->roundingLabel.set_mnemonic_widget(form->step);
+  form->formatLabel.set_mnemonic_widget(form->format);
+
+  for (const auto& name : {texts.thisWeek(), texts.lastWeek(), texts.thisMonth(), texts.lastMonth(),
+                           texts.thisYear(), texts.betweenTwoDates()}) {
+    form->period.append(name);
+  }
+  form->period.set_active(2);
+  const auto month = presetPeriod(ReportPreset::thisMonth, today);
+  form->fromLabel.set_text(texts.fromDate());
+  form->toLabel.set_text(texts.toDate());
+  form->from.set_text(isoDay(month.firstDay));
+  form->to.set_text(isoDay(month.lastDay));
+  for (auto* entry : {&form->from, &form->to}) {
+    entry->set_placeholder_text(texts.dateHint());
+    entry->set_width_chars(11);
+  }
+  form->from.get_accessible()->set_name(texts.fromDate());
+  form->to.get_accessible()->set_name(texts.toDate());
+  form->dates.pack_start(form->fromLabel, false, false);
+  form->dates.pack_start(form->from, false, false);
+  form->dates.pack_start(form->toLabel, false, false);
+  form->dates.pack_start(form->to, false, false);
+  form->dates.set_no_show_all(true);
+  form->fromLabel.show();
+  form->from.show();
+  form->toLabel.show();
+  form->to.show();
+
+  for (const auto& project : projects) {
+    if (!project.id) continue;
+    auto check = std::make_unique<Gtk::CheckButton>(project.name);
+    check->signal_toggled().connect([form, alive] {
+      form->showProjectsChoice();
+      async::startWithoutWaiting(refresh(form, alive), "report preview");
+    });
+    form->projectsList.pack_start(*check, false, false);
+    form->projectIds.push_back(*project.id);
+    form->projectChecks.push_back(std::move(check));
+  }
+  form->projectsList.set_margin_start(8);
+  form->projectsList.set_margin_end(8);
+  form->projectsList.set_margin_top(8);
+  form->projectsList.set_margin_bottom(8);
+  form->projectsPopover.add(form->projectsList);
+  form->projectsList.show_all();
+  form->projectsButton.set_popover(form->projectsPopover);
+  form->projectsButton.set_sensitive(!form->projectChecks.empty());
+  form->showProjectsChoice();
+
+  for (const auto& name :
+       {texts.byProjectThenTask(), texts.byProjectThenDay(), texts.byDayThenProject()}) {
+    form->grouping.append(name);
+  }
+  form->grouping.set_active(0);
+  for (int minutes : kSteps) {
+    form->step.append(minutes == 0 ? texts.noRounding() : texts.minutesValue(minutes));
+  }
+  form->step.set_active(0);
+  for (const auto& name : {texts.roundUp(), texts.roundNearest(), texts.roundDown()}) {
+    form->direction.append(name);
+  }
+  form->direction.set_active(0);
+  for (const auto& name : {texts.perSession(), texts.perDayAndTask(), texts.perTaskTotal()}) {
+    form->unit.append(name);
+  }
+  form->unit.set_active(0);
+  form->step.get_accessible()->set_name(texts.roundingLabel());
+  form->roundingRow.pack_start(form->step, false, false);
+  form->roundingRow.pack_start(form->direction, false, false);
+  form->roundingRow.pack_start(form->unit, false, false);
+  for (const char* name : {"PDF", "HTML", "CSV", "iCalendar"}) form->format.append(name);
+  form->format.set_active(0);
+
+  grid.attach(form->periodLabel, 0, 0);
+  grid.attach(form->period, 1, 0);
+  grid.attach(form->dates, 1, 1);
+  grid.attach(form->projectsLabel, 0, 2);
+  grid.attach(form->projectsButton, 1, 2);
+  grid.attach(form->groupLabel, 0, 3);
+  grid.attach(form->grouping, 1, 3);
+  grid.attach(form->roundingLabel, 0, 4);
+  grid.attach(form->roundingRow, 1, 4);
+  grid.attach(form->formatLabel, 0, 5);
+  grid.attach(form->format, 1, 5);
+  form->previewNote.set_xalign(0);
+  form->previewNote.get_style_context()->add_class("label-small");
+  form->previewNote.set_margin_top(8);
+  grid.attach(form->previewNote, 0, 6, 2, 1);
+  form->preview.set_column_spacing(14);
+  form->preview.set_row_spacing(4);
+  grid.attach(form->preview, 0, 7, 2, 1);
+  form->problem.set_line_wrap(true);
+  form->problem.set_max_width_chars(40);
+  form->problem.set_xalign(0);
+  form->problem.get_style_context()->add_class("error-line");
+  grid.attach(form->problem, 0, 8, 2, 1);
+  dialog.get_content_area()->pack_start(grid, true, true);
+  dialog.add_button(texts.cancel(), Gtk::RESPONSE_CANCEL);
+  dialog.add_button(texts.saveReport(), Gtk::RESPONSE_OK)
+      ->get_style_context()
+      ->add_class("suggested-action");
+  dialog.set_default_response(Gtk::RESPONSE_OK);
+
+  for (auto* combo : {&form->period, &form->grouping, &form->step, &form->direction, &form->unit}) {
+    combo->signal_changed().connect(
+        [form, alive] { async::startWithoutWaiting(refresh(form, alive), "report preview"); });
+  }
+  for (auto* entry : {&form->from, &form->to}) {
+    entry->signal_changed().connect(
+        [form, alive] { async::startWithoutWaiting(refresh(form, alive), "report preview"); });
+  }
+  dialog.signal_response().connect([form, alive, done](int response) mutable {
+    if (response == Gtk::RESPONSE_OK) {
+      async::startWithoutWaiting(save(form, alive), "report save");
+      return;
+    }
+    *alive = false;
+    form->dialog.hide();
+    // Deleted from the loop, not inside its own signal.
+    Glib::signal_idle().connect_once([form] { delete form; });
+    done.setValue();
+  });
+  dialog.show_all();
+  async::startWithoutWaiting(refresh(form, alive), "report preview");
+  co_await done.task();
+}
+
+}  // namespace vimo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <gtkmm/window.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/core/async/task.h"
+#include "app/core/l10n/app_localizations.h"
+#include "app/features/projects/domain/project.h"
+#include "app/features/reports/presentation/report_controller.h"
+
+namespace vimo {
+
+// The report dialog: period, projects, grouping, rounding and format, with
+// the totals of the report as it stands below them, refreshed at each
+// change. "Save report…" asks where and writes the file; the dialog stays
+// open to save another format. Completes when it is closed.
+async::Task<void> showReportDialog(Gtk::Window* parent, const AppLocalizations& texts,
+                                   std::vector<Project> projects, LocalDateTime today,
+                                   std::shared_ptr<ReportController> controller);
+
+}  // namespace vimo
