@@ -376,6 +376,9 @@ std::string AppLocalizations::reportNeeds() const {
 std::string AppLocalizations::cannotReadData(const std::string& reason) const {
   return fill(tr("The data could not be read: %s"), {reason});
 }
+std::string AppLocalizations::noProjectCalled(const std::string& name) const {
+  return fill(tr("No project is named “%s”."), {name});
+}
 std::string AppLocalizations::noProject() const { return tr("No project"); }
 std::string AppLocalizations::noTask() const { return tr("No task"); }
 std::string AppLocalizations::activeAndIdle(const std::string& active,

@@ -244,6 +244,8 @@ class AppLocalizations {
   [[nodiscard]] std::string badReportFormat(const std::string& given) const;
   [[nodiscard]] std::string reportNeeds() const;
   [[nodiscard]] std::string cannotReadData(const std::string& reason) const;
+  // Archived projects included, unlike noProjectNamed.
+  [[nodiscard]] std::string noProjectCalled(const std::string& name) const;
 
   // Shared by every screen.
   [[nodiscard]] std::string back() const;

@@ -179,7 +179,7 @@ ReportCommandResult runReportCommand(const std::vector<std::string>& arguments,
       options.projectIds.insert(id);
       found = true;
     }
-    if (!found) return {1, "", "vimo-vimo: " + texts->noProjectNamed(name) + "\n"};
+    if (!found) return {1, "", "vimo-vimo: " + texts->noProjectCalled(name) + "\n"};
   }
   try {
     const auto bytes =

@@ -9,6 +9,7 @@
 #include "app/features/time_tracking/data/session_repository_impl.h"
 #include "tests/fakes/fake_time.h"
 #include "tests/fakes/fault_injecting_file_system.h"
+#include "tests/fakes/scripted_file_dialogs.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/texts.h"
 #include "tests/support/tracking_controller_factory.h"
@@ -17,25 +18,6 @@ namespace vimo {
 namespace {
 
 using L = LocalDateTime;
-
-// Answers every dialog with a scripted path, or cancels.
-class ScriptedDialogs final : public platform::FileDialogs {
- public:
-  void saveLocation(const std::string& title, const std::string& suggested,
-                    std::function<void(std::optional<std::string>)> answer) override {
-    titles.push_back(title);
-    suggestions.push_back(suggested);
-    answer(path);
-  }
-  void openFile(const std::string& title,
-                std::function<void(std::optional<std::string>)> answer) override {
-    titles.push_back(title);
-    answer(path);
-  }
-  std::optional<std::string> path;
-  std::vector<std::string> titles;
-  std::vector<std::string> suggestions;
-};
 
 // Runs the real hook, then counts what reached the database before the file goes.
 async::Task<void> stopThenCount(std::function<async::Task<void>()> stop,
@@ -70,7 +52,7 @@ class DataManagementTest : public testing::DatabaseFixture {
   std::shared_ptr<SessionRepositoryImpl> sessions;
   std::shared_ptr<ProjectRepositoryImpl> projects;
   std::shared_ptr<DataExportService> exports;
-  std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+  std::shared_ptr<testing::ScriptedDialogs> dialogs = std::make_shared<testing::ScriptedDialogs>();
   std::shared_ptr<DataManagementController> controller;
 };
 

@@ -1,0 +1,216 @@
+#include "app/features/reports/data/report_store.h"
+
+#include <gtest/gtest.h>
+
+#include "app/features/reports/data/report_writers.h"
+#include "app/features/reports/presentation/report_command.h"
+#include "app/features/reports/presentation/report_controller.h"
+#include "tests/fakes/fake_time.h"
+#include "tests/fakes/scripted_file_dialogs.h"
+#include "tests/support/database_fixture.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/texts.h"
+
+namespace vimo {
+namespace {
+
+class ReportStoreTest : public testing::DatabaseFixture {
+ protected:
+  void SetUp() override {
+    database = openDatabase();
+    // Made by the program itself, as a person's file is.
+    await(database->customStatement(
+        "INSERT INTO projects (id, name, archived, created_at) VALUES (1, 'Web', 0, 0), "
+        "(2, 'Old client', 1, 0)"));
+    await(database->customStatement(
+        "INSERT INTO tasks (id, project_id, name, created_at) VALUES (5, 1, 'Bugs', 0)"));
+    session(LocalDateTime::local(2026, 12, 1, 9), 3600, 1, 5);
+    session(LocalDateTime::local(2026, 12, 31, 23, 30), 1800, 2, std::nullopt);
+    session(LocalDateTime::local(2027, 1, 1, 0, 0), 600, 1, std::nullopt);
+  }
+
+  void session(LocalDateTime start, std::int64_t activeSeconds, std::int64_t project,
+               std::optional<std::int64_t> task) {
+    await(database->customStatement(
+        "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, "
+        "task_id, created_at) VALUES (?, ?, ?, 0, ?, ?, 0)",
+        {start.millisecondsSinceEpoch(), start.millisecondsSinceEpoch() + activeSeconds * 1000,
+         activeSeconds * 1000, project,
+         task ? db::SqlValue(*task) : db::SqlValue(std::monostate{})}));
+  }
+
+  ReportCommandResult command(std::vector<std::string> arguments) {
+    ReportCommandContext context;
+    context.dataFolder = dbPath().parent_path();
+    context.localeFolder = testing::builtLocaleFolder();
+    context.now = LocalDateTime::local(2026, 12, 16, 12);
+    context.desktopLocale = "en_US.UTF-8";
+    arguments.insert(arguments.begin(), "--report");
+    return runReportCommand(arguments, context);
+  }
+
+  testing::ScopedTimeZone paris{"Europe/Paris"};
+  std::shared_ptr<db::AppDatabase> database;
+};
+
+TEST_F(ReportStoreTest, RatesAreSetReplacedAndRemovedPerProjectAndTask) {
+  ReportStore store(*database);
+  EXPECT_EQ(await(store.rateOf({RateTarget::Kind::project, 1})), std::nullopt)
+      << "no rates table yet";
+  EXPECT_EQ(await(store.lastCurrency()), "");
+  await(store.setRate({RateTarget::Kind::project, 1}, HourlyRate{9000, "EUR"}));
+  await(store.setRate({RateTarget::Kind::task, 1}, HourlyRate{12000, "USD"}));
+  EXPECT_EQ(await(store.rateOf({RateTarget::Kind::project, 1})), (HourlyRate{9000, "EUR"}));
+  EXPECT_EQ(await(store.rateOf({RateTarget::Kind::task, 1})), (HourlyRate{12000, "USD"}))
+      << "a task's id never reads as a project's";
+  EXPECT_EQ(await(store.lastCurrency()), "USD");
+  await(store.setRate({RateTarget::Kind::project, 1}, HourlyRate{9500, "CHF"}));
+  EXPECT_EQ(await(store.rateOf({RateTarget::Kind::project, 1})), (HourlyRate{9500, "CHF"}));
+  EXPECT_EQ(await(store.lastCurrency()), "CHF");
+  await(store.setRate({RateTarget::Kind::project, 1}, std::nullopt));
+  EXPECT_EQ(await(store.rateOf({RateTarget::Kind::project, 1})), std::nullopt);
+
+  // The report reads them, and archived projects' names with their time.
+  const auto data = await(store.load(
+      ReportPeriod::days(LocalDateTime::local(2026, 12, 1), LocalDateTime::local(2026, 12, 31))));
+  EXPECT_EQ(data.sessions.size(), 2u) << "the session of January 1st is out";
+  EXPECT_EQ(data.projectNames.at(2), "Old client");
+  EXPECT_EQ(data.taskRates.at(1), (HourlyRate{12000, "USD"}));
+  EXPECT_TRUE(data.projectRates.empty());
+}
+
+// The command line reads the file read-only, alongside a program that has
+// it open and is in the middle of writing, and writes the report whole.
+TEST_F(ReportStoreTest, TheCommandLineReportReadsWithoutChangingTheFile) {
+  database.reset();
+  const auto before = testing::readFile(dbPath());
+  auto writer = raw();
+  writer->exec("BEGIN IMMEDIATE");
+  writer->exec("INSERT INTO projects (name, created_at) VALUES ('Uncommitted', 0)");
+  const auto out = (home.root() / "report.csv").string();
+  const auto result = command({"--from", "2026-12-01", "--to", "2026-12-31", "--round",
+                               "15:up:total", "--format", "csv", "--output", out});
+  writer->exec("ROLLBACK");
+  EXPECT_EQ(result.exitStatus, 0) << result.error;
+  EXPECT_EQ(result.output, "Report saved to " + out + "\n");
+  EXPECT_EQ(testing::readFile(out),
+            "Project,Task,Tracked,Billed\r\n"
+            "Old client,No task,0:30:00,0:30\r\n"
+            "Old client,Total,0:30:00,0:30\r\n"
+            "Web,Bugs,1:00:00,1:00\r\n"
+            "Web,Total,1:00:00,1:00\r\n"
+            ",Total,1:30:00,1:30\r\n");
+  EXPECT_EQ(testing::readFile(dbPath()), before) << "not a byte changed";
+}
+
+TEST_F(ReportStoreTest, TheCommandLineRefusesWhatItCannotDoInTheInterfaceLanguage) {
+  const auto out = (home.root() / "r.pdf").string();
+  const std::vector<std::string> period{"--from",   "2026-12-01", "--to",     "2026-12-31",
+                                        "--format", "pdf",        "--output", out};
+  auto with = [&](std::vector<std::string> more) {
+    auto arguments = period;
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+  };
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitStatus;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--from", "2026-12-01"}, 2, "--report needs --from, --to, --format and --output"},
+      {{"--from", "2026-02-30", "--to", "2026-03-01", "--format", "csv", "--output", out},
+       2,
+       "--from needs a date such as 2026-12-31"},
+      {{"--from", "2026-12-31", "--to", "2026-12-01", "--format", "csv", "--output", out},
+       2,
+       "The period ends before it starts."},
+      {with({"--round", "20:up:session"}), 2, "“20:up:session” is not a rounding"},
+      {with({"--round", "15:sideways:session"}), 2, "“15:sideways:session” is not a rounding"},
+      {with({"--format", "docx"}), 2, "“docx” is not a report format"},
+      {with({"--project", "Nope"}), 1, "No project is named"},
+      {with({"--output", (home.root() / "missing" / "r.pdf").string()}), 1,
+       "The report could not be written:"},
+  };
+  for (const auto& c : cases) {
+    const auto result = command(c.arguments);
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << result.error;
+    EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out)) << "no file from a refused command";
+
+  // In French when the person chose French in the program.
+  testing::writeFile(dbPath().parent_path() / "settings.json", R"({"vimo.language": "fr"})");
+  const auto french =
+      command({"--from", "2026-12-31", "--to", "2026-12-01", "--format", "ics", "--output", out});
+  EXPECT_EQ(french.error, "vimo-vimo: La période finit avant de commencer.\n");
+
+  // No data folder, or a file from a newer program: said, nothing written.
+  database.reset();
+  raw()->exec("PRAGMA user_version = 9");
+  const auto newer = command(period);
+  EXPECT_EQ(newer.exitStatus, 1);
+  EXPECT_NE(newer.error.find("Les données n’ont pas pu être lues"), std::string::npos)
+      << newer.error;
+  std::filesystem::remove(dbPath());
+  EXPECT_EQ(command(period).exitStatus, 1);
+  EXPECT_FALSE(std::filesystem::exists(dbPath())) << "a report never creates a database";
+}
+
+// What the dialog previews is what the saved file says: one table, built on
+// the worker, for both. A cancelled save reads and writes nothing.
+TEST_F(ReportStoreTest, TheDialogsPreviewIsTheSavedFilesTable) {
+  testing::FakeTime time{LocalDateTime::local(2026, 12, 16, 12)};
+  auto dialogs = std::make_shared<testing::ScriptedDialogs>();
+  auto store = std::make_shared<ReportStore>(*database);
+  await(store->setRate({RateTarget::Kind::project, 1}, HourlyRate{9000, "EUR"}));
+  auto controller = std::make_shared<ReportController>(store, dialogs, time, "fr_FR.UTF-8");
+  ReportOptions options;
+  options.period = presetPeriod(ReportPreset::thisMonth, controller->now());
+  options.rounding = {30, RoundingDirection::up, RoundingGranularity::session};
+  const auto texts = englishTexts();
+  const auto table = await(controller->preview(options, texts));
+  ASSERT_EQ(table.sections.size(), 2u);
+  EXPECT_EQ(table.total.at(0),
+            (ReportTable::Row{"Total", "1:30:00", "1:30", "1.00", "", "€90.00"}));
+
+  const auto saved = await(controller->save(options, ReportFormat::csv, texts));
+  EXPECT_EQ(saved.kind, ReportController::SaveOutcome::Kind::cancelled);
+  dialogs->path = (home.root() / "report.csv").string();
+  const auto written = await(controller->save(options, ReportFormat::csv, texts));
+  EXPECT_EQ(written.kind, ReportController::SaveOutcome::Kind::saved);
+  EXPECT_EQ(written.detail, *dialogs->path);
+  EXPECT_EQ(testing::readFile(*dialogs->path), reportCsv(table));
+  EXPECT_EQ(dialogs->suggestions.back(), "vimo-vimo-report-2026-12-01-2026-12-31.csv");
+  EXPECT_EQ(dialogs->titles.back(), "Save report…");
+
+  // A failed write is said, never reported as saved.
+  dialogs->path = (home.root() / "no-such-folder" / "r.pdf").string();
+  const auto failed = await(controller->save(options, ReportFormat::pdf, texts));
+  EXPECT_EQ(failed.kind, ReportController::SaveOutcome::Kind::failed);
+  EXPECT_FALSE(failed.detail.empty());
+}
+
+TEST(RateAmountTest, AsAPersonTypesIt) {
+  struct Case {
+    const char* text;
+    std::optional<std::int64_t> hundredths;
+  };
+  const Case cases[] = {{"85", 8500},
+                        {"85.5", 8550},
+                        {"85,50", 8550},
+                        {" 0.05 ", 5},
+                        {".5", 50},
+                        {"85.", 8500},
+                        {"", std::nullopt},
+                        {"-5", std::nullopt},
+                        {"1.234", std::nullopt},
+                        {"1,000.50", std::nullopt},
+                        {"12e3", std::nullopt},
+                        {"1000000000", std::nullopt},
+                        {".", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(parseRateAmount(c.text), c.hundredths) << c.text;
+}
+
+}  // namespace
+}  // namespace vimo
