@@ -58,6 +58,43 @@ PatternGenerators& patternGenerators() {
   return generators;
 }
 
+// A formatter per locale and pattern (or skeleton), built once: building one
+// reads the locale's calendar data, and a report formats thousands of days.
+// ICU's formatters keep a calendar they change while formatting, so each is
+// used under the lock.
+class DateFormats {
+ public:
+  bool format(const char* locale, const char* pattern, bool isSkeleton, UDate when,
+              std::string& utf8, UErrorCode& status) {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    auto& format = _byKey[std::string(locale) + (isSkeleton ? "\x01" : "\x02") + pattern];
+    if (!format) {
+      const icu::Locale icuLocale(locale);
+      icu::UnicodeString effective = icu::UnicodeString::fromUTF8(pattern);
+      if (isSkeleton) {
+        effective = patternGenerators().bestPattern(icuLocale, effective, status);
+        if (U_FAILURE(status)) return false;
+      }
+      auto made = std::make_unique<icu::SimpleDateFormat>(effective, icuLocale, status);
+      if (U_FAILURE(status)) return false;
+      format = std::move(made);
+    }
+    icu::UnicodeString text;
+    format->format(when, text);
+    text.toUTF8String(utf8);
+    return true;
+  }
+
+ private:
+  std::mutex _mutex;
+  std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> _byKey;
+};
+
+DateFormats& dateFormats() {
+  static DateFormats formats;
+  return formats;
+}
+
 // A decimal text of hundredths, exact at any size: "-1234.05".
 std::string decimalText(std::int64_t hundredths) {
   const bool negative = hundredths < 0;
@@ -133,8 +170,8 @@ extern "C" __attribute__((visibility("default"))) int vimo_currency_known(const 
 }
 
 extern "C" __attribute__((visibility("default"))) int vimo_locale_currency(const char* locale,
-                                                                          char* out,
-                                                                          std::size_t outSize) {
+                                                                           char* out,
+                                                                           std::size_t outSize) {
   UErrorCode status = U_ZERO_ERROR;
   UChar code[4] = {};
   ucurr_forLocale(locale, code, 4, &status);
@@ -159,17 +196,10 @@ extern "C" __attribute__((visibility("default"))) int vimo_paper_size(const char
 extern "C" __attribute__((visibility("default"))) int vimo_dates_format(
     std::int64_t epochMilliseconds, const char* pattern, int isSkeleton, const char* locale,
     char* out, std::size_t outSize) {
-  const icu::Locale icuLocale(locale);
   UErrorCode status = U_ZERO_ERROR;
-  icu::UnicodeString effective = icu::UnicodeString::fromUTF8(pattern);
-  if (isSkeleton != 0) {
-    effective = patternGenerators().bestPattern(icuLocale, effective, status);
-    if (U_FAILURE(status)) return failure("date skeleton", status, out, outSize);
-  }
-  icu::SimpleDateFormat format(effective, icuLocale, status);
-  if (U_FAILURE(status)) return failure("date format", status, out, outSize);
-  icu::UnicodeString text;
-  format.format(static_cast<UDate>(epochMilliseconds), text);
   std::string utf8;
-  return answer(text.toUTF8String(utf8), out, outSize, 0);
+  const bool formatted = dateFormats().format(locale, pattern, isSkeleton != 0,
+                                              static_cast<UDate>(epochMilliseconds), utf8, status);
+  if (!formatted) return failure("date format", status, out, outSize);
+  return answer(utf8, out, outSize, 0);
 }

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/core/platform/shared_module.h"
+#include "app/core/l10n/dates_module.h"
 #include "modules/dates/date_format_module.h"
 
 namespace vimo {
@@ -15,8 +15,7 @@ namespace {
 std::string format(LocalDateTime when, const std::string& pattern, bool isSkeleton,
                    const std::string& locale) {
   std::array<char, 256> out{};
-  const SharedModule module(VIMO_DATES_LIBRARY);
-  const auto formatDate = module.function<VimoDatesFormat>(VIMO_DATES_FORMAT_SYMBOL);
+  static const auto formatDate = datesModule().function<VimoDatesFormat>(VIMO_DATES_FORMAT_SYMBOL);
   if (formatDate(when.millisecondsSinceEpoch(), pattern.c_str(), isSkeleton ? 1 : 0, locale.c_str(),
                  out.data(), out.size()) != 0) {
     throw std::runtime_error(out.data());

@@ -3,7 +3,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "app/core/platform/shared_module.h"
+#include "app/core/l10n/dates_module.h"
 #include "modules/dates/date_format_module.h"
 
 namespace vimo {
@@ -12,8 +12,8 @@ namespace {
 std::string format(std::int64_t hundredths, const std::string& currency,
                    const std::string& locale) {
   std::array<char, 128> out{};
-  const SharedModule module(VIMO_DATES_LIBRARY);
-  const auto formatNumber = module.function<VimoNumbersFormat>(VIMO_NUMBERS_FORMAT_SYMBOL);
+  static const auto formatNumber =
+      datesModule().function<VimoNumbersFormat>(VIMO_NUMBERS_FORMAT_SYMBOL);
   if (formatNumber(hundredths, currency.c_str(), locale.c_str(), out.data(), out.size()) != 0) {
     throw std::runtime_error(out.data());
   }
@@ -36,21 +36,18 @@ bool NumberFormatter::knownCurrency(const std::string& code) {
   for (char c : code) {
     if (c < 'A' || c > 'Z') return false;
   }
-  const SharedModule module(VIMO_DATES_LIBRARY);
-  return module.function<VimoCurrencyKnown>(VIMO_CURRENCY_KNOWN_SYMBOL)(code.c_str()) != 0;
+  return datesModule().function<VimoCurrencyKnown>(VIMO_CURRENCY_KNOWN_SYMBOL)(code.c_str()) != 0;
 }
 
 std::string NumberFormatter::currencyOf(const std::string& locale) {
-  const SharedModule module(VIMO_DATES_LIBRARY);
-  const auto currency = module.function<VimoLocaleCurrency>(VIMO_LOCALE_CURRENCY_SYMBOL);
+  const auto currency = datesModule().function<VimoLocaleCurrency>(VIMO_LOCALE_CURRENCY_SYMBOL);
   std::array<char, 16> out{};
   if (currency(locale.c_str(), out.data(), out.size()) != 0) return {};
   return out.data();
 }
 
 bool NumberFormatter::usesLetterPaper(const std::string& locale) {
-  const SharedModule module(VIMO_DATES_LIBRARY);
-  const auto paperSize = module.function<VimoPaperSize>(VIMO_PAPER_SIZE_SYMBOL);
+  const auto paperSize = datesModule().function<VimoPaperSize>(VIMO_PAPER_SIZE_SYMBOL);
   int width = 0;
   int height = 0;
   if (paperSize(locale.c_str(), &width, &height) != 0) return false;

@@ -16,8 +16,7 @@ ProjectBoardController::ProjectBoardController(std::shared_ptr<ProjectRepository
                                                std::shared_ptr<TaskRepository> tasks,
                                                std::shared_ptr<SessionRepository> sessions,
                                                std::shared_ptr<TrackingController> tracking,
-                                               const Clock& clock,
-                                               std::shared_ptr<RateBook> rates)
+                                               const Clock& clock, std::shared_ptr<RateBook> rates)
     : _projects(std::move(projects)),
       _tasks(std::move(tasks)),
       _sessions(std::move(sessions)),

@@ -2,7 +2,9 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "app/core/theme/app_theme.h"
 #include "app/features/reports/data/report_writers.h"
@@ -32,6 +34,9 @@ cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int l
 struct LayoutDeleter {
   void operator()(PangoLayout* layout) const { g_object_unref(layout); }
 };
+struct TabsDeleter {
+  void operator()(PangoTabArray* tabs) const { pango_tab_array_free(tabs); }
+};
 struct FontDeleter {
   void operator()(PangoFontDescription* font) const { pango_font_description_free(font); }
 };
@@ -42,30 +47,31 @@ class PdfTableWriter {
       : _cairo(cairo),
         _page(page),
         _table(table),
-        _layout(pango_cairo_create_layout(cairo)),
         _body(_font(kBodySize, PANGO_WEIGHT_NORMAL)),
-        _bold(_font(kBodySize, PANGO_WEIGHT_BOLD)) {
+        _bold(_font(kBodySize, PANGO_WEIGHT_BOLD)),
+        _title(_font(18, PANGO_WEIGHT_BOLD)),
+        _sectionTitle(_font(12, PANGO_WEIGHT_BOLD)) {
     _measureColumns();
   }
 
   void write() {
     _y = kMargin;
-    _text(_table.title, _font(18, PANGO_WEIGHT_BOLD).get(), kMargin, _contentWidth(), false);
+    _text(_table.title, _title.get(), kMargin, _contentWidth());
     _y += 28;
     for (const auto* line : {&_table.period, &_table.generated, &_table.rounding}) {
       if (line->empty()) continue;
-      _text(*line, _body.get(), kMargin, _contentWidth(), false, 0.35);
+      _text(*line, _body.get(), kMargin, _contentWidth(), 0.35);
       _y += 14;
     }
     if (!_table.emptyNote.empty()) {
       _y += 12;
-      _text(_table.emptyNote, _body.get(), kMargin, _contentWidth(), false);
+      _text(_table.emptyNote, _body.get(), kMargin, _contentWidth());
     }
     for (const auto& section : _table.sections) {
       _y += 16;
       // A section title never ends a page alone: it needs its header and a line.
       if (_y + 20 + 3 * kRowHeight > _bottom()) _newPage();
-      _text(section.title, _font(12, PANGO_WEIGHT_BOLD).get(), kMargin, _contentWidth(), false);
+      _text(section.title, _sectionTitle.get(), kMargin, _contentWidth());
       _y += 20;
       _header();
       for (const auto& row : section.rows) _row(row, false, &section.title);
@@ -92,14 +98,34 @@ class PdfTableWriter {
     return font;
   }
 
+  // One layout per font, so a font is set once and not at every cell.
+  PangoLayout* _layoutFor(const PangoFontDescription* font) {
+    auto& layout = _layouts[font];
+    if (!layout) {
+      layout.reset(pango_cairo_create_layout(_cairo));
+      pango_layout_set_font_description(layout.get(), font);
+      // A name with a line break stays on its row (shown as a mark).
+      pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    }
+    return layout.get();
+  }
+
+  // A text's width in points, each text measured once per font: a year's
+  // report repeats the same figures thousands of times.
   double _measure(const std::string& text, const PangoFontDescription* font) {
-    pango_layout_set_font_description(_layout.get(), font);
-    pango_layout_set_width(_layout.get(), -1);
-    pango_layout_set_text(_layout.get(), text.c_str(), static_cast<int>(text.size()));
+    const auto key = std::make_pair(font, text);
+    const auto known = _widthsOf.find(key);
+    if (known != _widthsOf.end()) return known->second;
+    auto* layout = _layoutFor(font);
+    pango_layout_set_width(layout, -1);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
     int width = 0;
     int height = 0;
-    pango_layout_get_size(_layout.get(), &width, &height);
-    return static_cast<double>(width) / PANGO_SCALE;
+    pango_layout_get_size(layout, &width, &height);
+    const double points = static_cast<double>(width) / PANGO_SCALE;
+    _widthsOf.emplace(key, points);
+    return points;
   }
 
   // Figure columns as wide as their widest cell; the first column takes the rest.
@@ -126,27 +152,51 @@ class PdfTableWriter {
   }
 
   void _text(const std::string& text, const PangoFontDescription* font, double x, double width,
-             bool alignRight, double grey = 0) {
-    pango_layout_set_font_description(_layout.get(), font);
-    pango_layout_set_width(_layout.get(), static_cast<int>(width * PANGO_SCALE));
-    pango_layout_set_ellipsize(_layout.get(), PANGO_ELLIPSIZE_END);
-    // A name with a line break stays on its row (shown as a mark).
-    pango_layout_set_single_paragraph_mode(_layout.get(), TRUE);
-    pango_layout_set_alignment(_layout.get(), alignRight ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
-    pango_layout_set_text(_layout.get(), text.c_str(), static_cast<int>(text.size()));
+             double grey = 0) {
+    auto* layout = _layoutFor(font);
+    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
     cairo_set_source_rgb(_cairo, grey, grey, grey);
     cairo_move_to(_cairo, x, _y);
-    pango_cairo_show_layout(_cairo, _layout.get());
+    pango_cairo_show_layout(_cairo, layout);
+  }
+
+  // A row's figures in one layout, each right-aligned on its column's edge
+  // by a tab stop: a year's report has thousands of rows, and a layout per
+  // figure cost most of the PDF's time.
+  void _figures(const ReportTable::Row& row, const PangoFontDescription* font, double left) {
+    std::string text;
+    for (std::size_t i = 1; i < _widths.size(); ++i) {
+      text += '\t';
+      if (i < row.size()) text += row[i];
+    }
+    auto* layout = _layoutFor(font);
+    if (!_tabs) {
+      _tabs.reset(pango_tab_array_new(static_cast<int>(_widths.size()), TRUE));
+      double right = 0;
+      for (std::size_t i = 1; i < _widths.size(); ++i) {
+        right += _widths[i];
+        pango_tab_array_set_tab(_tabs.get(), static_cast<int>(i - 1), PANGO_TAB_RIGHT,
+                                static_cast<int>(right - kCellPadding));
+      }
+    }
+    pango_layout_set_tabs(layout, _tabs.get());
+    pango_layout_set_width(layout, -1);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    cairo_set_source_rgb(_cairo, 0, 0, 0);
+    cairo_move_to(_cairo, left, _y);
+    pango_cairo_show_layout(_cairo, layout);
+    pango_layout_set_tabs(layout, nullptr);
   }
 
   void _cells(const ReportTable::Row& row, const PangoFontDescription* font) {
-    double x = kMargin;
-    for (std::size_t i = 0; i < _widths.size(); ++i) {
-      if (i < row.size() && !row[i].empty()) {
-        _text(row[i], font, x + kCellPadding, _widths[i] - 2 * kCellPadding, i > 0);
-      }
-      x += _widths[i];
+    if (_widths.empty()) return;
+    if (!row.empty() && !row[0].empty()) {
+      _text(row[0], font, kMargin + kCellPadding, _widths[0] - 2 * kCellPadding);
     }
+    _figures(row, font, kMargin + _widths[0]);
   }
 
   // The grand total's header names no lines.
@@ -165,7 +215,7 @@ class PdfTableWriter {
       _newPage();
       // The table goes on: its title and header again at the top.
       if (section != nullptr) {
-        _text(*section, _bold.get(), kMargin, _contentWidth(), false, 0.35);
+        _text(*section, _bold.get(), kMargin, _contentWidth(), 0.35);
         _y += 16;
       }
       _header();
@@ -189,10 +239,14 @@ class PdfTableWriter {
   cairo_t* _cairo;
   PageSize _page;
   const ReportTable& _table;
-  std::unique_ptr<PangoLayout, LayoutDeleter> _layout;
+  std::map<const PangoFontDescription*, std::unique_ptr<PangoLayout, LayoutDeleter>> _layouts;
+  std::map<std::pair<const PangoFontDescription*, std::string>, double> _widthsOf;
   std::unique_ptr<PangoFontDescription, FontDeleter> _body;
   std::unique_ptr<PangoFontDescription, FontDeleter> _bold;
+  std::unique_ptr<PangoFontDescription, FontDeleter> _title;
+  std::unique_ptr<PangoFontDescription, FontDeleter> _sectionTitle;
   std::vector<double> _widths;
+  std::unique_ptr<PangoTabArray, TabsDeleter> _tabs;
   double _y = 0;
 };
 

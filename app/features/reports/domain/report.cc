@@ -129,7 +129,8 @@ class ReportBuilder {
     const std::int64_t project = session.projectId.value_or(-1);
     const auto task = _taskOf(session);
     const long day = session.startedAt.civilDay();
-    _dayStarts.emplace(day, session.startedAt.startOfDay());
+    // Asked of the time zone once per day, not per session.
+    if (!_dayStarts.contains(day)) _dayStarts.emplace(day, session.startedAt.startOfDay());
     LineKey line;
     switch (_options.grouping) {
       case ReportGrouping::projectTask:
@@ -195,10 +196,16 @@ class ReportBuilder {
     return name != _data.projectNames.end() ? name->second : _labels.noProject;
   }
 
-  [[nodiscard]] std::string _dayName(long day) const {
-    const auto start = _dayStarts.find(day);
-    return start != _dayStarts.end() && _labels.day ? _labels.day(start->second)
-                                                    : std::to_string(day);
+  // Each day named once: a report of years has tens of thousands of lines
+  // on a few thousand days.
+  [[nodiscard]] const std::string& _dayName(long day) const {
+    auto& name = _dayNames[day];
+    if (name.empty()) {
+      const auto start = _dayStarts.find(day);
+      name = start != _dayStarts.end() && _labels.day ? _labels.day(start->second)
+                                                      : std::to_string(day);
+    }
+    return name;
   }
 
   [[nodiscard]] bool _groupsAreDays() const {
@@ -261,6 +268,7 @@ class ReportBuilder {
   const ReportLabels& _labels;
   std::map<LineKey, std::map<UnitKey, Unit>> _lines;
   std::map<long, LocalDateTime> _dayStarts;
+  mutable std::map<long, std::string> _dayNames;
 };
 
 }  // namespace

@@ -49,10 +49,10 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
     _report.set_label(texts.reportButton());
     _report.get_style_context()->add_class("icon-button");
     _report.signal_clicked().connect([this] {
-      async::startWithoutWaiting(showReportDialog(windowOf(_root), _texts,
-                                                  _projects->projects().get(),
-                                                  _reports->now(), _reports),
-                                 "report dialog");
+      async::startWithoutWaiting(
+          showReportDialog(windowOf(_root), _texts, _projects->projects().get(), _reports->now(),
+                           _reports),
+          "report dialog");
     });
     _top.addAtEnd(_report);
   }
