@@ -67,6 +67,27 @@ void paintIcon(const Cairo::RefPtr<Cairo::Context>& cr, Icon icon, double s,
       cr->stroke();
       break;
     }
+    case Icon::report: {  // a page with a folded corner and three lines of figures
+      const double left = s * 0.26;
+      const double right = s * 0.74;
+      const double fold = s * 0.16;
+      cr->move_to(right - fold, a);
+      cr->line_to(left, a);
+      cr->line_to(left, b);
+      cr->line_to(right, b);
+      cr->line_to(right, a + fold);
+      cr->line_to(right - fold, a);
+      cr->line_to(right - fold, a + fold);
+      cr->line_to(right, a + fold);
+      cr->stroke();
+      for (int i = 0; i < 3; ++i) {
+        const double y = s * (0.47 + 0.13 * i);
+        cr->move_to(s * 0.36, y);
+        cr->line_to(s * (i == 2 ? 0.5 : 0.64), y);
+      }
+      cr->stroke();
+      break;
+    }
     case Icon::back:
       cr->move_to(s * 0.62, a);
       cr->line_to(s * 0.32, s * 0.5);

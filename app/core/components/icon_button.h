@@ -23,7 +23,8 @@ enum class Icon {
   chevronRight,
   subItem,
   moreVertical,
-  history
+  history,
+  report
 };
 
 // A button showing one of our own line icons. Its tooltip is also its

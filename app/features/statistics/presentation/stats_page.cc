@@ -30,6 +30,7 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
       _previous(Icon::back, texts.previousPeriod()),
       _next(Icon::chevronRight, texts.nextPeriod()),
       _dayHistory(Icon::history, texts.historyOfThisDay()),
+      _report(Icon::report, texts.reportButton()),
       _chart(texts.localeName()),
       _empty(texts.noActivity()) {
   _root.get_style_context()->add_class("vimo-root");
@@ -46,15 +47,13 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   _filter.set_tooltip_text(texts.projectFilter());
   _top.addAtEnd(_filter);
   if (_reports) {
-    _report.set_label(texts.reportButton());
-    _report.get_style_context()->add_class("icon-button");
     _report.signal_clicked().connect([this] {
       async::startWithoutWaiting(
           showReportDialog(windowOf(_root), _texts, _projects->projects().get(), _reports->now(),
                            _reports),
           "report dialog");
     });
-    _top.addAtEnd(_report);
+    _top.addAtEnd(_report.widget());
   }
 
   _range.get_style_context()->add_class("title-medium");

@@ -52,13 +52,13 @@ class StatsPage final : public View {
   Gtk::Label _filterText;
   IconMark _filterChevron;
   Gtk::Menu _filterMenu;
-  Gtk::Button _report;
   SegmentedChoice _segments;
   Gtk::Box _nav{Gtk::ORIENTATION_HORIZONTAL, 8};
   IconButton _previous;
   Gtk::Label _range;
   IconButton _next;
   IconButton _dayHistory;
+  IconButton _report;
   Gtk::Stack _body;
   Gtk::Spinner _spinner;
   Gtk::Box _figures{Gtk::ORIENTATION_VERTICAL, 12};

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/dialog.h>
+
 #include "app/features/projects/data/project_repositories_impl.h"
 #include "app/features/statistics/data/stats_repository_impl.h"
 #include "app/features/time_tracking/data/session_repository_impl.h"
@@ -19,7 +22,7 @@ class StatsPageTest : public testing::DatabaseFixture {
  protected:
   void SetUp() override {
     if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
-    auto database = openDatabase();
+    database = openDatabase();
     sessions = std::make_shared<SessionRepositoryImpl>(
         std::make_shared<SessionLocalDataSource>(database), time);
     auto repository = std::make_shared<StatsRepositoryImpl>(sessions);
@@ -33,11 +36,11 @@ class StatsPageTest : public testing::DatabaseFixture {
     page.reset();
     window.reset();
   }
-  void open(const AppLocalizations& texts) {
+  void open(const AppLocalizations& texts, std::shared_ptr<ReportController> reports = nullptr) {
     controller->onInit();
     projects->onInit();
     window = std::make_unique<Gtk::Window>();
-    page = std::make_unique<StatsPage>(controller, projects, texts, [] {});
+    page = std::make_unique<StatsPage>(controller, projects, texts, [] {}, nullptr, reports);
     window->add(page->widget());
     window->show_all();
     settle();
@@ -55,6 +58,7 @@ class StatsPageTest : public testing::DatabaseFixture {
 
   testing::ScopedTimeZone paris{"Europe/Paris"};
   testing::FakeTime time{L::local(2026, 12, 15, 18)};
+  std::shared_ptr<db::AppDatabase> database;
   std::shared_ptr<SessionRepositoryImpl> sessions;
   std::shared_ptr<StatsController> controller;
   std::shared_ptr<ProjectsController> projects;
@@ -91,6 +95,58 @@ TEST_F(StatsPageTest, SpeaksFrench) {
   EXPECT_TRUE(has("PIC"));
   EXPECT_TRUE(has("Tous les projets"));
   EXPECT_TRUE(has("Aucune activité sur cette période"));
+}
+
+// The report dialog opens over the statistics and previews the totals the
+// saved file will hold; a change of rounding shows at once.
+TEST_F(StatsPageTest, TheReportDialogPreviewsTheTotalsOfTheSavedFile) {
+  await(sessions->saveSession({std::nullopt, L::local(2026, 12, 15, 14, 20),
+                               L::local(2026, 12, 15, 16), minutes(21) + seconds(5), minutes(10),
+                               std::nullopt, std::nullopt}));
+  auto reports = std::make_shared<ReportController>(std::make_shared<ReportStore>(*database),
+                                                    nullptr, time, "");
+  const AppLocalizations en = englishTexts();
+  open(en, reports);
+  const auto buttons = testing::buttonsWithTooltip(page->widget(), "Report…");
+  ASSERT_EQ(buttons.size(), 1u);
+  buttons[0]->clicked();
+  auto openDialog = [] {
+    for (auto* toplevel : Gtk::Window::list_toplevels()) {
+      if (toplevel->get_title() == "Report" && toplevel->get_visible())
+        return dynamic_cast<Gtk::Dialog*>(toplevel);
+    }
+    return static_cast<Gtk::Dialog*>(nullptr);
+  };
+  Gtk::Dialog* dialog = nullptr;
+  for (int i = 0; i < 200 && dialog == nullptr; ++i) {
+    async::pumpMainLoop(1);
+    dialog = openDialog();
+  }
+  ASSERT_NE(dialog, nullptr);
+  auto shows = [&](const std::string& text) {
+    for (int i = 0; i < 300; ++i) {
+      const auto texts = testing::visibleTexts(*dialog);
+      if (std::find(texts.begin(), texts.end(), text) != texts.end()) return true;
+      async::pumpMainLoop(1);
+    }
+    return false;
+  };
+  EXPECT_TRUE(shows("Dec 1, 2026 – Dec 31, 2026"));
+  EXPECT_TRUE(shows("No project"));
+  EXPECT_TRUE(shows("0:21:05"));
+  // Rounded up to 15 minutes: the billed total moves, the tracked one stays.
+  Gtk::ComboBoxText* step = nullptr;
+  testing::visit(*dialog, [&](Gtk::Widget& widget) {
+    auto* combo = dynamic_cast<Gtk::ComboBoxText*>(&widget);
+    if (combo != nullptr && combo->get_active_text() == "None") step = combo;
+  });
+  ASSERT_NE(step, nullptr);
+  step->set_active(5);
+  EXPECT_TRUE(shows("0:30"));
+  EXPECT_TRUE(shows("0:21:05"));
+  dialog->response(Gtk::RESPONSE_CANCEL);
+  async::pumpMainLoop(5);
+  EXPECT_EQ(openDialog(), nullptr) << "Cancel closes it (and it is gone)";
 }
 
 }  // namespace
