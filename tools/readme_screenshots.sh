@@ -3,7 +3,7 @@
 # sample data, each read back from the X server (what a person sees):
 # the main screen stopped and tracking, the projects board, statistics,
 # settings and history (with a refused edit), the question on return from an
-# absence, in English and French, and the
+# absence, the report dialog and a report's page, in English and French, and the
 # main and settings screens at 1.5 times the text size and in high contrast.
 # Run from the repository root after a build:
 #   bash scripts/with-test-desktop.sh bash tools/readme_screenshots.sh
@@ -29,6 +29,7 @@ dialog_shot() {
   done
   sleep 0.5
   /usr/bin/python3 tools/window_shot.py "$dialog" "$out/$1.png"
+  echo "$dialog"
 }
 
 for language in en fr; do
@@ -56,7 +57,7 @@ for language in en fr; do
   xdotool key Tab Tab ctrl+a
   xdotool type "23:30"
   xdotool key Return
-  dialog_shot "history-edit-clash-$language" "$edit_title"
+  dialog_shot "history-edit-clash-$language" "$edit_title" >/dev/null
   xdotool key Escape
   sleep 0.5
   click "$back"
@@ -90,6 +91,41 @@ for view in day:83 week:220 month:357; do
   shot "stats-${view%%:*}"
 done
 stop_sample_app
+
+# Reports: an hourly rate set as a person sets it (the project's menu,
+# "Rate…"), the dialog with 15-minute rounding, and the first page of the
+# month's PDF from the command line.
+for language in en fr; do
+  SAMPLE_LANGUAGE=$language start_sample_app
+  click "$projects"
+  sleep 1
+  click "394 110"  # "Client website"'s menu
+  sleep 0.5
+  xdotool key Down Down Return
+  sleep 1
+  xdotool type "92.50"
+  xdotool key Return
+  sleep 1
+  click "$back"
+  sleep 0.5
+  click "$statistics"
+  sleep 1
+  click "407 36"  # the report
+  report_title="Report"
+  [ "$language" = fr ] && report_title="Rapport"
+  report=$(dialog_shot "report-dialog-$language" "$report_title")
+  xdotool mousemove --window "$report" 130 163 click 1  # rounding: 15 min
+  sleep 0.5
+  xdotool key Down Down Down Down Down Down Return
+  dialog_shot "report-dialog-$language" "$report_title" >/dev/null
+  if [ "$language" = en ]; then
+    env HOME="$work" XDG_DATA_HOME="$work/data" LANG=en_GB.UTF-8 build/bundle/vimo-vimo --report \
+      --from "$(date +%Y-%m-01)" --to "$(date -d "$(date +%Y-%m-01) +1 month -1 day" +%Y-%m-%d)" \
+      --round 15:up:session --format pdf --output "$work/report.pdf"
+    pdftoppm -r 70 -png -singlefile "$work/report.pdf" "$out/report-pdf-en"
+  fi
+  stop_sample_app
+done
 
 for scale in 1.0 1.5; do
   SAMPLE_LANGUAGE=fr SAMPLE_ENV="GDK_DPI_SCALE=$scale" start_sample_app
