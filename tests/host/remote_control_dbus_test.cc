@@ -68,6 +68,8 @@ TEST(CommandLineTest, ReadsEachCommandAndRefusesWhatDoesNotGoTogether) {
        "--task needs a name in UTF-8 text"},
       {{"--frobnicate"}, Kind::usageError, {}, "unknown argument \"--frobnicate\""},
       {{"somefile"}, Kind::usageError, {}, "unknown argument \"somefile\""},
+      // A report's options are the application library's to read, wherever --report is.
+      {{"--from", "2026-12-01", "--report", "--format", "pdf"}, Kind::report, {}, ""},
   };
   for (const auto& c : cases) {
     const auto parsed = parseCommandLine(c.arguments);

@@ -376,6 +376,16 @@ std::string AppLocalizations::reportNeeds() const {
 std::string AppLocalizations::cannotReadData(const std::string& reason) const {
   return fill(tr("The data could not be read: %s"), {reason});
 }
+std::string AppLocalizations::unknownArgument(const std::string& argument) const {
+  return fill(tr("unknown argument “%s”"), {argument});
+}
+std::string AppLocalizations::needsAName(const std::string& option) const {
+  return fill(tr("%s needs a name"), {option});
+}
+std::string AppLocalizations::badGrouping(const std::string& given) const {
+  // TRANSLATORS: the words after the colon are the command line's own and stay as they are.
+  return fill(tr("“%s” is not a grouping: give project-task, project-day or day-project"), {given});
+}
 std::string AppLocalizations::noProjectCalled(const std::string& name) const {
   return fill(tr("No project is named “%s”."), {name});
 }

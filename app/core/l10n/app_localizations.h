@@ -244,6 +244,9 @@ class AppLocalizations {
   [[nodiscard]] std::string badReportFormat(const std::string& given) const;
   [[nodiscard]] std::string reportNeeds() const;
   [[nodiscard]] std::string cannotReadData(const std::string& reason) const;
+  [[nodiscard]] std::string unknownArgument(const std::string& argument) const;
+  [[nodiscard]] std::string needsAName(const std::string& option) const;
+  [[nodiscard]] std::string badGrouping(const std::string& given) const;
   // Archived projects included, unlike noProjectNamed.
   [[nodiscard]] std::string noProjectCalled(const std::string& name) const;
 

@@ -110,11 +110,11 @@ ReportRequest parseRequest(const std::vector<std::string>& arguments,
       if (!day) throw UsageError{texts.needsADate(option)};
       (option == "--from" ? request.from : request.to) = day;
     } else if (option == "--project") {
-      if (!value || value->empty()) throw UsageError{"--project needs a name"};
+      if (!value || value->empty()) throw UsageError{texts.needsAName(option)};
       request.projects.push_back(*value);
     } else if (option == "--group") {
       const auto grouping = value ? parseGrouping(*value) : std::nullopt;
-      if (!grouping) throw UsageError{"--group needs project-task, project-day or day-project"};
+      if (!grouping) throw UsageError{texts.badGrouping(value.value_or(""))};
       request.grouping = *grouping;
     } else if (option == "--round") {
       const auto rule = value ? parseRounding(*value) : std::nullopt;
@@ -127,7 +127,7 @@ ReportRequest parseRequest(const std::vector<std::string>& arguments,
       if (!value || value->empty()) throw UsageError{texts.reportNeeds()};
       request.output = *value;
     } else {
-      throw UsageError{"unknown argument \"" + arguments[i] + "\""};
+      throw UsageError{texts.unknownArgument(arguments[i])};
     }
   }
   if (!request.from || !request.to || !request.format || request.output.empty())

@@ -1,7 +1,6 @@
 #include "app//features/statistics/presentation/stats_page.h"
 
 #include <gtest/gtest.h>
-
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/dialog.h>
 
@@ -40,7 +39,8 @@ class StatsPageTest : public testing::DatabaseFixture {
     controller->onInit();
     projects->onInit();
     window = std::make_unique<Gtk::Window>();
-    page = std::make_unique<StatsPage>(controller, projects, texts, [] {}, nullptr, reports);
+    page = std::make_unique<StatsPage>(
+        controller, projects, texts, [] {}, nullptr, reports);
     window->add(page->widget());
     window->show_all();
     settle();
