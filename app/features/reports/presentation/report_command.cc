@@ -11,6 +11,7 @@
 #include "app/core/platform/key_value_store.h"
 #include "app/database/app_database.h"
 #include "app/features/reports/data/report_store.h"
+#include "app/features/reports/domain/iso_day.h"
 #include "app/features/reports/presentation/report_export.h"
 #include "app/features/settings/data/shared_prefs_settings_repository.h"
 
@@ -30,21 +31,6 @@ struct ReportRequest {
 struct UsageError {
   std::string message;
 };
-
-// "2026-12-31", and only a day that exists.
-std::optional<LocalDateTime> parseDay(const std::string& text) {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  char end = 0;
-  if (text.size() != 10 ||
-      std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &end) != 3)
-    return std::nullopt;
-  if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
-  const auto date = LocalDateTime::local(year, month, day, 12);
-  if (date.year() != year || date.month() != month || date.day() != day) return std::nullopt;
-  return date.startOfDay();
-}
 
 std::optional<RoundingRule> parseRounding(const std::string& text) {
   const auto first = text.find(':');
@@ -106,7 +92,7 @@ ReportRequest parseRequest(const std::vector<std::string>& arguments,
       value = arguments[++i];
     }
     if (option == "--from" || option == "--to") {
-      const auto day = value ? parseDay(*value) : std::nullopt;
+      const auto day = value ? parseIsoDay(*value) : std::nullopt;
       if (!day) throw UsageError{texts.needsADate(option)};
       (option == "--from" ? request.from : request.to) = day;
     } else if (option == "--project") {

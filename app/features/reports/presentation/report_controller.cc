@@ -2,16 +2,11 @@
 
 #include <cstdio>
 
+#include "app/features/reports/domain/iso_day.h"
 #include "app/features/reports/presentation/report_export.h"
 
 namespace vimo {
 namespace {
-
-std::string isoDay(LocalDateTime day) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year(), day.month(), day.day());
-  return text;
-}
 
 const char* extension(ReportFormat format) {
   switch (format) {

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/features/reports/domain/iso_day.h"
 
 namespace vimo {
 namespace {
@@ -31,24 +32,6 @@ constexpr std::array kUnits{RoundingGranularity::session, RoundingGranularity::d
                             RoundingGranularity::target};
 constexpr std::array kFormats{ReportFormat::pdf, ReportFormat::html, ReportFormat::csv,
                               ReportFormat::ics};
-
-std::string isoDay(LocalDateTime day) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year(), day.month(), day.day());
-  return text;
-}
-
-std::optional<LocalDateTime> dayOf(const std::string& text) {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  char rest = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3) return {};
-  if (month < 1 || month > 12 || day < 1 || day > 31) return {};
-  const auto date = LocalDateTime::local(year, month, day, 12);
-  if (date.day() != day) return {};
-  return date.startOfDay();
-}
 
 // The widgets of one dialog, owned by it and deleted with it.
 struct ReportForm {
@@ -84,8 +67,8 @@ struct ReportForm {
   [[nodiscard]] std::optional<ReportOptions> options() const {
     ReportOptions chosen;
     if (customPeriod()) {
-      const auto first = dayOf(from.get_text());
-      const auto last = dayOf(to.get_text());
+      const auto first = parseIsoDay(from.get_text());
+      const auto last = parseIsoDay(to.get_text());
       if (!first || !last || *last < *first) return std::nullopt;
       chosen.period = ReportPeriod::days(*first, *last);
     } else {

@@ -11,7 +11,7 @@ namespace {
 constexpr std::int64_t kProject = 1;
 constexpr std::int64_t kTask = 7;
 
-ReportOptions december(RoundingRule rounding = {}) {
+ReportOptions wholeDecember(RoundingRule rounding = {}) {
   ReportOptions options;
   options.period =
       ReportPeriod::days(LocalDateTime::local(2026, 12, 1), LocalDateTime::local(2026, 12, 31));
@@ -37,7 +37,7 @@ ReportData oneProject(const std::string& projectName, const std::string& taskNam
 
 std::string icsOf(const ReportData& data, const AppLocalizations& texts) {
   return sessionsIcs(
-      data, december(), reportLabels(texts), [](const WorkSession&) { return "Active, 0:45"; },
+      data, wholeDecember(), reportLabels(texts), [](const WorkSession&) { return "Active, 0:45"; },
       LocalDateTime::local(2026, 12, 16, 12));
 }
 
@@ -64,7 +64,7 @@ TEST(ReportFormatsTest, HostileNamesAreDataInEveryFormat) {
   };
   for (const auto& c : cases) {
     const auto data = oneProject(c.name, "Task");
-    const auto table = reportTable(buildReport(data, december(), reportLabels(texts)), texts,
+    const auto table = reportTable(buildReport(data, wholeDecember(), reportLabels(texts)), texts,
                                    LocalDateTime::local(2026, 12, 16));
     const auto html = reportHtml(table, "en");
     EXPECT_NE(html.find("<h2>" + c.html + "</h2>"), std::string::npos) << c.name << "\n" << html;
@@ -116,9 +116,9 @@ TEST(ReportFormatsTest, TheTableSpeaksTheInterfaceLanguage) {
   const auto rounding = RoundingRule{15, RoundingDirection::up, RoundingGranularity::session};
   const auto english = englishTexts();
   const auto french = frenchTexts();
-  const auto en = reportTable(buildReport(data, december(rounding), reportLabels(english)), english,
+  const auto en = reportTable(buildReport(data, wholeDecember(rounding), reportLabels(english)), english,
                               LocalDateTime::local(2026, 12, 16));
-  const auto fr = reportTable(buildReport(data, december(rounding), reportLabels(french)), french,
+  const auto fr = reportTable(buildReport(data, wholeDecember(rounding), reportLabels(french)), french,
                               LocalDateTime::local(2026, 12, 16));
   EXPECT_EQ(en.header, (ReportTable::Row{"Task", "Tracked", "Billed", "Hours", "Rate", "Amount"}));
   ASSERT_EQ(en.sections.size(), 1u);
@@ -135,7 +135,7 @@ TEST(ReportFormatsTest, TheTableSpeaksTheInterfaceLanguage) {
   EXPECT_EQ(fr.total[0][0], "Total");
   EXPECT_EQ(fr.generated.rfind("Généré le ", 0), 0u) << fr.generated;
 
-  const auto empty = reportTable(buildReport(ReportData{}, december(), reportLabels(english)),
+  const auto empty = reportTable(buildReport(ReportData{}, wholeDecember(), reportLabels(english)),
                                  english, LocalDateTime::local(2026, 12, 16));
   EXPECT_EQ(empty.emptyNote, "Nothing was tracked in this period.");
   EXPECT_EQ(empty.total, (std::vector<ReportTable::Row>{{"Total", "0:00:00", "0:00:00"}}));
