@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "app/core/components/dialog_form.h"
 #include "app/features/history/presentation/session_form.h"
 
 namespace vimo {
@@ -66,12 +67,7 @@ async::Task<void> showSessionDialog(
   form->tasks = setup.tasks;
 
   auto& grid = form->grid;
-  grid.set_row_spacing(8);
-  grid.set_column_spacing(8);
-  grid.set_margin_start(16);
-  grid.set_margin_end(16);
-  grid.set_margin_top(12);
-  grid.set_margin_bottom(12);
+  layOutFormGrid(grid);
   form->startLabel.set_text(texts.startLabel());
   form->endLabel.set_text(texts.endLabel());
   form->projectLabel.set_text(texts.projectLabel());
@@ -123,20 +119,13 @@ async::Task<void> showSessionDialog(
   grid.attach(form->project, 1, 2, 2, 1);
   grid.attach(form->taskLabel, 0, 3);
   grid.attach(form->task, 1, 3, 2, 1);
-  form->problem.set_line_wrap(true);
   // Wrapped within the width the fields give the dialog: a wider natural
   // width would widen the dialog the moment a refusal appears.
-  form->problem.set_max_width_chars(16);
+  styleProblemLine(form->problem, 16);
   form->problem.set_hexpand(true);
-  form->problem.set_xalign(0);
-  form->problem.get_style_context()->add_class("error-line");
   grid.attach(form->problem, 0, 4, 3, 1);
   dialog.get_content_area()->pack_start(grid, true, true);
-  dialog.add_button(texts.cancel(), Gtk::RESPONSE_CANCEL);
-  dialog.add_button(texts.save(), Gtk::RESPONSE_OK)
-      ->get_style_context()
-      ->add_class("suggested-action");
-  dialog.set_default_response(Gtk::RESPONSE_OK);
+  addCancelAndConfirm(dialog, texts.cancel(), texts.save());
   for (auto* entry : {&form->startDate, &form->startTime, &form->endDate, &form->endTime}) {
     entry->set_activates_default(true);
   }

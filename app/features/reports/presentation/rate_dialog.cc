@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/core/components/dialog_form.h"
 #include "app/core/l10n/number_formatter.h"
 #include "app/features/reports/presentation/report_export.h"
 
@@ -90,12 +91,7 @@ async::Task<void> showRateDialog(Gtk::Window* parent, const AppLocalizations& te
   auto& dialog = form->dialog;
   if (parent != nullptr) dialog.set_transient_for(*parent);
   auto& grid = form->grid;
-  grid.set_row_spacing(8);
-  grid.set_column_spacing(8);
-  grid.set_margin_start(16);
-  grid.set_margin_end(16);
-  grid.set_margin_top(12);
-  grid.set_margin_bottom(12);
+  layOutFormGrid(grid);
   form->amountLabel.set_text(texts.hourlyRate());
   form->currencyLabel.set_text(texts.currencyLabel());
   for (auto* label : {&form->amountLabel, &form->currencyLabel}) label->set_xalign(0);
@@ -125,18 +121,11 @@ async::Task<void> showRateDialog(Gtk::Window* parent, const AppLocalizations& te
   grid.attach(form->amount, 1, 0);
   grid.attach(form->currencyLabel, 0, 1);
   grid.attach(form->currency, 1, 1);
-  form->problem.set_line_wrap(true);
-  form->problem.set_max_width_chars(24);
-  form->problem.set_xalign(0);
-  form->problem.get_style_context()->add_class("error-line");
+  styleProblemLine(form->problem, 24);
   grid.attach(form->problem, 0, 2, 2, 1);
   dialog.get_content_area()->pack_start(grid, true, true);
   if (current) dialog.add_button(texts.removeRate(), kRemove);
-  dialog.add_button(texts.cancel(), Gtk::RESPONSE_CANCEL);
-  dialog.add_button(texts.save(), Gtk::RESPONSE_OK)
-      ->get_style_context()
-      ->add_class("suggested-action");
-  dialog.set_default_response(Gtk::RESPONSE_OK);
+  addCancelAndConfirm(dialog, texts.cancel(), texts.save());
   dialog.signal_response().connect(
       [form, alive, done, &texts, target, rates](int response) mutable {
         if (response == Gtk::RESPONSE_OK || response == kRemove) {

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/core/components/dialog_form.h"
 #include "app/features/reports/domain/iso_day.h"
 
 namespace vimo {
@@ -209,12 +210,7 @@ async::Task<void> showReportDialog(Gtk::Window* parent, const AppLocalizations& 
   dialog.set_default_size(560, -1);
 
   auto& grid = form->grid;
-  grid.set_row_spacing(8);
-  grid.set_column_spacing(10);
-  grid.set_margin_start(16);
-  grid.set_margin_end(16);
-  grid.set_margin_top(12);
-  grid.set_margin_bottom(12);
+  layOutFormGrid(grid, 10);
   form->periodLabel.set_text(texts.period());
   form->projectsLabel.set_text(texts.projectsLabel());
   form->groupLabel.set_text(texts.groupBy());
@@ -319,17 +315,10 @@ async::Task<void> showReportDialog(Gtk::Window* parent, const AppLocalizations& 
   form->preview.set_column_spacing(14);
   form->preview.set_row_spacing(4);
   grid.attach(form->preview, 0, 7, 2, 1);
-  form->problem.set_line_wrap(true);
-  form->problem.set_max_width_chars(40);
-  form->problem.set_xalign(0);
-  form->problem.get_style_context()->add_class("error-line");
+  styleProblemLine(form->problem, 40);
   grid.attach(form->problem, 0, 8, 2, 1);
   dialog.get_content_area()->pack_start(grid, true, true);
-  dialog.add_button(texts.cancel(), Gtk::RESPONSE_CANCEL);
-  dialog.add_button(texts.saveReport(), Gtk::RESPONSE_OK)
-      ->get_style_context()
-      ->add_class("suggested-action");
-  dialog.set_default_response(Gtk::RESPONSE_OK);
+  addCancelAndConfirm(dialog, texts.cancel(), texts.saveReport());
 
   for (auto* combo : {&form->period, &form->grouping, &form->step, &form->direction, &form->unit}) {
     combo->signal_changed().connect(
