@@ -25,7 +25,9 @@ struct UnitKey {
 };
 
 struct Unit {
-  std::int64_t trackedSeconds = 0;
+  // Summed before it is cut to seconds: the statistics screen and History
+  // add sessions' milliseconds too, so the same time reads the same there.
+  Duration tracked{0};
   std::optional<HourlyRate> rate;
 };
 
@@ -157,7 +159,7 @@ class ReportBuilder {
         break;
     }
     auto& slot = _lines[line][unit];
-    slot.trackedSeconds += wholeSeconds(session.active);
+    slot.tracked += session.active;
     slot.rate = _rateOf(session.projectId, task);
   }
 
@@ -166,9 +168,10 @@ class ReportBuilder {
     line.label = _lineLabel(key);
     std::map<RateKey, std::int64_t> billedByRate;
     bool unrated = false;
+    Duration tracked{0};
     for (const auto& [_, unit] : units) {
-      const auto billed = _options.rounding.apply(unit.trackedSeconds);
-      line.figures.trackedSeconds += unit.trackedSeconds;
+      const auto billed = _options.rounding.apply(wholeSeconds(unit.tracked));
+      tracked += unit.tracked;
       line.figures.billedSeconds += billed;
       if (unit.rate) {
         billedByRate[{unit.rate->currency, unit.rate->hundredthsPerHour}] += billed;
@@ -176,6 +179,9 @@ class ReportBuilder {
         unrated = true;
       }
     }
+    line.figures.trackedSeconds = wholeSeconds(tracked);
+    // Unrounded, billed is the tracked time as the line shows it.
+    if (_options.rounding.none()) line.figures.billedSeconds = line.figures.trackedSeconds;
     line.figures.billedHundredthsOfHour = hundredthsOfHour(line.figures.billedSeconds);
     for (const auto& [rate, billed] : billedByRate) {
       // One rate on the line: its hours as shown times the rate, so the

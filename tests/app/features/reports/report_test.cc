@@ -149,6 +149,18 @@ TEST(ReportTest, GroupingsOrderProjectsByNameDaysByDateAndSessionsWithoutAProjec
   EXPECT_EQ(byDay.total.billedSeconds, 780);
   EXPECT_EQ(byDay.total.trackedSeconds, 780);
 
+  // Milliseconds add up before they are cut to seconds, as on the
+  // statistics screen: three sessions of 1.6 s are 4 s, not 3.
+  auto shortOnes = names();
+  for (int i = 0; i < 3; ++i) {
+    auto s = session(LocalDateTime::local(2026, 12, 3, 9, i), 0, kDesign);
+    s.active = milliseconds(1600);
+    shortOnes.sessions.push_back(s);
+  }
+  const auto brief = buildReport(shortOnes, december(), labels());
+  EXPECT_EQ(brief.total.trackedSeconds, 4);
+  EXPECT_EQ(brief.total.billedSeconds, 4);
+
   // Chosen projects leave out the others and the sessions without one.
   auto chosen = december();
   chosen.projectIds = {kWeb};
