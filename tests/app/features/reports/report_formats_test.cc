@@ -116,10 +116,10 @@ TEST(ReportFormatsTest, TheTableSpeaksTheInterfaceLanguage) {
   const auto rounding = RoundingRule{15, RoundingDirection::up, RoundingGranularity::session};
   const auto english = englishTexts();
   const auto french = frenchTexts();
-  const auto en = reportTable(buildReport(data, wholeDecember(rounding), reportLabels(english)), english,
-                              LocalDateTime::local(2026, 12, 16));
-  const auto fr = reportTable(buildReport(data, wholeDecember(rounding), reportLabels(french)), french,
-                              LocalDateTime::local(2026, 12, 16));
+  const auto en = reportTable(buildReport(data, wholeDecember(rounding), reportLabels(english)),
+                              english, LocalDateTime::local(2026, 12, 16));
+  const auto fr = reportTable(buildReport(data, wholeDecember(rounding), reportLabels(french)),
+                              french, LocalDateTime::local(2026, 12, 16));
   EXPECT_EQ(en.header, (ReportTable::Row{"Task", "Tracked", "Billed", "Hours", "Rate", "Amount"}));
   ASSERT_EQ(en.sections.size(), 1u);
   EXPECT_EQ(en.sections[0].rows[0],
