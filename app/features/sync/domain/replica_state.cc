@@ -1,0 +1,72 @@
+#include "app/features/sync/domain/replica_state.h"
+
+namespace vimo {
+namespace {
+
+void takeGreatest(std::optional<HlcStamp>& slot, const HlcStamp& stamp) {
+  if (!slot || *slot < stamp) slot = stamp;
+}
+
+}  // namespace
+
+void ReplicaState::apply(const SyncChange& change) {
+  auto& entity = _entities[{change.kind, change.id}];
+  switch (change.op) {
+    case SyncChange::Op::put:
+      if (!entity.fieldsStamp || *entity.fieldsStamp < change.stamp) {
+        entity.fieldsStamp = change.stamp;
+        entity.fields = change.fields;
+      }
+      break;
+    case SyncChange::Op::remove:
+      takeGreatest(entity.removedAt, change.stamp);
+      break;
+    case SyncChange::Op::restore:
+      takeGreatest(entity.restoredAt, change.stamp);
+      break;
+  }
+}
+
+std::string ReplicaState::canonicalProject(const std::string& projectId) const {
+  const auto self = _entities.find({SyncChange::Kind::project, projectId});
+  if (self == _entities.end() || !self->second.known()) return projectId;
+  const auto name = self->second.fields.value("name", std::string());
+  // The map is ordered by id: the first live project of that name is the one.
+  for (const auto& [key, entity] : _entities) {
+    if (key.first != SyncChange::Kind::project || !entity.known() || entity.removed()) continue;
+    if (entity.fields.value("name", std::string()) == name) return key.second;
+  }
+  return projectId;
+}
+
+std::string ReplicaState::shown() const {
+  auto shownState = nlohmann::json::object();
+  auto projects = nlohmann::json::object();
+  auto tasks = nlohmann::json::object();
+  auto sessions = nlohmann::json::object();
+  for (const auto& [key, entity] : _entities) {
+    if (!entity.known() || entity.removed()) continue;
+    auto fields = entity.fields;
+    switch (key.first) {
+      case SyncChange::Kind::project:
+        if (canonicalProject(key.second) == key.second) projects[key.second] = fields;
+        break;
+      case SyncChange::Kind::task:
+        if (fields.contains("project") && fields["project"].is_string())
+          fields["project"] = canonicalProject(fields["project"].get<std::string>());
+        tasks[key.second] = fields;
+        break;
+      case SyncChange::Kind::session:
+        if (fields.contains("project") && fields["project"].is_string())
+          fields["project"] = canonicalProject(fields["project"].get<std::string>());
+        sessions[key.second] = fields;
+        break;
+    }
+  }
+  shownState["projects"] = projects;
+  shownState["tasks"] = tasks;
+  shownState["sessions"] = sessions;
+  return shownState.dump();
+}
+
+}  // namespace vimo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/features/sync/domain/sync_change.h"
+
+namespace vimo {
+
+// What one device knows of every device's projects, tasks and sessions,
+// built from changes alone. Applying a change is idempotent, and changes
+// applied in any order give the same state: each entity keeps three
+// registers that only ever take the greatest stamp they are given.
+//   - its fields: the latest put wins, whole (an edit is a whole record);
+//   - its removal and its restoration: an entity is removed while its latest
+//     removal is later than its latest restoration. A put never clears a
+//     removal, so an edit made without knowing of a removal loses to it; an
+//     Undo of the removal (made after it) brings the entity back with its
+//     latest fields.
+class ReplicaState {
+ public:
+  struct Entity {
+    std::optional<HlcStamp> fieldsStamp;
+    nlohmann::json fields = nlohmann::json::object();
+    std::optional<HlcStamp> removedAt;
+    std::optional<HlcStamp> restoredAt;
+
+    [[nodiscard]] bool removed() const {
+      return removedAt && (!restoredAt || *restoredAt < *removedAt);
+    }
+    // Known only by a removal or a restoration so far: not shown yet.
+    [[nodiscard]] bool known() const { return fieldsStamp.has_value(); }
+  };
+  using Key = std::pair<SyncChange::Kind, std::string>;
+
+  void apply(const SyncChange& change);
+  [[nodiscard]] const std::map<Key, Entity>& entities() const { return _entities; }
+
+  // The project a reference points to once projects of the same name are
+  // one: projects created under one name on two devices before they met are
+  // shown as the one with the smallest id, and their sessions with it.
+  [[nodiscard]] std::string canonicalProject(const std::string& projectId) const;
+
+  // What the screens and exports would show, in a canonical text: the live
+  // projects (one per name), tasks and sessions with their fields, targets
+  // resolved. Two replicas that have the same changes give the same text.
+  [[nodiscard]] std::string shown() const;
+
+ private:
+  std::map<Key, Entity> _entities;
+};
+
+}  // namespace vimo

@@ -1,0 +1,147 @@
+#include "app/features/sync/domain/sync_file.h"
+
+#include <glib.h>
+
+#include <sstream>
+
+namespace vimo {
+namespace {
+
+constexpr const char* kFormat = "vimo-vimo-sync";
+constexpr std::size_t kChecksumDigits = 16;
+constexpr std::size_t kLongestId = 200;
+
+std::string checksum(const std::string& text) {
+  gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, text.c_str(),
+                                                static_cast<gssize>(text.size()));
+  std::string prefix(digest, kChecksumDigits);
+  g_free(digest);
+  return prefix;
+}
+
+const char* kindName(SyncChange::Kind kind) {
+  switch (kind) {
+    case SyncChange::Kind::project:
+      return "project";
+    case SyncChange::Kind::task:
+      return "task";
+    case SyncChange::Kind::session:
+      return "session";
+  }
+  return "";
+}
+
+const char* opName(SyncChange::Op op) {
+  switch (op) {
+    case SyncChange::Op::put:
+      return "put";
+    case SyncChange::Op::remove:
+      return "remove";
+    case SyncChange::Op::restore:
+      return "restore";
+  }
+  return "";
+}
+
+bool readKind(const std::string& name, SyncChange::Kind& kind) {
+  for (auto k : {SyncChange::Kind::project, SyncChange::Kind::task, SyncChange::Kind::session}) {
+    if (name == kindName(k)) {
+      kind = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool readOp(const std::string& name, SyncChange::Op& op) {
+  for (auto o : {SyncChange::Op::put, SyncChange::Op::remove, SyncChange::Op::restore}) {
+    if (name == opName(o)) {
+      op = o;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool readChange(const std::string& line, const std::string& device, SyncChange& change) {
+  if (line.size() < kChecksumDigits + 2 || line[kChecksumDigits] != ' ') return false;
+  const auto text = line.substr(kChecksumDigits + 1);
+  if (checksum(text) != line.substr(0, kChecksumDigits)) return false;
+  const auto record = nlohmann::json::parse(text, nullptr, false);
+  if (!record.is_object()) return false;
+  const auto kind = record.find("k");
+  const auto id = record.find("i");
+  const auto op = record.find("o");
+  const auto stamp = record.find("s");
+  const auto fields = record.find("f");
+  if (kind == record.end() || !kind->is_string() || id == record.end() || !id->is_string() ||
+      op == record.end() || !op->is_string() || stamp == record.end() || !stamp->is_string() ||
+      fields == record.end() || !fields->is_object())
+    return false;
+  change.id = id->get<std::string>();
+  if (change.id.empty() || change.id.size() > kLongestId) return false;
+  if (!readKind(kind->get<std::string>(), change.kind) ||
+      !readOp(op->get<std::string>(), change.op))
+    return false;
+  // A device writes only its own changes: a line that claims another is not
+  // believed.
+  if (!HlcStamp::parse(stamp->get<std::string>(), change.stamp) || change.stamp.device != device)
+    return false;
+  change.fields = *fields;
+  return true;
+}
+
+}  // namespace
+
+std::string encodeSyncFile(const std::string& device, const std::vector<SyncChange>& changes) {
+  nlohmann::ordered_json header;
+  header["format"] = kFormat;
+  header["version"] = kSyncFormatVersion;
+  header["device"] = device;
+  std::string out = header.dump() + "\n";
+  for (const auto& change : changes) {
+    nlohmann::ordered_json record;
+    record["k"] = kindName(change.kind);
+    record["i"] = change.id;
+    record["o"] = opName(change.op);
+    record["s"] = change.stamp.text();
+    record["f"] = change.fields;
+    // Non-ASCII escaped: the checksum is of the bytes as written, whatever a
+    // transport may do to the text's normalisation.
+    const auto text = record.dump(-1, ' ', true);
+    out += checksum(text) + " " + text + "\n";
+  }
+  return out;
+}
+
+DecodedSyncFile decodeSyncFile(const std::string& bytes) {
+  DecodedSyncFile file;
+  std::istringstream lines(bytes);
+  std::string line;
+  if (!std::getline(lines, line)) return file;
+  const auto header = nlohmann::json::parse(line, nullptr, false);
+  if (!header.is_object() || header.value("format", std::string()) != kFormat ||
+      !header.contains("version") || !header["version"].is_number_integer() ||
+      !header.contains("device") || !header["device"].is_string())
+    return file;
+  file.version = header["version"].get<int>();
+  file.device = header["device"].get<std::string>();
+  if (file.device.empty() || file.device.size() > kLongestId) return file;
+  if (file.version > kSyncFormatVersion) {
+    file.status = DecodedSyncFile::Status::newer;
+    return file;
+  }
+  file.status = DecodedSyncFile::Status::ok;
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;
+    SyncChange change;
+    if (readChange(line, file.device, change)) {
+      file.changes.push_back(std::move(change));
+    } else {
+      ++file.skippedLines;
+    }
+  }
+  return file;
+}
+
+}  // namespace vimo

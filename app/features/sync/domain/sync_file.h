@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "app/features/sync/domain/sync_change.h"
+
+namespace vimo {
+
+// One file of changes as a device writes it into its own folder: a header
+// line, then one change a line, each behind the checksum of its text, so a
+// damaged or truncated line is found and skipped alone. Text (JSON Lines):
+// a person can read what travels.
+//   {"format":"vimo-vimo-sync","version":1,"device":"<id>"}
+//   <16 hex digits of the line's SHA-256> {"k":"session","i":"…","o":"put","s":"…","f":{…}}
+inline constexpr int kSyncFormatVersion = 1;
+
+std::string encodeSyncFile(const std::string& device, const std::vector<SyncChange>& changes);
+
+struct DecodedSyncFile {
+  enum class Status { ok, foreign, newer };
+  Status status = Status::foreign;
+  std::string device;
+  int version = 0;
+  std::vector<SyncChange> changes;
+  // Lines that failed their checksum, could not be read, or claim another
+  // device than the file's: skipped, counted.
+  std::size_t skippedLines = 0;
+};
+
+// Never throws: a file that is not ours is `foreign`, one from a newer
+// format `newer` (left alone, its changes unread).
+DecodedSyncFile decodeSyncFile(const std::string& bytes);
+
+}  // namespace vimo

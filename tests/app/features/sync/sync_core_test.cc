@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "app/features/sync/domain/replica_state.h"
+#include "app/features/sync/domain/sync_file.h"
+
+namespace vimo {
+namespace {
+
+using Kind = SyncChange::Kind;
+using Op = SyncChange::Op;
+
+constexpr std::int64_t kHour = 3'600'000;
+
+// One device: its clock (skewed from true time by `skew`), its state, and
+// every change it made, in order.
+struct Device {
+  Device(std::string name, std::int64_t skewMs)
+      : clock(name), name(std::move(name)), skew(skewMs) {}
+
+  SyncChange change(Kind kind, std::string id, Op op, std::int64_t trueMs,
+                    nlohmann::json fields = nlohmann::json::object()) {
+    SyncChange made{kind, std::move(id), op, clock.stamp(trueMs + skew), std::move(fields)};
+    state.apply(made);
+    made_.push_back(made);
+    return made;
+  }
+  void receive(const SyncChange& change, std::int64_t trueMs) {
+    clock.observe(change.stamp, trueMs + skew);
+    state.apply(change);
+  }
+
+  HybridClock clock;
+  std::string name;
+  std::int64_t skew;
+  ReplicaState state;
+  std::vector<SyncChange> made_;
+};
+
+nlohmann::json sessionFields(const std::string& project, std::int64_t start, std::int64_t active) {
+  return {{"project", project},
+          {"started_ms", start},
+          {"ended_ms", start + active},
+          {"active_ms", active},
+          {"idle_ms", 0}};
+}
+
+TEST(HybridClockTest, StampsOnlyGrowAndFollowWhatTheyHaveSeen) {
+  HybridClock laptop("laptop");
+  const auto a = laptop.stamp(1000);
+  const auto b = laptop.stamp(1000);
+  const auto c = laptop.stamp(900);  // the wall clock went back
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+  // A desktop three hours ahead: the laptop's next change comes after it.
+  const HlcStamp ahead{1000 + 3 * kHour, 4, "desktop"};
+  laptop.observe(ahead, 1100);
+  EXPECT_LT(ahead, laptop.stamp(1200));
+  HlcStamp parsed;
+  ASSERT_TRUE(HlcStamp::parse(c.text(), parsed));
+  EXPECT_EQ(parsed, c);
+  for (const char* bad : {"", "1.2", "x.1.d", "1.x.d", "1.2.", "-1.2.d", "99999999999999999.0.d"}) {
+    EXPECT_FALSE(HlcStamp::parse(bad, parsed)) << bad;
+  }
+}
+
+// The conflict rules, each as two devices that changed the same thing before
+// they met; every case is checked in both orders of delivery.
+TEST(ReplicaStateTest, ConflictsResolveAsAPersonWould) {
+  struct Case {
+    const char* what;
+    std::function<void(Device&, Device&)> concurrently;
+    std::function<void(const ReplicaState&, const Device&, const Device&)> expect;
+  };
+  const Case cases[] = {
+      {"the same session edited on both: the later edit wins, whole",
+       [](Device& a, Device& b) {
+         a.change(Kind::session, "s1", Op::put, 0, sessionFields("p1", 0, 600'000));
+         b.receive(a.made_.back(), 10);
+         a.change(Kind::session, "s1", Op::put, 100, sessionFields("p1", 0, 900'000));
+         b.change(Kind::session, "s1", Op::put, 200, sessionFields("p2", 0, 600'000));
+       },
+       [](const ReplicaState& s, const Device& a, const Device& b) {
+         // Later by the hybrid clocks, whichever machine's wall clock is ahead.
+         const auto& winner =
+             a.made_.back().stamp < b.made_.back().stamp ? b.made_.back() : a.made_.back();
+         EXPECT_EQ(s.entities().at({Kind::session, "s1"}).fields, winner.fields);
+       }},
+      {"an edit against a removal: the removal wins, though the edit is later",
+       [](Device& a, Device& b) {
+         a.change(Kind::session, "s1", Op::put, 0, sessionFields("p1", 0, 600'000));
+         b.receive(a.made_.back(), 10);
+         a.change(Kind::session, "s1", Op::remove, 100);
+         b.change(Kind::session, "s1", Op::put, 5 * kHour, sessionFields("p1", 0, 1'200'000));
+       },
+       [](const ReplicaState& s, const Device&, const Device&) {
+         EXPECT_TRUE(s.entities().at({Kind::session, "s1"}).removed());
+         EXPECT_EQ(s.shown().find("s1"), std::string::npos);
+       }},
+      {"a rename against a removal, then Undo on the other device: back, renamed",
+       [](Device& a, Device& b) {
+         a.change(Kind::project, "p1", Op::put, 0, {{"name", "Web"}});
+         b.receive(a.made_.back(), 10);
+         a.change(Kind::project, "p1", Op::remove, 100);
+         b.change(Kind::project, "p1", Op::put, 150, {{"name", "Website"}});
+         b.receive(a.made_.back(), 300);
+         b.change(Kind::project, "p1", Op::restore, 400);
+       },
+       [](const ReplicaState& s, const Device&, const Device&) {
+         const auto& e = s.entities().at({Kind::project, "p1"});
+         EXPECT_FALSE(e.removed());
+         EXPECT_EQ(e.fields["name"], "Website");
+       }},
+      {"one name created on both before they met: one project, both sessions on it",
+       [](Device& a, Device& b) {
+         a.change(Kind::project, "a-1", Op::put, 0, {{"name", "Thesis"}});
+         b.change(Kind::project, "b-1", Op::put, 0, {{"name", "Thesis"}});
+         a.change(Kind::session, "a-s", Op::put, 10, sessionFields("a-1", 0, 60'000));
+         b.change(Kind::session, "b-s", Op::put, 10, sessionFields("b-1", 0, 60'000));
+       },
+       [](const ReplicaState& s, const Device&, const Device&) {
+         const auto shown = nlohmann::json::parse(s.shown());
+         EXPECT_EQ(shown["projects"].size(), 1u);
+         EXPECT_EQ(shown["sessions"]["a-s"]["project"], "a-1");
+         EXPECT_EQ(shown["sessions"]["b-s"]["project"], "a-1");
+       }},
+  };
+  for (const auto& c : cases) {
+    for (bool aFirst : {true, false}) {
+      Device a("a", 0);
+      Device b("b", aFirst ? kHour : -kHour);
+      c.concurrently(a, b);
+      // They meet: each receives all of the other's changes, in either order.
+      auto fromA = a.made_;
+      auto fromB = b.made_;
+      if (!aFirst) std::reverse(fromA.begin(), fromA.end());
+      for (const auto& change : fromA) b.receive(change, 1000);
+      for (const auto& change : fromB) a.receive(change, 1000);
+      EXPECT_EQ(a.state.shown(), b.state.shown()) << c.what;
+      c.expect(a.state, a, b);
+      c.expect(b.state, a, b);
+    }
+  }
+}
+
+// Three devices, clocks hours apart, random changes, files delivered late,
+// twice and out of order: once every device has every file, all three show
+// the same, to the byte.
+TEST(ReplicaStateTest, ReplicasThatHaveTheSameChangesShowTheSame) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 random(seed);
+    std::vector<Device> devices;
+    devices.emplace_back("laptop", 0);
+    devices.emplace_back("desktop", 3 * kHour);
+    devices.emplace_back("tablet", -2 * kHour);
+    std::vector<std::string> projects{"p0"};
+    std::vector<std::string> sessions;
+    devices[0].change(Kind::project, "p0", Op::put, 0, {{"name", "Web"}});
+    std::int64_t now = 1000;
+    auto pick = [&](std::size_t n) {
+      return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    for (int step = 0; step < 120; ++step) {
+      now += static_cast<std::int64_t>(pick(5000));
+      auto& device = devices[pick(devices.size())];
+      switch (pick(7)) {
+        case 0: {
+          const auto id = device.name + "-p" + std::to_string(step);
+          device.change(Kind::project, id, Op::put, now, {{"name", pick(2) ? "Web" : "Thesis"}});
+          projects.push_back(id);
+          break;
+        }
+        case 1:
+          device.change(Kind::project, projects[pick(projects.size())], Op::put, now,
+                        {{"name", "Renamed " + std::to_string(pick(3))}});
+          break;
+        case 2: {
+          const auto id = device.name + "-s" + std::to_string(step);
+          device.change(Kind::session, id, Op::put, now,
+                        sessionFields(projects[pick(projects.size())], now, 1000 * pick(4000)));
+          sessions.push_back(id);
+          break;
+        }
+        case 3:
+          if (!sessions.empty())
+            device.change(Kind::session, sessions[pick(sessions.size())], Op::put, now,
+                          sessionFields(projects[pick(projects.size())], now, 1000 * pick(4000)));
+          break;
+        case 4:
+          if (!sessions.empty())
+            device.change(Kind::session, sessions[pick(sessions.size())], Op::remove, now);
+          break;
+        case 5:
+          device.change(pick(2) ? Kind::project : Kind::session,
+                        pick(2) || sessions.empty() ? projects[pick(projects.size())]
+                                                    : sessions[pick(sessions.size())],
+                        Op::restore, now);
+          break;
+        default: {
+          // Some of another device's changes arrive: late, twice, in any order.
+          auto& from = devices[pick(devices.size())];
+          if (&from == &device || from.made_.empty()) break;
+          for (int n = 0; n < 4; ++n) device.receive(from.made_[pick(from.made_.size())], now);
+          break;
+        }
+      }
+    }
+    // Every file reaches every device, each device's in a shuffled order, and
+    // through the file format.
+    std::vector<std::vector<SyncChange>> files;
+    for (const auto& device : devices) {
+      const auto decoded = decodeSyncFile(encodeSyncFile(device.name, device.made_));
+      ASSERT_EQ(decoded.changes, device.made_);
+      files.push_back(decoded.changes);
+    }
+    for (auto& device : devices) {
+      for (auto file : files) {
+        std::shuffle(file.begin(), file.end(), random);
+        for (const auto& change : file) device.receive(change, now);
+      }
+    }
+    EXPECT_EQ(devices[0].state.shown(), devices[1].state.shown()) << "seed " << seed;
+    EXPECT_EQ(devices[0].state.shown(), devices[2].state.shown()) << "seed " << seed;
+  }
+}
+
+// What another device's folder may hold: each line is checked on its own.
+TEST(SyncFileTest, DamagedForeignAndNewerFilesHarmNothing) {
+  const std::vector<SyncChange> changes{
+      {Kind::project, "p1", Op::put, {5, 0, "laptop"}, {{"name", "Café, \"A\"\n"}}},
+      {Kind::session, "s1", Op::remove, {6, 1, "laptop"}, nlohmann::json::object()}};
+  const auto good = encodeSyncFile("laptop", changes);
+  EXPECT_EQ(decodeSyncFile(good).changes, changes);
+
+  auto damaged = good;
+  damaged[damaged.find("Caf") + 1] = 'x';
+  const auto readDamaged = decodeSyncFile(damaged);
+  EXPECT_EQ(readDamaged.status, DecodedSyncFile::Status::ok);
+  EXPECT_EQ(readDamaged.changes.size(), 1u) << "the damaged line alone is skipped";
+  EXPECT_EQ(readDamaged.skippedLines, 1u);
+
+  const auto truncated = decodeSyncFile(good.substr(0, good.size() - 10));
+  EXPECT_EQ(truncated.changes.size(), 1u);
+  EXPECT_EQ(truncated.skippedLines, 1u);
+
+  // A line that claims another device's change is not believed.
+  const auto impostor = encodeSyncFile(
+      "laptop", {{Kind::session, "s9", Op::remove, {7, 0, "desktop"}, nlohmann::json::object()}});
+  EXPECT_TRUE(decodeSyncFile(impostor).changes.empty());
+
+  for (const char* foreign :
+       {"", "PK\x03\x04", "{\"format\":\"other\",\"version\":1}\n",
+        "{\"format\":\"vimo-vimo-sync\",\"version\":\"1\",\"device\":\"x\"}\n"}) {
+    EXPECT_EQ(decodeSyncFile(foreign).status, DecodedSyncFile::Status::foreign) << foreign;
+  }
+  const auto newer =
+      decodeSyncFile("{\"format\":\"vimo-vimo-sync\",\"version\":2,\"device\":\"x\"}\nanything\n");
+  EXPECT_EQ(newer.status, DecodedSyncFile::Status::newer);
+  EXPECT_TRUE(newer.changes.empty());
+}
+
+}  // namespace
+}  // namespace vimo
