@@ -1,0 +1,140 @@
+#include "app/features/sync/data/sync_folder.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace vimo {
+namespace {
+
+// A file larger than this is not a change file (ten years of changes write a
+// few megabytes): it is counted as unreadable, not read into memory.
+constexpr std::uintmax_t kLargestFile = 256ull * 1024 * 1024;
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool isChangeFileName(const std::string& name) {
+  if (name.empty() || name.front() == '.' || name.front() == '~') return false;
+  if (endsWith(name, ".tmp") || endsWith(name, ".part")) return false;
+  return endsWith(name, SyncFolder::kExtension);
+}
+
+}  // namespace
+
+SyncFolder::SyncFolder(std::filesystem::path root, std::string deviceId)
+    : _root(std::move(root)), _device(std::move(deviceId)) {
+  if (!validDeviceId(_device)) throw std::invalid_argument("not a device id: " + _device);
+}
+
+bool SyncFolder::validDeviceId(const std::string& id) {
+  if (id.empty() || id.size() > 64) return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+  });
+}
+
+bool SyncFolder::available() const {
+  std::error_code error;
+  const auto status = std::filesystem::status(_root, error);
+  if (error || !std::filesystem::is_directory(status)) return false;
+  std::filesystem::directory_iterator probe(_root, error);
+  return !error;
+}
+
+void SyncFolder::write(const std::vector<SyncChange>& changes) {
+  if (changes.empty()) return;
+  // Never made here: an unmounted folder's mount point would otherwise fill
+  // on the local disk and look synchronised.
+  if (!available()) throw std::runtime_error(_root.string() + ": the folder is not available");
+  std::error_code error;
+  const auto folder = _root / _device;
+  std::filesystem::create_directories(folder, error);
+  if (error) throw std::runtime_error(folder.string() + ": " + error.message());
+  const auto& first = changes.front().stamp;
+  const auto name =
+      "changes-" + std::to_string(first.wallMs) + "-" + std::to_string(first.counter) + kExtension;
+  const auto bytes = encodeSyncFile(_device, changes);
+  // Written under a hidden name beside it and renamed: readers, and the
+  // synchronisation tool, see the file whole or not at all.
+  const auto hidden = folder / ("." + name + ".part");
+  {
+    std::ofstream out(hidden, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      std::filesystem::remove(hidden, error);
+      throw std::runtime_error(hidden.string() + ": cannot be written");
+    }
+  }
+  std::filesystem::rename(hidden, folder / name, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(hidden, ignored);
+    throw std::runtime_error((folder / name).string() + ": " + error.message());
+  }
+}
+
+std::vector<SyncFolder::DeviceData> SyncFolder::readOthers() const {
+  std::vector<DeviceData> devices;
+  std::error_code error;
+  std::filesystem::directory_iterator folders(_root, error);
+  if (error) return devices;
+  for (const auto& entry : folders) {
+    const auto device = entry.path().filename().string();
+    if (device == _device || !validDeviceId(device)) continue;
+    if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
+    DeviceData data;
+    data.device = device;
+    std::vector<std::filesystem::path> files;
+    try {
+      for (const auto& file : std::filesystem::directory_iterator(entry.path(), error)) {
+        const auto name = file.path().filename().string();
+        if (!isChangeFileName(name) || file.is_symlink(error) || !file.is_regular_file(error))
+          continue;
+        files.push_back(file.path());
+      }
+    } catch (const std::filesystem::filesystem_error& e) {
+      // A folder that vanishes or turns unreadable while it is listed.
+      g_printerr("vimo: sync: %s\n", e.what());
+      ++data.unreadableFiles;
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+      ++data.files;
+      const auto size = std::filesystem::file_size(path, error);
+      if (error || size > kLargestFile) {
+        ++data.unreadableFiles;
+        continue;
+      }
+      std::ifstream in(path, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+      const auto decoded = decodeSyncFile(bytes);
+      if (decoded.status == DecodedSyncFile::Status::newer) {
+        data.newerFormat = true;
+        continue;
+      }
+      // A file must be of the device whose folder holds it.
+      if (decoded.status != DecodedSyncFile::Status::ok || decoded.device != device) {
+        ++data.unreadableFiles;
+        g_printerr("vimo: sync: %s is not a change file of %s; skipped\n", path.c_str(),
+                   device.c_str());
+        continue;
+      }
+      data.skippedLines += decoded.skippedLines;
+      data.changes.insert(data.changes.end(), decoded.changes.begin(), decoded.changes.end());
+    }
+    devices.push_back(std::move(data));
+  }
+  std::sort(devices.begin(), devices.end(),
+            [](const DeviceData& a, const DeviceData& b) { return a.device < b.device; });
+  return devices;
+}
+
+}  // namespace vimo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/features/sync/domain/sync_file.h"
+
+namespace vimo {
+
+// The shared folder as one device sees it: a folder per device id, each
+// holding only files its device wrote. This device writes into its own
+// folder alone and never changes or deletes another's file; it reads the
+// others'. Nothing read from the folder is ever used as a path.
+class SyncFolder {
+ public:
+  // `deviceId`: letters, digits and '-', at most 64 (see validDeviceId).
+  SyncFolder(std::filesystem::path root, std::string deviceId);
+
+  static bool validDeviceId(const std::string& id);
+  static constexpr const char* kExtension = ".vvsync";
+
+  // Whether the folder is there to be used (mounted, a folder, readable).
+  [[nodiscard]] bool available() const;
+
+  // Writes a new file of changes into this device's folder, visible whole or
+  // not at all (written under a hidden temporary name, then renamed); the
+  // name follows the first change's stamp, so files sort in the order they
+  // were written. Throws std::runtime_error with the reason.
+  void write(const std::vector<SyncChange>& changes);
+
+  struct DeviceData {
+    std::string device;
+    std::vector<SyncChange> changes;
+    std::size_t files = 0;
+    std::size_t skippedLines = 0;
+    // Files that could not be read or are not ours, and files of a newer
+    // format (left alone): what the status line names.
+    std::size_t unreadableFiles = 0;
+    bool newerFormat = false;
+  };
+  // Every other device's changes. A synchronisation tool's temporary files
+  // (".syncthing.*.tmp", "~*", "*.part", any hidden name) are passed over;
+  // its conflict copies ("*.sync-conflict-*") are read as ordinary data of
+  // the device whose folder holds them. Symbolic links are not followed.
+  [[nodiscard]] std::vector<DeviceData> readOthers() const;
+
+ private:
+  std::filesystem::path _root;
+  std::string _device;
+};
+
+}  // namespace vimo

@@ -1,0 +1,109 @@
+#include "app/features/sync/data/sync_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/support/temp_home.h"
+
+namespace vimo {
+namespace {
+
+using Kind = SyncChange::Kind;
+using Op = SyncChange::Op;
+
+SyncChange removal(const std::string& device, std::int64_t wall, const std::string& id) {
+  return {Kind::session, id, Op::remove, {wall, 0, device}, nlohmann::json::object()};
+}
+
+class SyncFolderTest : public ::testing::Test {
+ protected:
+  std::filesystem::path root() const { return home.root() / "Sync"; }
+  void SetUp() override { std::filesystem::create_directories(root()); }
+  testing::TempHome home;
+};
+
+TEST_F(SyncFolderTest, EachDeviceWritesItsOwnFolderAndReadsTheOthers) {
+  SyncFolder laptop(root(), "laptop-1");
+  SyncFolder desktop(root(), "desktop-2");
+  laptop.write({removal("laptop-1", 10, "a"), removal("laptop-1", 11, "b")});
+  laptop.write({removal("laptop-1", 20, "c")});
+  desktop.write({removal("desktop-2", 15, "d")});
+  const auto seenByDesktop = desktop.readOthers();
+  ASSERT_EQ(seenByDesktop.size(), 1u) << "its own folder is not read back";
+  EXPECT_EQ(seenByDesktop[0].device, "laptop-1");
+  EXPECT_EQ(seenByDesktop[0].files, 2u);
+  ASSERT_EQ(seenByDesktop[0].changes.size(), 3u);
+  EXPECT_EQ(seenByDesktop[0].changes[2].id, "c") << "files in the order they were written";
+  // Written whole: no temporary name is left behind.
+  for (const auto& file : std::filesystem::directory_iterator(root() / "laptop-1"))
+    EXPECT_EQ(file.path().extension(), SyncFolder::kExtension) << file.path();
+}
+
+// What a synchronisation tool and other programs leave in the folder.
+TEST_F(SyncFolderTest, TemporaryNamesAreSkippedAndConflictCopiesRead) {
+  SyncFolder laptop(root(), "laptop-1");
+  laptop.write({removal("laptop-1", 10, "a")});
+  const auto written = encodeSyncFile("laptop-1", {removal("laptop-1", 10, "a")});
+  const auto other = encodeSyncFile("laptop-1", {removal("laptop-1", 30, "conflict")});
+  const auto folder = root() / "laptop-1";
+  for (const char* ignored : {".syncthing.changes-11-0.vvsync.tmp", "~changes-12-0.vvsync",
+                              "changes-13-0.vvsync.part", ".changes-14-0.vvsync", "notes.txt"}) {
+    testing::writeFile(folder / ignored,
+                       encodeSyncFile("laptop-1", {removal("laptop-1", 99, ignored)}));
+  }
+  testing::writeFile(
+      folder / "changes-000000000000010-000000000.sync-conflict-20261216-101010-ABCDEFG.vvsync",
+      other);
+  std::filesystem::create_symlink("/etc/passwd", folder / "link.vvsync");
+  // Not a device's folder at all.
+  testing::writeFile(root() / ".stfolder" / "x.vvsync", written);
+  testing::writeFile(root() / "not a device!" / "x.vvsync", written);
+
+  const auto seen = SyncFolder(root(), "desktop-2").readOthers();
+  ASSERT_EQ(seen.size(), 1u);
+  std::vector<std::string> ids;
+  for (const auto& change : seen[0].changes) ids.push_back(change.id);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<std::string>{"a", "conflict"}));
+}
+
+TEST_F(SyncFolderTest, AHostileOrVanishedFolderHarmsNothing) {
+  const auto good = encodeSyncFile("laptop-1", {removal("laptop-1", 10, "a")});
+  testing::writeFile(root() / "laptop-1" / "changes-1-0.vvsync", good);
+  // Another device's file copied into this folder, a damaged line, a newer
+  // format, something that is not ours.
+  testing::writeFile(root() / "laptop-1" / "changes-2-0.vvsync",
+                     encodeSyncFile("tablet-3", {removal("tablet-3", 10, "x")}));
+  auto damaged =
+      encodeSyncFile("laptop-1", {removal("laptop-1", 20, "b"), removal("laptop-1", 21, "c")});
+  damaged[damaged.rfind("\"c\"") + 1] = 'z';
+  testing::writeFile(root() / "laptop-1" / "changes-3-0.vvsync", damaged);
+  testing::writeFile(root() / "laptop-1" / "changes-4-0.vvsync",
+                     "{\"format\":\"vimo-vimo-sync\",\"version\":7,\"device\":\"laptop-1\"}\n");
+  testing::writeFile(root() / "laptop-1" / "changes-5-0.vvsync", std::string("\x00\x01\x02", 3));
+
+  const auto seen = SyncFolder(root(), "desktop-2").readOthers();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].changes.size(), 2u) << "a and b";
+  EXPECT_EQ(seen[0].skippedLines, 1u);
+  EXPECT_EQ(seen[0].unreadableFiles, 2u);
+  EXPECT_TRUE(seen[0].newerFormat);
+
+  // The folder gone (unmounted): nothing read, nothing written, nothing made.
+  std::filesystem::remove_all(root());
+  SyncFolder desktop(root(), "desktop-2");
+  EXPECT_FALSE(desktop.available());
+  EXPECT_TRUE(desktop.readOthers().empty());
+  EXPECT_THROW(desktop.write({removal("desktop-2", 1, "x")}), std::runtime_error);
+  EXPECT_FALSE(std::filesystem::exists(root()));
+
+  for (const char* bad : {"", "../up", "a/b", "with space", ".hidden"}) {
+    EXPECT_FALSE(SyncFolder::validDeviceId(bad)) << bad;
+  }
+  EXPECT_FALSE(SyncFolder::validDeviceId(std::string(65, 'a')));
+  EXPECT_THROW(SyncFolder(root(), "../x"), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace vimo
