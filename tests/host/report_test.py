@@ -183,6 +183,7 @@ def main():
                                     "-"], capture_output=True, text=True).stdout
         check("Suivi" in page_text and "Facturé" in page_text,
               f"page {page} of {pages} has no table header")
+        check(f"Page {page} sur {pages}" in page_text, f"page {page} of {pages}: no page number")
     code, _, error = run("--report", *PERIOD, "--format", "docx", "--output", f"{out}/x",
                          environment=french)
     check(code == 2 and "n’est pas un format de rapport" in error, f"{code} {error}")

@@ -335,6 +335,9 @@ std::string AppLocalizations::generatedOn(const std::string& date) const {
 std::string AppLocalizations::nothingTrackedInPeriod() const {
   return tr("Nothing was tracked in this period.");
 }
+std::string AppLocalizations::pageOf(const std::string& page, const std::string& pages) const {
+  return fill(tr("Page %1$s of %2$s"), {page, pages});
+}
 std::string AppLocalizations::reportSaved(const std::string& file) const {
   return fill(tr("Report saved to %s"), {file});
 }

@@ -227,6 +227,8 @@ class AppLocalizations {
   [[nodiscard]] std::string totalLabel() const;
   [[nodiscard]] std::string generatedOn(const std::string& date) const;
   [[nodiscard]] std::string nothingTrackedInPeriod() const;
+  // A report page's foot: "Page 2 of 7".
+  [[nodiscard]] std::string pageOf(const std::string& page, const std::string& pages) const;
   [[nodiscard]] std::string reportSaved(const std::string& file) const;
   [[nodiscard]] std::string reportNotWritten(const std::string& reason) const;
   [[nodiscard]] std::string rateMenuEntry() const;

@@ -54,7 +54,19 @@ class PdfTableWriter {
     _measureColumns();
   }
 
+  // Laid out twice: once to count the pages, once to draw them with "Page 2
+  // of 7" at their foot.
   void write() {
+    _drawing = false;
+    _pass();
+    _pages = _pageNumber;
+    _drawing = true;
+    _pass();
+  }
+
+ private:
+  void _pass() {
+    _pageNumber = 1;
     _y = kMargin;
     _text(_table.title, _title.get(), kMargin, _contentWidth());
     _y += 28;
@@ -83,10 +95,26 @@ class PdfTableWriter {
       _header(true);
       for (const auto& row : _table.total) _row(row, true, nullptr);
     }
-    cairo_show_page(_cairo);
+    _endPage();
   }
 
- private:
+  void _endPage() {
+    if (!_drawing) return;
+    if (!_table.pageOf.empty()) {
+      auto footer = _table.pageOf;
+      for (const auto& [mark, value] : {std::pair<std::string, int>{"{page}", _pageNumber},
+                                        std::pair<std::string, int>{"{pages}", _pages}}) {
+        const auto at = footer.find(mark);
+        if (at != std::string::npos) footer.replace(at, mark.size(), std::to_string(value));
+      }
+      const double y = _y;
+      _y = _page.height - kMargin + 14;
+      const double width = _measure(footer, _body.get());
+      _text(footer, _body.get(), _page.width - kMargin - width, width + 1, 0.35);
+      _y = y;
+    }
+    cairo_show_page(_cairo);
+  }
   [[nodiscard]] double _contentWidth() const { return _page.width - 2 * kMargin; }
   [[nodiscard]] double _bottom() const { return _page.height - kMargin; }
 
@@ -153,6 +181,7 @@ class PdfTableWriter {
 
   void _text(const std::string& text, const PangoFontDescription* font, double x, double width,
              double grey = 0) {
+    if (!_drawing) return;
     auto* layout = _layoutFor(font);
     pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
@@ -166,6 +195,7 @@ class PdfTableWriter {
   // by a tab stop: a year's report has thousands of rows, and a layout per
   // figure cost most of the PDF's time.
   void _figures(const ReportTable::Row& row, const PangoFontDescription* font, double left) {
+    if (!_drawing) return;
     std::string text;
     for (std::size_t i = 1; i < _widths.size(); ++i) {
       text += '\t';
@@ -201,9 +231,11 @@ class PdfTableWriter {
 
   // The grand total's header names no lines.
   void _header(bool grandTotal = false) {
-    cairo_set_source_rgb(_cairo, 0.94, 0.93, 0.96);
-    cairo_rectangle(_cairo, kMargin, _y - 2, _contentWidth(), kRowHeight);
-    cairo_fill(_cairo);
+    if (_drawing) {
+      cairo_set_source_rgb(_cairo, 0.94, 0.93, 0.96);
+      cairo_rectangle(_cairo, kMargin, _y - 2, _contentWidth(), kRowHeight);
+      cairo_fill(_cairo);
+    }
     auto header = _table.header;
     if (grandTotal && !header.empty()) header[0].clear();
     _cells(header, _bold.get());
@@ -220,7 +252,7 @@ class PdfTableWriter {
       }
       _header();
     }
-    if (total) {
+    if (total && _drawing) {
       cairo_set_source_rgb(_cairo, 0.5, 0.5, 0.5);
       cairo_set_line_width(_cairo, 0.8);
       cairo_move_to(_cairo, kMargin, _y - 2);
@@ -232,7 +264,8 @@ class PdfTableWriter {
   }
 
   void _newPage() {
-    cairo_show_page(_cairo);
+    _endPage();
+    ++_pageNumber;
     _y = kMargin;
   }
 
@@ -248,6 +281,9 @@ class PdfTableWriter {
   std::vector<double> _widths;
   std::unique_ptr<PangoTabArray, TabsDeleter> _tabs;
   double _y = 0;
+  bool _drawing = false;
+  int _pageNumber = 1;
+  int _pages = 1;
 };
 
 }  // namespace

@@ -153,6 +153,7 @@ ReportTable reportTable(const Report& report, const AppLocalizations& texts,
   }
   table.total = maker.totalRows(texts.totalLabel(), allLines, report.total);
   if (report.empty()) table.emptyNote = texts.nothingTrackedInPeriod();
+  table.pageOf = texts.pageOf("{page}", "{pages}");
   return table;
 }
 

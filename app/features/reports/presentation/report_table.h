@@ -28,6 +28,8 @@ struct ReportTable {
   std::vector<Section> sections;
   std::vector<Row> total;
   std::string emptyNote;  // said when nothing was tracked
+  // A page's foot, with "{page}" and "{pages}" for its numbers: "Page {page} of {pages}".
+  std::string pageOf;
 
   // Columns that hold figures (right-aligned): all but the first.
   [[nodiscard]] std::size_t columns() const { return header.size(); }
