@@ -180,7 +180,7 @@ std::shared_ptr<DataManagementController> AppGraph::makeDataManagementController
 
 std::shared_ptr<ReportController> AppGraph::makeReportController() const {
   return std::make_shared<ReportController>(reports, platform.fileDialogs, *platform.clock,
-                                            environmentPaperLocale());
+                                            environmentPaperLocale(), store);
 }
 
 }  // namespace vimo

@@ -10,6 +10,7 @@
 #include <gtkmm/menubutton.h>
 #include <gtkmm/popover.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -182,6 +183,7 @@ async::Task<void> save(ReportForm* form, std::shared_ptr<bool> alive) {
   form->saving = false;
   switch (outcome.kind) {
     case ReportController::SaveOutcome::Kind::saved:
+      form->controller->remember({options->grouping, options->rounding, form->chosenFormat()});
       form->problem.get_style_context()->remove_class("error-line");
       form->problem.set_text(form->texts.reportSaved(outcome.detail));
       break;
@@ -277,25 +279,28 @@ async::Task<void> showReportDialog(Gtk::Window* parent, const AppLocalizations& 
        {texts.byProjectThenTask(), texts.byProjectThenDay(), texts.byDayThenProject()}) {
     form->grouping.append(name);
   }
-  form->grouping.set_active(0);
+  // As the last report was made.
+  const auto last = form->controller->lastChoices();
+  form->grouping.set_active(static_cast<int>(last.grouping));
   for (int minutes : kSteps) {
     form->step.append(minutes == 0 ? texts.noRounding() : texts.minutesValue(minutes));
   }
-  form->step.set_active(0);
+  const auto step = std::find(kSteps.begin(), kSteps.end(), last.rounding.stepMinutes);
+  form->step.set_active(step == kSteps.end() ? 0 : static_cast<int>(step - kSteps.begin()));
   for (const auto& name : {texts.roundUp(), texts.roundNearest(), texts.roundDown()}) {
     form->direction.append(name);
   }
-  form->direction.set_active(0);
+  form->direction.set_active(static_cast<int>(last.rounding.direction));
   for (const auto& name : {texts.perSession(), texts.perDayAndTask(), texts.perTaskTotal()}) {
     form->unit.append(name);
   }
-  form->unit.set_active(0);
+  form->unit.set_active(static_cast<int>(last.rounding.granularity));
   form->step.get_accessible()->set_name(texts.roundingLabel());
   form->roundingRow.pack_start(form->step, false, false);
   form->roundingRow.pack_start(form->direction, false, false);
   form->roundingRow.pack_start(form->unit, false, false);
   for (const char* name : {"PDF", "HTML", "CSV", "iCalendar"}) form->format.append(name);
-  form->format.set_active(0);
+  form->format.set_active(static_cast<int>(last.format));
 
   grid.attach(form->periodLabel, 0, 0);
   grid.attach(form->period, 1, 0);

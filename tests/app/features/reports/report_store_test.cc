@@ -191,6 +191,37 @@ TEST_F(ReportStoreTest, TheDialogsPreviewIsTheSavedFilesTable) {
   EXPECT_FALSE(failed.detail.empty());
 }
 
+// The next report starts as the last one was made, also after a restart;
+// a stored choice a hand edit spoiled falls back alone.
+TEST_F(ReportStoreTest, TheLastReportsChoicesAreRemembered) {
+  testing::FakeTime time{LocalDateTime::local(2026, 12, 16, 12)};
+  const auto file = home.root() / "settings.json";
+  const ReportController::Choices chosen{
+      ReportGrouping::dayProject,
+      {6, RoundingDirection::nearest, RoundingGranularity::target},
+      ReportFormat::ics};
+  {
+    auto settings = std::make_shared<KeyValueStore>(file, time);
+    auto controller = std::make_shared<ReportController>(std::make_shared<ReportStore>(*database),
+                                                         nullptr, time, "", settings);
+    EXPECT_EQ(controller->lastChoices(), ReportController::Choices{});
+    controller->remember(chosen);
+    async::drainMainLoop();
+  }
+  auto settings = std::make_shared<KeyValueStore>(file, time);
+  const ReportController again(std::make_shared<ReportStore>(*database), nullptr, time, "",
+                               settings);
+  EXPECT_EQ(again.lastChoices(), chosen);
+  await(settings->setString("report_choices",
+                            R"({"grouping":9,"step":20,"direction":2,"unit":"x","format":1})"));
+  const auto partly = again.lastChoices();
+  EXPECT_EQ(partly.grouping, ReportGrouping::projectTask);
+  EXPECT_EQ(partly.rounding.stepMinutes, 0);
+  EXPECT_EQ(partly.rounding.direction, RoundingDirection::down);
+  EXPECT_EQ(partly.rounding.granularity, RoundingGranularity::session);
+  EXPECT_EQ(partly.format, ReportFormat::html);
+}
+
 TEST(RateAmountTest, AsAPersonTypesIt) {
   struct Case {
     const char* text;
