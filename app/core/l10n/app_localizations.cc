@@ -320,6 +320,8 @@ std::string AppLocalizations::roundingSummary(const std::string& step, const std
 }
 std::string AppLocalizations::formatLabel() const { return tr("Format"); }
 std::string AppLocalizations::saveReport() const { return tr("Save report…"); }
+// TRANSLATORS: closes a dialog that has done its work.
+std::string AppLocalizations::close() const { return trc("dialog button", "Close"); }
 std::string AppLocalizations::dayLabel() const { return tr("Day"); }
 // TRANSLATORS: a report's column of the time tracked.
 std::string AppLocalizations::trackedColumn() const { return tr("Tracked"); }

@@ -218,6 +218,8 @@ class AppLocalizations {
                                             const std::string& unit) const;
   [[nodiscard]] std::string formatLabel() const;
   [[nodiscard]] std::string saveReport() const;
+  // What Cancel becomes once a dialog has done its work.
+  [[nodiscard]] std::string close() const;
   [[nodiscard]] std::string dayLabel() const;
   [[nodiscard]] std::string trackedColumn() const;
   [[nodiscard]] std::string billedColumn() const;

@@ -1,6 +1,7 @@
 #include "app/features/reports/presentation/report_dialog.h"
 
 #include <glibmm/main.h>
+#include <gtkmm/button.h>
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/dialog.h>
@@ -184,6 +185,9 @@ async::Task<void> save(ReportForm* form, std::shared_ptr<bool> alive) {
   switch (outcome.kind) {
     case ReportController::SaveOutcome::Kind::saved:
       form->controller->remember({options->grouping, options->rounding, form->chosenFormat()});
+      // Saved: leaving the dialog no longer cancels anything.
+      if (auto* cancel = form->dialog.get_widget_for_response(Gtk::RESPONSE_CANCEL))
+        dynamic_cast<Gtk::Button&>(*cancel).set_label(form->texts.close());
       form->problem.get_style_context()->remove_class("error-line");
       form->problem.set_text(form->texts.reportSaved(outcome.detail));
       break;

@@ -8,6 +8,7 @@
 #include "app/features/statistics/data/stats_repository_impl.h"
 #include "app/features/time_tracking/data/session_repository_impl.h"
 #include "tests/fakes/fake_time.h"
+#include "tests/fakes/scripted_file_dialogs.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/texts.h"
 #include "tests/support/widget_tree.h"
@@ -103,8 +104,9 @@ TEST_F(StatsPageTest, TheReportDialogPreviewsTheTotalsOfTheSavedFile) {
   await(sessions->saveSession({std::nullopt, L::local(2026, 12, 15, 14, 20),
                                L::local(2026, 12, 15, 16), minutes(21) + seconds(5), minutes(10),
                                std::nullopt, std::nullopt}));
+  auto dialogs = std::make_shared<testing::ScriptedDialogs>();
   auto reports = std::make_shared<ReportController>(std::make_shared<ReportStore>(*database),
-                                                    nullptr, time, "");
+                                                    dialogs, time, "");
   const AppLocalizations en = englishTexts();
   open(en, reports);
   const auto buttons = testing::buttonsWithTooltip(page->widget(), "Report…");
@@ -144,6 +146,13 @@ TEST_F(StatsPageTest, TheReportDialogPreviewsTheTotalsOfTheSavedFile) {
   step->set_active(5);
   EXPECT_TRUE(shows("0:30"));
   EXPECT_TRUE(shows("0:21:05"));
+  // Saved: the dialog says where, and Cancel has become Close.
+  dialogs->path = (home.root() / "december.pdf").string();
+  dialog->response(Gtk::RESPONSE_OK);
+  EXPECT_TRUE(shows("Report saved to " + *dialogs->path));
+  EXPECT_TRUE(shows("Close"));
+  EXPECT_EQ(testing::readFile(*dialogs->path).rfind("%PDF-", 0), 0u)
+      << "PDF unless chosen otherwise";
   dialog->response(Gtk::RESPONSE_CANCEL);
   async::pumpMainLoop(5);
   EXPECT_EQ(openDialog(), nullptr) << "Cancel closes it (and it is gone)";
