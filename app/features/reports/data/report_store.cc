@@ -133,6 +133,15 @@ async::Task<void> ReportStore::setRate(RateTarget target, std::optional<HourlyRa
   const std::string kind = target.kind == RateTarget::Kind::task ? "task" : "project";
   return _database.transaction([kind, id = target.id, rate](db::SqlSession& session) {
     session.execute(kCreateRates);
+    // An unchanged Save writes nothing: the row, and which rate was set
+    // last, stay as they were.
+    const auto existing = session.select(
+        "SELECT hundredths_per_hour, currency FROM rates WHERE target_kind = ? AND target_id = ?;",
+        {kind, db::SqlValue(id)});
+    if (rate && existing.size() == 1 &&
+        existing[0].at("hundredths_per_hour") == db::SqlValue(rate->hundredthsPerHour) &&
+        existing[0].at("currency") == db::SqlValue(rate->currency))
+      return;
     // Deleted and inserted rather than updated: the newest row is the rate
     // set last, whose currency a new rate starts from.
     session.execute("DELETE FROM rates WHERE target_kind = ? AND target_id = ?;",

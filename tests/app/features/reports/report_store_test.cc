@@ -67,6 +67,8 @@ TEST_F(ReportStoreTest, RatesAreSetReplacedAndRemovedPerProjectAndTask) {
   await(store.setRate({RateTarget::Kind::project, 1}, HourlyRate{9500, "CHF"}));
   EXPECT_EQ(await(store.rateOf({RateTarget::Kind::project, 1})), (HourlyRate{9500, "CHF"}));
   EXPECT_EQ(await(store.lastCurrency()), "CHF");
+  await(store.setRate({RateTarget::Kind::task, 1}, HourlyRate{12000, "USD"}));
+  EXPECT_EQ(await(store.lastCurrency()), "CHF") << "an unchanged Save writes nothing";
   await(store.setRate({RateTarget::Kind::project, 1}, std::nullopt));
   EXPECT_EQ(await(store.rateOf({RateTarget::Kind::project, 1})), std::nullopt);
 
