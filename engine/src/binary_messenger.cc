@@ -1,6 +1,7 @@
 #include "vimo/engine/binary_messenger.h"
 
 #include <map>
+#include <optional>
 
 #include "vimo/engine/main_context_post.h"
 #include "vimo/engine/messenger_pair.h"
@@ -37,9 +38,18 @@ class MessengerPair::Endpoint : public BinaryMessenger,
     std::weak_ptr<Endpoint> peer = _peer;
     postToMainContext(_context, [self, peer, channel, message = std::move(message),
                                  onReply = std::move(onReply)]() mutable {
-      // The reply travels back through the loop too, and is dropped if the
-      // sending side has gone away meanwhile.
-      BinaryReply deliver = [self, onReply](Bytes reply) {
+      // A reply given while the handler runs (most are: the idle time, the
+      // settings) is delivered as soon as the handler returns, in this same
+      // turn of the loop; a later reply travels back through the loop. Either
+      // way it is dropped if the sending side has gone away meanwhile. The
+      // tick's idle question thus costs one turn of the loop, not two.
+      auto answeredInHandler = std::make_shared<std::optional<Bytes>>();
+      auto handling = std::make_shared<bool>(true);
+      BinaryReply deliver = [self, onReply, answeredInHandler, handling](Bytes reply) {
+        if (*handling) {
+          *answeredInHandler = std::move(reply);
+          return;
+        }
         auto sender = self.lock();
         if (!sender || !onReply) return;
         postToMainContext(sender->_context, [self, onReply, reply = std::move(reply)]() mutable {
@@ -52,12 +62,16 @@ class MessengerPair::Endpoint : public BinaryMessenger,
         auto it = receiver->_handlers.find(channel);
         if (it != receiver->_handlers.end()) handler = it->second;
       }
-      BinaryResponder responder(std::move(deliver));
-      if (handler) {
-        handler(std::move(message), responder);
-      } else {
-        responder.reply({});
+      {
+        BinaryResponder responder(std::move(deliver));
+        if (handler) {
+          handler(std::move(message), responder);
+        } else {
+          responder.reply({});
+        }
+        *handling = false;
       }
+      if (*answeredInHandler && onReply && self.lock()) onReply(std::move(**answeredInHandler));
     });
   }
 

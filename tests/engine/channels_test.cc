@@ -35,6 +35,36 @@ TEST_F(ChannelsTest, RepliesArriveLaterOnTheMainLoop) {
   EXPECT_EQ(response->value, EncodableValue("ping!"));
 }
 
+TEST_F(ChannelsTest, AnAnswerGivenByTheHandlerArrivesInItsTurnAndALaterOneInALaterTurn) {
+  // The once-a-second idle question rides on this: one turn of the loop each.
+  std::optional<MethodResult> kept;
+  bool handlerReturned = false;
+  hostChannel.setMethodCallHandler([&](const MethodCall& call, const MethodResult& result) {
+    if (call.method == "later") {
+      kept.emplace(result);
+      return;
+    }
+    result.success(1.0);
+    handlerReturned = true;
+  });
+  std::optional<bool> returnedFirst;
+  appChannel.invokeMethod("now", {},
+                          [&](const MethodResponse&) { returnedFirst = handlerReturned; });
+  EXPECT_TRUE(g_main_context_iteration(nullptr, FALSE));
+  ASSERT_TRUE(returnedFirst) << "the answer waited for another turn";
+  EXPECT_TRUE(*returnedFirst) << "the answer came inside the handler";
+
+  std::optional<MethodResponse> late;
+  appChannel.invokeMethod("later", {}, [&](const MethodResponse& r) { late = r; });
+  drain();
+  ASSERT_TRUE(kept);
+  kept->success(2.0);
+  EXPECT_FALSE(late) << "an answer given outside the handler must not arrive inside it";
+  drain();
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->value, EncodableValue(2.0));
+}
+
 TEST_F(ChannelsTest, UnhandledMethodsAreNotImplemented) {
   std::optional<MethodResponse> noHandler;
   appChannel.invokeMethod("anything", {}, [&](const MethodResponse& r) { noHandler = r; });

@@ -29,7 +29,9 @@ class BinaryResponder {
 using BinaryMessageHandler = std::function<void(Bytes message, BinaryResponder responder)>;
 
 // One end of the byte pipe between the host and the application. Handlers and
-// replies always run on the main loop, never inside `send`.
+// replies always run on the main loop, never inside `send`. A reply the
+// handler gives before it returns arrives right after it returns, in the same
+// turn of the loop; one given later arrives in a later turn.
 class BinaryMessenger {
  public:
   virtual ~BinaryMessenger() = default;
