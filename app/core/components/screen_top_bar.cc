@@ -1,6 +1,7 @@
 #include "app/core/components/screen_top_bar.h"
 
 #include "app/core/components/constrained_column.h"
+#include "app/core/components/scroll_pane.h"
 
 namespace vimo {
 
@@ -29,7 +30,7 @@ Gtk::Box* scrollingColumn(Gtk::ScrolledWindow& scroller, int maxWidth, Gtk::Widg
   column->set_margin_end(16);
   column->pack_start(content, true, true);
   scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  scroller.add(*column);
+  scroller.add(*scrollPane(*column));
   return column;
 }
 

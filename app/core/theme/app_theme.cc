@@ -153,7 +153,7 @@ std::string AppTheme::css(const Palette& p) {
          "progressbar progress { min-height: 4px; border-radius: 2px; background-color: " +
          text +
          "; border: none; }\n"
-         "scrolledwindow, viewport { background-color: transparent; }\n"
+         "scrolledwindow, viewport, layout { background-color: transparent; }\n"
          ".ambient { color: " +
          canvas + "; }\n" + ".ambient-glow { color: " + cssColor(p.ambientGlow) + "; }\n" +
          ".project-card { background-color: " + card + "; border: 1px solid " + border +

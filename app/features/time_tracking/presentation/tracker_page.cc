@@ -13,6 +13,7 @@
 #include "app/core/components/constrained_column.h"
 #include "app/core/components/label_text.h"
 #include "app/core/components/live_text.h"
+#include "app/core/components/scroll_pane.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
 
@@ -465,7 +466,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
     column->pack_start(_projectSection->widget(), false, false);
   }
   _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  _scroller.add(*column);
+  _scroller.add(*scrollPane(*column));
   _scroller.set_vexpand(true);
 
   _layers.pack_start(_topBar, false, false);
