@@ -80,14 +80,18 @@ void SyncFolder::write(const std::vector<SyncChange>& changes) {
   }
 }
 
-std::vector<SyncFolder::DeviceData> SyncFolder::readOthers() const {
+std::vector<SyncFolder::DeviceData> SyncFolder::readOthers() const { return _read(false); }
+
+std::vector<SyncFolder::DeviceData> SyncFolder::readEveryDevice() const { return _read(true); }
+
+std::vector<SyncFolder::DeviceData> SyncFolder::_read(bool withOwn) const {
   std::vector<DeviceData> devices;
   std::error_code error;
   std::filesystem::directory_iterator folders(_root, error);
   if (error) return devices;
   for (const auto& entry : folders) {
     const auto device = entry.path().filename().string();
-    if (device == _device || !validDeviceId(device)) continue;
+    if ((device == _device && !withOwn) || !validDeviceId(device)) continue;
     if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
     DeviceData data;
     data.device = device;

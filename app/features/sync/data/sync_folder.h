@@ -20,6 +20,7 @@ class SyncFolder {
   SyncFolder(std::filesystem::path root, std::string deviceId);
 
   static bool validDeviceId(const std::string& id);
+  [[nodiscard]] const std::string& deviceId() const { return _device; }
   static constexpr const char* kExtension = ".vvsync";
 
   // Whether the folder is there to be used (mounted, a folder, readable).
@@ -46,8 +47,12 @@ class SyncFolder {
   // its conflict copies ("*.sync-conflict-*") are read as ordinary data of
   // the device whose folder holds them. Symbolic links are not followed.
   [[nodiscard]] std::vector<DeviceData> readOthers() const;
+  // The same, with this device's own files among them.
+  [[nodiscard]] std::vector<DeviceData> readEveryDevice() const;
 
  private:
+  [[nodiscard]] std::vector<DeviceData> _read(bool withOwn) const;
+
   std::filesystem::path _root;
   std::string _device;
 };

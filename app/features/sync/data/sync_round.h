@@ -1,0 +1,40 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/features/sync/data/sync_folder.h"
+#include "app/features/sync/domain/hybrid_clock.h"
+
+namespace vimo {
+
+// What one sync found, for the status line.
+struct SyncRoundResult {
+  bool folderAvailable = false;
+  // Rows of the local database that changed to show the other devices' data.
+  int rowsChanged = 0;
+  // This device's changes written into its folder this time.
+  std::size_t changesWritten = 0;
+  // Why they could not be (a full disk, a read-only folder): they stay in the
+  // database and are written at the next sync.
+  std::optional<std::string> writeError;
+  // Every other device found in the folder: its files, and what could not be read.
+  std::vector<SyncFolder::DeviceData> others;
+};
+
+// One sync, on the database worker: this device's changes since the last
+// sync go into its folder, then the local rows show what every device's
+// records in the folder show (this device's own among them, so a change
+// made here is never undone by an older one from elsewhere). A folder that
+// is not there changes nothing: tracking goes on locally and the next sync
+// catches up. `clock` is this device's (named by its folder's id), kept
+// between syncs; it learns every stamp read, so what is changed here next is
+// ordered after it. `deviceName` is what sessions tracked here are marked with.
+SyncRoundResult runSyncRound(SQLite::Database& connection, SyncFolder& folder, HybridClock& clock,
+                             std::int64_t nowMs, const std::string& deviceName);
+
+}  // namespace vimo

@@ -1,0 +1,104 @@
+#include "app/features/sync/data/sync_round.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/database_fixture.h"
+#include "tests/support/temp_home.h"
+
+namespace vimo {
+namespace {
+
+// Two devices' real databases and one plain shared folder, as a
+// synchronisation tool keeps it on both machines.
+class SyncRoundTest : public testing::DatabaseFixture {
+ protected:
+  struct Device {
+    std::string id;
+    std::shared_ptr<db::AppDatabase> database;
+    HybridClock clock;
+  };
+
+  std::filesystem::path root() const { return home.root() / "Sync"; }
+
+  Device device(const std::string& id) {
+    const auto path = home.root() / id / db::AppDatabase::kFileName;
+    std::filesystem::create_directories(path.parent_path());
+    return {id, std::make_shared<db::AppDatabase>([path] { return path; }), HybridClock(id)};
+  }
+
+  SyncRoundResult sync(Device& device, std::int64_t nowMs) {
+    return await(device.database->run([&](db::SqlSession& session) {
+      SyncFolder folder(root(), device.id);
+      return runSyncRound(session.connection(), folder, device.clock, nowMs, device.id);
+    }));
+  }
+
+  void stoppedSession(Device& device, std::int64_t startMs, std::int64_t activeMs) {
+    await(device.database->customStatement(
+        "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, created_at) VALUES "
+        "(?, ?, ?, 0, ?)",
+        {startMs, startMs + activeMs, activeMs, startMs + activeMs}));
+  }
+
+  std::int64_t total(Device& device) {
+    const auto rows = await(device.database->customSelect(
+        "SELECT COALESCE(SUM(active_ms), 0) AS total FROM work_sessions"));
+    return std::get<std::int64_t>(rows.at(0).at("total"));
+  }
+};
+
+TEST_F(SyncRoundTest, StoppedSessionsMeetThroughTheFolderAndEachDeviceWritesOnlyItsOwn) {
+  std::filesystem::create_directories(root());
+  auto laptop = device("laptop-1");
+  auto desktop = device("desktop-2");
+  stoppedSession(laptop, 1000, 60000);
+  stoppedSession(desktop, 500000, 30000);
+
+  EXPECT_EQ(sync(laptop, 1000000).changesWritten, 1u);
+  const auto desktopSync = sync(desktop, 1000000);
+  EXPECT_EQ(desktopSync.changesWritten, 1u);
+  EXPECT_EQ(desktopSync.rowsChanged, 1) << "the laptop's session arrived";
+  ASSERT_EQ(desktopSync.others.size(), 1u);
+  EXPECT_EQ(desktopSync.others[0].device, "laptop-1");
+  sync(laptop, 1000001);
+  EXPECT_EQ(total(laptop), 90000);
+  EXPECT_EQ(total(desktop), 90000);
+
+  // Nothing new: nothing written, nothing changed.
+  const auto quiet = sync(desktop, 1000002);
+  EXPECT_EQ(quiet.changesWritten, 0u);
+  EXPECT_EQ(quiet.rowsChanged, 0);
+  std::vector<std::string> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(root()))
+    folders.push_back(entry.path().filename().string());
+  std::sort(folders.begin(), folders.end());
+  EXPECT_EQ(folders, (std::vector<std::string>{"desktop-2", "laptop-1"}));
+}
+
+TEST_F(SyncRoundTest, AFolderThatIsGoneOrReadOnlyLosesNothingAndIsCaughtUpWithLater) {
+  auto laptop = device("laptop-1");
+  auto desktop = device("desktop-2");
+  stoppedSession(laptop, 1000, 60000);
+  const auto unmounted = sync(laptop, 1000000);
+  EXPECT_FALSE(unmounted.folderAvailable);
+  EXPECT_FALSE(std::filesystem::exists(root())) << "a missing folder is never made in its place";
+
+  // Its own folder cannot be written (a plain file stands in its place, as
+  // a full disk or a read-only mount would refuse it, even to root).
+  std::filesystem::create_directories(root());
+  testing::writeFile(root() / "laptop-1", "in the way");
+  const auto refused = sync(laptop, 1000001);
+  EXPECT_TRUE(refused.folderAvailable);
+  EXPECT_TRUE(refused.writeError.has_value());
+  EXPECT_EQ(refused.changesWritten, 0u);
+  EXPECT_EQ(total(laptop), 60000) << "the local session is untouched";
+
+  std::filesystem::remove(root() / "laptop-1");
+  EXPECT_EQ(sync(laptop, 1000002).changesWritten, 1u)
+      << "what could not be written is written at the next sync";
+  sync(desktop, 1000003);
+  EXPECT_EQ(total(desktop), 60000);
+}
+
+}  // namespace
+}  // namespace vimo
