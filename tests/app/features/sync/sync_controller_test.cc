@@ -1,0 +1,129 @@
+#include "app/features/sync/presentation/sync_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "app/features/sync/data/sync_folder_watch.h"
+#include "tests/fakes/fake_time.h"
+#include "tests/support/database_fixture.h"
+
+namespace vimo {
+namespace {
+
+// Two devices, each with its real database and controller, one plain shared
+// folder watched by the kernel; the gathering second runs on a fake clock.
+class SyncControllerTest : public testing::DatabaseFixture {
+ protected:
+  struct Device {
+    std::shared_ptr<db::AppDatabase> database;
+    std::shared_ptr<StoredSessionsFeed> feed = std::make_shared<StoredSessionsFeed>();
+    std::shared_ptr<SyncController> controller;
+    int filesSeen = 0;
+    int announced = 0;
+    Subscription announcements;
+  };
+
+  std::filesystem::path root() const { return home.root() / "Sync"; }
+
+  std::unique_ptr<Device> device(const std::string& id) {
+    auto made = std::make_unique<Device>();
+    const auto path = home.root() / id / db::AppDatabase::kFileName;
+    std::filesystem::create_directories(path.parent_path());
+    made->database = std::make_shared<db::AppDatabase>([path] { return path; });
+    auto* seen = &made->filesSeen;
+    made->controller = std::make_shared<SyncController>(
+        SyncController::Dependencies{
+            made->database, made->feed, &time, &time,
+            [seen](const std::filesystem::path& folder, std::function<void()> onChange) {
+              return std::make_shared<SyncFolderWatch>(folder, [seen, onChange] {
+                ++*seen;
+                onChange();
+              });
+            }},
+        SyncController::Device{root(), id, id});
+    auto* announced = &made->announced;
+    made->announcements = made->feed->subscribe([announced] { ++*announced; });
+    made->controller->onInit();
+    return made;
+  }
+
+  // Runs the loop until `done` holds: the kernel's notices and the database
+  // worker's replies arrive on it. Fails rather than hangs.
+  template <class Condition>
+  void settleUntil(Condition done, const char* what = "") {
+    bool timedOut = false;
+    const guint guard = g_timeout_add(
+        10000,
+        [](gpointer flag) -> gboolean {
+          *static_cast<bool*>(flag) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &timedOut);
+    while (!done() && !timedOut) g_main_context_iteration(nullptr, TRUE);
+    if (!timedOut) g_source_remove(guard);
+    ASSERT_TRUE(done()) << what << ": not within 10 s";
+  }
+
+  std::int64_t total(Device& device) {
+    const auto rows = await(device.database->customSelect(
+        "SELECT COALESCE(SUM(active_ms), 0) AS total FROM work_sessions"));
+    return std::get<std::int64_t>(rows.at(0).at("total"));
+  }
+
+  testing::FakeTime time{LocalDateTime::local(2026, 12, 16, 9)};
+};
+
+TEST_F(SyncControllerTest, AStoppedSessionLandsOnTheOtherDeviceOnceTheFolderIsThere) {
+  auto laptop = device("laptop-1");
+  auto desktop = device("desktop-2");
+  time.advance(SyncController::kGather);
+  settleUntil(
+      [&] {
+        return laptop->controller->status().get().synced &&
+               desktop->controller->status().get().synced;
+      },
+      "first sync");
+  EXPECT_FALSE(desktop->controller->status().get().folderAvailable)
+      << "the folder is not mounted yet";
+
+  // The folder appears (mounted, or made by the synchronisation tool).
+  std::filesystem::create_directories(root());
+  settleUntil([&] { return laptop->filesSeen > 0 && desktop->filesSeen > 0; }, "folder seen");
+  time.advance(SyncController::kGather);
+  settleUntil([&] { return desktop->controller->status().get().folderAvailable; });
+
+  // Stopped on the laptop: written into its folder, seen and shown on the desktop.
+  await(laptop->database->customStatement(
+      "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, created_at) VALUES "
+      "(1000, 61000, 60000, 0, 61000)"));
+  laptop->feed->announce();
+  const int seenBefore = desktop->filesSeen;
+  time.advance(SyncController::kGather);
+  settleUntil([&] { return desktop->filesSeen > seenBefore; });
+  time.advance(SyncController::kGather);
+  settleUntil([&] { return desktop->controller->status().get().lastReceived.has_value(); });
+  EXPECT_EQ(total(*desktop), 60000);
+  EXPECT_EQ(desktop->announced, 1) << "TODAY, the board and History read again";
+  EXPECT_EQ(desktop->controller->status().get().devices, std::vector<std::string>{"laptop-1"});
+  EXPECT_FALSE(std::filesystem::exists(root() / "desktop-2"))
+      << "nothing of its own to write, nothing written";
+  for (auto* each : {laptop.get(), desktop.get()}) each->controller->onClose();
+}
+
+TEST_F(SyncControllerTest, ASyncOnItsWayOutlivesItsControllerAndChangesNothingAfter) {
+  std::filesystem::create_directories(root());
+  auto laptop = device("laptop-1");
+  await(laptop->database->customStatement(
+      "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, created_at) VALUES "
+      "(1000, 61000, 60000, 0, 61000)"));
+  auto syncing = laptop->controller->syncNow();
+  auto again = laptop->controller->syncNow();  // gathered behind the first
+  laptop->controller->onClose();
+  laptop->controller.reset();
+  async::runUntilComplete(syncing);
+  async::runUntilComplete(again);
+  time.advance(SyncController::kGather);  // nothing was left to fire
+  EXPECT_EQ(laptop->announced, 0);
+}
+
+}  // namespace
+}  // namespace vimo
