@@ -19,13 +19,13 @@ bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-bool isChangeFileName(const std::string& name) {
+}  // namespace
+
+bool SyncFolder::isChangeFileName(const std::string& name) {
   if (name.empty() || name.front() == '.' || name.front() == '~') return false;
   if (endsWith(name, ".tmp") || endsWith(name, ".part")) return false;
-  return endsWith(name, SyncFolder::kExtension);
+  return endsWith(name, kExtension);
 }
-
-}  // namespace
 
 SyncFolder::SyncFolder(std::filesystem::path root, std::string deviceId)
     : _root(std::move(root)), _device(std::move(deviceId)) {

@@ -21,6 +21,9 @@ class SyncFolder {
 
   static bool validDeviceId(const std::string& id);
   [[nodiscard]] const std::string& deviceId() const { return _device; }
+  // A file a device wrote whole: not a synchronisation tool's temporary
+  // file (".syncthing.*.tmp", "~*", "*.part"), nor a hidden one.
+  static bool isChangeFileName(const std::string& name);
   static constexpr const char* kExtension = ".vvsync";
 
   // Whether the folder is there to be used (mounted, a folder, readable).

@@ -8,10 +8,6 @@
 namespace vimo {
 namespace {
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 Glib::RefPtr<Gio::FileMonitor> monitorFolder(const std::filesystem::path& folder) {
   try {
     return Gio::File::create_for_path(folder.string())->monitor_directory(Gio::FILE_MONITOR_NONE);
@@ -21,11 +17,6 @@ Glib::RefPtr<Gio::FileMonitor> monitorFolder(const std::filesystem::path& folder
 }
 
 }  // namespace
-
-bool SyncFolderWatch::isFinishedName(const std::string& name) {
-  return !name.empty() && name[0] != '.' && name[0] != '~' && !endsWith(name, ".tmp") &&
-         !endsWith(name, ".part");
-}
 
 SyncFolderWatch::SyncFolderWatch(std::filesystem::path root, std::function<void()> onChange)
     : _root(std::move(root)), _onChange(std::move(onChange)) {
@@ -85,17 +76,20 @@ void SyncFolderWatch::_watchDeviceFolders() {
 void SyncFolderWatch::_onEvent(const Glib::RefPtr<Gio::File>& file, Gio::FileMonitorEvent event) {
   if (!file) return;
   const auto name = file->get_basename();
-  // A new device's folder: watched from now on, and read.
+  const bool arrived = event == Gio::FILE_MONITOR_EVENT_CREATED ||
+                       event == Gio::FILE_MONITOR_EVENT_MOVED_IN ||
+                       event == Gio::FILE_MONITOR_EVENT_RENAMED ||
+                       event == Gio::FILE_MONITOR_EVENT_CHANGES_DONE_HINT;
   if (file->get_parent() && file->get_parent()->get_path() == _root.string()) {
+    // A new device's folder: watched from now on, and read.
+    if (!SyncFolder::validDeviceId(name)) return;
     _watchDeviceFolders();
+    if (arrived) _onChange();
+    return;
   }
-  // A file renamed into place arrives as "created" (or "moved in"); one
-  // written in place is read once it is closed.
-  if (!isFinishedName(name)) return;
-  if (event == Gio::FILE_MONITOR_EVENT_CREATED || event == Gio::FILE_MONITOR_EVENT_MOVED_IN ||
-      event == Gio::FILE_MONITOR_EVENT_CHANGES_DONE_HINT ||
-      event == Gio::FILE_MONITOR_EVENT_RENAMED)
-    _onChange();
+  // A file renamed into place arrives as created; one written in place is
+  // read once it is closed. Temporary names are passed over.
+  if (arrived && SyncFolder::isChangeFileName(name)) _onChange();
 }
 
 }  // namespace vimo

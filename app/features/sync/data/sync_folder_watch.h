@@ -21,10 +21,6 @@ class SyncFolderWatch {
   SyncFolderWatch(const SyncFolderWatch&) = delete;
   SyncFolderWatch& operator=(const SyncFolderWatch&) = delete;
 
-  // Whether a file of this name is one a device wrote whole (not a
-  // synchronisation tool's temporary file, nor a hidden one).
-  static bool isFinishedName(const std::string& name);
-
  private:
   void _watchRoot();
   void _watchDeviceFolders();
