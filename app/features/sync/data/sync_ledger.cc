@@ -281,6 +281,12 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
   SQLite::Transaction transaction(_connection);
   int changed = 0;
   auto execute = [&](SQLite::Statement& statement) { changed += statement.exec(); };
+  // One statement about one local row.
+  auto onRow = [&](const char* sql, std::int64_t id) {
+    SQLite::Statement statement(_connection, sql);
+    statement.bind(1, id);
+    execute(statement);
+  };
 
   // A removed row's ids go with it: should it be restored, it comes back as
   // a new row, and what referred to it refers to that.
@@ -316,17 +322,10 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
     const auto local = rowOf(Kind::project, key.second);
     if (entity.removed()) {
       if (!local) continue;
-      SQLite::Statement detach(_connection,
-                               "UPDATE work_sessions SET project_id = NULL, task_id = NULL WHERE "
-                               "project_id = ?;");
-      detach.bind(1, *local);
-      execute(detach);
-      SQLite::Statement tasks(_connection, "DELETE FROM tasks WHERE project_id = ?;");
-      tasks.bind(1, *local);
-      execute(tasks);
-      SQLite::Statement project(_connection, "DELETE FROM projects WHERE id = ?;");
-      project.bind(1, *local);
-      execute(project);
+      onRow("UPDATE work_sessions SET project_id = NULL, task_id = NULL WHERE project_id = ?;",
+            *local);
+      onRow("DELETE FROM tasks WHERE project_id = ?;", *local);
+      onRow("DELETE FROM projects WHERE id = ?;", *local);
       forget(Kind::project, *local);
       continue;
     }
@@ -344,9 +343,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
           move.bind(2, *local);
           execute(move);
         }
-        SQLite::Statement project(_connection, "DELETE FROM projects WHERE id = ?;");
-        project.bind(1, *local);
-        execute(project);
+        onRow("DELETE FROM projects WHERE id = ?;", *local);
       }
       if (local != target) _remember(Kind::project, key.second, *target);
       continue;
@@ -384,13 +381,8 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
     const auto project = localProject(text(entity.fields, "project"));
     if (entity.removed() || !project) {
       if (!local) continue;
-      SQLite::Statement detach(_connection,
-                               "UPDATE work_sessions SET task_id = NULL WHERE task_id = ?;");
-      detach.bind(1, *local);
-      execute(detach);
-      SQLite::Statement task(_connection, "DELETE FROM tasks WHERE id = ?;");
-      task.bind(1, *local);
-      execute(task);
+      onRow("UPDATE work_sessions SET task_id = NULL WHERE task_id = ?;", *local);
+      onRow("DELETE FROM tasks WHERE id = ?;", *local);
       forget(Kind::task, *local);
       continue;
     }
@@ -431,9 +423,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
     const auto local = rowOf(Kind::session, key.second);
     if (entity.removed()) {
       if (!local) continue;
-      SQLite::Statement remove(_connection, "DELETE FROM work_sessions WHERE id = ?;");
-      remove.bind(1, *local);
-      execute(remove);
+      onRow("DELETE FROM work_sessions WHERE id = ?;", *local);
       forget(Kind::session, *local);
       continue;
     }
