@@ -17,7 +17,8 @@ const char* const kCreateSyncIds =
     "\"agreed\" TEXT NULL, \"removed\" INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (\"kind\", "
     "\"sync_id\"));";
 const char* const kIndexLocal =
-    "CREATE INDEX IF NOT EXISTS \"sync_ids_local\" ON \"sync_ids\" (\"kind\", \"local_id\");";
+    "CREATE INDEX IF NOT EXISTS \"sync_ids_local\" ON \"sync_ids\" (\"kind\", \"local_id\", "
+    "\"sync_id\");";
 
 const char* kindName(Kind kind) {
   switch (kind) {
@@ -60,14 +61,26 @@ bool flag(const nlohmann::json& fields, const char* name) {
 }  // namespace
 
 void SyncLedger::_ensureTable() {
+  if (_tableReady) return;
   _connection.exec(kCreateSyncIds);
   _connection.exec(kIndexLocal);
+  _tableReady = true;
+}
+
+SQLite::Statement& SyncLedger::_prepared(const char* sql) {
+  auto& statement = _statements[sql];
+  if (!statement) {
+    statement = std::make_unique<SQLite::Statement>(_connection, sql);
+  } else {
+    statement->reset();
+    statement->clearBindings();
+  }
+  return *statement;
 }
 
 std::optional<std::int64_t> SyncLedger::localId(Kind kind, const std::string& syncId) {
   _ensureTable();
-  SQLite::Statement query(_connection,
-                          "SELECT local_id FROM sync_ids WHERE kind = ? AND sync_id = ?;");
+  auto& query = _prepared("SELECT local_id FROM sync_ids WHERE kind = ? AND sync_id = ?;");
   query.bind(1, kindName(kind));
   query.bind(2, syncId);
   if (!query.executeStep()) return std::nullopt;
@@ -75,9 +88,9 @@ std::optional<std::int64_t> SyncLedger::localId(Kind kind, const std::string& sy
 }
 
 void SyncLedger::_remember(Kind kind, const std::string& syncId, std::int64_t localId) {
-  SQLite::Statement insert(_connection,
-                           "INSERT OR REPLACE INTO sync_ids (kind, sync_id, local_id, agreed, "
-                           "removed) VALUES (?, ?, ?, NULL, 0);");
+  auto& insert = _prepared(
+      "INSERT OR REPLACE INTO sync_ids (kind, sync_id, local_id, agreed, "
+      "removed) VALUES (?, ?, ?, NULL, 0);");
   insert.bind(1, kindName(kind));
   insert.bind(2, syncId);
   insert.bind(3, localId);
@@ -87,9 +100,9 @@ void SyncLedger::_remember(Kind kind, const std::string& syncId, std::int64_t lo
 std::optional<SyncLedger::Mapping> SyncLedger::_mappingOf(Kind kind, std::int64_t localId) {
   // The smallest id first: a row that other devices' projects of its name
   // were folded into answers to several, and always names itself the same.
-  SQLite::Statement query(_connection,
-                          "SELECT sync_id, agreed, removed FROM sync_ids WHERE kind = ? AND "
-                          "local_id = ? ORDER BY sync_id LIMIT 1;");
+  auto& query = _prepared(
+      "SELECT sync_id, agreed, removed FROM sync_ids WHERE kind = ? AND "
+      "local_id = ? ORDER BY sync_id LIMIT 1;");
   query.bind(1, kindName(kind));
   query.bind(2, localId);
   if (!query.executeStep()) return std::nullopt;
@@ -117,8 +130,7 @@ std::string SyncLedger::_syncIdOf(Kind kind, std::int64_t localId, const std::st
     // The row this id named is gone here and the same row is back (an Undo
     // that put it back under a new number): the same entity, restored.
     if (!_rowExists(kind, *holder)) {
-      SQLite::Statement repoint(_connection,
-                                "UPDATE sync_ids SET local_id = ? WHERE kind = ? AND sync_id = ?;");
+      auto& repoint = _prepared("UPDATE sync_ids SET local_id = ? WHERE kind = ? AND sync_id = ?;");
       repoint.bind(1, localId);
       repoint.bind(2, kindName(kind));
       repoint.bind(3, id);
@@ -138,15 +150,14 @@ std::optional<nlohmann::json> SyncLedger::_rowFields(Kind kind, std::int64_t loc
   };
   switch (kind) {
     case Kind::project: {
-      SQLite::Statement row(_connection, "SELECT name, archived FROM projects WHERE id = ?;");
+      auto& row = _prepared("SELECT name, archived FROM projects WHERE id = ?;");
       row.bind(1, localId);
       if (!row.executeStep()) return std::nullopt;
       return nlohmann::json{{"name", row.getColumn(0).getString()},
                             {"archived", row.getColumn(1).getInt64() != 0}};
     }
     case Kind::task: {
-      SQLite::Statement row(_connection,
-                            "SELECT project_id, name, archived FROM tasks WHERE id = ?;");
+      auto& row = _prepared("SELECT project_id, name, archived FROM tasks WHERE id = ?;");
       row.bind(1, localId);
       if (!row.executeStep()) return std::nullopt;
       nlohmann::json fields{{"name", row.getColumn(1).getString()},
@@ -155,9 +166,9 @@ std::optional<nlohmann::json> SyncLedger::_rowFields(Kind kind, std::int64_t loc
       return fields;
     }
     case Kind::session: {
-      SQLite::Statement row(_connection,
-                            "SELECT started_at, ended_at, active_ms, idle_ms, project_id, task_id "
-                            "FROM work_sessions WHERE id = ? AND ended_at IS NOT NULL;");
+      auto& row = _prepared(
+          "SELECT started_at, ended_at, active_ms, idle_ms, project_id, task_id "
+          "FROM work_sessions WHERE id = ? AND ended_at IS NOT NULL;");
       row.bind(1, localId);
       if (!row.executeStep()) return std::nullopt;
       nlohmann::json fields{{"started_ms", row.getColumn(0).getInt64()},
@@ -175,9 +186,9 @@ std::optional<nlohmann::json> SyncLedger::_rowFields(Kind kind, std::int64_t loc
 void SyncLedger::_agree(Kind kind, std::int64_t localId) {
   const auto fields = _rowFields(kind, localId);
   if (!fields) return;
-  SQLite::Statement agree(_connection,
-                          "UPDATE sync_ids SET agreed = ?, removed = 0 WHERE kind = ? AND "
-                          "local_id = ?;");
+  auto& agree = _prepared(
+      "UPDATE sync_ids SET agreed = ?, removed = 0 WHERE kind = ? AND "
+      "local_id = ?;");
   agree.bind(1, fields->dump());
   agree.bind(2, kindName(kind));
   agree.bind(3, localId);
@@ -257,9 +268,9 @@ void SyncLedger::markWritten(const std::vector<SyncChange>& changes) {
   SQLite::Transaction transaction(_connection);
   for (const auto& change : changes) {
     if (change.op == SyncChange::Op::restore) continue;  // its put follows
-    SQLite::Statement mark(_connection,
-                           "UPDATE sync_ids SET agreed = ?, removed = ? WHERE kind = ? AND "
-                           "sync_id = ?;");
+    auto& mark = _prepared(
+        "UPDATE sync_ids SET agreed = ?, removed = ? WHERE kind = ? AND "
+        "sync_id = ?;");
     if (change.op == SyncChange::Op::put) {
       auto fields = change.fields;
       fields.erase("device");
@@ -283,7 +294,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
   auto execute = [&](SQLite::Statement& statement) { changed += statement.exec(); };
   // One statement about one local row.
   auto onRow = [&](const char* sql, std::int64_t id) {
-    SQLite::Statement statement(_connection, sql);
+    auto& statement = _prepared(sql);
     statement.bind(1, id);
     execute(statement);
   };
@@ -291,7 +302,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
   // A removed row's ids go with it: should it be restored, it comes back as
   // a new row, and what referred to it refers to that.
   auto forget = [&](Kind kind, std::int64_t local) {
-    SQLite::Statement forget(_connection, "DELETE FROM sync_ids WHERE kind = ? AND local_id = ?;");
+    auto& forget = _prepared("DELETE FROM sync_ids WHERE kind = ? AND local_id = ?;");
     forget.bind(1, kindName(kind));
     forget.bind(2, local);
     forget.exec();
@@ -338,7 +349,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
       if (local && *local != *target) {
         for (const char* sql : {"UPDATE tasks SET project_id = ? WHERE project_id = ?;",
                                 "UPDATE work_sessions SET project_id = ? WHERE project_id = ?;"}) {
-          SQLite::Statement move(_connection, sql);
+          auto& move = _prepared(sql);
           move.bind(1, *target);
           move.bind(2, *local);
           execute(move);
@@ -351,9 +362,9 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
     const std::string name = text(entity.fields, "name");
     const bool archived = flag(entity.fields, "archived");
     if (local) {
-      SQLite::Statement update(_connection,
-                               "UPDATE projects SET name = ?, archived = ? WHERE id = ? AND (name "
-                               "IS NOT ? OR archived IS NOT ?);");
+      auto& update = _prepared(
+          "UPDATE projects SET name = ?, archived = ? WHERE id = ? AND (name "
+          "IS NOT ? OR archived IS NOT ?);");
       update.bind(1, name);
       update.bind(2, archived ? 1 : 0);
       update.bind(3, *local);
@@ -364,8 +375,8 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
         _agree(Kind::project, *local);
       }
     } else {
-      SQLite::Statement insert(
-          _connection, "INSERT INTO projects (name, archived, created_at) VALUES (?, ?, ?);");
+      auto& insert =
+          _prepared("INSERT INTO projects (name, archived, created_at) VALUES (?, ?, ?);");
       insert.bind(1, name);
       insert.bind(2, archived ? 1 : 0);
       insert.bind(3, nowMs);
@@ -389,8 +400,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
     const std::string name = text(entity.fields, "name");
     const int archived = flag(entity.fields, "archived") ? 1 : 0;
     if (local) {
-      SQLite::Statement update(
-          _connection,
+      auto& update = _prepared(
           "UPDATE tasks SET project_id = ?, name = ?, archived = ? WHERE id = "
           "? AND (project_id IS NOT ? OR name IS NOT ? OR archived IS NOT ?);");
       update.bind(1, *project);
@@ -405,8 +415,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
         _agree(Kind::task, *local);
       }
     } else {
-      SQLite::Statement insert(
-          _connection,
+      auto& insert = _prepared(
           "INSERT INTO tasks (project_id, name, archived, created_at) VALUES (?, ?, ?, ?);");
       insert.bind(1, *project);
       insert.bind(2, name);
@@ -449,8 +458,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
       }
     };
     if (local) {
-      SQLite::Statement update(
-          _connection,
+      auto& update = _prepared(
           "UPDATE work_sessions SET started_at = ?, ended_at = ?, active_ms = ?, idle_ms = ?, "
           "project_id = ?, task_id = ? WHERE id = ? AND (started_at IS NOT ? OR ended_at IS NOT "
           "? OR active_ms IS NOT ? OR idle_ms IS NOT ? OR project_id IS NOT ? OR task_id IS NOT "
@@ -463,10 +471,10 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
         _agree(Kind::session, *local);
       }
     } else {
-      SQLite::Statement insert(_connection,
-                               "INSERT INTO work_sessions (started_at, ended_at, active_ms, "
-                               "idle_ms, project_id, task_id, created_at) VALUES (?, ?, ?, ?, ?, "
-                               "?, ?);");
+      auto& insert = _prepared(
+          "INSERT INTO work_sessions (started_at, ended_at, active_ms, "
+          "idle_ms, project_id, task_id, created_at) VALUES (?, ?, ?, ?, ?, "
+          "?, ?);");
       bindFields(insert, 1);
       insert.bind(7, nowMs);
       execute(insert);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +59,9 @@ class SyncLedger {
     bool removed = false;
   };
   void _ensureTable();
+  // The statement for `sql`, prepared once per ledger and reset for reuse:
+  // a first sync goes through each of them once per row of ten years.
+  SQLite::Statement& _prepared(const char* sql);
   std::optional<Mapping> _mappingOf(SyncChange::Kind kind, std::int64_t localId);
   bool _rowExists(SyncChange::Kind kind, std::int64_t localId);
   std::string _syncIdOf(SyncChange::Kind kind, std::int64_t localId, const std::string& madeFrom);
@@ -65,6 +71,8 @@ class SyncLedger {
   void _agree(SyncChange::Kind kind, std::int64_t localId);
 
   SQLite::Database& _connection;
+  bool _tableReady = false;
+  std::map<const char*, std::unique_ptr<SQLite::Statement>> _statements;
 };
 
 }  // namespace vimo

@@ -10,6 +10,7 @@ void takeGreatest(std::optional<HlcStamp>& slot, const HlcStamp& stamp) {
 }  // namespace
 
 void ReplicaState::apply(const SyncChange& change) {
+  if (change.kind == SyncChange::Kind::project) _projectByName.reset();
   auto& entity = _entities[{change.kind, change.id}];
   switch (change.op) {
     case SyncChange::Op::put:
@@ -30,13 +31,18 @@ void ReplicaState::apply(const SyncChange& change) {
 std::string ReplicaState::canonicalProject(const std::string& projectId) const {
   const auto self = _entities.find({SyncChange::Kind::project, projectId});
   if (self == _entities.end() || !self->second.known()) return projectId;
-  const auto name = self->second.fields.value("name", std::string());
-  // The map is ordered by id: the first live project of that name is the one.
-  for (const auto& [key, entity] : _entities) {
-    if (key.first != SyncChange::Kind::project || !entity.known() || entity.removed()) continue;
-    if (entity.fields.value("name", std::string()) == name) return key.second;
+  if (!_projectByName) {
+    _projectByName.emplace();
+    // The map is ordered by kind, then id: projects come first, and the
+    // first live project of a name is the one.
+    for (const auto& [key, entity] : _entities) {
+      if (key.first != SyncChange::Kind::project) break;
+      if (!entity.known() || entity.removed()) continue;
+      _projectByName->try_emplace(entity.fields.value("name", std::string()), key.second);
+    }
   }
-  return projectId;
+  const auto found = _projectByName->find(self->second.fields.value("name", std::string()));
+  return found != _projectByName->end() ? found->second : projectId;
 }
 
 std::string ReplicaState::shown() const {

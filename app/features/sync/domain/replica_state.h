@@ -50,6 +50,10 @@ class ReplicaState {
 
  private:
   std::map<Key, Entity> _entities;
+  // Each name's project, the one with the smallest id among the live ones:
+  // made when first asked for after a project changed, so that resolving the
+  // sessions of ten years does not walk every entity for each of them.
+  mutable std::optional<std::map<std::string, std::string>> _projectByName;
 };
 
 }  // namespace vimo

@@ -1,0 +1,115 @@
+// The first sync of two machines with ten years each: the laptop writes its
+// 73,000 sessions (20 a day, on ten projects of three tasks) into its folder,
+// then the desktop, with ten years of its own, merges them. Real SQLite files
+// and a real folder; the work a sync does on the database worker, timed.
+// Also the folder's size against the database's.
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Transaction.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/core/async/run_until_complete.h"
+#include "app/core/time/local_date_time.h"
+#include "app/database/app_database.h"
+#include "app/features/sync/data/sync_round.h"
+#include "tests/support/temp_home.h"
+
+namespace vimo {
+namespace {
+
+std::filesystem::path tenYears(const std::filesystem::path& folder, int firstMinute) {
+  std::filesystem::create_directories(folder);
+  const auto path = folder / db::AppDatabase::kFileName;
+  {
+    db::AppDatabase database([path] { return path; });
+    async::runUntilComplete(database.customSelect("SELECT 1"));  // creates the schema
+  }
+  SQLite::Database raw(path.string(), SQLite::OPEN_READWRITE);
+  SQLite::Transaction transaction(raw);
+  for (int p = 1; p <= 10; ++p) {
+    raw.exec("INSERT INTO projects (name, created_at) VALUES ('Client " + std::to_string(p) +
+             "', " + std::to_string(firstMinute) + ")");
+    for (int t = 1; t <= 3; ++t) {
+      raw.exec("INSERT INTO tasks (project_id, name, created_at) VALUES (" + std::to_string(p) +
+               ", 'Task " + std::to_string(t) + "', 0)");
+    }
+  }
+  SQLite::Statement insert(raw,
+                           "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, "
+                           "project_id, task_id, created_at) VALUES (?, ?, ?, 30000, ?, ?, 0)");
+  auto day = LocalDateTime::local(2016, 12, 16);
+  const char* days = std::getenv("VIMO_SYNC_BENCH_DAYS");  // fewer, to see how it grows
+  for (int d = 0; d < (days != nullptr ? std::atoi(days) : 3650); ++d, day = day.addDays(1)) {
+    for (int s = 0; s < 20; ++s) {
+      const auto start = (day + minutes(firstMinute + 25 * s)).millisecondsSinceEpoch();
+      const std::int64_t active = 600'000 + (s * 37'000) % 700'000;
+      const int project = 1 + (d + s) % 10;
+      insert.bind(1, start);
+      insert.bind(2, start + active + 30'000);
+      insert.bind(3, active);
+      insert.bind(4, project);
+      if (s % 3 == 0) {
+        insert.bind(5);
+      } else {
+        insert.bind(5, (project - 1) * 3 + 1 + s % 3);
+      }
+      insert.exec();
+      insert.reset();
+    }
+  }
+  transaction.commit();
+  return path;
+}
+
+std::uintmax_t sizeOf(const std::filesystem::path& folder) {
+  std::uintmax_t bytes = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) bytes += entry.file_size();
+  return bytes;
+}
+
+void BM_FirstSyncOfTenYearsEach(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    testing::TempHome home;
+    const auto shared = home.root() / "Sync";
+    std::filesystem::create_directories(shared);
+    const auto laptopPath = tenYears(home.root() / "laptop", 8 * 60);
+    const auto desktopPath = tenYears(home.root() / "desktop", 8 * 60 + 7);
+    const std::int64_t now = LocalDateTime::local(2026, 12, 16, 12).millisecondsSinceEpoch();
+    SQLite::Database laptop(laptopPath.string(), SQLite::OPEN_READWRITE);
+    SQLite::Database desktop(desktopPath.string(), SQLite::OPEN_READWRITE);
+    HybridClock laptopClock("laptop-1");
+    HybridClock desktopClock("desktop-2");
+    SyncFolder laptopFolder(shared, "laptop-1");
+    SyncFolder desktopFolder(shared, "desktop-2");
+    state.ResumeTiming();
+
+    auto started = std::chrono::steady_clock::now();
+    const auto written = runSyncRound(laptop, laptopFolder, laptopClock, now, "laptop");
+    const auto laptopSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    started = std::chrono::steady_clock::now();
+    const auto merged = runSyncRound(desktop, desktopFolder, desktopClock, now, "desktop");
+    const auto desktopSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    state.PauseTiming();
+    state.counters["laptop_first_sync_s"] = laptopSeconds;
+    state.counters["desktop_first_merge_s"] = desktopSeconds;
+    state.counters["changes_written"] = static_cast<double>(written.changesWritten);
+    state.counters["rows_merged"] = merged.rowsChanged;
+    state.counters["folder_to_database"] =
+        static_cast<double>(sizeOf(shared / "laptop-1")) /
+        static_cast<double>(std::filesystem::file_size(laptopPath));
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstSyncOfTenYearsEach)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace vimo
+
+BENCHMARK_MAIN();
