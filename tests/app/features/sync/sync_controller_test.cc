@@ -63,6 +63,19 @@ class SyncControllerTest : public testing::DatabaseFixture {
     ASSERT_TRUE(done()) << what << ": not within 10 s";
   }
 
+  // The same, letting each gathering second pass as soon as something waits
+  // for it: a file's arrival is told by the kernel whenever it comes, and the
+  // sync it starts runs on the database worker.
+  template <class Condition>
+  void settleGathering(Condition done, const char* what) {
+    settleUntil(
+        [&] {
+          time.advance(SyncController::kGather);
+          return done();
+        },
+        what);
+  }
+
   std::int64_t total(Device& device) {
     const auto rows = await(device.database->customSelect(
         "SELECT COALESCE(SUM(active_ms), 0) AS total FROM work_sessions"));
@@ -88,19 +101,18 @@ TEST_F(SyncControllerTest, AStoppedSessionLandsOnTheOtherDeviceOnceTheFolderIsTh
   // The folder appears (mounted, or made by the synchronisation tool).
   std::filesystem::create_directories(root());
   settleUntil([&] { return laptop->filesSeen > 0 && desktop->filesSeen > 0; }, "folder seen");
-  time.advance(SyncController::kGather);
-  settleUntil([&] { return desktop->controller->status().get().folderAvailable; });
+  settleGathering([&] { return desktop->controller->status().get().folderAvailable; },
+                  "folder synced");
 
   // Stopped on the laptop: written into its folder, seen and shown on the desktop.
   await(laptop->database->customStatement(
       "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, created_at) VALUES "
       "(1000, 61000, 60000, 0, 61000)"));
-  laptop->feed->announce();
   const int seenBefore = desktop->filesSeen;
-  time.advance(SyncController::kGather);
-  settleUntil([&] { return desktop->filesSeen > seenBefore; });
-  time.advance(SyncController::kGather);
-  settleUntil([&] { return desktop->controller->status().get().lastReceived.has_value(); });
+  laptop->feed->announce();
+  settleGathering([&] { return desktop->controller->status().get().lastReceived.has_value(); },
+                  "received");
+  EXPECT_GT(desktop->filesSeen, seenBefore) << "the desktop was told by the kernel";
   EXPECT_EQ(total(*desktop), 60000);
   EXPECT_EQ(desktop->announced, 1) << "TODAY, the board and History read again";
   EXPECT_EQ(desktop->controller->status().get().devices, std::vector<std::string>{"laptop-1"});
