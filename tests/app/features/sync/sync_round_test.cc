@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/features/sync/data/sync_ledger.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/temp_home.h"
 
@@ -98,6 +99,24 @@ TEST_F(SyncRoundTest, AFolderThatIsGoneOrReadOnlyLosesNothingAndIsCaughtUpWithLa
       << "what could not be written is written at the next sync";
   sync(desktop, 1000003);
   EXPECT_EQ(total(desktop), 60000);
+}
+
+TEST_F(SyncRoundTest, ACrashBetweenWritingTheFileAndMarkingItWrittenCountsNothingTwice) {
+  std::filesystem::create_directories(root());
+  auto laptop = device("laptop-1");
+  auto desktop = device("desktop-2");
+  stoppedSession(laptop, 1000, 60000);
+  // The file lands, then the program dies before the database says so.
+  await(laptop.database->run([&](db::SqlSession& session) {
+    SyncLedger ledger(session.connection());
+    SyncFolder folder(root(), laptop.id);
+    folder.write(ledger.exportChanges(laptop.clock, 1000000, laptop.id));
+  }));
+  EXPECT_EQ(sync(laptop, 1000001).changesWritten, 1u) << "written again after the restart";
+  sync(desktop, 1000002);
+  sync(laptop, 1000003);
+  EXPECT_EQ(total(desktop), 60000) << "the session once, though its record came twice";
+  EXPECT_EQ(total(laptop), 60000);
 }
 
 }  // namespace
