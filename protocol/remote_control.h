@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Control from outside the window: the command line of a second launch, the
 // application's D-Bus actions and its status interface. The host receives them
@@ -16,14 +17,19 @@ namespace vimo::protocol {
 inline constexpr const char* kStatusInterface = "app.vimovimo.VimoVimo.Tracking";
 
 // awayKeep and awayLeave answer for the open session's last absence: counted
-// as work, or left out.
-enum class RemoteCommand { start, stop, toggle, show, quit, awayKeep, awayLeave };
+// as work, or left out. configureSync sets the sync folder and the device's
+// name, each when given.
+enum class RemoteCommand { start, stop, toggle, show, quit, awayKeep, awayLeave, configureSync };
 
 struct RemoteRequest {
   RemoteCommand command = RemoteCommand::show;
   // Only with start; empty for none.
   std::string project;
   std::string task;
+  // Only with configureSync: a folder (an absolute path; "" turns sync off)
+  // and a name for this device.
+  std::optional<std::string> syncFolder;
+  std::optional<std::string> deviceName;
 
   friend bool operator==(const RemoteRequest&, const RemoteRequest&) = default;
 };
@@ -37,6 +43,10 @@ struct RemoteStatus {
   // Empty when the session has none.
   std::string project;
   std::string task;
+  // Sync: the other devices seen in the folder, by name, and when their data
+  // last changed what this one shows (seconds since the epoch; 0: never).
+  std::vector<std::string> syncDevices;
+  std::int64_t lastReceivedSeconds = 0;
 
   friend bool operator==(const RemoteStatus&, const RemoteStatus&) = default;
 };

@@ -12,6 +12,7 @@
 #include "app/features/reports/presentation/report_export.h"
 #include "app/features/settings/data/shared_prefs_settings_repository.h"
 #include "app/features/statistics/data/stats_repository_impl.h"
+#include "app/features/sync/data/sync_folder_watch.h"
 #include "app/features/time_tracking/data/session_repository_impl.h"
 #include "app/features/time_tracking/data/shared_prefs_session_checkpoint_store.h"
 
@@ -102,7 +103,32 @@ AppGraph::AppGraph(AppPlatform given, std::shared_ptr<KeyValueStore> givenStore,
       weeklyReport(std::make_shared<WeeklyReportController>(settings, statsRepository,
                                                             notifications, store, *platform.clock)),
       board(std::make_shared<ProjectBoardController>(projects, tasks, sessions, tracking,
-                                                     *platform.clock, reports)) {
+                                                     *platform.clock, reports)),
+      syncSettings(std::make_shared<SyncSettings>(store, &SyncSettings::systemHostName)),
+      sync(std::make_shared<SyncService>(SyncService::Dependencies{
+          database, storedSessions, syncSettings, platform.clock, platform.timers,
+          [](const std::filesystem::path& folder, std::function<void()> onChange,
+             std::function<void()> onLive) -> std::shared_ptr<void> {
+            return std::make_shared<SyncFolderWatch>(folder, std::move(onChange),
+                                                     std::move(onLive));
+          },
+          [board = board.get()](std::function<void()> changed) {
+            // The board reads its projects and tasks again after every change
+            // it makes; a read that finds them as they were tells nothing.
+            auto projects = std::make_shared<Subscription>(
+                board->projects().subscribe([changed](const std::vector<Project>&) { changed(); }));
+            auto tasks = std::make_shared<Subscription>(board->tasksByProject().subscribe(
+                [changed](const ProjectBoardController::TaskMap&) { changed(); }));
+            return Subscription(std::function<void()>([projects, tasks] {
+              projects->cancel();
+              tasks->cancel();
+            }));
+          },
+          [tracking = tracking.get()] { return tracking->openSince(); },
+          [tracking = tracking.get()](std::function<void()> changed) {
+            return tracking->status().subscribe(
+                [changed = std::move(changed)](TrackingStatus) { changed(); });
+          }})) {
   tracking->follow(storedSessions);
   board->follow(*storedSessions);
 }
@@ -116,12 +142,14 @@ void AppGraph::start() {
   hotkeyController->onInit();
   weeklyReport->onInit();
   board->onInit();
+  sync->onInit();
 }
 
 AppGraph::~AppGraph() {
   if (!_started) return;
   // Newest first: each stops its timers and subscriptions while what it was
   // built from is still there.
+  sync->onClose();
   board->onClose();
   weeklyReport->onClose();
   hotkeyController->onClose();

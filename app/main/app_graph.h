@@ -29,6 +29,8 @@
 #include "app/features/settings/presentation/settings_controller.h"
 #include "app/features/statistics/domain/stats.h"
 #include "app/features/statistics/presentation/stats_controller.h"
+#include "app/features/sync/data/sync_settings.h"
+#include "app/features/sync/presentation/sync_service.h"
 #include "app/features/time_tracking/domain/session_checkpoint.h"
 #include "app/features/time_tracking/domain/session_repository.h"
 #include "app/features/time_tracking/domain/stored_sessions_feed.h"
@@ -76,7 +78,7 @@ struct AppPlatform {
 // owner:
 // - the services and stores below are the graph's, for the whole run;
 // - the application-wide controllers (tracking, break reminders, the global
-//   shortcut, the weekly summary, the project board) are the graph's too:
+//   shortcut, the weekly summary, the project board, sync) are the graph's too:
 //   `start()` runs their onInit, in this order, and the destructor their
 //   onClose, newest first, before anything they were built from goes;
 // - the screen controllers (settings, statistics, projects, history, data
@@ -139,6 +141,9 @@ class AppGraph {
   const std::shared_ptr<HotkeyController> hotkeyController;
   const std::shared_ptr<WeeklyReportController> weeklyReport;
   const std::shared_ptr<ProjectBoardController> board;
+  // Keeps this device and the sync folder in step while one is chosen.
+  const std::shared_ptr<SyncSettings> syncSettings;
+  const std::shared_ptr<SyncService> sync;
 
  private:
   bool _started = false;

@@ -80,11 +80,13 @@ async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions optio
   }
   if (options.remoteControl) {
     auto* shell = app->shell.get();
-    app->remoteControl = std::make_shared<RemoteControlController>(
-        RemoteControlController::Dependencies{options.remoteControl, tracking, app->graph->projects,
-                                              app->graph->tasks, texts, [shell] {
-                                                if (shell != nullptr) shell->quit();
-                                              }});
+    app->remoteControl =
+        std::make_shared<RemoteControlController>(RemoteControlController::Dependencies{
+            options.remoteControl, tracking, app->graph->projects, app->graph->tasks, texts,
+            [shell] {
+              if (shell != nullptr) shell->quit();
+            },
+            app->graph->sync});
     app->remoteControl->attach();
   }
 }

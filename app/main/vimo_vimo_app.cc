@@ -18,6 +18,8 @@
 #include "app/features/projects/presentation/project_board_page.h"
 #include "app/features/settings/presentation/settings_page.h"
 #include "app/features/statistics/presentation/stats_page.h"
+#include "app/features/sync/presentation/sync_panel.h"
+#include "app/features/sync/presentation/tracking_elsewhere_line.h"
 #include "app/features/time_tracking/presentation/tracker_page.h"
 #include "app/features/time_tracking/presentation/untracked_work_reminder.h"
 
@@ -236,7 +238,15 @@ void VimoVimoApp::buildHome() {
                 },
                 [restarter] { restarter->restart(); });
           },
-          languageNames()));
+          languageNames(),
+          [this](const AppLocalizations& texts) -> std::unique_ptr<View> {
+            return std::make_unique<SyncPanel>(
+                _graph.sync, texts, _graph.platform.fileDialogs, *_graph.platform.clock,
+                *_graph.platform.timers,
+                [this](const std::string& m, std::optional<MessageAction> action) {
+                  showMessage(m, std::move(action));
+                });
+          }));
       return screen;
     });
   };
@@ -253,6 +263,9 @@ void VimoVimoApp::buildHome() {
     });
   };
   collaborators.openHistory = [this] { openHistory(std::nullopt); };
+  collaborators.buildElsewhereLine = [this](const AppLocalizations& texts) {
+    return trackingElsewhereLine(*_graph.sync, texts);
+  };
   _home = std::make_unique<TrackerPage>(*_texts, std::move(collaborators));
   _screens.add(_home->widget(), "home");
   _screens.set_visible_child("home");

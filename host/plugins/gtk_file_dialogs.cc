@@ -26,7 +26,9 @@ GObject* GtkFileDialogs::makeChooser(const std::string& title, GtkFileChooserAct
   }
   // GTK's own words for the buttons, in the desktop's language.
   const char* accept = action == GTK_FILE_CHOOSER_ACTION_SAVE ? g_dgettext("gtk30", "_Save")
-                                                              : g_dgettext("gtk30", "_Open");
+                       : action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                           ? g_dgettext("gtk30", "_Select")
+                           : g_dgettext("gtk30", "_Open");
   GtkWidget* dialog =
       gtk_file_chooser_dialog_new(title.c_str(), _parent, action, g_dgettext("gtk30", "_Cancel"),
                                   GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr);
@@ -76,4 +78,8 @@ void GtkFileDialogs::saveLocation(const std::string& title, const std::string& s
 
 void GtkFileDialogs::openFile(const std::string& title, Answer onAnswer) {
   run(makeChooser(title, GTK_FILE_CHOOSER_ACTION_OPEN), std::move(onAnswer));
+}
+
+void GtkFileDialogs::chooseFolder(const std::string& title, Answer onAnswer) {
+  run(makeChooser(title, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER), std::move(onAnswer));
 }

@@ -19,6 +19,8 @@ class GtkFileDialogs final : public vimo::platform::FileDialogs {
                     std::function<void(std::optional<std::string>)> onAnswer) override;
   void openFile(const std::string& title,
                 std::function<void(std::optional<std::string>)> onAnswer) override;
+  void chooseFolder(const std::string& title,
+                    std::function<void(std::optional<std::string>)> onAnswer) override;
 
  private:
   // A file chooser that answers through the "response" signal: a

@@ -19,6 +19,12 @@ const char* const kCommandLineUsage =
     "  --away keep|leave\n"
     "                   count the last absence of the open session (or of the one\n"
     "                   just stopped) as work, or leave it out\n"
+    "  --sync-folder PATH [--device-name NAME]\n"
+    "                   sync through PATH, a folder that Syncthing or another tool\n"
+    "                   keeps the same on each machine (\"\" turns sync off); the\n"
+    "                   program starts if it is not running\n"
+    "  --device-name NAME\n"
+    "                   the name the other devices show this one as\n"
     "  --show           show the window\n"
     "  --quit           end the program\n"
     "  --report --from YYYY-MM-DD --to YYYY-MM-DD --format pdf|html|csv|ics\n"
@@ -81,6 +87,27 @@ bool readName(const std::vector<std::string>& arguments, std::size_t& i, const s
   return true;
 }
 
+// "--sync-folder PATH" or "--sync-folder=PATH" at arguments[i]; an empty
+// path is an answer (sync off), a missing one is not.
+bool readPath(const std::vector<std::string>& arguments, std::size_t& i, const std::string& option,
+              std::optional<std::string>& path, std::string& error) {
+  const std::string& argument = arguments[i];
+  if (argument == option) {
+    if (i + 1 < arguments.size()) {
+      path = arguments[++i];
+    } else {
+      error = option + " needs a folder (\"\" turns sync off)";
+    }
+  } else if (argument.rfind(option + "=", 0) == 0) {
+    path = argument.substr(option.size() + 1);
+  } else {
+    return false;
+  }
+  if (path && g_utf8_validate(path->data(), static_cast<gssize>(path->size()), nullptr) == FALSE)
+    error = option + " needs a folder whose name is UTF-8 text";
+  return true;
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -90,6 +117,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   bool json = false;
   std::optional<std::string> project;
   std::optional<std::string> task;
+  std::optional<std::string> syncFolder;
+  std::optional<std::string> deviceName;
 
   // A report's options are the application library's to read.
   for (const auto& argument : arguments) {
@@ -145,7 +174,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     std::string error;
-    if (readName(arguments, i, "--project", project, error) ||
+    if (readPath(arguments, i, "--sync-folder", syncFolder, error) ||
+        readName(arguments, i, "--device-name", deviceName, error) ||
+        readName(arguments, i, "--project", project, error) ||
         readName(arguments, i, "--task", task, error)) {
       if (!error.empty()) return usageError(error);
       continue;
@@ -154,6 +185,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   }
 
   if (json && !status) return usageError("--json goes with --status");
+  if (syncFolder || deviceName) {
+    if (command || status || project || task)
+      return usageError("--sync-folder and --device-name go alone");
+    parsed.kind = ParsedCommandLine::Kind::request;
+    parsed.request.command = RemoteCommand::configureSync;
+    parsed.request.syncFolder = std::move(syncFolder);
+    parsed.request.deviceName = std::move(deviceName);
+    return parsed;
+  }
   if ((project || task) && command != RemoteCommand::start) {
     return usageError("--project and --task go with --start");
   }

@@ -96,7 +96,8 @@ void submitRequest(GApplication* application, DbusRemoteControl& remote,
     return;
   }
   if (request.command == vimo::protocol::RemoteCommand::start ||
-      request.command == vimo::protocol::RemoteCommand::toggle) {
+      request.command == vimo::protocol::RemoteCommand::toggle ||
+      request.command == vimo::protocol::RemoteCommand::configureSync) {
     // An existing window stays where it is, hidden in the tray or not.
     if (!hasWindow(application)) g_application_activate(application);
   } else if (!hasWindow(application)) {
@@ -126,9 +127,23 @@ int answerForwardedCommandLine(GApplication* application, DbusRemoteControl& rem
   const auto parsed = parseCommandLine(argumentsAfterTheName(arguments));
   g_strfreev(arguments);
   switch (parsed.kind) {
-    case ParsedCommandLine::Kind::request:
-      submitRequest(application, remote, parsed.request, commandLine);
+    case ParsedCommandLine::Kind::request: {
+      auto request = parsed.request;
+      // A folder given as "Sync" or "./Sync" is the asker's, wherever this
+      // instance was started.
+      if (request.syncFolder && !request.syncFolder->empty() &&
+          !g_path_is_absolute(request.syncFolder->c_str())) {
+        if (const gchar* cwd = g_application_command_line_get_cwd(commandLine)) {
+          gchar* absolute = g_build_filename(cwd, request.syncFolder->c_str(), nullptr);
+          gchar* canonical = g_canonicalize_filename(absolute, nullptr);
+          request.syncFolder = canonical;
+          g_free(canonical);
+          g_free(absolute);
+        }
+      }
+      submitRequest(application, remote, request, commandLine);
       break;
+    }
     case ParsedCommandLine::Kind::usageError:
       // The asking process checked its arguments already; an older or newer
       // program may still send what this one does not know.

@@ -97,6 +97,14 @@ GVariant* DbusRemoteControl::getProperty(GDBusConnection*, const gchar*, const g
   if (name == "ActiveSeconds") return g_variant_new_int64(status.activeSeconds);
   if (name == "IdleSeconds") return g_variant_new_int64(status.idleSeconds);
   if (name == "TodaySeconds") return g_variant_new_int64(status.todaySeconds);
+  if (name == "LastReceived") return g_variant_new_int64(status.lastReceivedSeconds);
+  if (name == "SyncDevices") {
+    GVariantBuilder devices;
+    g_variant_builder_init(&devices, G_VARIANT_TYPE("as"));
+    for (const auto& device : status.syncDevices)
+      g_variant_builder_add(&devices, "s", device.c_str());
+    return g_variant_builder_end(&devices);
+  }
   g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", propertyName);
   return nullptr;
 }

@@ -57,15 +57,35 @@ std::string statusLine(const vimo::protocol::RemoteStatus& status) {
 
 namespace {
 
+// Seconds since the epoch as ISO 8601 in UTC, "2027-01-02T09:30:00Z".
+std::string isoUtc(std::int64_t seconds) {
+  GDateTime* when = g_date_time_new_from_unix_utc(seconds);
+  if (when == nullptr) return "null";
+  gchar* text = g_date_time_format(when, "%Y-%m-%dT%H:%M:%SZ");
+  g_date_time_unref(when);
+  std::string quoted = "\"" + std::string(text != nullptr ? text : "") + "\"";
+  g_free(text);
+  return quoted;
+}
+
 std::string jsonObject(const vimo::protocol::RemoteStatus& status, const std::string& text,
                        const std::string& cssClass) {
+  std::string devices = "[";
+  for (const auto& device : status.syncDevices) {
+    if (devices.size() > 1) devices += ",";
+    devices += jsonString(device);
+  }
+  devices += "]";
+  const auto lastReceived =
+      status.lastReceivedSeconds > 0 ? isoUtc(status.lastReceivedSeconds) : std::string("null");
   return "{\"status\":" + jsonString(status.status) +
          ",\"active_seconds\":" + std::to_string(status.activeSeconds) +
          ",\"idle_seconds\":" + std::to_string(status.idleSeconds) +
          ",\"today_seconds\":" + std::to_string(status.todaySeconds) +
          ",\"project\":" + jsonNameOrNull(status.project) +
          ",\"task\":" + jsonNameOrNull(status.task) + ",\"text\":" + jsonString(text) +
-         ",\"class\":" + jsonString(cssClass) + "}";
+         ",\"class\":" + jsonString(cssClass) + ",\"devices\":" + devices +
+         ",\"last_received\":" + lastReceived + "}";
 }
 
 }  // namespace
@@ -115,5 +135,13 @@ std::optional<vimo::protocol::RemoteStatus> queryRunningStatus(const char* appli
     status.idleSeconds = seconds;
   if (g_variant_lookup(properties.get(), "TodaySeconds", "x", &seconds))
     status.todaySeconds = seconds;
+  if (g_variant_lookup(properties.get(), "LastReceived", "x", &seconds))
+    status.lastReceivedSeconds = seconds;
+  GVariantIter* devices = nullptr;
+  if (g_variant_lookup(properties.get(), "SyncDevices", "as", &devices)) {
+    const gchar* device = nullptr;
+    while (g_variant_iter_next(devices, "&s", &device)) status.syncDevices.emplace_back(device);
+    g_variant_iter_free(devices);
+  }
   return status;
 }

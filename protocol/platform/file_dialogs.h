@@ -16,6 +16,8 @@ class FileDialogs {
                             std::function<void(std::optional<std::string>)> onAnswer) = 0;
   virtual void openFile(const std::string& title,
                         std::function<void(std::optional<std::string>)> onAnswer) = 0;
+  virtual void chooseFolder(const std::string& title,
+                            std::function<void(std::optional<std::string>)> onAnswer) = 0;
 };
 
 }  // namespace vimo::platform

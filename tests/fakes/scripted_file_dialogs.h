@@ -23,6 +23,11 @@ class ScriptedDialogs final : public platform::FileDialogs {
     titles.push_back(title);
     answer(path);
   }
+  void chooseFolder(const std::string& title,
+                    std::function<void(std::optional<std::string>)> answer) override {
+    titles.push_back(title);
+    answer(path);
+  }
   std::optional<std::string> path;
   std::vector<std::string> titles;
   std::vector<std::string> suggestions;

@@ -16,7 +16,7 @@ using vimo::protocol::RemoteRequest;
 using vimo::protocol::RemoteStatus;
 
 RemoteRequest want(RemoteCommand command, std::string project = "", std::string task = "") {
-  return {command, std::move(project), std::move(task)};
+  return {command, std::move(project), std::move(task), {}, {}};
 }
 
 TEST(CommandLineTest, ReadsEachCommandAndRefusesWhatDoesNotGoTogether) {
@@ -90,21 +90,23 @@ TEST(StatusReportTest, PrintsOneLineOrOneJsonObject) {
   EXPECT_EQ(
       statusJson(stopped),
       R"({"status":"stopped","active_seconds":0,"idle_seconds":0,"today_seconds":7200,"project":null,"task":null,)"
-      R"("text":"stopped","class":"stopped"})");
+      R"("text":"stopped","class":"stopped","devices":[],"last_received":null})");
 
-  const RemoteStatus running{"running", 3723, 12, 9000, "Écriture \"draft\"", "Ch\\1\n"};
+  const RemoteStatus running{"running", 3723, 12, 9000, "Écriture \"draft\"", "Ch\\1\n", {}, 0};
   EXPECT_EQ(statusLine(running), "running 01:02:03 · Écriture \"draft\" / Ch\\1\n");
   EXPECT_EQ(statusJson(running),
             R"({"status":"running","active_seconds":3723,"idle_seconds":12,"today_seconds":9000,)"
             R"("project":"Écriture \"draft\"","task":"Ch\\1\u000a",)"
-            R"("text":"running 01:02:03 · Écriture \"draft\" / Ch\\1\u000a","class":"running"})");
+            R"("text":"running 01:02:03 · Écriture \"draft\" / Ch\\1\u000a","class":"running",)"
+            R"("devices":[],"last_received":null})");
   EXPECT_EQ(notRunningJson(),
             R"({"status":"not running","active_seconds":0,"idle_seconds":0,"today_seconds":0,)"
-            R"("project":null,"task":null,"text":"not running","class":"not-running"})");
+            R"("project":null,"task":null,"text":"not running","class":"not-running","devices":[],)"
+            R"("last_received":null})");
 
-  EXPECT_EQ(statusLine(RemoteStatus{"paused", 59, 300, 59, "Writing", ""}),
+  EXPECT_EQ(statusLine(RemoteStatus{"paused", 59, 300, 59, "Writing", "", {}, 0}),
             "paused 00:00:59 · Writing");
-  EXPECT_EQ(statusLine(RemoteStatus{"running", std::int64_t{100} * 3600, 0, 0, "", ""}),
+  EXPECT_EQ(statusLine(RemoteStatus{"running", std::int64_t{100} * 3600, 0, 0, "", "", {}, 0}),
             "running 100:00:00");
 }
 
@@ -209,7 +211,7 @@ class DbusRemoteControlBusTest : public ::testing::Test {
 TEST_F(DbusRemoteControlBusTest, ServesTheStatusOnDemandAndSignalsOnlyWhatChanged) {
   EXPECT_EQ(get("Status"),
             "error: GDBus.Error:org.freedesktop.DBus.Error.Failed: Vimo-vimo is still starting");
-  RemoteStatus now{"running", 61, 2, 3661, "Writing", ""};
+  RemoteStatus now{"running", 61, 2, 3661, "Writing", "", {}, 0};
   remote.setStatusSource([&now] { return now; });
   EXPECT_EQ(get("Status"), "'running'");
   EXPECT_EQ(get("ActiveSeconds"), "61");

@@ -165,6 +165,71 @@ std::string AppLocalizations::dataDone() const { return tr("Done"); }
 std::string AppLocalizations::dataRestored() const {
   return tr("Restored — restart the app to load it");
 }
+std::string AppLocalizations::syncSection() const {
+  // TRANSLATORS: a settings heading: one history on several machines.
+  return tr("Sync");
+}
+std::string AppLocalizations::syncFolderLabel() const { return tr("Sync folder"); }
+std::string AppLocalizations::noSyncFolder() const {
+  // TRANSLATORS: the sync folder's value while none is chosen.
+  return tr("None");
+}
+std::string AppLocalizations::chooseSyncFolder() const { return tr("Choose the sync folder"); }
+std::string AppLocalizations::stopSyncing() const { return tr("Stop syncing"); }
+std::string AppLocalizations::thisDevice() const { return tr("This device"); }
+std::string AppLocalizations::syncOffHint() const {
+  return tr(
+      "Choose a folder that Syncthing, or any other tool, keeps the same on each of your "
+      "machines: they then share one history.");
+}
+std::string AppLocalizations::syncFolderUnavailable() const {
+  return tr("The folder is not available");
+}
+std::string AppLocalizations::nothingReceivedYet() const { return tr("Nothing received yet"); }
+std::string AppLocalizations::lastReceivedFrom(const std::string& device,
+                                               const std::string& ago) const {
+  // TRANSLATORS: "Last received from laptop, 2 minutes ago".
+  return fill(tr("Last received from %s, %s"), {device, ago});
+}
+std::string AppLocalizations::justNow() const { return tr("just now"); }
+std::string AppLocalizations::minutesAgo(long long n) const {
+  return fill(trn("%d minute ago", "%d minutes ago", n), {std::to_string(n)});
+}
+std::string AppLocalizations::hoursAgo(long long n) const {
+  return fill(trn("%d hour ago", "%d hours ago", n), {std::to_string(n)});
+}
+std::string AppLocalizations::daysAgo(long long n) const {
+  return fill(trn("%d day ago", "%d days ago", n), {std::to_string(n)});
+}
+std::string AppLocalizations::deviceUnreadable(const std::string& device) const {
+  return fill(tr("The data of %s could not be read"), {device});
+}
+std::string AppLocalizations::deviceNewer(const std::string& device) const {
+  return fill(tr("%s runs a newer Vimo-vimo"), {device});
+}
+std::string AppLocalizations::syncWriteProblem() const {
+  return tr(
+      "This device's changes could not be written to the folder; they are kept and written at the "
+      "next sync.");
+}
+std::string AppLocalizations::syncFolderNotAbsolute() const {
+  return tr("The sync folder must be a full path, beginning with /.");
+}
+std::string AppLocalizations::syncFolderMissing(const std::string& folder) const {
+  return fill(tr("There is no folder at %s."), {folder});
+}
+std::string AppLocalizations::deviceNameEmpty() const { return tr("The device needs a name."); }
+std::string AppLocalizations::deviceNameTooLong() const {
+  return tr("A device name has at most 64 characters.");
+}
+std::string AppLocalizations::deviceNameNotText() const {
+  return tr("A device name is text, without control characters.");
+}
+std::string AppLocalizations::trackingElsewhere(const std::string& device,
+                                                const std::string& since) const {
+  // TRANSLATORS: "Tracking on laptop since 09:30": another machine tracks now.
+  return fill(tr("Tracking on %s since %s"), {device, since});
+}
 std::string AppLocalizations::restartNow() const { return tr("Restart now"); }
 std::string AppLocalizations::dataError() const { return tr("Something went wrong"); }
 std::string AppLocalizations::goalTitle() const { return tr("Daily goal reached 🎉"); }

@@ -121,6 +121,34 @@ class AppLocalizations {
   [[nodiscard]] std::string pomodoroBreakLabel() const;
   [[nodiscard]] std::string absenceRestartsFocus() const;
   [[nodiscard]] std::string dataSection() const;
+  // Sync between devices, on the settings screen.
+  [[nodiscard]] std::string syncSection() const;
+  [[nodiscard]] std::string syncFolderLabel() const;
+  [[nodiscard]] std::string noSyncFolder() const;
+  [[nodiscard]] std::string chooseSyncFolder() const;
+  [[nodiscard]] std::string stopSyncing() const;
+  [[nodiscard]] std::string thisDevice() const;
+  [[nodiscard]] std::string syncOffHint() const;
+  [[nodiscard]] std::string syncFolderUnavailable() const;
+  [[nodiscard]] std::string nothingReceivedYet() const;
+  // `ago` as agoText says it.
+  [[nodiscard]] std::string lastReceivedFrom(const std::string& device,
+                                             const std::string& ago) const;
+  [[nodiscard]] std::string justNow() const;
+  [[nodiscard]] std::string minutesAgo(long long n) const;
+  [[nodiscard]] std::string hoursAgo(long long n) const;
+  [[nodiscard]] std::string daysAgo(long long n) const;
+  [[nodiscard]] std::string deviceUnreadable(const std::string& device) const;
+  [[nodiscard]] std::string deviceNewer(const std::string& device) const;
+  [[nodiscard]] std::string syncWriteProblem() const;
+  [[nodiscard]] std::string syncFolderNotAbsolute() const;
+  [[nodiscard]] std::string syncFolderMissing(const std::string& folder) const;
+  [[nodiscard]] std::string deviceNameEmpty() const;
+  [[nodiscard]] std::string deviceNameTooLong() const;
+  [[nodiscard]] std::string deviceNameNotText() const;
+  // The main screen, while another device tracks; `since` as HH:MM.
+  [[nodiscard]] std::string trackingElsewhere(const std::string& device,
+                                              const std::string& since) const;
   [[nodiscard]] std::string systemLanguage() const;
   [[nodiscard]] std::string eyeRestMode() const;
   [[nodiscard]] std::string pomodoroMode() const;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/features/sync/presentation/sync_status_text.h"
 
 namespace vimo {
 namespace {
@@ -93,6 +94,13 @@ async::Task<std::optional<std::string>> RemoteControlController::carryOut(Remote
       }
       co_return std::nullopt;
     }
+    case RemoteCommand::configureSync: {
+      if (!_deps.sync) co_return _deps.texts().syncFolderUnavailable();
+      const auto folder = request.syncFolder.value_or("");
+      if (auto why = _deps.sync->configure(request.syncFolder, request.deviceName))
+        co_return syncRefusalText(*why, folder, _deps.texts());
+      co_return std::nullopt;
+    }
     case RemoteCommand::show:
     case RemoteCommand::quit:
       // The host shows the window itself; quitting follows the answer.
@@ -163,6 +171,12 @@ protocol::RemoteStatus RemoteControlController::status() const {
   if (tracking.isRunning()) {
     status.project = _projectName;
     status.task = _taskName;
+  }
+  if (_deps.sync) {
+    const auto& sync = _deps.sync->status().get();
+    for (const auto& device : sync.devices) status.syncDevices.push_back(sync.nameOf(device));
+    if (sync.lastReceived)
+      status.lastReceivedSeconds = sync.lastReceived->millisecondsSinceEpoch() / 1000;
   }
   return status;
 }

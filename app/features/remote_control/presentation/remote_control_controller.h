@@ -10,6 +10,7 @@
 #include "app/core/l10n/app_localizations.h"
 #include "app/core/state/observable.h"
 #include "app/features/projects/domain/project_repositories.h"
+#include "app/features/sync/presentation/sync_service.h"
 #include "app/features/time_tracking/presentation/tracking_controller.h"
 #include "protocol/remote_control.h"
 
@@ -30,6 +31,8 @@ class RemoteControlController : public std::enable_shared_from_this<RemoteContro
     std::function<const AppLocalizations&()> texts;
     // Ends the program as the tray's "Quit" does.
     std::function<void()> quit;
+    // Sync's setup and status; absent, configureSync is refused.
+    std::shared_ptr<SyncService> sync;
   };
 
   explicit RemoteControlController(Dependencies dependencies);

@@ -11,6 +11,7 @@
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/components/icon_button.h"
 #include "app/core/components/segmented_choice.h"
+#include "app/core/components/settings_tile.h"
 #include "app/core/components/view.h"
 
 namespace vimo {
@@ -37,44 +38,6 @@ std::function<std::string(Duration)> idleThresholdText(const AppLocalizations& t
 Duration onWholeMinutes(Duration d) {
   if (d < minutes(1)) return d;
   return std::chrono::duration_cast<std::chrono::minutes>(d);
-}
-
-// A rounded card: label on the left, control on the right. The label names
-// the control for screen readers, as a visible label beside a field does.
-// A `note` under the label says why the control cannot be used here;
-// `labelOut`, when given, receives the label, for rows whose text changes.
-// `labelOut` and `noteOut` receive the row's label and its note (a line
-// below the label, hidden while empty) for rows whose words change later.
-std::unique_ptr<Gtk::Box> tile(const std::string& label, Gtk::Widget& control,
-                               Gtk::Label** labelOut = nullptr, Gtk::Label** noteOut = nullptr) {
-  auto row = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
-  row->get_style_context()->add_class("project-card");
-  auto* words = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  auto* text = Gtk::manage(new Gtk::Label(label));
-  text->set_xalign(0);
-  text->set_line_wrap(true);
-  text->get_style_context()->add_class("body-large");
-  text->set_mnemonic_widget(control);
-  words->pack_start(*text, false, false);
-  if (labelOut != nullptr) *labelOut = text;
-  if (auto accessible = control.get_accessible()) {
-    if (accessible->get_name().empty()) accessible->set_name(label);
-  }
-  if (noteOut != nullptr) {
-    auto* why = Gtk::manage(new Gtk::Label());
-    why->set_xalign(0);
-    why->set_line_wrap(true);
-    why->get_style_context()->add_class("body-medium");
-    why->set_no_show_all(true);
-    words->pack_start(*why, false, false);
-    *noteOut = why;
-  }
-  // The words and the control share one centre line, however tall either is.
-  words->set_valign(Gtk::ALIGN_CENTER);
-  control.set_valign(Gtk::ALIGN_CENTER);
-  row->pack_start(*words, true, true);
-  row->pack_start(control, false, false);
-  return row;
 }
 
 class Stepper final : public View {
@@ -137,7 +100,8 @@ SettingsPage::SettingsPage(
     std::shared_ptr<SettingsController> controller, const AppLocalizations& texts,
     std::function<void()> onBack,
     std::function<std::unique_ptr<View>(const AppLocalizations&)> dataActions,
-    std::vector<std::pair<std::string, std::string>> languageNames)
+    std::vector<std::pair<std::string, std::string>> languageNames,
+    std::function<std::unique_ptr<View>(const AppLocalizations&)> syncPanel)
     : _controller(std::move(controller)),
       _texts(texts),
       _top(texts.settingsTitle(), texts.back(), std::move(onBack)) {
@@ -220,8 +184,8 @@ SettingsPage::SettingsPage(
   Gtk::Label* hotkeyNote = nullptr;
   for (const auto& [label, control] : rows) {
     const bool isHotkey = control == &hotkey->widget();
-    auto row = tile(label, *control, isHotkey ? &hotkeyRowLabel : nullptr,
-                    isHotkey ? &hotkeyNote : nullptr);
+    auto row = settingsTile(label, *control, isHotkey ? &hotkeyRowLabel : nullptr,
+                            isHotkey ? &hotkeyNote : nullptr);
     _rows.pack_start(*row, false, false);
     _owned.push_back(std::move(row));
   }
@@ -286,6 +250,18 @@ SettingsPage::SettingsPage(
   _controls.push_back(std::move(modes));
   _rows.pack_start(_reminderDetails, false, false);
 
+  if (syncPanel) {
+    auto heading = std::make_unique<Gtk::Label>(Glib::ustring(texts.syncSection()).uppercase());
+    heading->set_xalign(0);
+    heading->get_style_context()->add_class("label-small");
+    heading->set_margin_top(8);
+    _rows.pack_start(*heading, false, false);
+    _owned.push_back(std::move(heading));
+    auto panel = syncPanel(texts);
+    _rows.pack_start(panel->widget(), false, false);
+    _controls.push_back(std::move(panel));
+  }
+
   auto data = std::make_unique<Gtk::Label>(Glib::ustring(texts.dataSection()).uppercase());
   data->set_xalign(0);
   data->get_style_context()->add_class("label-small");
@@ -325,7 +301,7 @@ void SettingsPage::showReminderDetails() {
                            Duration step, std::function<async::Task<void>(Duration)> setter) {
     auto stepper = std::make_unique<Stepper>(label, _texts, value, step, wholeMinutes(_texts),
                                              std::move(setter));
-    auto row = tile(label, stepper->widget());
+    auto row = settingsTile(label, stepper->widget());
     _reminderDetails.pack_start(*row, false, false);
     _detailControls.push_back(std::move(stepper));
     _details.push_back(std::move(row));
@@ -348,7 +324,7 @@ void SettingsPage::showReminderDetails() {
         auto restarts = std::make_unique<FlagSwitch>(
             _controller->pomodoroAbsenceRestarts(),
             [self](bool on) { return self->setPomodoroAbsenceRestarts(on); });
-        auto row = tile(_texts.absenceRestartsFocus(), restarts->widget());
+        auto row = settingsTile(_texts.absenceRestartsFocus(), restarts->widget());
         _reminderDetails.pack_start(*row, false, false);
         _detailControls.push_back(std::move(restarts));
         _details.push_back(std::move(row));

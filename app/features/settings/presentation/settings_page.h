@@ -18,12 +18,13 @@ namespace vimo {
 // Every preference on one screen; each row follows its value by itself.
 class SettingsPage final : public View {
  public:
-  // `dataActions` builds the data panel below the "Data" heading.
+  // `dataActions` builds the data panel below the "Data" heading, `syncPanel`
+  // the sync rows below the "Sync" heading (none: no such heading).
   SettingsPage(std::shared_ptr<SettingsController> controller, const AppLocalizations& texts,
                std::function<void()> onBack,
                std::function<std::unique_ptr<View>(const AppLocalizations&)> dataActions = {},
-               std::vector<std::pair<std::string, std::string>> languageNames = {
-                   {"en", "English"}});
+               std::vector<std::pair<std::string, std::string>> languageNames = {{"en", "English"}},
+               std::function<std::unique_ptr<View>(const AppLocalizations&)> syncPanel = {});
   Gtk::Widget& widget() override { return _root; }
 
  private:

@@ -59,7 +59,20 @@ void SyncFolder::write(const std::vector<SyncChange>& changes) {
   const auto& first = changes.front().stamp;
   const auto name =
       "changes-" + std::to_string(first.wallMs) + "-" + std::to_string(first.counter) + kExtension;
-  const auto bytes = encodeSyncFile(_device, changes);
+  _writeWhole(name, encodeSyncFile(_device, changes));
+}
+
+void SyncFolder::writeLive(const LiveRecord& record) {
+  if (!available()) throw std::runtime_error(_root.string() + ": the folder is not available");
+  std::error_code error;
+  std::filesystem::create_directories(_root / _device, error);
+  if (error) throw std::runtime_error((_root / _device).string() + ": " + error.message());
+  _writeWhole(LiveRecord::kFileName, encodeLiveRecord(record));
+}
+
+void SyncFolder::_writeWhole(const std::string& name, const std::string& bytes) {
+  const auto folder = _root / _device;
+  std::error_code error;
   // Written under a hidden name beside it and renamed: readers, and the
   // synchronisation tool, see the file whole or not at all.
   const auto hidden = folder / ("." + name + ".part");
@@ -80,6 +93,41 @@ void SyncFolder::write(const std::vector<SyncChange>& changes) {
   }
 }
 
+namespace {
+
+// A live file is a few hundred bytes; anything larger is not one.
+constexpr std::uintmax_t kLargestLiveFile = 64 * 1024;
+
+std::optional<LiveRecord> readLive(const std::filesystem::path& folder, const std::string& device) {
+  const auto path = folder / LiveRecord::kFileName;
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(path, error);
+  if (error || !std::filesystem::is_regular_file(status)) return std::nullopt;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error || size > kLargestLiveFile) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return decodeLiveRecord(bytes, device);
+}
+
+}  // namespace
+
+std::vector<LiveRecord> SyncFolder::readOthersLive() const {
+  std::vector<LiveRecord> records;
+  std::error_code error;
+  std::filesystem::directory_iterator folders(_root, error);
+  if (error) return records;
+  for (const auto& entry : folders) {
+    const auto device = entry.path().filename().string();
+    if (device == _device || !validDeviceId(device)) continue;
+    if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
+    if (auto live = readLive(entry.path(), device)) records.push_back(std::move(*live));
+  }
+  std::sort(records.begin(), records.end(),
+            [](const LiveRecord& a, const LiveRecord& b) { return a.device < b.device; });
+  return records;
+}
+
 std::vector<SyncFolder::DeviceData> SyncFolder::readOthers() const { return _read(false); }
 
 std::vector<SyncFolder::DeviceData> SyncFolder::readEveryDevice() const { return _read(true); }
@@ -95,6 +143,7 @@ std::vector<SyncFolder::DeviceData> SyncFolder::_read(bool withOwn) const {
     if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
     DeviceData data;
     data.device = device;
+    if (device != _device) data.live = readLive(entry.path(), device);
     std::vector<std::filesystem::path> files;
     try {
       for (const auto& file : std::filesystem::directory_iterator(entry.path(), error)) {

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/features/sync/domain/live_record.h"
 #include "app/features/sync/domain/sync_file.h"
 
 namespace vimo {
@@ -44,7 +46,15 @@ class SyncFolder {
     // format (left alone): what the status line names.
     std::size_t unreadableFiles = 0;
     bool newerFormat = false;
+    // What it says of itself (its name, whether it tracks), if it says it readably.
+    std::optional<LiveRecord> live;
   };
+  // Rewrites this device's live file whole (hidden name, then renamed).
+  // Throws std::runtime_error with the reason.
+  void writeLive(const LiveRecord& record);
+  // Every other device's live file alone: cheap, for a change of it.
+  [[nodiscard]] std::vector<LiveRecord> readOthersLive() const;
+
   // Every other device's changes. A synchronisation tool's temporary files
   // (".syncthing.*.tmp", "~*", "*.part", any hidden name) are passed over;
   // its conflict copies ("*.sync-conflict-*") are read as ordinary data of
@@ -55,6 +65,8 @@ class SyncFolder {
 
  private:
   [[nodiscard]] std::vector<DeviceData> _read(bool withOwn) const;
+  // Writes `bytes` as `name` in this device's folder, whole or not at all.
+  void _writeWhole(const std::string& name, const std::string& bytes);
 
   std::filesystem::path _root;
   std::string _device;

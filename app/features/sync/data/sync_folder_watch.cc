@@ -18,8 +18,9 @@ Glib::RefPtr<Gio::FileMonitor> monitorFolder(const std::filesystem::path& folder
 
 }  // namespace
 
-SyncFolderWatch::SyncFolderWatch(std::filesystem::path root, std::function<void()> onChange)
-    : _root(std::move(root)), _onChange(std::move(onChange)) {
+SyncFolderWatch::SyncFolderWatch(std::filesystem::path root, std::function<void()> onChange,
+                                 std::function<void()> onLive)
+    : _root(std::move(root)), _onChange(std::move(onChange)), _onLive(std::move(onLive)) {
   // The monitors hand their files over as giomm objects, which need giomm's
   // wrappers (the program has them from GTK; a program without a window not).
   Gio::init();
@@ -89,7 +90,12 @@ void SyncFolderWatch::_onEvent(const Glib::RefPtr<Gio::File>& file, Gio::FileMon
   }
   // A file renamed into place arrives as created; one written in place is
   // read once it is closed. Temporary names are passed over.
-  if (arrived && SyncFolder::isChangeFileName(name)) _onChange();
+  if (!arrived) return;
+  if (SyncFolder::isChangeFileName(name)) {
+    _onChange();
+  } else if (name == LiveRecord::kFileName) {
+    (_onLive ? _onLive : _onChange)();
+  }
 }
 
 }  // namespace vimo

@@ -16,7 +16,10 @@ namespace vimo {
 // is watched for, and watched once it comes back. Told on the main loop.
 class SyncFolderWatch {
  public:
-  SyncFolderWatch(std::filesystem::path root, std::function<void()> onChange);
+  // `onLive`, when given, hears of a device's live file rewritten instead of
+  // `onChange`: that asks for no sync, only a look at the live files.
+  SyncFolderWatch(std::filesystem::path root, std::function<void()> onChange,
+                  std::function<void()> onLive = {});
   ~SyncFolderWatch();
   SyncFolderWatch(const SyncFolderWatch&) = delete;
   SyncFolderWatch& operator=(const SyncFolderWatch&) = delete;
@@ -28,6 +31,7 @@ class SyncFolderWatch {
 
   std::filesystem::path _root;
   std::function<void()> _onChange;
+  std::function<void()> _onLive;
   // The parent's monitor sees the folder itself appear and disappear.
   Glib::RefPtr<Gio::FileMonitor> _parent;
   Glib::RefPtr<Gio::FileMonitor> _rootMonitor;

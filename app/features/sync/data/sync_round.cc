@@ -16,12 +16,18 @@ SyncRoundResult runSyncRound(SQLite::Database& connection, SyncFolder& folder, H
   if (!result.folderAvailable) return result;
 
   ReplicaState state;
+  std::optional<HlcStamp> newest;
   for (auto& device : folder.readEveryDevice()) {
+    const bool other = device.device != folder.deviceId();
     for (const auto& change : device.changes) {
       clock.observe(change.stamp, nowMs);
       state.apply(change);
+      if (other && (!newest || *newest < change.stamp)) {
+        newest = change.stamp;
+        result.newestFrom = device.device;
+      }
     }
-    if (device.device != folder.deviceId()) {
+    if (other) {
       device.changes.clear();  // applied; the status line needs only the counts
       result.others.push_back(std::move(device));
     }

@@ -22,6 +22,8 @@ struct SyncRoundResult {
   // Why they could not be (a full disk, a read-only folder): they stay in the
   // database and are written at the next sync.
   std::optional<std::string> writeError;
+  // The other device whose newest change is the newest of all read.
+  std::optional<std::string> newestFrom;
   // Every other device found in the folder: its files, and what could not be read.
   std::vector<SyncFolder::DeviceData> others;
 };

@@ -1,5 +1,9 @@
 #include "app/features/sync/presentation/sync_controller.h"
 
+#include <glib.h>
+
+#include <algorithm>
+
 #include "app/core/async/fire_and_forget.h"
 #include "app/features/sync/data/sync_round.h"
 
@@ -12,15 +16,25 @@ void SyncController::onInit() {
   _localChanges.emplace(_deps.storedSessions->subscribe([this] {
     if (!_announcing) _gather();
   }));
-  if (_deps.watch) _watch = _deps.watch(_device.folder, [this] { _gather(); });
+  if (_deps.boardChanges) _boardChanges.emplace(_deps.boardChanges([this] { _gather(); }));
+  if (_deps.watch) {
+    _watch = _deps.watch(
+        _device.folder, [this] { _gather(); },
+        [this] {
+          async::startWithoutWaiting(_readLive(), "reading the other devices' live files");
+        });
+  }
   _gather();
 }
 
 void SyncController::onClose() {
   _closed = true;
   _localChanges.reset();
+  _boardChanges.reset();
   _watch.reset();
   _gathering.reset();
+  _liveRewrite.reset();
+  _forgetting.reset();
 }
 
 void SyncController::_gather() {
@@ -28,6 +42,101 @@ void SyncController::_gather() {
   // A burst (a file per device landing at once, several edits) is one sync.
   _gathering = _deps.timers->oneShot(
       kGather, [this] { async::startWithoutWaiting(syncNow(), "syncing with the sync folder"); });
+}
+
+void SyncController::setTracking(std::optional<LocalDateTime> since) {
+  if (_closed || since == _trackingSince) return;
+  _trackingSince = since;
+  async::startWithoutWaiting(_writeLive(), "writing this device's live file");
+  if (!since) {
+    _liveRewrite.reset();
+    return;
+  }
+  // Rewritten while tracking, so the others can tell a device that still
+  // tracks from one that went away with its session open.
+  _liveRewrite = _deps.timers->periodic(kLiveEvery, [this] {
+    async::startWithoutWaiting(_writeLive(), "writing this device's live file");
+  });
+}
+
+async::Task<void> SyncController::_writeLive() {
+  auto self = shared_from_this();
+  LiveRecord record;
+  record.device = _device.id;
+  record.name = _device.name;
+  record.writtenMs = _deps.clock->now().millisecondsSinceEpoch();
+  if (_trackingSince) record.trackingSinceMs = _trackingSince->millisecondsSinceEpoch();
+  try {
+    co_await _deps.database->run(
+        [folder = _device.folder, id = _device.id, record = std::move(record)](db::SqlSession&) {
+          SyncFolder sync(folder, id);
+          // An unmounted folder is not made: the next rewrite, or the next
+          // start or stop, says it once the folder is back.
+          if (sync.available()) sync.writeLive(record);
+          return 0;
+        });
+  } catch (const std::exception& error) {
+    // The live file only ever says "now": the next rewrite replaces it.
+    g_printerr("vimo: sync: %s\n", error.what());
+  }
+}
+
+async::Task<void> SyncController::_readLive() {
+  auto self = shared_from_this();
+  if (_closed) co_return;
+  std::vector<LiveRecord> records;
+  try {
+    records =
+        co_await _deps.database->run([folder = _device.folder, id = _device.id](db::SqlSession&) {
+          return SyncFolder(folder, id).readOthersLive();
+        });
+  } catch (const std::exception& error) {
+    g_printerr("vimo: sync: %s\n", error.what());
+    co_return;
+  }
+  if (_closed) co_return;
+  auto status = _status.get();
+  _takeLive(records, status);
+  _status.set(std::move(status));
+}
+
+void SyncController::_takeLive(const std::vector<LiveRecord>& records, SyncStatus& status) {
+  const auto now = _deps.clock->now();
+  for (const auto& record : records) {
+    const auto known = _heard.find(record.device);
+    // Heard anew only when the device wrote anew: its own clock may be hours
+    // off, so freshness is judged by this device's clock, from when the
+    // record last changed.
+    if (known == _heard.end() || !(known->second.record == record)) {
+      _heard.insert_or_assign(record.device, Heard{record, now});
+    }
+    status.names[record.device] = record.name;
+  }
+  _showElsewhere(status);
+}
+
+void SyncController::_showElsewhere(SyncStatus& status) {
+  const auto now = _deps.clock->now();
+  status.trackingElsewhere.clear();
+  std::optional<Duration> soonest;
+  for (const auto& [device, heard] : _heard) {
+    if (!heard.record.trackingSinceMs) continue;
+    const auto age = now - heard.at;
+    if (age >= kLiveForgotten) continue;
+    status.trackingElsewhere.push_back(
+        {device, LocalDateTime::fromMillisecondsSinceEpoch(*heard.record.trackingSinceMs)});
+    const auto left = kLiveForgotten - age;
+    if (!soonest || left < *soonest) soonest = left;
+  }
+  if (!soonest) {
+    _forgetting.reset();
+    return;
+  }
+  _forgetting = _deps.timers->oneShot(*soonest, [this] {
+    auto next = _status.get();
+    _showElsewhere(next);
+    _status.set(std::move(next));
+  });
 }
 
 async::Task<void> SyncController::syncNow() {
@@ -57,14 +166,18 @@ async::Task<void> SyncController::syncNow() {
         status.devices.clear();
         status.unreadable.clear();
         status.newer.clear();
+        std::vector<LiveRecord> live;
         for (const auto& other : result.others) {
           status.devices.push_back(other.device);
           if (other.unreadableFiles > 0) status.unreadable.push_back(other.device);
           if (other.newerFormat) status.newer.push_back(other.device);
+          if (other.live) live.push_back(*other.live);
         }
+        _takeLive(live, status);
       }
       if (result.rowsChanged > 0) {
         status.lastReceived = now;
+        status.lastReceivedFrom = result.newestFrom;
         _announcing = true;
         _deps.storedSessions->announce();
         _announcing = false;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/core/time/clock.h"
 #include "app/database/app_database.h"
 #include "app/features/sync/domain/hybrid_clock.h"
+#include "app/features/sync/domain/live_record.h"
 #include "app/features/time_tracking/domain/stored_sessions_feed.h"
 
 namespace vimo {
@@ -24,8 +26,19 @@ struct SyncStatus {
   bool folderAvailable = false;
   // Other devices found in the folder, by id.
   std::vector<std::string> devices;
-  // When the local rows last changed to show another device's data.
+  // What the other devices call themselves, by id (from their live files).
+  std::map<std::string, std::string> names;
+  // When the local rows last changed to show another device's data, and the
+  // device whose change was the newest of it.
   std::optional<LocalDateTime> lastReceived;
+  std::optional<std::string> lastReceivedFrom;
+  // Other devices tracking now, as their live files say, heard from lately.
+  struct Elsewhere {
+    std::string device;
+    LocalDateTime since;
+    bool operator==(const Elsewhere&) const = default;
+  };
+  std::vector<Elsewhere> trackingElsewhere;
   // Devices whose data could not be read, or that write a newer format.
   std::vector<std::string> unreadable;
   std::vector<std::string> newer;
@@ -33,6 +46,11 @@ struct SyncStatus {
   // written at the next sync), or why the database could not be read.
   std::optional<std::string> problem;
 
+  // A device as the person knows it: its name, else its id.
+  [[nodiscard]] std::string nameOf(const std::string& device) const {
+    const auto found = names.find(device);
+    return found == names.end() ? device : found->second;
+  }
   bool operator==(const SyncStatus&) const = default;
 };
 
@@ -42,18 +60,27 @@ struct SyncStatus {
 // a sync runs a second after the last of them, one at a time, on the
 // database worker. What arrives is announced as hand edits are, so TODAY,
 // the board and History read it again.
+//
+// It also keeps this device's live file (its name, and since when it tracks)
+// and reads the others': rewritten at each start and stop and once a minute
+// while tracking; a device not heard from for three minutes (crashed, asleep,
+// cut off) is no longer shown as tracking.
 class SyncController : public Lifecycle, public std::enable_shared_from_this<SyncController> {
  public:
   static constexpr Duration kGather = std::chrono::seconds(1);
+  static constexpr Duration kLiveEvery = std::chrono::minutes(1);
+  static constexpr Duration kLiveForgotten = std::chrono::minutes(3);
 
   struct Device {
     std::filesystem::path folder;
     std::string id;    // its folder's name: letters, digits, '-'
     std::string name;  // what its sessions are marked with
   };
-  // Watches the folder, calling back on the main loop when a file lands.
+  // Watches the folder, calling back on the main loop when a change file
+  // lands (`onChange`) or a live file is rewritten (`onLive`).
   using WatchFactory = std::function<std::shared_ptr<void>(const std::filesystem::path& folder,
-                                                           std::function<void()> onChange)>;
+                                                           std::function<void()> onChange,
+                                                           std::function<void()> onLive)>;
 
   struct Dependencies {
     std::shared_ptr<db::AppDatabase> database;
@@ -61,6 +88,9 @@ class SyncController : public Lifecycle, public std::enable_shared_from_this<Syn
     const Clock* clock = nullptr;
     TimerFactory* timers = nullptr;
     WatchFactory watch;  // none: synced on local changes and when asked only
+    // The board's own changes (a project or task added, renamed, archived,
+    // deleted), which the stored-sessions feed does not carry.
+    std::function<Subscription(std::function<void()>)> boardChanges;
   };
 
   SyncController(Dependencies dependencies, Device device);
@@ -71,17 +101,36 @@ class SyncController : public Lifecycle, public std::enable_shared_from_this<Syn
   // Syncs now; while a sync runs, another follows it once.
   async::Task<void> syncNow();
   [[nodiscard]] const Observable<SyncStatus>& status() const { return _status; }
+  // Since when this device tracks, or nothing: its live file says so at once
+  // and then once a minute.
+  void setTracking(std::optional<LocalDateTime> since);
 
  private:
   void _gather();
+  async::Task<void> _writeLive();
+  async::Task<void> _readLive();
+  // Takes what the other devices' live files say now.
+  void _takeLive(const std::vector<LiveRecord>& records, SyncStatus& status);
+  // Who is tracking elsewhere and heard from lately; arms the timer for the
+  // next one to be forgotten.
+  void _showElsewhere(SyncStatus& status);
 
   Dependencies _deps;
   Device _device;
   HybridClock _hlc;
   Observable<SyncStatus> _status{SyncStatus{}};
   std::optional<Subscription> _localChanges;
+  std::optional<Subscription> _boardChanges;
   std::shared_ptr<void> _watch;
   std::unique_ptr<Timer> _gathering;
+  std::optional<LocalDateTime> _trackingSince;
+  std::unique_ptr<Timer> _liveRewrite;
+  std::unique_ptr<Timer> _forgetting;
+  struct Heard {
+    LiveRecord record;
+    LocalDateTime at;  // this device's clock when the record last changed
+  };
+  std::map<std::string, Heard> _heard;
   bool _running = false;
   bool _again = false;
   bool _announcing = false;

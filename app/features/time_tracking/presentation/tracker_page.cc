@@ -443,6 +443,8 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   _regions.push_back(std::move(title));
   _regions.push_back(clockRegion(tracking));
   _regions.push_back(std::make_unique<StatusPill>(tracking, texts));
+  if (_collaborators.buildElsewhereLine)
+    _regions.push_back(_collaborators.buildElsewhereLine(texts));
   _regions.push_back(problemRegion(tracking, texts));
   _regions.push_back(reminderRegion(_collaborators.reminders, texts));
   _regions.push_back(std::make_unique<TodayTotal>(tracking, texts));

@@ -41,6 +41,9 @@ class TrackerPage final : public View {
     std::function<void()> openHistory;
     // Built below the card, in the page's language (the projects section).
     std::function<std::unique_ptr<View>(const AppLocalizations&)> buildProjectSection;
+    // Built under the status, in the page's language: what other devices
+    // track now (sync); absent, nothing is shown.
+    std::function<std::unique_ptr<View>(const AppLocalizations&)> buildElsewhereLine;
     // Where an absence may be tracked instead ("Count as…"): each project
     // and its tasks, as the board lists them; absent or empty, not offered.
     std::function<std::vector<AbsenceTarget>()> absenceTargets;

@@ -21,7 +21,7 @@ class RemoteControlControllerTest : public testing::TrackingFixture {
     TrackingFixture::SetUp();
     controller = std::make_shared<RemoteControlController>(RemoteControlController::Dependencies{
         remote, tracking, projects, tasks, [this]() -> const AppLocalizations& { return *texts; },
-        [this] { ++quits; }});
+        [this] { ++quits; }, nullptr});
   }
   void TearDown() override {
     controller.reset();
@@ -30,7 +30,7 @@ class RemoteControlControllerTest : public testing::TrackingFixture {
 
   std::optional<std::string> ask(RemoteCommand command, std::string project = "",
                                  std::string task = "") {
-    auto answer = remote->ask({command, std::move(project), std::move(task)});
+    auto answer = remote->ask({command, std::move(project), std::move(task), {}, {}});
     settle();
     return answer;
   }

@@ -32,13 +32,21 @@ class SyncControllerTest : public testing::DatabaseFixture {
     auto* seen = &made->filesSeen;
     made->controller = std::make_shared<SyncController>(
         SyncController::Dependencies{
-            made->database, made->feed, &time, &time,
-            [seen](const std::filesystem::path& folder, std::function<void()> onChange) {
-              return std::make_shared<SyncFolderWatch>(folder, [seen, onChange] {
-                ++*seen;
-                onChange();
-              });
-            }},
+            made->database,
+            made->feed,
+            &time,
+            &time,
+            [seen](const std::filesystem::path& folder, std::function<void()> onChange,
+                   std::function<void()> onLive) {
+              return std::make_shared<SyncFolderWatch>(
+                  folder,
+                  [seen, onChange] {
+                    ++*seen;
+                    onChange();
+                  },
+                  std::move(onLive));
+            },
+            {}},
         SyncController::Device{root(), id, id});
     auto* announced = &made->announced;
     made->announcements = made->feed->subscribe([announced] { ++*announced; });

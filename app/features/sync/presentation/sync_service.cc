@@ -1,0 +1,78 @@
+#include "app/features/sync/presentation/sync_service.h"
+
+#include "app/core/async/fire_and_forget.h"
+
+namespace vimo {
+
+SyncService::SyncService(Dependencies dependencies) : _deps(std::move(dependencies)) {}
+
+SyncService::~SyncService() { _stop(); }
+
+void SyncService::onInit() {
+  if (_started) return;
+  _started = true;
+  auto setup = _deps.settings->load();
+  setup.deviceId = _deps.settings->deviceId();
+  _setup.set(std::move(setup));
+  if (_deps.onTrackingChange) {
+    _tracking.emplace(_deps.onTrackingChange([this] {
+      if (_controller && _deps.trackingSince) _controller->setTracking(_deps.trackingSince());
+    }));
+  }
+  _run();
+}
+
+void SyncService::onClose() {
+  _tracking.reset();
+  _stop();
+  _started = false;
+}
+
+std::optional<SyncSetupRefusal> SyncService::configure(std::optional<std::string> folder,
+                                                       std::optional<std::string> deviceName) {
+  auto next = _setup.get();
+  if (folder) {
+    if (auto why = checkSyncFolder(*folder)) return why;
+    next.folder = *folder;
+  }
+  if (deviceName) {
+    if (auto why = checkDeviceName(*deviceName)) return why;
+    next.deviceName = *deviceName;
+  }
+  if (next == _setup.get()) return std::nullopt;  // an unchanged answer writes nothing
+  async::startWithoutWaiting(_deps.settings->save(next), "storing the sync setup");
+  _setup.set(next);
+  if (_started) {
+    _stop();
+    _run();
+  }
+  return std::nullopt;
+}
+
+void SyncService::_run() {
+  const auto& setup = _setup.get();
+  if (!setup.on()) {
+    _status.set(SyncStatus{});
+    return;
+  }
+  _controller = std::make_shared<SyncController>(
+      SyncController::Dependencies{_deps.database, _deps.storedSessions, _deps.clock, _deps.timers,
+                                   _deps.watch, _deps.boardChanges},
+      SyncController::Device{setup.folder, setup.deviceId, setup.deviceName});
+  _controllerStatus.emplace(
+      _controller->status().subscribe([this](const SyncStatus& status) { _status.set(status); }));
+  _status.set(_controller->status().get());
+  _controller->onInit();
+  if (_deps.trackingSince) _controller->setTracking(_deps.trackingSince());
+}
+
+void SyncService::_stop() {
+  _controllerStatus.reset();
+  if (!_controller) return;
+  // A sync on its way finishes on the worker and changes nothing after this.
+  _controller->onClose();
+  _controller.reset();
+  _status.set(SyncStatus{});
+}
+
+}  // namespace vimo

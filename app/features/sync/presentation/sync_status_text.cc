@@ -1,0 +1,74 @@
+#include "app/features/sync/presentation/sync_status_text.h"
+
+#include <cstdio>
+
+namespace vimo {
+namespace {
+
+void addLine(std::string& text, const std::string& line) {
+  if (!text.empty()) text += "\n";
+  text += line;
+}
+
+std::string hoursAndMinutes(LocalDateTime when) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", when.hour(), when.minute());
+  return text;
+}
+
+}  // namespace
+
+std::string agoText(Duration ago, const AppLocalizations& texts) {
+  const auto minutesAgo = std::chrono::duration_cast<std::chrono::minutes>(ago).count();
+  if (minutesAgo < 1) return texts.justNow();
+  if (minutesAgo < 60) return texts.minutesAgo(minutesAgo);
+  if (minutesAgo < 24 * 60) return texts.hoursAgo(minutesAgo / 60);
+  return texts.daysAgo(minutesAgo / (24 * 60));
+}
+
+std::string syncStatusText(const SyncSetup& setup, const SyncStatus& status, LocalDateTime now,
+                           const AppLocalizations& texts) {
+  if (!setup.on()) return texts.syncOffHint();
+  // Until the first sync has run there is nothing to say yet.
+  if (!status.synced) return texts.nothingReceivedYet();
+  if (!status.folderAvailable) return texts.syncFolderUnavailable();
+  std::string text;
+  if (status.lastReceived) {
+    const auto from = status.lastReceivedFrom ? status.nameOf(*status.lastReceivedFrom) : "";
+    addLine(text, texts.lastReceivedFrom(from, agoText(now - *status.lastReceived, texts)));
+  } else {
+    addLine(text, texts.nothingReceivedYet());
+  }
+  if (status.problem) addLine(text, texts.syncWriteProblem());
+  for (const auto& device : status.newer) addLine(text, texts.deviceNewer(status.nameOf(device)));
+  for (const auto& device : status.unreadable)
+    addLine(text, texts.deviceUnreadable(status.nameOf(device)));
+  return text;
+}
+
+std::string syncRefusalText(SyncSetupRefusal why, const std::string& folder,
+                            const AppLocalizations& texts) {
+  switch (why) {
+    case SyncSetupRefusal::folderNotAbsolute:
+      return texts.syncFolderNotAbsolute();
+    case SyncSetupRefusal::folderMissing:
+      return texts.syncFolderMissing(folder);
+    case SyncSetupRefusal::nameEmpty:
+      return texts.deviceNameEmpty();
+    case SyncSetupRefusal::nameTooLong:
+      return texts.deviceNameTooLong();
+    case SyncSetupRefusal::nameNotText:
+      return texts.deviceNameNotText();
+  }
+  return texts.deviceNameNotText();
+}
+
+std::string trackingElsewhereText(const SyncStatus& status, const AppLocalizations& texts) {
+  std::string text;
+  for (const auto& other : status.trackingElsewhere)
+    addLine(text,
+            texts.trackingElsewhere(status.nameOf(other.device), hoursAndMinutes(other.since)));
+  return text;
+}
+
+}  // namespace vimo
