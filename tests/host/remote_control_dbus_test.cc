@@ -19,6 +19,10 @@ RemoteRequest want(RemoteCommand command, std::string project = "", std::string 
   return {command, std::move(project), std::move(task), {}, {}};
 }
 
+RemoteRequest wantSync(std::optional<std::string> folder, std::optional<std::string> name) {
+  return {RemoteCommand::configureSync, "", "", std::move(folder), std::move(name)};
+}
+
 TEST(CommandLineTest, ReadsEachCommandAndRefusesWhatDoesNotGoTogether) {
   struct Case {
     std::vector<std::string> arguments;
@@ -68,6 +72,25 @@ TEST(CommandLineTest, ReadsEachCommandAndRefusesWhatDoesNotGoTogether) {
        "--task needs a name in UTF-8 text"},
       {{"--frobnicate"}, Kind::usageError, {}, "unknown argument \"--frobnicate\""},
       {{"somefile"}, Kind::usageError, {}, "unknown argument \"somefile\""},
+      {{"--sync-folder", "/home/me/Sync"}, Kind::request, wantSync("/home/me/Sync", {})},
+      {{"--sync-folder", ""}, Kind::request, wantSync("", {})},  // off
+      {{"--sync-folder=/s", "--device-name", "Laptop ☕"},
+       Kind::request,
+       wantSync("/s", "Laptop ☕")},
+      {{"--device-name=desk"}, Kind::request, wantSync({}, "desk")},
+      {{"--sync-folder"},
+       Kind::usageError,
+       {},
+       "--sync-folder needs a folder (\"\" turns sync off)"},
+      {{"--device-name", ""}, Kind::usageError, {}, "--device-name needs a name"},
+      {{"--sync-folder", "/s", "--start"},
+       Kind::usageError,
+       {},
+       "--sync-folder and --device-name go alone"},
+      {{"--status", "--device-name", "x"},
+       Kind::usageError,
+       {},
+       "--sync-folder and --device-name go alone"},
       // A report's options are the application library's to read, wherever --report is.
       {{"--from", "2026-12-01", "--report", "--format", "pdf"}, Kind::report, {}, ""},
   };
@@ -103,6 +126,13 @@ TEST(StatusReportTest, PrintsOneLineOrOneJsonObject) {
             R"({"status":"not running","active_seconds":0,"idle_seconds":0,"today_seconds":0,)"
             R"("project":null,"task":null,"text":"not running","class":"not-running","devices":[],)"
             R"("last_received":null})");
+
+  // The devices by the names they give themselves, which are theirs to choose.
+  const RemoteStatus synced{"stopped", 0, 0, 0, "", "", {"laptop", "\"desk\""}, 1798876800};
+  EXPECT_EQ(statusJson(synced),
+            R"({"status":"stopped","active_seconds":0,"idle_seconds":0,"today_seconds":0,)"
+            R"("project":null,"task":null,"text":"stopped","class":"stopped",)"
+            R"("devices":["laptop","\"desk\""],"last_received":"2027-01-02T08:00:00Z"})");
 
   EXPECT_EQ(statusLine(RemoteStatus{"paused", 59, 300, 59, "Writing", "", {}, 0}),
             "paused 00:00:59 · Writing");
@@ -211,8 +241,10 @@ class DbusRemoteControlBusTest : public ::testing::Test {
 TEST_F(DbusRemoteControlBusTest, ServesTheStatusOnDemandAndSignalsOnlyWhatChanged) {
   EXPECT_EQ(get("Status"),
             "error: GDBus.Error:org.freedesktop.DBus.Error.Failed: Vimo-vimo is still starting");
-  RemoteStatus now{"running", 61, 2, 3661, "Writing", "", {}, 0};
+  RemoteStatus now{"running", 61, 2, 3661, "Writing", "", {"laptop"}, 1798876800};
   remote.setStatusSource([&now] { return now; });
+  EXPECT_EQ(get("SyncDevices"), "['laptop']");
+  EXPECT_EQ(get("LastReceived"), "1798876800");
   EXPECT_EQ(get("Status"), "'running'");
   EXPECT_EQ(get("ActiveSeconds"), "61");
   EXPECT_EQ(get("IdleSeconds"), "2");

@@ -1,0 +1,158 @@
+#include "app/features/sync/presentation/sync_service.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/features/sync/data/sync_folder_watch.h"
+#include "tests/fakes/fake_time.h"
+#include "tests/support/database_fixture.h"
+
+namespace vimo {
+namespace {
+
+// Each device as the program builds it: a real database, a real settings
+// file, the service over them, the folder watched by the kernel; its
+// tracking is a value the test sets. Time and timers are fake.
+class SyncServiceTest : public testing::DatabaseFixture {
+ protected:
+  struct Device {
+    std::shared_ptr<KeyValueStore> store;
+    std::shared_ptr<db::AppDatabase> database;
+    std::shared_ptr<StoredSessionsFeed> feed = std::make_shared<StoredSessionsFeed>();
+    std::optional<LocalDateTime> trackingSince;
+    Observable<int> trackingChanges{0};
+    std::shared_ptr<SyncService> service;
+
+    void track(std::optional<LocalDateTime> since) {
+      trackingSince = since;
+      trackingChanges.set(trackingChanges.get() + 1);
+    }
+  };
+
+  std::filesystem::path folder() const { return home.root() / "Sync"; }
+
+  std::unique_ptr<Device> device(const std::string& name) {
+    auto made = std::make_unique<Device>();
+    const auto place = home.root() / name;
+    std::filesystem::create_directories(place);
+    made->store = std::make_shared<KeyValueStore>(place / "settings.json", time);
+    made->database =
+        std::make_shared<db::AppDatabase>([place] { return place / db::AppDatabase::kFileName; });
+    start(*made, name);
+    return made;
+  }
+
+  void start(Device& made, const std::string& hostName) {
+    auto* device = &made;
+    made.service = std::make_shared<SyncService>(SyncService::Dependencies{
+        made.database,
+        made.feed,
+        std::make_shared<SyncSettings>(made.store, [hostName] { return hostName; }),
+        &time,
+        &time,
+        [](const std::filesystem::path& root, std::function<void()> onChange,
+           std::function<void()> onLive) -> std::shared_ptr<void> {
+          return std::make_shared<SyncFolderWatch>(root, std::move(onChange), std::move(onLive));
+        },
+        {},
+        [device] { return device->trackingSince; },
+        [device](std::function<void()> changed) {
+          return device->trackingChanges.subscribe([changed](int) { changed(); });
+        }});
+    made.service->onInit();
+  }
+
+  // Runs the loop, letting each gathering second pass, until `done` holds.
+  template <class Condition>
+  void settleUntil(Condition done, const char* what) {
+    bool timedOut = false;
+    const guint guard = g_timeout_add(
+        10000,
+        [](gpointer flag) -> gboolean {
+          *static_cast<bool*>(flag) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &timedOut);
+    while (!done() && !timedOut) {
+      time.advance(SyncController::kGather);
+      g_main_context_iteration(nullptr, FALSE);
+    }
+    if (!timedOut) g_source_remove(guard);
+    ASSERT_TRUE(done()) << what << ": not within 10 s";
+  }
+
+  testing::FakeTime time{LocalDateTime::local(2026, 12, 16, 9)};
+};
+
+TEST_F(SyncServiceTest, TurnedOnKeptAcrossARestartAndOffAgain) {
+  std::filesystem::create_directories(folder());
+  auto laptop = device("laptop");
+  EXPECT_FALSE(laptop->service->setup().get().on()) << "off by default";
+  EXPECT_EQ(laptop->service->setup().get().deviceName, "laptop") << "the host's name";
+  const auto id = laptop->service->setup().get().deviceId;
+  EXPECT_EQ(laptop->service->configure(std::nullopt, "Laptop ☕"), std::nullopt);
+
+  EXPECT_EQ(laptop->service->configure(folder().string(), std::nullopt), std::nullopt);
+  settleUntil([&] { return laptop->service->status().get().folderAvailable; }, "first sync");
+
+  // The same setup and the same device folder after a restart.
+  laptop->service->onClose();
+  start(*laptop, "laptop");
+  EXPECT_EQ(laptop->service->setup().get(), (SyncSetup{folder().string(), "Laptop ☕", id}));
+  const auto writes = laptop->store->writeCount();
+  EXPECT_EQ(laptop->service->configure(folder().string(), "Laptop ☕"), std::nullopt);
+  EXPECT_EQ(laptop->store->writeCount(), writes) << "an unchanged answer writes nothing";
+
+  // Refused whole: neither the name nor the folder changes.
+  EXPECT_EQ(laptop->service->configure((home.root() / "gone").string(), "desk"),
+            SyncSetupRefusal::folderMissing);
+  EXPECT_EQ(laptop->service->setup().get().deviceName, "Laptop ☕");
+
+  EXPECT_EQ(laptop->service->configure("", std::nullopt), std::nullopt);
+  EXPECT_FALSE(laptop->service->setup().get().on());
+  EXPECT_EQ(laptop->service->status().get(), SyncStatus{});
+  laptop->service->onClose();
+  start(*laptop, "laptop");
+  EXPECT_FALSE(laptop->service->setup().get().on()) << "off is kept too";
+  laptop->service->onClose();
+}
+
+TEST_F(SyncServiceTest, AnotherDeviceTrackingIsShownUntilItStopsOrFallsSilent) {
+  std::filesystem::create_directories(folder());
+  auto laptop = device("laptop");
+  auto desktop = device("desktop");
+  for (auto* each : {laptop.get(), desktop.get()})
+    ASSERT_EQ(each->service->configure(folder().string(), std::nullopt), std::nullopt);
+  settleUntil(
+      [&] {
+        return laptop->service->status().get().synced && desktop->service->status().get().synced;
+      },
+      "first syncs");
+
+  const auto since = LocalDateTime::local(2026, 12, 16, 9, 30);
+  laptop->track(since);
+  const std::vector<SyncStatus::Elsewhere> onLaptop{
+      {laptop->service->setup().get().deviceId, since}};
+  settleUntil([&] { return desktop->service->status().get().trackingElsewhere == onLaptop; },
+              "seen tracking");
+  EXPECT_EQ(desktop->service->status().get().nameOf(onLaptop[0].device), "laptop");
+  EXPECT_TRUE(laptop->service->status().get().trackingElsewhere.empty()) << "not its own";
+
+  laptop->track(std::nullopt);
+  settleUntil([&] { return desktop->service->status().get().trackingElsewhere.empty(); },
+              "seen stopping");
+
+  // Tracking again, then silent (the laptop's program ended with it): its
+  // minute's rewrites stop, and after three minutes the desktop forgets it.
+  laptop->track(since);
+  settleUntil([&] { return !desktop->service->status().get().trackingElsewhere.empty(); },
+              "seen tracking again");
+  laptop->service->onClose();
+  time.advance(SyncController::kLiveForgotten);
+  EXPECT_TRUE(desktop->service->status().get().trackingElsewhere.empty());
+  desktop->service->onClose();
+}
+
+}  // namespace
+}  // namespace vimo
