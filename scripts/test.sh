@@ -11,7 +11,8 @@ cd "$root"
 # the tests' private buses must not start it (tests/support/dbus/test-bus.conf).
 # KWin and GNOME Shell: the real KDE and GNOME compositors the idle tests run
 # headless (only the tests need them, so start.sh does not install them).
-bash scripts/install-deps.sh dunst kwin-wayland gnome-shell poppler-utils python3-html5lib python3-icalendar || exit 1
+# Syncthing: two real daemons on loopback carry the sync test's folder.
+bash scripts/install-deps.sh dunst kwin-wayland gnome-shell poppler-utils python3-html5lib python3-icalendar syncthing || exit 1
 
 # Most of a run is compilation. ccache (found by CMake) reuses what an earlier
 # run compiled, also from another clone of the tree: paths are taken relative

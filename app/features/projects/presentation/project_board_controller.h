@@ -66,10 +66,12 @@ class ProjectBoardController : public Lifecycle,
     _closed = true;
     _storedSessions.reset();
   }
-  // Reads today's times again whenever stored sessions change by hand.
+  // Reads its projects, tasks and today's times again whenever stored data
+  // changes other than through the board: a stop, a hand edit, or another
+  // device's projects and sessions arriving through sync.
   void follow(StoredSessionsFeed& feed) {
-    _storedSessions = feed.subscribe(
-        [this] { async::startWithoutWaiting(refreshToday(), "refreshing today's times"); });
+    _storedSessions =
+        feed.subscribe([this] { async::startWithoutWaiting(load(), "reloading the board"); });
   }
 
  private:

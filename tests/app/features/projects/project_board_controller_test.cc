@@ -163,3 +163,26 @@ TEST_F(ProjectBoardControllerTest, ADeletedTargetIsNotStartedAgainAndUndoPutsItA
 
 }  // namespace
 }  // namespace vimo
+
+namespace vimo {
+namespace {
+
+// Another device's projects and tasks are written into the database by sync,
+// which then announces them as a hand edit is announced: the board lists
+// them at once, as it lists its own.
+TEST_F(ProjectBoardControllerTest, ProjectsWrittenElsewhereAreListedOnceAnnounced) {
+  StoredSessionsFeed feed;
+  board->follow(feed);
+  raw()->exec("INSERT INTO projects (name, created_at) VALUES ('From the laptop', 1000)");
+  raw()->exec("INSERT INTO tasks (project_id, name, created_at) VALUES (1, 'Notes', 1000)");
+  EXPECT_TRUE(board->projects().get().empty()) << "not told yet";
+  feed.announce();
+  for (int i = 0; i < 500 && board->tasksOf(1).empty(); ++i) async::pumpMainLoop(1);
+  ASSERT_EQ(board->projects().get().size(), 1u);
+  EXPECT_EQ(board->projects().get()[0].name, "From the laptop");
+  ASSERT_EQ(board->tasksOf(1).size(), 1u);
+  EXPECT_EQ(board->tasksOf(1)[0].name, "Notes");
+}
+
+}  // namespace
+}  // namespace vimo
