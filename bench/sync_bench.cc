@@ -87,23 +87,62 @@ void BM_FirstSyncOfTenYearsEach(benchmark::State& state) {
     SyncFolder desktopFolder(shared, "desktop-2");
     state.ResumeTiming();
 
-    auto started = std::chrono::steady_clock::now();
-    const auto written = runSyncRound(laptop, laptopFolder, laptopClock, now, "laptop");
-    const auto laptopSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    started = std::chrono::steady_clock::now();
-    const auto merged = runSyncRound(desktop, desktopFolder, desktopClock, now, "desktop");
-    const auto desktopSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    auto timed = [](auto&& run) {
+      const auto started = std::chrono::steady_clock::now();
+      run();
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    // Each device's syncs keep their memory, as the program's controller does.
+    SyncRoundMemory laptopMemory;
+    SyncRoundMemory desktopMemory;
+    std::int64_t at = now;
+    auto laptopSync = [&] {
+      return runSyncRound(laptop, laptopFolder, laptopClock, at, "laptop", &laptopMemory);
+    };
+    auto desktopSync = [&] {
+      return runSyncRound(desktop, desktopFolder, desktopClock, at, "desktop", &desktopMemory);
+    };
+    SyncRoundResult written;
+    SyncRoundResult merged;
+    const auto laptopSeconds = timed([&] { written = laptopSync(); });
+    state.PauseTiming();
+    const auto folderToDatabase = static_cast<double>(sizeOf(shared / "laptop-1")) /
+                                  static_cast<double>(std::filesystem::file_size(laptopPath));
+    state.ResumeTiming();
+    const auto desktopSeconds = timed([&] { merged = desktopSync(); });
+
+    // Then one more session stopped on the laptop, three times: the first
+    // time the laptop merges the desktop's ten years, and each device sends
+    // again the sessions the meeting of same-named projects moved, which the
+    // other merges the second time; the third is a day's sync.
+    double laptopAgain = 0;
+    double desktopAgain = 0;
+    SyncRoundResult seen;
+    for (int round = 0; round < 3; ++round) {
+      at += 60'000;
+      laptop.exec(
+          "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, "
+          "created_at) VALUES (" +
+          std::to_string(at) + ", " + std::to_string(at + 30'000) + ", 30000, 0, 0)");
+      laptopAgain = timed([&] { laptopSync(); });
+      desktopAgain = timed([&] { seen = desktopSync(); });
+      state.PauseTiming();
+      const char* laptopName[] = {"laptop_second_sync_s", "laptop_third_sync_s",
+                                  "laptop_day_sync_s"};
+      const char* desktopName[] = {"desktop_second_sync_s", "desktop_third_sync_s",
+                                   "desktop_day_sync_s"};
+      state.counters[laptopName[round]] = laptopAgain;
+      state.counters[desktopName[round]] = desktopAgain;
+      state.ResumeTiming();
+    }
 
     state.PauseTiming();
+    state.counters["day_sync_rows_merged"] = seen.rowsChanged;
     state.counters["laptop_first_sync_s"] = laptopSeconds;
     state.counters["desktop_first_merge_s"] = desktopSeconds;
     state.counters["changes_written"] = static_cast<double>(written.changesWritten);
     state.counters["rows_merged"] = merged.rowsChanged;
-    state.counters["folder_to_database"] =
-        static_cast<double>(sizeOf(shared / "laptop-1")) /
-        static_cast<double>(std::filesystem::file_size(laptopPath));
+    state.counters["folder_to_database"] = folderToDatabase;
     state.ResumeTiming();
   }
 }

@@ -47,7 +47,7 @@ bool SyncFolder::available() const {
   return !error;
 }
 
-void SyncFolder::write(const std::vector<SyncChange>& changes) {
+void SyncFolder::write(const std::vector<SyncChange>& changes, ReadMarks* marks) {
   if (changes.empty()) return;
   // Never made here: an unmounted folder's mount point would otherwise fill
   // on the local disk and look synchronised.
@@ -60,6 +60,13 @@ void SyncFolder::write(const std::vector<SyncChange>& changes) {
   const auto name =
       "changes-" + std::to_string(first.wallMs) + "-" + std::to_string(first.counter) + kExtension;
   _writeWhole(name, encodeSyncFile(_device, changes));
+  if (marks == nullptr) return;
+  const auto path = _root / _device / name;
+  FileMark mark;
+  mark.size = std::filesystem::file_size(path, error);
+  if (!error)
+    mark.modifiedNs = std::filesystem::last_write_time(path, error).time_since_epoch().count();
+  if (!error) marks->insert_or_assign(path.string(), mark);
 }
 
 void SyncFolder::writeLive(const LiveRecord& record) {
@@ -128,11 +135,13 @@ std::vector<LiveRecord> SyncFolder::readOthersLive() const {
   return records;
 }
 
-std::vector<SyncFolder::DeviceData> SyncFolder::readOthers() const { return _read(false); }
+std::vector<SyncFolder::DeviceData> SyncFolder::readOthers() const { return _read(false, nullptr); }
 
-std::vector<SyncFolder::DeviceData> SyncFolder::readEveryDevice() const { return _read(true); }
+std::vector<SyncFolder::DeviceData> SyncFolder::readEveryDevice(ReadMarks* marks) const {
+  return _read(true, marks);
+}
 
-std::vector<SyncFolder::DeviceData> SyncFolder::_read(bool withOwn) const {
+std::vector<SyncFolder::DeviceData> SyncFolder::_read(bool withOwn, ReadMarks* marks) const {
   std::vector<DeviceData> devices;
   std::error_code error;
   std::filesystem::directory_iterator folders(_root, error);
@@ -160,28 +169,60 @@ std::vector<SyncFolder::DeviceData> SyncFolder::_read(bool withOwn) const {
     std::sort(files.begin(), files.end());
     for (const auto& path : files) {
       ++data.files;
-      const auto size = std::filesystem::file_size(path, error);
-      if (error || size > kLargestFile) {
+      FileMark mark;
+      mark.size = std::filesystem::file_size(path, error);
+      if (!error) {
+        const auto modified = std::filesystem::last_write_time(path, error);
+        if (!error) mark.modifiedNs = modified.time_since_epoch().count();
+      }
+      if (marks != nullptr && !error) {
+        const auto known = marks->find(path.string());
+        if (known != marks->end() && known->second.size == mark.size &&
+            known->second.modifiedNs == mark.modifiedNs) {
+          // Read before, whole: its changes are known; what could not be read
+          // of it still counts.
+          data.skippedLines += known->second.skippedLines;
+          if (known->second.unreadable) ++data.unreadableFiles;
+          if (known->second.newer) data.newerFormat = true;
+          continue;
+        }
+      }
+      auto remember = [&] {
+        if (marks != nullptr && !error) marks->insert_or_assign(path.string(), mark);
+      };
+      if (error || mark.size > kLargestFile) {
         ++data.unreadableFiles;
+        mark.unreadable = true;
+        remember();
         continue;
       }
       std::ifstream in(path, std::ios::binary);
       const std::string bytes((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
-      const auto decoded = decodeSyncFile(bytes);
+      auto decoded = decodeSyncFile(bytes);
       if (decoded.status == DecodedSyncFile::Status::newer) {
         data.newerFormat = true;
+        mark.newer = true;
+        remember();
         continue;
       }
       // A file must be of the device whose folder holds it.
       if (decoded.status != DecodedSyncFile::Status::ok || decoded.device != device) {
         ++data.unreadableFiles;
+        mark.unreadable = true;
+        remember();
         g_printerr("vimo: sync: %s is not a change file of %s; skipped\n", path.c_str(),
                    device.c_str());
         continue;
       }
+      // A file shorter than its size said (still being written in place by a
+      // tool that does not rename) is read again when it changes.
+      if (bytes.size() != mark.size) mark.modifiedNs = -1;
+      mark.skippedLines = decoded.skippedLines;
+      remember();
       data.skippedLines += decoded.skippedLines;
-      data.changes.insert(data.changes.end(), decoded.changes.begin(), decoded.changes.end());
+      data.changes.insert(data.changes.end(), std::make_move_iterator(decoded.changes.begin()),
+                          std::make_move_iterator(decoded.changes.end()));
     }
     devices.push_back(std::move(data));
   }

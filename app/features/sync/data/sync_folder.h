@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,11 +32,25 @@ class SyncFolder {
   // Whether the folder is there to be used (mounted, a folder, readable).
   [[nodiscard]] bool available() const;
 
+  // What was found of each file read, by its path: a later read passes over
+  // a file it already read whole (the same size and time), and counts again
+  // what could not be read of it.
+  struct FileMark {
+    std::uintmax_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::size_t skippedLines = 0;
+    bool unreadable = false;
+    bool newer = false;
+    bool operator==(const FileMark&) const = default;
+  };
+  using ReadMarks = std::map<std::string, FileMark>;
+
   // Writes a new file of changes into this device's folder, visible whole or
   // not at all (written under a hidden temporary name, then renamed); the
   // name follows the first change's stamp, so files sort in the order they
-  // were written. Throws std::runtime_error with the reason.
-  void write(const std::vector<SyncChange>& changes);
+  // were written. Throws std::runtime_error with the reason. Given `marks`,
+  // they learn the file, as read: its changes are the ones given.
+  void write(const std::vector<SyncChange>& changes, ReadMarks* marks = nullptr);
 
   struct DeviceData {
     std::string device;
@@ -61,10 +76,12 @@ class SyncFolder {
   // the device whose folder holds them. Symbolic links are not followed.
   [[nodiscard]] std::vector<DeviceData> readOthers() const;
   // The same, with this device's own files among them.
-  [[nodiscard]] std::vector<DeviceData> readEveryDevice() const;
+  // Given `marks`, only the files not read before (or changed since) are
+  // read, and `marks` learns them.
+  [[nodiscard]] std::vector<DeviceData> readEveryDevice(ReadMarks* marks = nullptr) const;
 
  private:
-  [[nodiscard]] std::vector<DeviceData> _read(bool withOwn) const;
+  [[nodiscard]] std::vector<DeviceData> _read(bool withOwn, ReadMarks* marks) const;
   // Writes `bytes` as `name` in this device's folder, whole or not at all.
   void _writeWhole(const std::string& name, const std::string& bytes);
 

@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Transaction.h>
 #include <glib.h>
 
+#include <algorithm>
 #include <map>
 
 namespace vimo {
@@ -19,6 +20,30 @@ const char* const kCreateSyncIds =
 const char* const kIndexLocal =
     "CREATE INDEX IF NOT EXISTS \"sync_ids_local\" ON \"sync_ids\" (\"kind\", \"local_id\", "
     "\"sync_id\");";
+
+// Which rows changed since sync last looked at them, kept by the database
+// itself: whatever writes them (this program, an older one, a restore's
+// restart) marks them, so a sync looks at those rows alone rather than at
+// ten years of them. Made with the ids' table; the file's version is
+// unchanged, and an older program's writes fire the triggers as well.
+const char* const kCreateDirty =
+    "CREATE TABLE IF NOT EXISTS \"sync_dirty\" (\"kind\" TEXT NOT NULL, \"local_id\" INTEGER "
+    "NOT NULL, PRIMARY KEY (\"kind\", \"local_id\")) WITHOUT ROWID;";
+
+std::string dirtyTriggers() {
+  std::string sql;
+  for (const auto& [table, kind] : {std::pair{"work_sessions", "session"},
+                                    std::pair{"projects", "project"}, std::pair{"tasks", "task"}}) {
+    for (const auto& [event, row] :
+         {std::pair{"INSERT", "NEW"}, std::pair{"UPDATE", "NEW"}, std::pair{"DELETE", "OLD"}}) {
+      sql += std::string("CREATE TRIGGER IF NOT EXISTS \"sync_dirty_") + table + "_" + event +
+             "\" AFTER " + event + " ON \"" + table +
+             "\" BEGIN INSERT OR IGNORE INTO \"sync_dirty\" (kind, local_id) VALUES ('" + kind +
+             "', " + row + ".id); END;";
+    }
+  }
+  return sql;
+}
 
 const char* kindName(Kind kind) {
   switch (kind) {
@@ -62,9 +87,36 @@ bool flag(const nlohmann::json& fields, const char* name) {
 
 void SyncLedger::_ensureTable() {
   if (_tableReady) return;
+  // Without the triggers until now, which rows changed is not known: the
+  // first export looks at every row.
+  _dirtyKnown = _connection.tableExists("sync_dirty");
   _connection.exec(kCreateSyncIds);
   _connection.exec(kIndexLocal);
+  _connection.exec(kCreateDirty);
+  _connection.exec(dirtyTriggers());
   _tableReady = true;
+}
+
+void SyncLedger::_begin(bool everything) {
+  _ensureTable();
+  for (auto& index : _indexes) index = Index{};
+  _complete = everything;
+  if (!everything) return;
+  SQLite::Statement all(_connection,
+                        "SELECT kind, sync_id, local_id, agreed, removed FROM sync_ids;");
+  while (all.executeStep()) {
+    const std::string kind = all.getColumn(0).getString();
+    auto& index = _index(kind == "project" ? Kind::project
+                         : kind == "task"  ? Kind::task
+                                           : Kind::session);
+    Mapping mapping;
+    mapping.syncId = all.getColumn(1).getString();
+    mapping.localId = all.getColumn(2).getInt64();
+    if (!all.getColumn(3).isNull()) mapping.agreed = all.getColumn(3).getString();
+    mapping.removed = all.getColumn(4).getInt() != 0;
+    index.byLocalId[mapping.localId].insert(mapping.syncId);
+    index.bySyncId.emplace(mapping.syncId, std::move(mapping));
+  }
 }
 
 SQLite::Statement& SyncLedger::_prepared(const char* sql) {
@@ -79,50 +131,155 @@ SQLite::Statement& SyncLedger::_prepared(const char* sql) {
 }
 
 std::optional<std::int64_t> SyncLedger::localId(Kind kind, const std::string& syncId) {
-  _ensureTable();
-  auto& query = _prepared("SELECT local_id FROM sync_ids WHERE kind = ? AND sync_id = ?;");
-  query.bind(1, kindName(kind));
-  query.bind(2, syncId);
-  if (!query.executeStep()) return std::nullopt;
-  return query.getColumn(0).getInt64();
+  _begin(false);
+  return _localIdOf(kind, syncId);
 }
 
-void SyncLedger::_remember(Kind kind, const std::string& syncId, std::int64_t localId) {
+std::optional<std::int64_t> SyncLedger::_localIdOf(Kind kind, const std::string& syncId) {
+  auto& index = _index(kind);
+  const auto found = index.bySyncId.find(syncId);
+  if (found != index.bySyncId.end()) return found->second.localId;
+  if (_complete || index.absent.count(syncId) != 0) return std::nullopt;
+  auto& query =
+      _prepared("SELECT local_id, agreed, removed FROM sync_ids WHERE kind = ? AND sync_id = ?;");
+  query.bind(1, kindName(kind));
+  query.bind(2, syncId);
+  if (!query.executeStep()) {
+    index.absent.insert(syncId);
+    return std::nullopt;
+  }
+  Mapping mapping;
+  mapping.syncId = syncId;
+  mapping.localId = query.getColumn(0).getInt64();
+  if (!query.getColumn(1).isNull()) mapping.agreed = query.getColumn(1).getString();
+  mapping.removed = query.getColumn(2).getInt() != 0;
+  const auto local = mapping.localId;
+  index.bySyncId.emplace(syncId, std::move(mapping));
+  return local;
+}
+
+const std::set<std::string>& SyncLedger::_idsOfLocal(Kind kind, std::int64_t localId) {
+  auto& index = _index(kind);
+  const auto known = index.byLocalId.find(localId);
+  if (known != index.byLocalId.end()) return known->second;
+  auto& ids = index.byLocalId[localId];
+  if (_complete) return ids;
+  auto& query =
+      _prepared("SELECT sync_id, agreed, removed FROM sync_ids WHERE kind = ? AND local_id = ?;");
+  query.bind(1, kindName(kind));
+  query.bind(2, localId);
+  while (query.executeStep()) {
+    Mapping mapping;
+    mapping.syncId = query.getColumn(0).getString();
+    mapping.localId = localId;
+    if (!query.getColumn(1).isNull()) mapping.agreed = query.getColumn(1).getString();
+    mapping.removed = query.getColumn(2).getInt() != 0;
+    ids.insert(mapping.syncId);
+    index.absent.erase(mapping.syncId);
+    index.bySyncId.insert_or_assign(mapping.syncId, std::move(mapping));
+  }
+  return ids;
+}
+
+void SyncLedger::_remember(Kind kind, const std::string& syncId, std::int64_t localId,
+                           const std::optional<std::string>& agreed) {
+  // Read first, so what the table held before is known to the index.
+  _localIdOf(kind, syncId);
+  _idsOfLocal(kind, localId);
   auto& insert = _prepared(
       "INSERT OR REPLACE INTO sync_ids (kind, sync_id, local_id, agreed, "
-      "removed) VALUES (?, ?, ?, NULL, 0);");
+      "removed) VALUES (?, ?, ?, ?, 0);");
   insert.bind(1, kindName(kind));
   insert.bind(2, syncId);
   insert.bind(3, localId);
+  if (agreed) {
+    insert.bind(4, *agreed);
+  } else {
+    insert.bind(4);
+  }
   insert.exec();
+  auto& index = _index(kind);
+  const auto before = index.bySyncId.find(syncId);
+  if (before != index.bySyncId.end()) {
+    const auto ids = index.byLocalId.find(before->second.localId);
+    if (ids != index.byLocalId.end()) ids->second.erase(syncId);
+  }
+  index.absent.erase(syncId);
+  index.bySyncId.insert_or_assign(syncId, Mapping{syncId, localId, agreed, false});
+  index.byLocalId[localId].insert(syncId);
+}
+
+void SyncLedger::_forget(Kind kind, std::int64_t localId) {
+  const auto ids = _idsOfLocal(kind, localId);
+  auto& forget = _prepared("DELETE FROM sync_ids WHERE kind = ? AND local_id = ?;");
+  forget.bind(1, kindName(kind));
+  forget.bind(2, localId);
+  forget.exec();
+  auto& index = _index(kind);
+  for (const auto& id : ids) {
+    index.bySyncId.erase(id);
+    index.absent.insert(id);
+  }
+  index.byLocalId[localId].clear();
 }
 
 std::optional<SyncLedger::Mapping> SyncLedger::_mappingOf(Kind kind, std::int64_t localId) {
   // The smallest id first: a row that other devices' projects of its name
   // were folded into answers to several, and always names itself the same.
-  auto& query = _prepared(
-      "SELECT sync_id, agreed, removed FROM sync_ids WHERE kind = ? AND "
-      "local_id = ? ORDER BY sync_id LIMIT 1;");
-  query.bind(1, kindName(kind));
-  query.bind(2, localId);
-  if (!query.executeStep()) return std::nullopt;
-  Mapping mapping;
-  mapping.syncId = query.getColumn(0).getString();
-  mapping.localId = localId;
-  if (!query.getColumn(1).isNull()) mapping.agreed = query.getColumn(1).getString();
-  mapping.removed = query.getColumn(2).getInt() != 0;
-  return mapping;
+  const auto& ids = _idsOfLocal(kind, localId);
+  if (ids.empty()) return std::nullopt;
+  return _index(kind).bySyncId.at(*ids.begin());
 }
 
 bool SyncLedger::_rowExists(Kind kind, std::int64_t localId) {
-  return _rowFields(kind, localId).has_value();
+  auto& index = _index(kind);
+  if (index.rowsRead) return index.rows.count(localId) != 0;
+  if (const auto asked = index.rowAsked.find(localId); asked != index.rowAsked.end())
+    return asked->second;
+  if (_complete) {
+    // Most rows will be asked about: all of them are read at once.
+    const char* sql = kind == Kind::project ? "SELECT id FROM projects;"
+                      : kind == Kind::task
+                          ? "SELECT id FROM tasks;"
+                          : "SELECT id FROM work_sessions WHERE ended_at IS NOT NULL;";
+    SQLite::Statement rows(_connection, sql);
+    while (rows.executeStep()) index.rows.insert(rows.getColumn(0).getInt64());
+    for (const auto& [id, exists] : index.rowAsked) {
+      if (exists)
+        index.rows.insert(id);
+      else
+        index.rows.erase(id);
+    }
+    index.rowsRead = true;
+    return index.rows.count(localId) != 0;
+  }
+  auto& query = _prepared(
+      kind == Kind::project ? "SELECT 1 FROM projects WHERE id = ?;"
+      : kind == Kind::task  ? "SELECT 1 FROM tasks WHERE id = ?;"
+                            : "SELECT 1 FROM work_sessions WHERE id = ? AND ended_at IS NOT NULL;");
+  query.bind(1, localId);
+  const bool exists = query.executeStep();
+  index.rowAsked[localId] = exists;
+  return exists;
+}
+
+void SyncLedger::_rowAdded(Kind kind, std::int64_t localId) {
+  auto& index = _index(kind);
+  if (index.rowsRead) index.rows.insert(localId);
+  index.rowAsked[localId] = true;
+}
+
+void SyncLedger::_rowDeleted(Kind kind, std::int64_t localId) {
+  auto& index = _index(kind);
+  if (index.rowsRead) index.rows.erase(localId);
+  index.rowAsked[localId] = false;
 }
 
 std::string SyncLedger::_syncIdOf(Kind kind, std::int64_t localId, const std::string& madeFrom) {
   if (const auto mapping = _mappingOf(kind, localId)) return mapping->syncId;
   for (int n = 1;; ++n) {
     const std::string id = contentId(kind, n == 1 ? madeFrom : madeFrom + "\n" + std::to_string(n));
-    const auto holder = this->localId(kind, id);
+    const auto holder = _localIdOf(kind, id);
     if (!holder) {
       _remember(kind, id, localId);
       return id;
@@ -130,24 +287,53 @@ std::string SyncLedger::_syncIdOf(Kind kind, std::int64_t localId, const std::st
     // The row this id named is gone here and the same row is back (an Undo
     // that put it back under a new number): the same entity, restored.
     if (!_rowExists(kind, *holder)) {
-      auto& repoint = _prepared("UPDATE sync_ids SET local_id = ? WHERE kind = ? AND sync_id = ?;");
-      repoint.bind(1, localId);
-      repoint.bind(2, kindName(kind));
-      repoint.bind(3, id);
-      repoint.exec();
+      const auto& before = _index(kind).bySyncId.at(id);
+      const auto agreed = before.agreed;
+      const bool removed = before.removed;
+      _remember(kind, id, localId, agreed);
+      if (removed) {
+        auto& mark = _prepared("UPDATE sync_ids SET removed = 1 WHERE kind = ? AND sync_id = ?;");
+        mark.bind(1, kindName(kind));
+        mark.bind(2, id);
+        mark.exec();
+        _index(kind).bySyncId.at(id).removed = true;
+      }
       return id;
     }
     // Otherwise two rows hold the same (two sessions of identical times): they stay two.
   }
 }
 
+std::optional<std::string> SyncLedger::_idOf(Kind kind, std::optional<std::int64_t> localId) {
+  if (!localId) return std::nullopt;
+  const auto mapping = _mappingOf(kind, *localId);
+  if (!mapping) return std::nullopt;
+  return mapping->syncId;
+}
+
+nlohmann::json SyncLedger::_sessionFields(std::int64_t startedMs, std::int64_t endedMs,
+                                          std::int64_t activeMs, std::int64_t idleMs,
+                                          std::optional<std::int64_t> project,
+                                          std::optional<std::int64_t> task) {
+  nlohmann::json fields{{"started_ms", startedMs},
+                        {"ended_ms", endedMs},
+                        {"active_ms", activeMs},
+                        {"idle_ms", idleMs}};
+  if (const auto id = _idOf(Kind::project, project)) fields["project"] = *id;
+  if (const auto id = _idOf(Kind::task, task)) fields["task"] = *id;
+  return fields;
+}
+
+namespace {
+
+std::optional<std::int64_t> optionalId(const SQLite::Column& column) {
+  if (column.isNull()) return std::nullopt;
+  return column.getInt64();
+}
+
+}  // namespace
+
 std::optional<nlohmann::json> SyncLedger::_rowFields(Kind kind, std::int64_t localId) {
-  auto idOf = [&](Kind of, const SQLite::Column& column) -> std::optional<std::string> {
-    if (column.isNull()) return std::nullopt;
-    const auto mapping = _mappingOf(of, column.getInt64());
-    if (!mapping) return std::nullopt;
-    return mapping->syncId;
-  };
   switch (kind) {
     case Kind::project: {
       auto& row = _prepared("SELECT name, archived FROM projects WHERE id = ?;");
@@ -162,7 +348,8 @@ std::optional<nlohmann::json> SyncLedger::_rowFields(Kind kind, std::int64_t loc
       if (!row.executeStep()) return std::nullopt;
       nlohmann::json fields{{"name", row.getColumn(1).getString()},
                             {"archived", row.getColumn(2).getInt64() != 0}};
-      if (const auto project = idOf(Kind::project, row.getColumn(0))) fields["project"] = *project;
+      if (const auto project = _idOf(Kind::project, optionalId(row.getColumn(0))))
+        fields["project"] = *project;
       return fields;
     }
     case Kind::session: {
@@ -171,95 +358,202 @@ std::optional<nlohmann::json> SyncLedger::_rowFields(Kind kind, std::int64_t loc
           "FROM work_sessions WHERE id = ? AND ended_at IS NOT NULL;");
       row.bind(1, localId);
       if (!row.executeStep()) return std::nullopt;
-      nlohmann::json fields{{"started_ms", row.getColumn(0).getInt64()},
-                            {"ended_ms", row.getColumn(1).getInt64()},
-                            {"active_ms", row.getColumn(2).getInt64()},
-                            {"idle_ms", row.getColumn(3).getInt64()}};
-      if (const auto project = idOf(Kind::project, row.getColumn(4))) fields["project"] = *project;
-      if (const auto task = idOf(Kind::task, row.getColumn(5))) fields["task"] = *task;
-      return fields;
+      return _sessionFields(row.getColumn(0).getInt64(), row.getColumn(1).getInt64(),
+                            row.getColumn(2).getInt64(), row.getColumn(3).getInt64(),
+                            optionalId(row.getColumn(4)), optionalId(row.getColumn(5)));
     }
   }
   return std::nullopt;
 }
 
-void SyncLedger::_agree(Kind kind, std::int64_t localId) {
-  const auto fields = _rowFields(kind, localId);
-  if (!fields) return;
+void SyncLedger::_agree(Kind kind, std::int64_t localId, const nlohmann::json& fields) {
+  const auto agreed = fields.dump();
   auto& agree = _prepared(
       "UPDATE sync_ids SET agreed = ?, removed = 0 WHERE kind = ? AND "
       "local_id = ?;");
-  agree.bind(1, fields->dump());
+  agree.bind(1, agreed);
   agree.bind(2, kindName(kind));
   agree.bind(3, localId);
   agree.exec();
+  auto& index = _index(kind);
+  for (const auto& id : _idsOfLocal(kind, localId)) {
+    auto& mapping = index.bySyncId.at(id);
+    mapping.agreed = agreed;
+    mapping.removed = false;
+  }
+  // Agreed: no longer a change of this device's to look at.
+  _clean(kind, localId);
+}
+
+void SyncLedger::_clean(Kind kind, std::int64_t localId) {
+  auto& clean = _prepared("DELETE FROM sync_dirty WHERE kind = ? AND local_id = ?;");
+  clean.bind(1, kindName(kind));
+  clean.bind(2, localId);
+  clean.exec();
 }
 
 std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64_t nowMs,
                                                   const std::string& device) {
   _ensureTable();
+  const bool everything = !_dirtyKnown;
+  _begin(everything);
   SQLite::Transaction transaction(_connection);
   std::vector<SyncChange> changes;
-  auto record = [&](Kind kind, std::int64_t local) {
+  _exported.clear();
+  // `fields`: what the row holds now, as its records carry it.
+  auto record = [&](Kind kind, std::int64_t local, nlohmann::json fields) {
     const auto mapping = _mappingOf(kind, local);
-    auto fields = _rowFields(kind, local);
-    if (!mapping || !fields) return;
+    if (!mapping) return;
+    const auto before = changes.size();
     if (mapping->removed) {
       changes.push_back(SyncChange{kind, mapping->syncId, SyncChange::Op::restore,
                                    clock.stamp(nowMs), nlohmann::json::object()});
     }
-    if (mapping->removed || mapping->agreed != fields->dump()) {
-      if (kind == Kind::session) (*fields)["device"] = device;
-      changes.push_back(
-          SyncChange{kind, mapping->syncId, SyncChange::Op::put, clock.stamp(nowMs), *fields});
+    if (mapping->removed || mapping->agreed != fields.dump()) {
+      if (kind == Kind::session) fields["device"] = device;
+      changes.push_back(SyncChange{kind, mapping->syncId, SyncChange::Op::put, clock.stamp(nowMs),
+                                   std::move(fields)});
     }
+    if (changes.size() > before) _exported.emplace_back(kind, local);
   };
-  SQLite::Statement projects(_connection, "SELECT id, name, created_at FROM projects ORDER BY id;");
-  while (projects.executeStep()) {
-    const auto local = projects.getColumn(0).getInt64();
-    _syncIdOf(Kind::project, local,
-              projects.getColumn(1).getString() + "\n" +
-                  std::to_string(projects.getColumn(2).getInt64()));
-    record(Kind::project, local);
-  }
-  SQLite::Statement tasks(_connection,
-                          "SELECT id, project_id, name, created_at FROM tasks ORDER BY id;");
-  while (tasks.executeStep()) {
-    const auto local = tasks.getColumn(0).getInt64();
-    const auto project = _mappingOf(Kind::project, tasks.getColumn(1).getInt64());
-    if (!project) continue;  // a task without its project shows nowhere
-    _syncIdOf(Kind::task, local,
-              project->syncId + "\n" + tasks.getColumn(2).getString() + "\n" +
-                  std::to_string(tasks.getColumn(3).getInt64()));
-    record(Kind::task, local);
-  }
-  SQLite::Statement sessions(_connection,
-                             "SELECT id, started_at, ended_at, active_ms, idle_ms FROM "
-                             "work_sessions WHERE ended_at IS NOT NULL ORDER BY id;");
-  while (sessions.executeStep()) {
-    const auto local = sessions.getColumn(0).getInt64();
+  auto project = [&](std::int64_t local, const std::string& name, std::int64_t createdAt,
+                     bool archived) {
+    _syncIdOf(Kind::project, local, name + "\n" + std::to_string(createdAt));
+    record(Kind::project, local, nlohmann::json{{"name", name}, {"archived", archived}});
+  };
+  auto task = [&](std::int64_t local, std::int64_t projectId, const std::string& name,
+                  std::int64_t createdAt, bool archived) {
+    const auto owner = _mappingOf(Kind::project, projectId);
+    if (!owner) return;  // a task without its project shows nowhere
+    _syncIdOf(Kind::task, local, owner->syncId + "\n" + name + "\n" + std::to_string(createdAt));
+    record(Kind::task, local,
+           nlohmann::json{{"name", name}, {"archived", archived}, {"project", owner->syncId}});
+  };
+  auto session = [&](const SQLite::Statement& row) {
+    const auto local = row.getColumn(0).getInt64();
     std::string madeFrom;
     for (int column = 1; column <= 4; ++column)
-      madeFrom += std::to_string(sessions.getColumn(column).getInt64()) + "\n";
+      madeFrom += std::to_string(row.getColumn(column).getInt64()) + "\n";
     _syncIdOf(Kind::session, local, madeFrom);
-    record(Kind::session, local);
-  }
-  // Rows deleted here (a project deleted, a session deleted in History).
-  SQLite::Statement gone(_connection,
-                         "SELECT kind, sync_id FROM sync_ids WHERE removed = 0 AND ((kind = "
-                         "'project' AND local_id NOT IN (SELECT id FROM projects)) OR (kind = "
-                         "'task' AND local_id NOT IN (SELECT id FROM tasks)) OR (kind = 'session' "
-                         "AND local_id NOT IN (SELECT id FROM work_sessions WHERE ended_at IS NOT "
-                         "NULL))) ORDER BY kind, sync_id;");
-  while (gone.executeStep()) {
-    const std::string kind = gone.getColumn(0).getString();
-    changes.push_back(SyncChange{kind == "project" ? Kind::project
-                                 : kind == "task"  ? Kind::task
-                                                   : Kind::session,
-                                 gone.getColumn(1).getString(), SyncChange::Op::remove,
-                                 clock.stamp(nowMs), nlohmann::json::object()});
+    record(Kind::session, local,
+           _sessionFields(row.getColumn(1).getInt64(), row.getColumn(2).getInt64(),
+                          row.getColumn(3).getInt64(), row.getColumn(4).getInt64(),
+                          optionalId(row.getColumn(5)), optionalId(row.getColumn(6))));
+  };
+  auto removal = [&](Kind kind, const std::string& syncId) {
+    changes.push_back(SyncChange{kind, syncId, SyncChange::Op::remove, clock.stamp(nowMs),
+                                 nlohmann::json::object()});
+  };
+
+  if (everything) {
+    SQLite::Statement projects(_connection,
+                               "SELECT id, name, created_at, archived FROM projects ORDER BY id;");
+    while (projects.executeStep()) {
+      project(projects.getColumn(0).getInt64(), projects.getColumn(1).getString(),
+              projects.getColumn(2).getInt64(), projects.getColumn(3).getInt64() != 0);
+    }
+    SQLite::Statement tasks(
+        _connection, "SELECT id, project_id, name, created_at, archived FROM tasks ORDER BY id;");
+    while (tasks.executeStep()) {
+      task(tasks.getColumn(0).getInt64(), tasks.getColumn(1).getInt64(),
+           tasks.getColumn(2).getString(), tasks.getColumn(3).getInt64(),
+           tasks.getColumn(4).getInt64() != 0);
+    }
+    SQLite::Statement sessions(
+        _connection,
+        "SELECT id, started_at, ended_at, active_ms, idle_ms, project_id, "
+        "task_id FROM work_sessions WHERE ended_at IS NOT NULL ORDER BY id;");
+    while (sessions.executeStep()) session(sessions);
+    // Rows deleted here (a project deleted, a session deleted in History).
+    SQLite::Statement gone(
+        _connection,
+        "SELECT kind, sync_id, local_id FROM sync_ids WHERE removed = 0 AND ((kind = "
+        "'project' AND local_id NOT IN (SELECT id FROM projects)) OR (kind = "
+        "'task' AND local_id NOT IN (SELECT id FROM tasks)) OR (kind = "
+        "'session' AND local_id NOT IN (SELECT id FROM work_sessions WHERE "
+        "ended_at IS NOT NULL))) ORDER BY kind, sync_id;");
+    while (gone.executeStep()) {
+      const std::string kind = gone.getColumn(0).getString();
+      const auto of = kind == "project" ? Kind::project
+                      : kind == "task"  ? Kind::task
+                                        : Kind::session;
+      removal(of, gone.getColumn(1).getString());
+      _exported.emplace_back(of, gone.getColumn(2).getInt64());
+    }
+    // Every row was looked at: from now on the changed ones are known. Those
+    // that made a change stay marked until it is written.
+    _connection.exec("DELETE FROM sync_dirty;");
+    for (const auto& [kind, local] : _exported) {
+      auto& mark = _prepared("INSERT OR IGNORE INTO sync_dirty (kind, local_id) VALUES (?, ?);");
+      mark.bind(1, kindName(kind));
+      mark.bind(2, local);
+      mark.exec();
+    }
+    _dirtyKnown = true;
+  } else {
+    // The rows changed since, projects first: tasks and sessions refer to them.
+    std::vector<std::pair<Kind, std::int64_t>> dirty;
+    {
+      SQLite::Statement rows(
+          _connection,
+          "SELECT kind, local_id FROM sync_dirty ORDER BY CASE kind WHEN 'project' THEN 0 WHEN "
+          "'task' THEN 1 ELSE 2 END, local_id;");
+      while (rows.executeStep()) {
+        const std::string kind = rows.getColumn(0).getString();
+        dirty.emplace_back(kind == "project" ? Kind::project
+                           : kind == "task"  ? Kind::task
+                                             : Kind::session,
+                           rows.getColumn(1).getInt64());
+      }
+    }
+    std::vector<std::pair<Kind, std::string>> removals;
+    for (const auto& [kind, local] : dirty) {
+      bool exists = false;
+      if (kind == Kind::project) {
+        auto& row = _prepared("SELECT name, created_at, archived FROM projects WHERE id = ?;");
+        row.bind(1, local);
+        if ((exists = row.executeStep()))
+          project(local, row.getColumn(0).getString(), row.getColumn(1).getInt64(),
+                  row.getColumn(2).getInt64() != 0);
+      } else if (kind == Kind::task) {
+        auto& row =
+            _prepared("SELECT project_id, name, created_at, archived FROM tasks WHERE id = ?;");
+        row.bind(1, local);
+        if ((exists = row.executeStep()))
+          task(local, row.getColumn(0).getInt64(), row.getColumn(1).getString(),
+               row.getColumn(2).getInt64(), row.getColumn(3).getInt64() != 0);
+      } else {
+        auto& row = _prepared(
+            "SELECT id, started_at, ended_at, active_ms, idle_ms, project_id, task_id FROM "
+            "work_sessions WHERE id = ? AND ended_at IS NOT NULL;");
+        row.bind(1, local);
+        if ((exists = row.executeStep())) session(row);
+      }
+      if (exists) continue;
+      // Gone here: each id it went by is removed, in the order the full walk
+      // would remove them.
+      bool removed = false;
+      for (const auto& id : _idsOfLocal(kind, local)) {
+        if (_index(kind).bySyncId.at(id).removed) continue;
+        removals.emplace_back(kind, id);
+        removed = true;
+      }
+      if (removed) _exported.emplace_back(kind, local);
+    }
+    std::sort(removals.begin(), removals.end(), [](const auto& a, const auto& b) {
+      return std::pair{std::string(kindName(a.first)), a.second} <
+             std::pair{std::string(kindName(b.first)), b.second};
+    });
+    for (const auto& [kind, id] : removals) removal(kind, id);
+    // What changed nothing is looked at no more; what did, once written.
+    for (const auto& [kind, local] : dirty) {
+      if (std::find(_exported.begin(), _exported.end(), std::pair{kind, local}) != _exported.end())
+        continue;
+      _clean(kind, local);
+    }
   }
   transaction.commit();
+  if (changes.empty()) _exported.clear();
   return changes;
 }
 
@@ -284,11 +578,25 @@ void SyncLedger::markWritten(const std::vector<SyncChange>& changes) {
     mark.bind(4, change.id);
     mark.exec();
   }
+  // Written: the rows they came from are no longer changes to look at.
+  for (const auto& [kind, local] : _exported) {
+    _clean(kind, local);
+  }
+  _exported.clear();
   transaction.commit();
 }
 
-int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
+int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
+                           const std::set<ReplicaState::Key>* only) {
   _ensureTable();
+  // Only sessions changed: only they are written. A project or a task
+  // changed may change which project or task any session shows (projects of
+  // one name are one, a task restored takes its sessions back): all are.
+  const bool sessionsOnly =
+      only != nullptr && std::all_of(only->begin(), only->end(), [](const ReplicaState::Key& key) {
+        return key.first == Kind::session;
+      });
+  _begin(!sessionsOnly);
   SQLite::Transaction transaction(_connection);
   int changed = 0;
   auto execute = [&](SQLite::Statement& statement) { changed += statement.exec(); };
@@ -298,25 +606,18 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
     statement.bind(1, id);
     execute(statement);
   };
-
-  // A removed row's ids go with it: should it be restored, it comes back as
-  // a new row, and what referred to it refers to that.
-  auto forget = [&](Kind kind, std::int64_t local) {
-    auto& forget = _prepared("DELETE FROM sync_ids WHERE kind = ? AND local_id = ?;");
-    forget.bind(1, kindName(kind));
-    forget.bind(2, local);
-    forget.exec();
-  };
   auto live = [&](Kind kind, const std::string& id) {
     const auto found = state.entities().find({kind, id});
     return found != state.entities().end() && found->second.known() && !found->second.removed();
   };
   // The local row of an entity; a mapping whose row was deleted here is
-  // forgotten, so the entity comes back as a new row.
+  // forgotten, so the entity comes back as a new row. A removed row's ids go
+  // with it: should it be restored, it comes back as a new row, and what
+  // referred to it refers to that.
   auto rowOf = [&](Kind kind, const std::string& id) -> std::optional<std::int64_t> {
-    const auto local = localId(kind, id);
+    const auto local = _localIdOf(kind, id);
     if (local && !_rowExists(kind, *local)) {
-      forget(kind, *local);
+      _forget(kind, *local);
       return std::nullopt;
     }
     return local;
@@ -325,9 +626,10 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
   auto localProject = [&](const std::string& id) -> std::optional<std::int64_t> {
     const auto canonical = state.canonicalProject(id);
     if (!live(Kind::project, canonical)) return std::nullopt;
-    return localId(Kind::project, canonical);
+    return _localIdOf(Kind::project, canonical);
   };
   for (const auto& [key, entity] : state.entities()) {
+    if (sessionsOnly) break;
     if (key.first != Kind::project || !entity.known()) continue;
     const auto canonical = state.canonicalProject(key.second);
     const auto local = rowOf(Kind::project, key.second);
@@ -337,14 +639,19 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
             *local);
       onRow("DELETE FROM tasks WHERE project_id = ?;", *local);
       onRow("DELETE FROM projects WHERE id = ?;", *local);
-      forget(Kind::project, *local);
+      _forget(Kind::project, *local);
+      _rowDeleted(Kind::project, *local);
+      // Which tasks went with it is read again when next asked.
+      _index(Kind::task).rows.clear();
+      _index(Kind::task).rowsRead = false;
+      _index(Kind::task).rowAsked.clear();
       continue;
     }
     if (canonical != key.second) {
       // Another project of this name is the one (made on another device
       // before the two met): this id names it too, and what this device kept
       // under its own row moves there.
-      const auto target = localId(Kind::project, canonical);
+      const auto target = _localIdOf(Kind::project, canonical);
       if (!target) continue;
       if (local && *local != *target) {
         for (const char* sql : {"UPDATE tasks SET project_id = ? WHERE project_id = ?;",
@@ -355,12 +662,14 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
           execute(move);
         }
         onRow("DELETE FROM projects WHERE id = ?;", *local);
+        _rowDeleted(Kind::project, *local);
       }
       if (local != target) _remember(Kind::project, key.second, *target);
       continue;
     }
     const std::string name = text(entity.fields, "name");
     const bool archived = flag(entity.fields, "archived");
+    const nlohmann::json fields{{"name", name}, {"archived", archived}};
     if (local) {
       auto& update = _prepared(
           "UPDATE projects SET name = ?, archived = ? WHERE id = ? AND (name "
@@ -372,7 +681,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
       update.bind(5, archived ? 1 : 0);
       if (update.exec() > 0) {
         ++changed;
-        _agree(Kind::project, *local);
+        _agree(Kind::project, *local, fields);
       }
     } else {
       auto& insert =
@@ -382,11 +691,13 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
       insert.bind(3, nowMs);
       execute(insert);
       const auto row = _connection.getLastInsertRowid();
-      _remember(Kind::project, key.second, row);
-      _agree(Kind::project, row);
+      _rowAdded(Kind::project, row);
+      _remember(Kind::project, key.second, row, fields.dump());
+      _clean(Kind::project, row);
     }
   }
   for (const auto& [key, entity] : state.entities()) {
+    if (sessionsOnly) break;
     if (key.first != Kind::task || !entity.known()) continue;
     const auto local = rowOf(Kind::task, key.second);
     const auto project = localProject(text(entity.fields, "project"));
@@ -394,11 +705,14 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
       if (!local) continue;
       onRow("UPDATE work_sessions SET task_id = NULL WHERE task_id = ?;", *local);
       onRow("DELETE FROM tasks WHERE id = ?;", *local);
-      forget(Kind::task, *local);
+      _forget(Kind::task, *local);
+      _rowDeleted(Kind::task, *local);
       continue;
     }
     const std::string name = text(entity.fields, "name");
     const int archived = flag(entity.fields, "archived") ? 1 : 0;
+    nlohmann::json fields{{"name", name}, {"archived", archived != 0}};
+    if (const auto id = _idOf(Kind::project, *project)) fields["project"] = *id;
     if (local) {
       auto& update = _prepared(
           "UPDATE tasks SET project_id = ?, name = ?, archived = ? WHERE id = "
@@ -412,7 +726,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
       update.bind(7, archived);
       if (update.exec() > 0) {
         ++changed;
-        _agree(Kind::task, *local);
+        _agree(Kind::task, *local, fields);
       }
     } else {
       auto& insert = _prepared(
@@ -423,29 +737,44 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
       insert.bind(4, nowMs);
       execute(insert);
       const auto row = _connection.getLastInsertRowid();
-      _remember(Kind::task, key.second, row);
-      _agree(Kind::task, row);
+      _rowAdded(Kind::task, row);
+      _remember(Kind::task, key.second, row, fields.dump());
+      _clean(Kind::task, row);
     }
   }
-  for (const auto& [key, entity] : state.entities()) {
-    if (key.first != Kind::session || !entity.known()) continue;
-    const auto local = rowOf(Kind::session, key.second);
+  auto applySession = [&](const std::string& id, const ReplicaState::Entity& entity) {
+    if (!entity.known()) return;
+    const auto local = rowOf(Kind::session, id);
     if (entity.removed()) {
-      if (!local) continue;
+      if (!local) return;
       onRow("DELETE FROM work_sessions WHERE id = ?;", *local);
-      forget(Kind::session, *local);
-      continue;
+      _forget(Kind::session, *local);
+      _rowDeleted(Kind::session, *local);
+      return;
     }
-    const auto& fields = entity.fields;
-    const auto project = localProject(text(fields, "project"));
-    const auto taskId = text(fields, "task");
+    const auto& given = entity.fields;
+    const auto project = localProject(text(given, "project"));
+    const auto taskId = text(given, "task");
     const auto task =
-        project && live(Kind::task, taskId) ? localId(Kind::task, taskId) : std::nullopt;
+        project && live(Kind::task, taskId) ? _localIdOf(Kind::task, taskId) : std::nullopt;
+    const auto started = number(given, "started_ms");
+    const auto ended = number(given, "ended_ms");
+    const auto active = number(given, "active_ms");
+    const auto idle = number(given, "idle_ms");
+    const auto fields = _sessionFields(started, ended, active, idle, project, task);
+    if (local) {
+      // What the row was last agreed to hold is what it holds: every change
+      // made here since was exported at the start of this sync, and agreed
+      // once written (or, when the folder refused it, shows as the newest
+      // change, so differs). The same: nothing to write.
+      const auto mapping = _mappingOf(Kind::session, *local);
+      if (mapping && mapping->agreed == fields.dump()) return;
+    }
     auto bindFields = [&](SQLite::Statement& statement, int first) {
-      statement.bind(first, number(fields, "started_ms"));
-      statement.bind(first + 1, number(fields, "ended_ms"));
-      statement.bind(first + 2, number(fields, "active_ms"));
-      statement.bind(first + 3, number(fields, "idle_ms"));
+      statement.bind(first, started);
+      statement.bind(first + 1, ended);
+      statement.bind(first + 2, active);
+      statement.bind(first + 3, idle);
       if (project) {
         statement.bind(first + 4, *project);
       } else {
@@ -466,9 +795,12 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
       bindFields(update, 1);
       update.bind(7, *local);
       bindFields(update, 8);
+      // Agreed only when the row took it: a row that already held it may
+      // hold a change of this device's that the folder has not taken yet,
+      // which must still be written at the next sync.
       if (update.exec() > 0) {
         ++changed;
-        _agree(Kind::session, *local);
+        _agree(Kind::session, *local, fields);
       }
     } else {
       auto& insert = _prepared(
@@ -479,8 +811,19 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs) {
       insert.bind(7, nowMs);
       execute(insert);
       const auto row = _connection.getLastInsertRowid();
-      _remember(Kind::session, key.second, row);
-      _agree(Kind::session, row);
+      _rowAdded(Kind::session, row);
+      _remember(Kind::session, id, row, fields.dump());
+      _clean(Kind::session, row);
+    }
+  };
+  if (sessionsOnly) {
+    for (const auto& key : *only) {
+      const auto found = state.entities().find(key);
+      if (found != state.entities().end()) applySession(key.second, found->second);
+    }
+  } else {
+    for (const auto& [key, entity] : state.entities()) {
+      if (key.first == Kind::session) applySession(key.second, entity);
     }
   }
   transaction.commit();

@@ -3,11 +3,15 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/features/sync/domain/hybrid_clock.h"
@@ -46,7 +50,10 @@ class SyncLedger {
   // of the same name is that one. Rows `state` does not know are left alone,
   // and what this writes is never sent back as this device's change.
   // Returns how many rows changed; applying the same state again changes none.
-  int applyShown(const ReplicaState& state, std::int64_t nowMs);
+  // Given `only`, the entities a sync changed in `state`: what they can
+  // change is written, not every row again.
+  int applyShown(const ReplicaState& state, std::int64_t nowMs,
+                 const std::set<ReplicaState::Key>* only = nullptr);
 
   [[nodiscard]] std::optional<std::int64_t> localId(SyncChange::Kind kind,
                                                     const std::string& syncId);
@@ -58,20 +65,63 @@ class SyncLedger {
     std::optional<std::string> agreed;
     bool removed = false;
   };
+  // What the table holds and which local rows exist, as far as this call
+  // has looked: a first sync reads it all at once (it looks up each of ten
+  // years' rows several times, and a query each time cost seconds); a later
+  // one asks only about the rows it touches. Every write goes to the table
+  // and to this at once.
+  struct Index {
+    std::unordered_map<std::string, Mapping> bySyncId;
+    std::unordered_set<std::string> absent;  // ids asked for and not in the table
+    // Every global id of a local row, in order (the smallest names it), for
+    // the rows whose ids have all been read.
+    std::unordered_map<std::int64_t, std::set<std::string>> byLocalId;
+    std::unordered_set<std::int64_t> rows;
+    bool rowsRead = false;  // `rows` holds every row
+    std::unordered_map<std::int64_t, bool> rowAsked;
+  };
   void _ensureTable();
+  std::optional<std::int64_t> _localIdOf(SyncChange::Kind kind, const std::string& syncId);
+  // Each public call starts from what the file holds: `everything` reads
+  // the whole table now, otherwise rows are read as they are asked about.
+  void _begin(bool everything);
+  // Every id of a local row, read if not yet.
+  const std::set<std::string>& _idsOfLocal(SyncChange::Kind kind, std::int64_t localId);
+  // Whether the rows that changed here since they were last looked at are
+  // known (the triggers were there all along): otherwise every row is.
+  bool _dirtyKnown = false;
+  bool _complete = false;
+  // Rows looked at by the last export that made changes: no longer changed
+  // once the changes are written.
+  std::vector<std::pair<SyncChange::Kind, std::int64_t>> _exported;
+  Index& _index(SyncChange::Kind kind) { return _indexes.at(static_cast<std::size_t>(kind)); }
   // The statement for `sql`, prepared once per ledger and reset for reuse:
   // a first sync goes through each of them once per row of ten years.
   SQLite::Statement& _prepared(const char* sql);
   std::optional<Mapping> _mappingOf(SyncChange::Kind kind, std::int64_t localId);
   bool _rowExists(SyncChange::Kind kind, std::int64_t localId);
   std::string _syncIdOf(SyncChange::Kind kind, std::int64_t localId, const std::string& madeFrom);
-  void _remember(SyncChange::Kind kind, const std::string& syncId, std::int64_t localId);
+  // Maps `syncId` to `localId`, with what was last agreed (none: nothing yet).
+  void _remember(SyncChange::Kind kind, const std::string& syncId, std::int64_t localId,
+                 const std::optional<std::string>& agreed = std::nullopt);
+  void _forget(SyncChange::Kind kind, std::int64_t localId);
+  void _rowAdded(SyncChange::Kind kind, std::int64_t localId);
+  void _rowDeleted(SyncChange::Kind kind, std::int64_t localId);
+  // The global id a row's reference to a project or task goes by, if any.
+  std::optional<std::string> _idOf(SyncChange::Kind kind, std::optional<std::int64_t> localId);
   // The fields a row shows, as its records carry them (without the device).
   std::optional<nlohmann::json> _rowFields(SyncChange::Kind kind, std::int64_t localId);
-  void _agree(SyncChange::Kind kind, std::int64_t localId);
+  nlohmann::json _sessionFields(std::int64_t startedMs, std::int64_t endedMs, std::int64_t activeMs,
+                                std::int64_t idleMs, std::optional<std::int64_t> project,
+                                std::optional<std::int64_t> task);
+  // The row is no longer a change of this device's to look at.
+  void _clean(SyncChange::Kind kind, std::int64_t localId);
+  // Records `fields` (what the row holds now) as agreed with the folder.
+  void _agree(SyncChange::Kind kind, std::int64_t localId, const nlohmann::json& fields);
 
   SQLite::Database& _connection;
   bool _tableReady = false;
+  std::array<Index, 3> _indexes;
   std::map<const char*, std::unique_ptr<SQLite::Statement>> _statements;
 };
 

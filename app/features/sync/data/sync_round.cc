@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <set>
 #include <stdexcept>
 
 #include "app/features/sync/data/sync_ledger.h"
@@ -9,19 +10,27 @@
 
 namespace vimo {
 
-SyncRoundResult runSyncRound(SQLite::Database& connection, SyncFolder& folder, HybridClock& clock,
-                             std::int64_t nowMs, const std::string& deviceName) {
+namespace {
+
+SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, HybridClock& clock,
+                         std::int64_t nowMs, const std::string& deviceName, SyncRoundMemory& memory,
+                         bool everything) {
   SyncRoundResult result;
   result.folderAvailable = folder.available();
   if (!result.folderAvailable) return result;
 
-  ReplicaState state;
+  auto& state = memory.state;
+  // What this sync changes in the state: only those rows can need writing.
+  std::set<ReplicaState::Key> touched;
+  auto take = [&](const SyncChange& change) {
+    if (state.apply(change)) touched.insert({change.kind, change.id});
+  };
   std::optional<HlcStamp> newest;
-  for (auto& device : folder.readEveryDevice()) {
+  for (auto& device : folder.readEveryDevice(&memory.marks)) {
     const bool other = device.device != folder.deviceId();
     for (const auto& change : device.changes) {
       clock.observe(change.stamp, nowMs);
-      state.apply(change);
+      take(change);
       if (other && (!newest || *newest < change.stamp)) {
         newest = change.stamp;
         result.newestFrom = device.device;
@@ -37,7 +46,7 @@ SyncRoundResult runSyncRound(SQLite::Database& connection, SyncFolder& folder, H
   const auto changes = ledger.exportChanges(clock, nowMs, deviceName);
   if (!changes.empty()) {
     try {
-      folder.write(changes);
+      folder.write(changes, &memory.marks);
       ledger.markWritten(changes);
       result.changesWritten = changes.size();
     } catch (const std::exception& error) {
@@ -46,10 +55,30 @@ SyncRoundResult runSyncRound(SQLite::Database& connection, SyncFolder& folder, H
     }
     // Shown as they are here whether or not they could be written: the rows
     // already hold them.
-    for (const auto& change : changes) state.apply(change);
+    for (const auto& change : changes) take(change);
   }
-  result.rowsChanged = ledger.applyShown(state, nowMs);
+  result.rowsChanged = ledger.applyShown(state, nowMs, everything ? nullptr : &touched);
   return result;
+}
+
+}  // namespace
+
+SyncRoundResult runSyncRound(SQLite::Database& connection, SyncFolder& folder, HybridClock& clock,
+                             std::int64_t nowMs, const std::string& deviceName,
+                             SyncRoundMemory* memory) {
+  if (memory == nullptr) {
+    SyncRoundMemory once;
+    return syncOnce(connection, folder, clock, nowMs, deviceName, once, true);
+  }
+  // The first sync of a memory writes every row the records show (rows may
+  // have changed here since any earlier run); later ones only what changed.
+  const bool everything = memory->marks.empty();
+  try {
+    return syncOnce(connection, folder, clock, nowMs, deviceName, *memory, everything);
+  } catch (...) {
+    *memory = SyncRoundMemory{};
+    throw;
+  }
 }
 
 }  // namespace vimo

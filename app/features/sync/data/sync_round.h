@@ -9,6 +9,7 @@
 
 #include "app/features/sync/data/sync_folder.h"
 #include "app/features/sync/domain/hybrid_clock.h"
+#include "app/features/sync/domain/replica_state.h"
 
 namespace vimo {
 
@@ -28,6 +29,15 @@ struct SyncRoundResult {
   std::vector<SyncFolder::DeviceData> others;
 };
 
+// What one device's syncs keep between them, on the database worker: every
+// record read so far, shown as one state, and which files it came from. A
+// sync then reads only the files that are new, and writes into the local
+// rows only what they change. Empty: the next sync reads everything.
+struct SyncRoundMemory {
+  ReplicaState state;
+  SyncFolder::ReadMarks marks;
+};
+
 // One sync, on the database worker: this device's changes since the last
 // sync go into its folder, then the local rows show what every device's
 // records in the folder show (this device's own among them, so a change
@@ -36,7 +46,10 @@ struct SyncRoundResult {
 // catches up. `clock` is this device's (named by its folder's id), kept
 // between syncs; it learns every stamp read, so what is changed here next is
 // ordered after it. `deviceName` is what sessions tracked here are marked with.
+// With `memory`, the sync starts from what earlier syncs read; a sync that
+// fails part-way leaves it empty.
 SyncRoundResult runSyncRound(SQLite::Database& connection, SyncFolder& folder, HybridClock& clock,
-                             std::int64_t nowMs, const std::string& deviceName);
+                             std::int64_t nowMs, const std::string& deviceName,
+                             SyncRoundMemory* memory = nullptr);
 
 }  // namespace vimo

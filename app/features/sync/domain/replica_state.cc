@@ -3,29 +3,34 @@
 namespace vimo {
 namespace {
 
-void takeGreatest(std::optional<HlcStamp>& slot, const HlcStamp& stamp) {
-  if (!slot || *slot < stamp) slot = stamp;
+bool takeGreatest(std::optional<HlcStamp>& slot, const HlcStamp& stamp) {
+  if (slot && !(*slot < stamp)) return false;
+  slot = stamp;
+  return true;
 }
 
 }  // namespace
 
-void ReplicaState::apply(const SyncChange& change) {
-  if (change.kind == SyncChange::Kind::project) _projectByName.reset();
+bool ReplicaState::apply(const SyncChange& change) {
   auto& entity = _entities[{change.kind, change.id}];
+  bool changed = false;
   switch (change.op) {
     case SyncChange::Op::put:
       if (!entity.fieldsStamp || *entity.fieldsStamp < change.stamp) {
         entity.fieldsStamp = change.stamp;
         entity.fields = change.fields;
+        changed = true;
       }
       break;
     case SyncChange::Op::remove:
-      takeGreatest(entity.removedAt, change.stamp);
+      changed = takeGreatest(entity.removedAt, change.stamp);
       break;
     case SyncChange::Op::restore:
-      takeGreatest(entity.restoredAt, change.stamp);
+      changed = takeGreatest(entity.restoredAt, change.stamp);
       break;
   }
+  if (changed && change.kind == SyncChange::Kind::project) _projectByName.reset();
+  return changed;
 }
 
 std::string ReplicaState::canonicalProject(const std::string& projectId) const {

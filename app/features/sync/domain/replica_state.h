@@ -35,7 +35,8 @@ class ReplicaState {
   };
   using Key = std::pair<SyncChange::Kind, std::string>;
 
-  void apply(const SyncChange& change);
+  // True when the change changed what the state holds (new to it).
+  bool apply(const SyncChange& change);
   [[nodiscard]] const std::map<Key, Entity>& entities() const { return _entities; }
 
   // The project a reference points to once projects of the same name are

@@ -19,7 +19,7 @@ void SyncController::onInit() {
   if (_deps.boardChanges) _boardChanges.emplace(_deps.boardChanges([this] { _gather(); }));
   if (_deps.watch) {
     _watch = _deps.watch(
-        _device.folder, [this] { _gather(); },
+        _device.folder, [this] { _gather(kGatherArrivals); },
         [this] {
           async::startWithoutWaiting(_readLive(), "reading the other devices' live files");
         });
@@ -37,11 +37,14 @@ void SyncController::onClose() {
   _forgetting.reset();
 }
 
-void SyncController::_gather() {
+void SyncController::_gather(Duration delay) {
   if (_closed) return;
-  // A burst (a file per device landing at once, several edits) is one sync.
+  // A burst (a file per device landing at once, several edits) is one sync;
+  // a sync already due sooner is not put off.
+  if (_gathering && _gathering->isActive() && delay > _gatheringDelay) return;
+  _gatheringDelay = delay;
   _gathering = _deps.timers->oneShot(
-      kGather, [this] { async::startWithoutWaiting(syncNow(), "syncing with the sync folder"); });
+      delay, [this] { async::startWithoutWaiting(syncNow(), "syncing with the sync folder"); });
 }
 
 void SyncController::setTracking(std::optional<LocalDateTime> since) {
@@ -152,12 +155,14 @@ async::Task<void> SyncController::syncNow() {
     auto status = _status.get();
     status.synced = true;
     try {
-      // The clock is this controller's; only one sync uses it at a time.
+      // The clock and the memory are this controller's; only one sync uses
+      // them at a time.
       const auto result = co_await _deps.database->run(
-          [device = _device, hlc = &_hlc,
+          [device = _device, hlc = &_hlc, memory = _memory,
            nowMs = now.millisecondsSinceEpoch()](db::SqlSession& session) {
             SyncFolder folder(device.folder, device.id);
-            return runSyncRound(session.connection(), folder, *hlc, nowMs, device.name);
+            return runSyncRound(session.connection(), folder, *hlc, nowMs, device.name,
+                                memory.get());
           });
       if (_closed) break;
       status.folderAvailable = result.folderAvailable;

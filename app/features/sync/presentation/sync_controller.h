@@ -14,6 +14,7 @@
 #include "app/core/state/observable.h"
 #include "app/core/time/clock.h"
 #include "app/database/app_database.h"
+#include "app/features/sync/data/sync_round.h"
 #include "app/features/sync/domain/hybrid_clock.h"
 #include "app/features/sync/domain/live_record.h"
 #include "app/features/time_tracking/domain/stored_sessions_feed.h"
@@ -67,7 +68,11 @@ struct SyncStatus {
 // cut off) is no longer shown as tracking.
 class SyncController : public Lifecycle, public std::enable_shared_from_this<SyncController> {
  public:
+  // Local changes come in bursts (an edit, then another): gathered for a
+  // second. A file that lands is whole (renamed into place), and one sync
+  // reads every file there by then: it is read almost at once.
   static constexpr Duration kGather = std::chrono::seconds(1);
+  static constexpr Duration kGatherArrivals = std::chrono::milliseconds(20);
   static constexpr Duration kLiveEvery = std::chrono::minutes(1);
   static constexpr Duration kLiveForgotten = std::chrono::minutes(3);
 
@@ -106,7 +111,7 @@ class SyncController : public Lifecycle, public std::enable_shared_from_this<Syn
   void setTracking(std::optional<LocalDateTime> since);
 
  private:
-  void _gather();
+  void _gather(Duration delay = kGather);
   async::Task<void> _writeLive();
   async::Task<void> _readLive();
   // Takes what the other devices' live files say now.
@@ -118,11 +123,14 @@ class SyncController : public Lifecycle, public std::enable_shared_from_this<Syn
   Dependencies _deps;
   Device _device;
   HybridClock _hlc;
+  // What the syncs so far have read: each reads only the files new to it.
+  std::shared_ptr<SyncRoundMemory> _memory = std::make_shared<SyncRoundMemory>();
   Observable<SyncStatus> _status{SyncStatus{}};
   std::optional<Subscription> _localChanges;
   std::optional<Subscription> _boardChanges;
   std::shared_ptr<void> _watch;
   std::unique_ptr<Timer> _gathering;
+  Duration _gatheringDelay = kGather;
   std::optional<LocalDateTime> _trackingSince;
   std::unique_ptr<Timer> _liveRewrite;
   std::unique_ptr<Timer> _forgetting;

@@ -121,3 +121,49 @@ TEST_F(SyncRoundTest, ACrashBetweenWritingTheFileAndMarkingItWrittenCountsNothin
 
 }  // namespace
 }  // namespace vimo
+
+namespace vimo {
+namespace {
+
+// As the program syncs: each device keeps what its syncs read, and a sync
+// reads only the files new to it and writes only the rows they change.
+TEST_F(SyncRoundTest, WithMemoryASyncReadsOnlyNewFilesAndCatchesUpAfterARefusal) {
+  std::filesystem::create_directories(root());
+  auto laptop = device("laptop-1");
+  auto desktop = device("desktop-2");
+  SyncRoundMemory laptopMemory;
+  SyncRoundMemory desktopMemory;
+  auto syncWith = [&](Device& d, SyncRoundMemory& memory, std::int64_t nowMs) {
+    return await(d.database->run([&](db::SqlSession& session) {
+      SyncFolder folder(root(), d.id);
+      return runSyncRound(session.connection(), folder, d.clock, nowMs, d.id, &memory);
+    }));
+  };
+  stoppedSession(laptop, 1000, 60000);
+  stoppedSession(laptop, 100000, 30000);
+  EXPECT_EQ(syncWith(laptop, laptopMemory, 1000000).changesWritten, 2u);
+  EXPECT_EQ(syncWith(desktop, desktopMemory, 1000001).rowsChanged, 2);
+
+  // A damaged file among the laptop's: counted at every sync, read at none.
+  testing::writeFile(root() / "laptop-1" / "changes-1-0.vvsync", "not a change file\n");
+  EXPECT_EQ(syncWith(desktop, desktopMemory, 1000002).others.at(0).unreadableFiles, 1u);
+  const auto quiet = syncWith(desktop, desktopMemory, 1000003);
+  EXPECT_EQ(quiet.rowsChanged, 0);
+  EXPECT_EQ(quiet.others.at(0).unreadableFiles, 1u) << "still said, though not read again";
+
+  // An edit on the desktop while its folder refuses it: kept, written once
+  // the folder takes it, and the laptop shows it.
+  await(
+      desktop.database->customStatement("UPDATE work_sessions SET active_ms = 45000 WHERE "
+                                        "active_ms = 30000"));
+  testing::writeFile(root() / "desktop-2", "in the way");
+  EXPECT_TRUE(syncWith(desktop, desktopMemory, 1000004).writeError.has_value());
+  std::filesystem::remove(root() / "desktop-2");
+  EXPECT_EQ(syncWith(desktop, desktopMemory, 1000005).changesWritten, 1u);
+  EXPECT_EQ(syncWith(laptop, laptopMemory, 1000006).rowsChanged, 1);
+  EXPECT_EQ(total(laptop), 105000);
+  EXPECT_EQ(syncWith(laptop, laptopMemory, 1000007).changesWritten, 0u) << "nothing sent back";
+}
+
+}  // namespace
+}  // namespace vimo
