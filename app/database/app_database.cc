@@ -58,6 +58,11 @@ SQLite::Database& AppDatabase::openedConnection() {
     // around every call (a quarter of a long read's time) guards nothing.
     auto connection = std::make_unique<SQLite::Database>(
         path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+    // Another reader of the file (a report from the command line, a backup
+    // tool, a sync's test reading along) holds it for moments: a write waits
+    // for it on this thread instead of failing at once, and the window never
+    // waits at all.
+    connection->setBusyTimeout(kBusyTimeoutMs);
     SqlSession session(*connection);
     migrate(session);
     _connection = std::move(connection);

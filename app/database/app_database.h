@@ -22,6 +22,7 @@ namespace vimo::db {
 // SQLite work happens on the worker; callers await results on the UI thread.
 class AppDatabase {
  public:
+  static constexpr int kBusyTimeoutMs = 5000;
   static constexpr int kSchemaVersion = 3;
   static constexpr const char* kFileName = "vimovimo.sqlite";
 

@@ -168,8 +168,9 @@ def main():
               "a missing folder was not refused: %d %r" % (code, err))
         code, _, err = desktop.run("--sync-folder", folder_b, "--device-name", "desktop")
         check(code == 0, "--sync-folder failed: %r" % err)
+        # The first delivery waits for the daemons to find each other.
         wait_for("the laptop's project on the desktop", lambda: desktop.projects() == ["Writing"],
-                 seconds=30)
+                 seconds=90 if pair else 30)
 
         # Tracking on the laptop shows on the desktop's main screen.
         code, _, err = laptop.run("--start", "--project", "Writing")
@@ -239,6 +240,13 @@ def main():
         check(len(laptop.sessions()) == 1 and len(desktop.sessions()) == 1,
               "a session was counted twice: %r / %r" % (laptop.sessions(), desktop.sessions()))
     except SystemExit:
+        # What each side's folder held, and what the programs said.
+        for folder in sorted({folder_a, folder_b}):
+            for place, _, names in os.walk(folder):
+                print(place, sorted(names))
+        for device in (laptop, desktop):
+            err = device.quit()
+            print(device.env["HOME"], "stderr:", err[-2000:])
         if pair:
             print(pair.log_tail())
         raise

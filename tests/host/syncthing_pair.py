@@ -86,7 +86,10 @@ class SyncthingPair:
         other = 1 - side
         device = ElementTree.SubElement(config, "device", id=ids[other], name="peer",
                                         compression="metadata", introducer="false")
-        ElementTree.SubElement(device, "address").text = "tcp://127.0.0.1:%d" % self.ports[other]
+        # Only A dials: two daemons dialling each other at once drop both
+        # connections and try again after up to half a minute.
+        ElementTree.SubElement(device, "address").text = (
+            "tcp://127.0.0.1:%d" % self.ports[other] if side == 0 else "dynamic")
         folder = ElementTree.SubElement(config, "folder", id=FOLDER_ID, label="Vimo-vimo",
                                         path=self.folders[side], type="sendreceive",
                                         rescanIntervalS="5", fsWatcherEnabled="true",

@@ -197,3 +197,27 @@ TEST_F(AppDatabaseTest, AFailingStepRollsTheTransactionBack) {
 
 }  // namespace
 }  // namespace vimo::db
+
+namespace vimo::db {
+namespace {
+
+// Another reader of the file (a report from the command line, a backup
+// tool) holds its lock for a moment: a write waits for it and lands, where
+// it used to fail at once and lose a sync or a stop.
+TEST_F(AppDatabaseTest, AWriteWaitsForAnotherReaderInsteadOfFailing) {
+  auto database = openDatabase();
+  await(database->customSelect("SELECT 1"));  // the file and its schema
+  auto reader = raw();
+  reader->exec("BEGIN; SELECT COUNT(*) FROM work_sessions;");  // holds a shared lock
+  auto write = database->customStatement(
+      "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, created_at) VALUES "
+      "(1000, 2000, 1000, 0, 2000)");
+  async::pumpMainLoop(50);
+  EXPECT_FALSE(write.isDone()) << "the write waits while the reader reads";
+  reader->exec("COMMIT;");
+  await(write);
+  EXPECT_EQ(raw()->execAndGet("SELECT COUNT(*) FROM work_sessions").getInt(), 1);
+}
+
+}  // namespace
+}  // namespace vimo::db

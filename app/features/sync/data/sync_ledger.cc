@@ -385,6 +385,19 @@ void SyncLedger::_agree(Kind kind, std::int64_t localId, const nlohmann::json& f
   _clean(kind, localId);
 }
 
+void SyncLedger::_markSeen(Kind kind, std::int64_t localId) {
+  auto& seen = _prepared(
+      "UPDATE sync_ids SET agreed = '' WHERE kind = ? AND local_id = ? AND agreed IS NULL;");
+  seen.bind(1, kindName(kind));
+  seen.bind(2, localId);
+  seen.exec();
+  auto& index = _index(kind);
+  for (const auto& id : _idsOfLocal(kind, localId)) {
+    auto& mapping = index.bySyncId.at(id);
+    if (!mapping.agreed) mapping.agreed = std::string();
+  }
+}
+
 void SyncLedger::_clean(Kind kind, std::int64_t localId) {
   auto& clean = _prepared("DELETE FROM sync_dirty WHERE kind = ? AND local_id = ?;");
   clean.bind(1, kindName(kind));
@@ -393,7 +406,8 @@ void SyncLedger::_clean(Kind kind, std::int64_t localId) {
 }
 
 std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64_t nowMs,
-                                                  const std::string& device) {
+                                                  const std::string& device,
+                                                  const ReplicaState* shown) {
   _ensureTable();
   const bool everything = !_dirtyKnown;
   _begin(everything);
@@ -404,6 +418,16 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
   auto record = [&](Kind kind, std::int64_t local, nlohmann::json fields) {
     const auto mapping = _mappingOf(kind, local);
     if (!mapping) return;
+    if (shown != nullptr && !mapping->agreed && !mapping->removed) {
+      const auto known = shown->entities().find({kind, mapping->syncId});
+      if (known != shown->entities().end() && known->second.known()) {
+        // Seen, though agreed on nothing yet: the row takes the folder's
+        // version below, and is agreed once it has; a row that already held
+        // it goes once more, unchanged, when next edited or read whole.
+        _markSeen(kind, local);
+        return;
+      }
+    }
     const auto before = changes.size();
     if (mapping->removed) {
       changes.push_back(SyncChange{kind, mapping->syncId, SyncChange::Op::restore,

@@ -37,8 +37,14 @@ class SyncLedger {
   // made from what it holds (a project's or task's name and creation time, a
   // session's times), so that the same row restored from one backup on two
   // machines is one entity, never two. Sessions are this device's.
+  //
+  // Given `shown` (what the folder's records show), a row seen for the first
+  // time that the folder already knows (a backup restored here, the same
+  // history on another machine) is not sent as a change: the folder's
+  // version, which may be newer, is the one it takes.
   std::vector<SyncChange> exportChanges(HybridClock& clock, std::int64_t nowMs,
-                                        const std::string& device);
+                                        const std::string& device,
+                                        const ReplicaState* shown = nullptr);
   // Once those records are written where they travel: they are not made
   // again. Until then (a full disk, a folder gone), the next call makes them
   // again, and the same change twice is harmless.
@@ -114,6 +120,8 @@ class SyncLedger {
   nlohmann::json _sessionFields(std::int64_t startedMs, std::int64_t endedMs, std::int64_t activeMs,
                                 std::int64_t idleMs, std::optional<std::int64_t> project,
                                 std::optional<std::int64_t> task);
+  // The row is known to the folder: agreed on nothing yet, but not new.
+  void _markSeen(SyncChange::Kind kind, std::int64_t localId);
   // The row is no longer a change of this device's to look at.
   void _clean(SyncChange::Kind kind, std::int64_t localId);
   // Records `fields` (what the row holds now) as agreed with the folder.

@@ -43,7 +43,7 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
   }
 
   SyncLedger ledger(connection);
-  const auto changes = ledger.exportChanges(clock, nowMs, deviceName);
+  const auto changes = ledger.exportChanges(clock, nowMs, deviceName, &state);
   if (!changes.empty()) {
     try {
       folder.write(changes, &memory.marks);

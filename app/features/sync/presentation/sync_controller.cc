@@ -189,7 +189,12 @@ async::Task<void> SyncController::syncNow() {
       }
     } catch (const std::exception& error) {
       if (_closed) break;
+      // Said once, not at every try.
+      if (_status.get().problem != error.what()) g_printerr("vimo: sync: %s\n", error.what());
       status.problem = error.what();
+      // Nothing may come to start the next one (a quiet folder, no edits):
+      // it is tried again after a while, from the start.
+      _gather(kRetry);
     }
     _status.set(std::move(status));
   } while (_again && !_closed);

@@ -73,6 +73,8 @@ class SyncController : public Lifecycle, public std::enable_shared_from_this<Syn
   // reads every file there by then: it is read almost at once.
   static constexpr Duration kGather = std::chrono::seconds(1);
   static constexpr Duration kGatherArrivals = std::chrono::milliseconds(20);
+  // After a sync that failed (the database busy, a folder read failing).
+  static constexpr Duration kRetry = std::chrono::seconds(30);
   static constexpr Duration kLiveEvery = std::chrono::minutes(1);
   static constexpr Duration kLiveForgotten = std::chrono::minutes(3);
 

@@ -112,11 +112,18 @@ TEST_F(SyncRoundTest, ACrashBetweenWritingTheFileAndMarkingItWrittenCountsNothin
     SyncFolder folder(root(), laptop.id);
     folder.write(ledger.exportChanges(laptop.clock, 1000000, laptop.id));
   }));
-  EXPECT_EQ(sync(laptop, 1000001).changesWritten, 1u) << "written again after the restart";
+  EXPECT_EQ(sync(laptop, 1000001).changesWritten, 0u)
+      << "the folder holds it already: nothing is written again after the restart";
   sync(desktop, 1000002);
   sync(laptop, 1000003);
-  EXPECT_EQ(total(desktop), 60000) << "the session once, though its record came twice";
+  EXPECT_EQ(total(desktop), 60000) << "the session once";
   EXPECT_EQ(total(laptop), 60000);
+
+  // Still this device's to change: an edit after the restart travels.
+  await(laptop.database->customStatement("UPDATE work_sessions SET active_ms = 75000"));
+  EXPECT_EQ(sync(laptop, 1000004).changesWritten, 1u);
+  sync(desktop, 1000005);
+  EXPECT_EQ(total(desktop), 75000);
 }
 
 }  // namespace
@@ -163,6 +170,42 @@ TEST_F(SyncRoundTest, WithMemoryASyncReadsOnlyNewFilesAndCatchesUpAfterARefusal)
   EXPECT_EQ(syncWith(laptop, laptopMemory, 1000006).rowsChanged, 1);
   EXPECT_EQ(total(laptop), 105000);
   EXPECT_EQ(syncWith(laptop, laptopMemory, 1000007).changesWritten, 0u) << "nothing sent back";
+}
+
+}  // namespace
+}  // namespace vimo
+
+namespace vimo {
+namespace {
+
+// A device restored from a backup made before an edit elsewhere takes the
+// edit from the folder: its older rows are not sent out as new changes.
+TEST_F(SyncRoundTest, ABackupRestoredCatchesUpRatherThanUndoingNewerEdits) {
+  std::filesystem::create_directories(root());
+  auto laptop = device("laptop-1");
+  auto desktop = device("desktop-2");
+  stoppedSession(desktop, 1000, 60000);
+  const auto file = home.root() / "desktop-2" / db::AppDatabase::kFileName;
+  const auto backup = home.root() / "backup.sqlite";
+  await(desktop.database->customSelect("SELECT 1"));
+  desktop.database.reset();  // closed, as the backup copies a file at rest
+  std::filesystem::copy_file(file, backup);
+  desktop.database = std::make_shared<db::AppDatabase>([file] { return file; });
+
+  sync(desktop, 1000000);
+  sync(laptop, 1000001);
+  await(laptop.database->customStatement("UPDATE work_sessions SET active_ms = 90000"));
+  sync(laptop, 1000002);
+
+  // Restored, and started again (a new program: nothing kept in memory).
+  desktop.database.reset();
+  std::filesystem::copy_file(backup, file, std::filesystem::copy_options::overwrite_existing);
+  desktop.database = std::make_shared<db::AppDatabase>([file] { return file; });
+  desktop.clock = HybridClock(desktop.id);
+  EXPECT_EQ(sync(desktop, 1000003).changesWritten, 0u) << "nothing of the backup's sent out";
+  EXPECT_EQ(total(desktop), 90000) << "the laptop's edit, caught up";
+  sync(laptop, 1000004);
+  EXPECT_EQ(total(laptop), 90000) << "and not undone there";
 }
 
 }  // namespace
