@@ -59,7 +59,10 @@ class BusyDay {
         std::make_shared<ProjectRepositoryImpl>(std::make_shared<ProjectLocalDataSource>(database),
                                                 time),
         std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database), time),
-        tracking, std::make_shared<StoredSessionsFeed>(), &time});
+        tracking,
+        std::make_shared<StoredSessionsFeed>(),
+        &time,
+        {}});
     controller->onInit();
   }
   ~BusyDay() { tracking->onClose(); }

@@ -196,7 +196,8 @@ std::shared_ptr<ProjectsController> AppGraph::makeProjectsController() const {
 
 std::shared_ptr<HistoryController> AppGraph::makeHistoryController() const {
   return std::make_shared<HistoryController>(HistoryController::Dependencies{
-      history, projects, tasks, tracking, storedSessions, platform.clock});
+      history, projects, tasks, tracking, storedSessions, platform.clock,
+      [sync = sync.get()] { return sync->setup().get().deviceName; }});
 }
 
 std::shared_ptr<DataManagementController> AppGraph::makeDataManagementController() const {

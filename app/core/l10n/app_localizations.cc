@@ -225,6 +225,11 @@ std::string AppLocalizations::deviceNameTooLong() const {
 std::string AppLocalizations::deviceNameNotText() const {
   return tr("A device name is text, without control characters.");
 }
+std::string AppLocalizations::overlapsSessionTrackedOn(const std::string& device) const {
+  // TRANSLATORS: History, under a session: another machine tracked at the same time.
+  return fill(tr("Overlaps the session tracked on %s"), {device});
+}
+std::string AppLocalizations::keepThisOneOnly() const { return tr("Keep this one only"); }
 std::string AppLocalizations::trackingElsewhere(const std::string& device,
                                                 const std::string& since) const {
   // TRANSLATORS: "Tracking on laptop since 09:30": another machine tracks now.

@@ -146,6 +146,9 @@ class AppLocalizations {
   [[nodiscard]] std::string deviceNameEmpty() const;
   [[nodiscard]] std::string deviceNameTooLong() const;
   [[nodiscard]] std::string deviceNameNotText() const;
+  // History, under a session that another device's overlaps.
+  [[nodiscard]] std::string overlapsSessionTrackedOn(const std::string& device) const;
+  [[nodiscard]] std::string keepThisOneOnly() const;
   // The main screen, while another device tracks; `since` as HH:MM.
   [[nodiscard]] std::string trackingElsewhere(const std::string& device,
                                               const std::string& since) const;

@@ -1,5 +1,7 @@
 #include "app/features/history/data/session_history_repository_impl.h"
 
+#include <map>
+
 #include "app/features/time_tracking/data/work_session_mappers.h"
 
 namespace vimo {
@@ -59,10 +61,29 @@ async::Task<std::vector<HistoryEntry>> SessionHistoryRepositoryImpl::entriesStar
       "LEFT JOIN \"tasks\" t ON t.\"id\" = s.\"task_id\" "
       "WHERE s.\"started_at\" BETWEEN ? AND ? ORDER BY s.\"started_at\" ASC",
       {from.millisecondsSinceEpoch(), to.millisecondsSinceEpoch() - 1});
+  // Made by the first sync: without it, every session was tracked here.
+  const auto synced = co_await _database->customSelect(
+      "SELECT 1 AS present FROM sqlite_master WHERE type = 'table' AND name = "
+      "'sync_session_devices'");
+  std::map<std::int64_t, std::string> devices;
+  if (!synced.empty()) {
+    for (const auto& row : co_await _database->customSelect(
+             "SELECT d.\"local_id\" AS \"id\", d.\"device\" AS \"device\" FROM "
+             "\"sync_session_devices\" d JOIN \"work_sessions\" s ON s.\"id\" = d.\"local_id\" "
+             "WHERE s.\"started_at\" BETWEEN ? AND ?",
+             {from.millisecondsSinceEpoch(), to.millisecondsSinceEpoch() - 1})) {
+      devices[std::get<std::int64_t>(row.at("id"))] = std::get<std::string>(row.at("device"));
+    }
+  }
   std::vector<HistoryEntry> entries;
   entries.reserve(rows.size());
   for (const auto& row : rows) {
-    entries.push_back({sessionOf(row), text(row, "project_name"), text(row, "task_name")});
+    HistoryEntry entry{
+        sessionOf(row), text(row, "project_name"), text(row, "task_name"), {}, {}, {}, Duration(0)};
+    entry.counted = entry.session.active;
+    if (const auto device = devices.find(entry.session.id.value_or(0)); device != devices.end())
+      entry.device = device->second;
+    entries.push_back(std::move(entry));
   }
   co_return entries;
 }

@@ -15,6 +15,13 @@ struct HistoryEntry {
   WorkSession session;
   std::string project;
   std::string task;
+  // Where it was tracked, when on another device (sync); empty for this one.
+  std::string device;
+  // The sessions of other devices it overlaps in time, and the names of
+  // those devices; what it counts for in the totals while they stand.
+  std::vector<std::int64_t> overlapping;
+  std::vector<std::string> overlappingDevices;
+  Duration counted{0};
 
   friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
 };

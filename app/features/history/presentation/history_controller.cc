@@ -1,8 +1,38 @@
 #include "app/features/history/presentation/history_controller.h"
 
+#include <map>
+
 #include "app/core/async/fire_and_forget.h"
+#include "app/features/time_tracking/domain/overlapping_sessions.h"
 
 namespace vimo {
+namespace {
+
+// Marks each entry with the other devices' sessions it overlaps, and what
+// it counts for in the day's total.
+void markOverlaps(std::vector<HistoryEntry>& entries, const std::string& thisDevice) {
+  std::vector<TrackedSpan> spans;
+  std::map<std::int64_t, std::string> deviceOf;
+  for (const auto& entry : entries) {
+    if (!entry.session.id || !entry.session.endedAt) continue;
+    spans.push_back({*entry.session.id, entry.session.startedAt, *entry.session.endedAt,
+                     entry.session.active, entry.device});
+    deviceOf[*entry.session.id] = entry.device.empty() ? thisDevice : entry.device;
+  }
+  const auto overlaps = overlapsBetweenDevices(spans);
+  if (overlaps.empty()) return;
+  const auto counted = countedOnce(spans);
+  for (auto& entry : entries) {
+    if (!entry.session.id) continue;
+    const auto found = overlaps.find(*entry.session.id);
+    if (found == overlaps.end()) continue;
+    entry.overlapping = found->second;
+    for (const auto other : found->second) entry.overlappingDevices.push_back(deviceOf[other]);
+    entry.counted = counted.at(*entry.session.id);
+  }
+}
+
+}  // namespace
 
 HistoryController::HistoryController(Dependencies dependencies)
     : _dayValue(dependencies.clock->now().startOfDay()),
@@ -26,6 +56,7 @@ async::Task<void> HistoryController::load() {
   const auto from = _dayValue.get();
   auto read = co_await _deps.history->entriesStartedBetween(from, from.addDays(1).startOfDay());
   if (generation != _loadGeneration) co_return;
+  markOverlaps(read, _deps.thisDevice ? _deps.thisDevice() : std::string());
   _entriesValue.set(std::move(read));
   _loadingValue.set(false);
 }
@@ -58,7 +89,8 @@ bool HistoryController::showsOpenSession() const {
 
 Duration HistoryController::dayTotal() const {
   Duration total{0};
-  for (const auto& entry : _entriesValue.get()) total += entry.session.active;
+  // As today's total counts them: the time two devices tracked at once, once.
+  for (const auto& entry : _entriesValue.get()) total += entry.counted;
   if (showsOpenSession()) total += _deps.tracking->elapsed().get();
   return total;
 }
@@ -82,6 +114,27 @@ async::Task<std::optional<WorkSession>> HistoryController::remove(std::int64_t i
 async::Task<void> HistoryController::undoRemove(WorkSession session) {
   auto self = shared_from_this();
   co_await _deps.history->putBack(std::move(session));
+  changed();
+}
+
+async::Task<std::vector<WorkSession>> HistoryController::keepOnly(std::int64_t id) {
+  auto self = shared_from_this();
+  std::vector<std::int64_t> others;
+  for (const auto& entry : _entriesValue.get()) {
+    if (entry.session.id == id) others = entry.overlapping;
+  }
+  std::vector<WorkSession> removed;
+  for (const auto other : others) {
+    if (auto session = co_await _deps.history->remove(other))
+      removed.push_back(std::move(*session));
+  }
+  if (!removed.empty()) changed();
+  co_return removed;
+}
+
+async::Task<void> HistoryController::undoRemoveAll(std::vector<WorkSession> sessions) {
+  auto self = shared_from_this();
+  for (auto& session : sessions) co_await _deps.history->putBack(std::move(session));
   changed();
 }
 

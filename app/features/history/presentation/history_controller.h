@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/core/state/lifecycle.h"
@@ -27,6 +29,9 @@ class HistoryController : public Lifecycle, public std::enable_shared_from_this<
     std::shared_ptr<TrackingController> tracking;
     std::shared_ptr<StoredSessionsFeed> storedSessions;
     const Clock* clock = nullptr;
+    // This device's name, for the sessions tracked here that another's
+    // overlaps; absent: "this device".
+    std::function<std::string()> thisDevice;
   };
 
   explicit HistoryController(Dependencies dependencies);
@@ -59,6 +64,10 @@ class HistoryController : public Lifecycle, public std::enable_shared_from_this<
   // Deletes a session and returns it, for the message bar's "Undo".
   async::Task<std::optional<WorkSession>> remove(std::int64_t id);
   async::Task<void> undoRemove(WorkSession session);
+  // Keeps the session `id` alone where it overlaps other devices' sessions:
+  // those are deleted, and returned, for the message bar's "Undo".
+  async::Task<std::vector<WorkSession>> keepOnly(std::int64_t id);
+  async::Task<void> undoRemoveAll(std::vector<WorkSession> sessions);
 
   [[nodiscard]] TrackingController& tracking() const { return *_deps.tracking; }
   [[nodiscard]] LocalDateTime now() const { return _clock.now(); }

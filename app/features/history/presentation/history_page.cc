@@ -1,6 +1,7 @@
 #include "app/features/history/presentation/history_page.h"
 
 #include <glibmm/main.h>
+#include <gtkmm/button.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/window.h>
 
@@ -40,6 +41,8 @@ class SessionRow final : public View {
     _row.pack_start(_text, true, true);
   }
   void addAtEnd(Gtk::Widget& widget) { _row.pack_end(widget, false, false); }
+  // Under the times: what else a person should know of it.
+  void addBelow(Gtk::Widget& widget) { _text.pack_start(widget, false, false); }
   LiveText& times() { return _times; }
   Gtk::Widget& widget() override { return _row; }
 
@@ -56,7 +59,7 @@ class SessionRow final : public View {
 class StoredRow final : public View {
  public:
   StoredRow(const HistoryEntry& entry, const AppLocalizations& texts,
-            std::function<void(Gtk::Widget&)> openActions)
+            std::function<void(Gtk::Widget&)> openActions, std::function<void()> keepOnly)
       : _span(spanText(entry.session.startedAt, sessionEnd(entry.session))),
         _row(_span, targetText(entry),
              texts.activeAndIdle(formatHms(entry.session.active), formatHms(entry.session.idle)),
@@ -68,6 +71,23 @@ class StoredRow final : public View {
     _actions.signal_clicked().connect(
         [this, openActions = std::move(openActions)] { openActions(_actions.widget()); });
     _row.addAtEnd(_actions.widget());
+    if (entry.overlapping.empty()) return;
+    // Another device tracked at the same time: said, and settled in one click.
+    std::string note;
+    for (const auto& device : entry.overlappingDevices) {
+      if (!note.empty()) note += "\n";
+      note += texts.overlapsSessionTrackedOn(device);
+    }
+    _overlap.set_text(note);
+    _overlap.set_xalign(0);
+    _overlap.set_line_wrap(true);
+    _overlap.get_style_context()->add_class("body-medium");
+    _keep.set_label(texts.keepThisOneOnly());
+    _keep.get_style_context()->add_class("primary-dark");
+    _keep.set_halign(Gtk::ALIGN_START);
+    _keep.signal_clicked().connect(std::move(keepOnly));
+    _row.addBelow(_overlap);
+    _row.addBelow(_keep);
   }
   Gtk::Widget& widget() override { return _row.widget(); }
 
@@ -75,6 +95,8 @@ class StoredRow final : public View {
   std::string _span;
   SessionRow _row;
   IconButton _actions;
+  Gtk::Label _overlap;
+  Gtk::Button _keep;
 };
 
 class RunningRow final : public View {
@@ -142,6 +164,19 @@ async::Task<void> removeWithUndo(std::shared_ptr<HistoryController> controller,
   show(deleted, MessageAction{undo,
                               [controller, session = *removed] {
                                 async::startWithoutWaiting(controller->undoRemove(session),
+                                                           "undoing a deletion");
+                              },
+                              std::chrono::seconds(5)});
+}
+
+async::Task<void> keepWithUndo(std::shared_ptr<HistoryController> controller,
+                               HistoryPage::ShowMessage show, std::string deleted, std::string undo,
+                               std::int64_t id) {
+  auto removed = co_await controller->keepOnly(id);
+  if (removed.empty() || !show) co_return;
+  show(deleted, MessageAction{undo,
+                              [controller, sessions = std::move(removed)] {
+                                async::startWithoutWaiting(controller->undoRemoveAll(sessions),
                                                            "undoing a deletion");
                               },
                               std::chrono::seconds(5)});
@@ -254,11 +289,14 @@ bool HistoryPage::addRows(std::size_t count) {
   const auto end = std::min(_shown.size(), _built + count);
   for (; _built < end; ++_built) {
     const auto& entry = _shown[_built];
-    auto row = std::make_unique<StoredRow>(entry, _texts, [this, entry](Gtk::Widget& button) {
-      _actionsFor = entry;
-      _rowActions.popup_at_widget(&button, Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST,
-                                  nullptr);
-    });
+    auto row = std::make_unique<StoredRow>(
+        entry, _texts,
+        [this, entry](Gtk::Widget& button) {
+          _actionsFor = entry;
+          _rowActions.popup_at_widget(&button, Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST,
+                                      nullptr);
+        },
+        [this, entry] { keepOnly(entry); });
     _list.pack_start(row->widget(), false, false);
     row->widget().show_all();
     _rows.push_back(std::move(row));
@@ -333,6 +371,13 @@ void HistoryPage::openDialog(std::optional<HistoryEntry> entry) {
   };
   async::startWithoutWaiting(showSessionDialog(windowOf(_root), _texts, setup, submit),
                              "the session dialog");
+}
+
+void HistoryPage::keepOnly(const HistoryEntry& entry) {
+  if (!entry.session.id) return;
+  async::startWithoutWaiting(keepWithUndo(_controller, _showMessage, _texts.sessionDeleted(),
+                                          _texts.undo(), *entry.session.id),
+                             "keeping one of two overlapping sessions");
 }
 
 void HistoryPage::remove(const HistoryEntry& entry) {

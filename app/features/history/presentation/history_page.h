@@ -41,6 +41,7 @@ class HistoryPage final : public View {
   void showLive();
   void openDialog(std::optional<HistoryEntry> entry);
   void remove(const HistoryEntry& entry);
+  void keepOnly(const HistoryEntry& entry);
 
   std::shared_ptr<HistoryController> _controller;
   const AppLocalizations& _texts;

@@ -45,7 +45,8 @@ async::Task<void> ProjectBoardController::refreshToday() {
   auto self = shared_from_this();
   if (_closed) co_return;
   const auto now = _clock.now();
-  const auto sessions = co_await _sessions->sessionsBetween(now.startOfDay(), now + seconds(1));
+  const auto sessions =
+      co_await _sessions->countedSessionsBetween(now.startOfDay(), now + seconds(1));
   TotalsMap byProject;
   TotalsMap byTask;
   for (const auto& session : sessions) {

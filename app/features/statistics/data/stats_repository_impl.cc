@@ -61,7 +61,7 @@ async::Task<PeriodStats> StatsRepositoryImpl::statsFor(StatsPeriod period, Local
   const auto [start, end] = _range(period, anchor);
   const auto starts = _bucketStarts(period, start);
   std::vector<Duration> totals(starts.size(), Duration(0));
-  const auto sessions = co_await _sessions->sessionsBetween(start, end);
+  const auto sessions = co_await _sessions->countedSessionsBetween(start, end);
   PeriodStats stats;
   stats.period = period;
   stats.start = start;
@@ -88,7 +88,7 @@ async::Task<PeriodStats> StatsRepositoryImpl::statsFor(StatsPeriod period, Local
 async::Task<std::vector<DayActivity>> StatsRepositoryImpl::dailyActivity(
     LocalDateTime from, LocalDateTime to, std::optional<std::int64_t> projectId) {
   const auto start = from.startOfDay();
-  const auto sessions = co_await _sessions->sessionsBetween(start, to);
+  const auto sessions = co_await _sessions->countedSessionsBetween(start, to);
   std::vector<DayActivity> days;
   for (auto day = start; day.addDays(1) <= to; day = day.addDays(1))
     days.push_back({day, Duration(0)});

@@ -45,6 +45,12 @@ std::string dirtyTriggers() {
   return sql;
 }
 
+// The device each session from elsewhere was tracked on, by the name its
+// records give; a session without a row here was tracked on this device.
+const char* const kCreateSessionDevices =
+    "CREATE TABLE IF NOT EXISTS \"sync_session_devices\" (\"local_id\" INTEGER NOT NULL PRIMARY "
+    "KEY, \"device\" TEXT NOT NULL);";
+
 const char* kindName(Kind kind) {
   switch (kind) {
     case Kind::project:
@@ -93,6 +99,7 @@ void SyncLedger::_ensureTable() {
   _connection.exec(kCreateSyncIds);
   _connection.exec(kIndexLocal);
   _connection.exec(kCreateDirty);
+  _connection.exec(kCreateSessionDevices);
   _connection.exec(dirtyTriggers());
   _tableReady = true;
 }
@@ -434,7 +441,13 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
                                    clock.stamp(nowMs), nlohmann::json::object()});
     }
     if (mapping->removed || mapping->agreed != fields.dump()) {
-      if (kind == Kind::session) fields["device"] = device;
+      if (kind == Kind::session) {
+        // Sent by whichever device edits it, a session still names the one
+        // it was tracked on.
+        auto& tracked = _prepared("SELECT device FROM sync_session_devices WHERE local_id = ?;");
+        tracked.bind(1, local);
+        fields["device"] = tracked.executeStep() ? tracked.getColumn(0).getString() : device;
+      }
       changes.push_back(SyncChange{kind, mapping->syncId, SyncChange::Op::put, clock.stamp(nowMs),
                                    std::move(fields)});
     }
@@ -611,7 +624,7 @@ void SyncLedger::markWritten(const std::vector<SyncChange>& changes) {
 }
 
 int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
-                           const std::set<ReplicaState::Key>* only) {
+                           const std::set<ReplicaState::Key>* only, const std::string& ownDevice) {
   _ensureTable();
   // Only sessions changed: only they are written. A project or a task
   // changed may change which project or task any session shows (projects of
@@ -772,6 +785,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
     if (entity.removed()) {
       if (!local) return;
       onRow("DELETE FROM work_sessions WHERE id = ?;", *local);
+      onRow("DELETE FROM sync_session_devices WHERE local_id = ?;", *local);
       _forget(Kind::session, *local);
       _rowDeleted(Kind::session, *local);
       return;
@@ -810,6 +824,21 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
         statement.bind(first + 5);
       }
     };
+    // Where it was tracked: another device's name, or nothing for this one.
+    auto trackedOn = [&](std::int64_t row) {
+      const auto named = text(given, "device");
+      if (!named.empty() && named != ownDevice) {
+        auto& store = _prepared(
+            "INSERT OR REPLACE INTO sync_session_devices (local_id, device) VALUES (?, ?);");
+        store.bind(1, row);
+        store.bind(2, named);
+        store.exec();
+      } else {
+        auto& drop = _prepared("DELETE FROM sync_session_devices WHERE local_id = ?;");
+        drop.bind(1, row);
+        drop.exec();
+      }
+    };
     if (local) {
       auto& update = _prepared(
           "UPDATE work_sessions SET started_at = ?, ended_at = ?, active_ms = ?, idle_ms = ?, "
@@ -826,6 +855,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
         ++changed;
         _agree(Kind::session, *local, fields);
       }
+      trackedOn(*local);
     } else {
       auto& insert = _prepared(
           "INSERT INTO work_sessions (started_at, ended_at, active_ms, "
@@ -838,6 +868,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       _rowAdded(Kind::session, row);
       _remember(Kind::session, id, row, fields.dump());
       _clean(Kind::session, row);
+      trackedOn(row);
     }
   };
   if (sessionsOnly) {

@@ -58,8 +58,11 @@ class SyncLedger {
   // Returns how many rows changed; applying the same state again changes none.
   // Given `only`, the entities a sync changed in `state`: what they can
   // change is written, not every row again.
+  // `ownDevice`: this device's name; a session its records say was tracked
+  // on another is remembered as that device's.
   int applyShown(const ReplicaState& state, std::int64_t nowMs,
-                 const std::set<ReplicaState::Key>* only = nullptr);
+                 const std::set<ReplicaState::Key>* only = nullptr,
+                 const std::string& ownDevice = {});
 
   [[nodiscard]] std::optional<std::int64_t> localId(SyncChange::Kind kind,
                                                     const std::string& syncId);

@@ -57,7 +57,7 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
     // already hold them.
     for (const auto& change : changes) take(change);
   }
-  result.rowsChanged = ledger.applyShown(state, nowMs, everything ? nullptr : &touched);
+  result.rowsChanged = ledger.applyShown(state, nowMs, everything ? nullptr : &touched, deviceName);
   return result;
 }
 

@@ -17,6 +17,34 @@ async::Task<std::int64_t> SessionLocalDataSource::sumActiveMsBetween(LocalDateTi
       {from.millisecondsSinceEpoch(), to.millisecondsSinceEpoch() - 1});
 }
 
+async::Task<std::vector<db::WorkSessionRow>> SessionLocalDataSource::sessionsMeeting(
+    LocalDateTime from, LocalDateTime to) {
+  return _database->select<db::WorkSessionRow>(
+      "\"started_at\" < ? AND (\"started_at\" >= ? OR \"ended_at\" > ?)",
+      {to.millisecondsSinceEpoch(), from.millisecondsSinceEpoch(), from.millisecondsSinceEpoch()},
+      "\"started_at\" ASC");
+}
+
+// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
+async::Task<std::map<std::int64_t, std::string>> SessionLocalDataSource::trackedElsewhere(
+    LocalDateTime from, LocalDateTime to) {
+  std::map<std::int64_t, std::string> devices;
+  // Made by the first sync: without it, every session was tracked here.
+  const auto table = co_await _database->customSelect(
+      "SELECT 1 AS present FROM sqlite_master WHERE type = 'table' AND name = "
+      "'sync_session_devices'");
+  if (table.empty()) co_return devices;
+  const auto rows = co_await _database->customSelect(
+      "SELECT d.\"local_id\" AS \"id\", d.\"device\" AS \"device\" FROM \"sync_session_devices\" d "
+      "JOIN \"work_sessions\" s ON s.\"id\" = d.\"local_id\" WHERE s.\"started_at\" < ? AND "
+      "(s.\"started_at\" >= ? OR s.\"ended_at\" > ?)",
+      {to.millisecondsSinceEpoch(), from.millisecondsSinceEpoch(), from.millisecondsSinceEpoch()});
+  for (const auto& row : rows) {
+    devices[std::get<std::int64_t>(row.at("id"))] = std::get<std::string>(row.at("device"));
+  }
+  co_return devices;
+}
+
 // lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> SessionLocalDataSource::insertSession(db::WorkSessionsCompanion record) {
   co_await _database->insert(record);

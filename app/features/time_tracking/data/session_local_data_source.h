@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/core/time/local_date_time.h"
@@ -17,6 +19,13 @@ class SessionLocalDataSource {
   async::Task<std::vector<db::WorkSessionRow>> sessionsStartedBetween(LocalDateTime from,
                                                                       LocalDateTime to);
   async::Task<std::int64_t> sumActiveMsBetween(LocalDateTime from, LocalDateTime to);
+  // The stored sessions that started in [from, to) or were still running at
+  // `from`, and of those, the ones tracked on another device (sync), by the
+  // name of that device.
+  async::Task<std::vector<db::WorkSessionRow>> sessionsMeeting(LocalDateTime from,
+                                                               LocalDateTime to);
+  async::Task<std::map<std::int64_t, std::string>> trackedElsewhere(LocalDateTime from,
+                                                                    LocalDateTime to);
   async::Task<void> insertSession(db::WorkSessionsCompanion record);
   // The number of sessions changed (0 or 1).
   async::Task<int> moveIdleToActive(LocalDateTime startedAt, std::int64_t movedMs);

@@ -1,6 +1,7 @@
 #include "app/features/time_tracking/data/session_repository_impl.h"
 
 #include "app/features/time_tracking/data/work_session_mappers.h"
+#include "app/features/time_tracking/domain/overlapping_sessions.h"
 
 namespace vimo {
 
@@ -15,11 +16,45 @@ async::Task<std::vector<WorkSession>> SessionRepositoryImpl::sessionsBetween(Loc
 }
 
 // lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
+async::Task<std::vector<WorkSession>> SessionRepositoryImpl::countedSessionsBetween(
+    LocalDateTime from, LocalDateTime to) {
+  const auto elsewhere = co_await _dataSource->trackedElsewhere(from, to);
+  if (elsewhere.empty()) co_return co_await sessionsBetween(from, to);
+  // Sessions that started before `from` and run into it may cover part of
+  // one that started in it: they are read too, and only counted against.
+  std::vector<WorkSession> meeting;
+  for (const auto& row : co_await _dataSource->sessionsMeeting(from, to))
+    meeting.push_back(WorkSessionRowMapper::toEntity(row));
+  std::vector<TrackedSpan> spans;
+  for (const auto& session : meeting) {
+    if (!session.id || !session.endedAt) continue;
+    const auto device = elsewhere.find(*session.id);
+    spans.push_back({*session.id, session.startedAt, *session.endedAt, session.active,
+                     device == elsewhere.end() ? std::string() : device->second});
+  }
+  const auto counted = countedOnce(spans);
+  std::vector<WorkSession> sessions;
+  for (auto& session : meeting) {
+    if (session.startedAt < from) continue;
+    if (session.id) {
+      if (const auto found = counted.find(*session.id); found != counted.end())
+        session.active = found->second;
+    }
+    sessions.push_back(std::move(session));
+  }
+  co_return sessions;
+}
+
+// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<Duration> SessionRepositoryImpl::activeDurationForDay(LocalDateTime day) {
   const auto start = _startOfDay(day);
   // The next local midnight, not 24 hours later: days have 23 or 25 hours too.
   const auto end = start.addDays(1).startOfDay();
-  co_return milliseconds(co_await _dataSource->sumActiveMsBetween(start, end));
+  if ((co_await _dataSource->trackedElsewhere(start, end)).empty())
+    co_return milliseconds(co_await _dataSource->sumActiveMsBetween(start, end));
+  Duration total{0};
+  for (const auto& session : co_await countedSessionsBetween(start, end)) total += session.active;
+  co_return total;
 }
 
 // lifetime: a data-layer object, held by every caller for as long as the caller awaits it.

@@ -15,6 +15,8 @@ class SessionRepositoryImpl final : public SessionRepository {
 
   async::Task<std::vector<WorkSession>> sessionsBetween(LocalDateTime from,
                                                         LocalDateTime to) override;
+  async::Task<std::vector<WorkSession>> countedSessionsBetween(LocalDateTime from,
+                                                               LocalDateTime to) override;
   async::Task<Duration> activeDurationForDay(LocalDateTime day) override;
   async::Task<void> saveSession(WorkSession session) override;
   async::Task<bool> moveIdleToActive(LocalDateTime startedAt, Duration moved) override;

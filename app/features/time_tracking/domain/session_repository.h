@@ -13,7 +13,15 @@ class SessionRepository {
   // Sessions that started in [from, to), earliest first.
   virtual async::Task<std::vector<WorkSession>> sessionsBetween(LocalDateTime from,
                                                                 LocalDateTime to) = 0;
-  // Active time of the sessions that started on `day`'s local calendar date.
+  // The same, each with the active time it counts for in the totals: the
+  // time two devices tracked at once (sync) counts once while their
+  // sessions overlap (see countedOnce).
+  virtual async::Task<std::vector<WorkSession>> countedSessionsBetween(LocalDateTime from,
+                                                                       LocalDateTime to) {
+    return sessionsBetween(from, to);
+  }
+  // Active time of the sessions that started on `day`'s local calendar date,
+  // as the totals count it.
   virtual async::Task<Duration> activeDurationForDay(LocalDateTime day) = 0;
   virtual async::Task<void> saveSession(WorkSession session) = 0;
   // Moves `moved` of the idle time of the session that started at `startedAt`

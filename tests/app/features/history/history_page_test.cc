@@ -17,8 +17,13 @@ class HistoryPageTest : public testing::TrackingFixture {
     if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
     TrackingFixture::SetUp();
     controller = std::make_shared<HistoryController>(HistoryController::Dependencies{
-        std::make_shared<SessionHistoryRepositoryImpl>(database, time), projects, tasks, tracking,
-        std::make_shared<StoredSessionsFeed>(), &time});
+        std::make_shared<SessionHistoryRepositoryImpl>(database, time),
+        projects,
+        tasks,
+        tracking,
+        std::make_shared<StoredSessionsFeed>(),
+        &time,
+        {}});
   }
   void TearDown() override {
     page.reset();

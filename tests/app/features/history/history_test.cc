@@ -259,7 +259,7 @@ class HistoryTest : public testing::TrackingFixture {
   }
   std::shared_ptr<HistoryController> controller() {
     auto c = std::make_shared<HistoryController>(
-        HistoryController::Dependencies{history, projects, tasks, tracking, feed, &time});
+        HistoryController::Dependencies{history, projects, tasks, tracking, feed, &time, {}});
     c->onInit();
     settle();
     return c;
@@ -469,6 +469,66 @@ TEST_F(HistoryTest, StepsThroughDaysButNotPastToday) {
   EXPECT_EQ(screen->day().get(), at(29, 0, 0, 3));
   screen->nextDay();
   EXPECT_EQ(screen->day().get(), at(30, 0, 0, 3));
+}
+
+}  // namespace
+}  // namespace vimo
+
+namespace vimo {
+namespace {
+
+// The desktop's session left running and the laptop's, as sync stores them:
+// marked in History with the other device, counted once in TODAY, on the
+// board and in the statistics, until one is kept; Undo brings both back.
+TEST_F(HistoryTest, TwoDevicesSessionsThatOverlapCountOnceUntilOneIsKept) {
+  const auto writing = project("Writing");
+  time.advance(at(15, 18) - time.now());
+  store({std::nullopt, at(15, 9), at(15, 17), hours(1), hours(7), writing, std::nullopt});
+  store({std::nullopt, at(15, 10), at(15, 12), hours(2), Duration(0), writing, std::nullopt});
+  // The second came from the laptop (what a sync writes beside it).
+  raw()->exec(
+      "CREATE TABLE sync_session_devices (local_id INTEGER NOT NULL PRIMARY KEY, device TEXT NOT "
+      "NULL); INSERT INTO sync_session_devices VALUES (2, 'laptop');");
+  auto board = std::make_shared<ProjectBoardController>(projects, tasks, sessions, tracking, time);
+  board->follow(*feed);
+  board->onInit();
+  auto statsSource = std::make_shared<StatsRepositoryImpl>(sessions);
+  auto stats =
+      std::make_shared<StatsController>(std::make_shared<GetPeriodStats>(statsSource),
+                                        std::make_shared<GetDailyActivity>(statsSource), time);
+  stats->follow(*feed);
+  stats->onInit();
+  auto screen = std::make_shared<HistoryController>(HistoryController::Dependencies{
+      history, projects, tasks, tracking, feed, &time, [] { return std::string("desktop"); }});
+  screen->onInit();
+  feed->announce();
+  const auto counted = hours(2) + minutes(45);
+  settleUntil([&] {
+    return screen->entries().get().size() == 2 && tracking->todayTotal() == counted &&
+           board->projectToday(writing) == counted && stats->stats().get() &&
+           stats->stats().get()->total == counted;
+  });
+  EXPECT_EQ(tracking->todayTotal(), counted) << "TODAY";
+  EXPECT_EQ(board->projectToday(writing), counted) << "the board";
+  ASSERT_TRUE(stats->stats().get());
+  EXPECT_EQ(stats->stats().get()->total, counted) << "the statistics";
+  EXPECT_EQ(screen->dayTotal(), counted) << "History's day";
+  const auto entries = screen->entries().get();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].overlappingDevices, std::vector<std::string>{"laptop"});
+  EXPECT_EQ(entries[1].overlappingDevices, std::vector<std::string>{"desktop"});
+  EXPECT_EQ(entries[1].device, "laptop");
+  EXPECT_EQ(entries[0].session.active, hours(1)) << "the stored times stay as they are";
+
+  // "Keep this one only" on the laptop's: the desktop's goes, with Undo.
+  const auto removed = await(screen->keepOnly(*entries[1].session.id));
+  ASSERT_EQ(removed.size(), 1u);
+  settleUntil([&] { return tracking->todayTotal() == hours(2); });
+  EXPECT_EQ(tracking->todayTotal(), hours(2));
+  await(screen->undoRemoveAll(removed));
+  settleUntil([&] { return tracking->todayTotal() == counted; });
+  EXPECT_EQ(tracking->todayTotal(), counted);
+  board->onClose();
 }
 
 }  // namespace

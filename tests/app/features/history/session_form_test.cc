@@ -35,9 +35,9 @@ TEST(SessionFormTest, ReadsRealDatesAndTimesOnlyAndWritesThemBack) {
   EXPECT_EQ(timeField(when), "07:03");
   EXPECT_EQ(parseDateTime(dateField(when), timeField(when)), when);
   EXPECT_EQ(spanText(when, when + std::chrono::minutes(92)), "07:03 – 08:35");
-  EXPECT_EQ(targetText({{}, "Écriture", "Relecture"}), "Écriture / Relecture");
-  EXPECT_EQ(targetText({{}, "Écriture", ""}), "Écriture");
-  EXPECT_EQ(targetText({{}, "", ""}), "");
+  EXPECT_EQ(targetText({{}, "Écriture", "Relecture", {}, {}, {}, {}}), "Écriture / Relecture");
+  EXPECT_EQ(targetText({{}, "Écriture", "", {}, {}, {}, {}}), "Écriture");
+  EXPECT_EQ(targetText({{}, "", "", {}, {}, {}, {}}), "");
 }
 
 // Fields left as they were shown keep the instant they were filled with: the

@@ -210,3 +210,34 @@ TEST_F(SyncRoundTest, ABackupRestoredCatchesUpRatherThanUndoingNewerEdits) {
 
 }  // namespace
 }  // namespace vimo
+
+namespace vimo {
+namespace {
+
+// Each session keeps the device it was tracked on, whichever device edits it.
+TEST_F(SyncRoundTest, ASessionNamesTheDeviceItWasTrackedOnWhereverItIsEdited) {
+  std::filesystem::create_directories(root());
+  auto laptop = device("laptop-1");
+  auto desktop = device("desktop-2");
+  stoppedSession(laptop, 1000, 60000);
+  sync(laptop, 1000000);
+  sync(desktop, 1000001);
+  auto trackedOn = [&](Device& d) {
+    const auto rows = await(d.database->customSelect(
+        "SELECT COALESCE((SELECT device FROM sync_session_devices), '') AS device"));
+    return std::get<std::string>(rows.at(0).at("device"));
+  };
+  EXPECT_EQ(trackedOn(desktop), "laptop-1");
+  EXPECT_EQ(trackedOn(laptop), "") << "the laptop's own";
+
+  // Corrected on the desktop: still the laptop's, on both.
+  await(desktop.database->customStatement("UPDATE work_sessions SET active_ms = 50000"));
+  sync(desktop, 1000002);
+  sync(laptop, 1000003);
+  EXPECT_EQ(total(laptop), 50000);
+  EXPECT_EQ(trackedOn(laptop), "") << "not the desktop's now";
+  EXPECT_EQ(trackedOn(desktop), "laptop-1");
+}
+
+}  // namespace
+}  // namespace vimo
