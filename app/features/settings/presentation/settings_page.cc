@@ -221,12 +221,7 @@ SettingsPage::SettingsPage(
   _controls.push_back(std::move(hotkey));
   _controls.push_back(std::move(weekly));
 
-  auto section = std::make_unique<Gtk::Label>(Glib::ustring(texts.breakReminder()).uppercase());
-  section->set_xalign(0);
-  section->get_style_context()->add_class("label-small");
-  section->set_margin_top(8);
-  _rows.pack_start(*section, false, false);
-  _owned.push_back(std::move(section));
+  addHeading(texts.breakReminder());
 
   static constexpr std::array<ReminderMode, 3> kModes = {ReminderMode::off, ReminderMode::eyeRest,
                                                          ReminderMode::pomodoro};
@@ -251,23 +246,13 @@ SettingsPage::SettingsPage(
   _rows.pack_start(_reminderDetails, false, false);
 
   if (syncPanel) {
-    auto heading = std::make_unique<Gtk::Label>(Glib::ustring(texts.syncSection()).uppercase());
-    heading->set_xalign(0);
-    heading->get_style_context()->add_class("label-small");
-    heading->set_margin_top(8);
-    _rows.pack_start(*heading, false, false);
-    _owned.push_back(std::move(heading));
+    addHeading(texts.syncSection());
     auto panel = syncPanel(texts);
     _rows.pack_start(panel->widget(), false, false);
     _controls.push_back(std::move(panel));
   }
 
-  auto data = std::make_unique<Gtk::Label>(Glib::ustring(texts.dataSection()).uppercase());
-  data->set_xalign(0);
-  data->get_style_context()->add_class("label-small");
-  data->set_margin_top(8);
-  _rows.pack_start(*data, false, false);
-  _owned.push_back(std::move(data));
+  addHeading(texts.dataSection());
   if (dataActions) {
     auto panel = dataActions(texts);
     _rows.pack_start(panel->widget(), false, false);
@@ -282,6 +267,15 @@ SettingsPage::SettingsPage(
   _root.pack_start(_scroller, true, true);
   _root.show_all();
   showReminderDetails();
+}
+
+void SettingsPage::addHeading(const std::string& text) {
+  auto heading = std::make_unique<Gtk::Label>(Glib::ustring(text).uppercase());
+  heading->set_xalign(0);
+  heading->get_style_context()->add_class("label-small");
+  heading->set_margin_top(8);
+  _rows.pack_start(*heading, false, false);
+  _owned.push_back(std::move(heading));
 }
 
 void SettingsPage::showReminderDetails() {

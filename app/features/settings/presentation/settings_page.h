@@ -29,6 +29,8 @@ class SettingsPage final : public View {
 
  private:
   void showReminderDetails();
+  // A section's heading, in capitals, under the rows so far.
+  void addHeading(const std::string& text);
 
   std::shared_ptr<SettingsController> _controller;
   const AppLocalizations& _texts;

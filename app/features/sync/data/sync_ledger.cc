@@ -583,9 +583,9 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
     });
     for (const auto& [kind, id] : removals) removal(kind, id);
     // What changed nothing is looked at no more; what did, once written.
+    const std::set<std::pair<Kind, std::int64_t>> exported(_exported.begin(), _exported.end());
     for (const auto& [kind, local] : dirty) {
-      if (std::find(_exported.begin(), _exported.end(), std::pair{kind, local}) != _exported.end())
-        continue;
+      if (exported.count({kind, local}) != 0) continue;
       _clean(kind, local);
     }
   }
