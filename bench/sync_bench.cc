@@ -148,6 +148,46 @@ void BM_FirstSyncOfTenYearsEach(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstSyncOfTenYearsEach)->Iterations(1)->Unit(benchmark::kSecond);
 
+// A new machine joins: nothing of its own, the other's ten years to merge.
+void BM_NewDeviceMergesTenYears(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    testing::TempHome home;
+    const auto shared = home.root() / "Sync";
+    std::filesystem::create_directories(shared);
+    const auto laptopPath = tenYears(home.root() / "laptop", 8 * 60);
+    const auto newPath = home.root() / "new" / db::AppDatabase::kFileName;
+    std::filesystem::create_directories(newPath.parent_path());
+    {
+      db::AppDatabase database([newPath] { return newPath; });
+      async::runUntilComplete(database.customSelect("SELECT 1"));  // creates the schema
+    }
+    const std::int64_t now = LocalDateTime::local(2026, 12, 16, 12).millisecondsSinceEpoch();
+    SQLite::Database laptop(laptopPath.string(), SQLite::OPEN_READWRITE);
+    SQLite::Database joining(newPath.string(), SQLite::OPEN_READWRITE);
+    HybridClock laptopClock("laptop-1");
+    HybridClock joiningClock("new-3");
+    SyncFolder laptopFolder(shared, "laptop-1");
+    SyncFolder joiningFolder(shared, "new-3");
+    SyncRoundMemory laptopMemory;
+    SyncRoundMemory joiningMemory;
+    runSyncRound(laptop, laptopFolder, laptopClock, now, "laptop", &laptopMemory);
+    state.ResumeTiming();
+
+    const auto started = std::chrono::steady_clock::now();
+    const auto merged =
+        runSyncRound(joining, joiningFolder, joiningClock, now, "new", &joiningMemory);
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    state.PauseTiming();
+    state.counters["new_device_merge_s"] = seconds;
+    state.counters["rows_merged"] = merged.rowsChanged;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_NewDeviceMergesTenYears)->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace
 }  // namespace vimo
 

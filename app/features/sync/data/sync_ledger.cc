@@ -28,7 +28,12 @@ const char* const kIndexLocal =
 // unchanged, and an older program's writes fire the triggers as well.
 const char* const kCreateDirty =
     "CREATE TABLE IF NOT EXISTS \"sync_dirty\" (\"kind\" TEXT NOT NULL, \"local_id\" INTEGER "
-    "NOT NULL, PRIMARY KEY (\"kind\", \"local_id\")) WITHOUT ROWID;";
+    "NOT NULL, PRIMARY KEY (\"kind\", \"local_id\")) WITHOUT ROWID;"
+    // Holds a row only inside a sync's own transaction, while it writes rows
+    // it agrees at once: the triggers keep quiet for them. Empty otherwise
+    // (a crash rolls the row back with the rest), so every other write is
+    // marked, an older program's too.
+    "CREATE TABLE IF NOT EXISTS \"sync_quiet\" (\"on\" INTEGER NOT NULL);";
 
 std::string dirtyTriggers() {
   std::string sql;
@@ -38,8 +43,9 @@ std::string dirtyTriggers() {
          {std::pair{"INSERT", "NEW"}, std::pair{"UPDATE", "NEW"}, std::pair{"DELETE", "OLD"}}) {
       sql += std::string("CREATE TRIGGER IF NOT EXISTS \"sync_dirty_") + table + "_" + event +
              "\" AFTER " + event + " ON \"" + table +
-             "\" BEGIN INSERT OR IGNORE INTO \"sync_dirty\" (kind, local_id) VALUES ('" + kind +
-             "', " + row + ".id); END;";
+             "\" WHEN NOT EXISTS (SELECT 1 FROM \"sync_quiet\") BEGIN INSERT OR IGNORE INTO "
+             "\"sync_dirty\" (kind, local_id) VALUES ('" +
+             kind + "', " + row + ".id); END;";
     }
   }
   return sql;
@@ -867,10 +873,12 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       const auto row = _connection.getLastInsertRowid();
       _rowAdded(Kind::session, row);
       _remember(Kind::session, id, row, fields.dump());
-      _clean(Kind::session, row);
       trackedOn(row);
     }
   };
+  // Every session written below is agreed as it is written: nothing for the
+  // triggers to mark.
+  _connection.exec("INSERT INTO sync_quiet (\"on\") VALUES (1);");
   if (sessionsOnly) {
     for (const auto& key : *only) {
       const auto found = state.entities().find(key);
@@ -881,6 +889,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       if (key.first == Kind::session) applySession(key.second, entity);
     }
   }
+  _connection.exec("DELETE FROM sync_quiet;");
   transaction.commit();
   return changed;
 }

@@ -22,19 +22,21 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
   auto& state = memory.state;
   // What this sync changes in the state: only those rows can need writing.
   std::set<ReplicaState::Key> touched;
-  auto take = [&](const SyncChange& change) {
-    if (state.apply(change)) touched.insert({change.kind, change.id});
+  auto take = [&](SyncChange&& change) {
+    const auto kind = change.kind;
+    auto id = change.id;
+    if (state.apply(std::move(change))) touched.insert({kind, std::move(id)});
   };
   std::optional<HlcStamp> newest;
   for (auto& device : folder.readEveryDevice(&memory.marks)) {
     const bool other = device.device != folder.deviceId();
-    for (const auto& change : device.changes) {
+    for (auto& change : device.changes) {
       clock.observe(change.stamp, nowMs);
-      take(change);
       if (other && (!newest || *newest < change.stamp)) {
         newest = change.stamp;
         result.newestFrom = device.device;
       }
+      take(std::move(change));
     }
     if (other) {
       device.changes.clear();  // applied; the status line needs only the counts
@@ -55,7 +57,7 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
     }
     // Shown as they are here whether or not they could be written: the rows
     // already hold them.
-    for (const auto& change : changes) take(change);
+    for (const auto& change : changes) take(SyncChange(change));
   }
   result.rowsChanged = ledger.applyShown(state, nowMs, everything ? nullptr : &touched, deviceName);
   return result;

@@ -12,13 +12,18 @@ bool takeGreatest(std::optional<HlcStamp>& slot, const HlcStamp& stamp) {
 }  // namespace
 
 bool ReplicaState::apply(const SyncChange& change) {
+  SyncChange copy = change;
+  return apply(std::move(copy));
+}
+
+bool ReplicaState::apply(SyncChange&& change) {
   auto& entity = _entities[{change.kind, change.id}];
   bool changed = false;
   switch (change.op) {
     case SyncChange::Op::put:
       if (!entity.fieldsStamp || *entity.fieldsStamp < change.stamp) {
         entity.fieldsStamp = change.stamp;
-        entity.fields = change.fields;
+        entity.fields = std::move(change.fields);
         changed = true;
       }
       break;

@@ -37,6 +37,8 @@ class ReplicaState {
 
   // True when the change changed what the state holds (new to it).
   bool apply(const SyncChange& change);
+  // The same, taking the change's fields rather than copying them.
+  bool apply(SyncChange&& change);
   [[nodiscard]] const std::map<Key, Entity>& entities() const { return _entities; }
 
   // The project a reference points to once projects of the same name are
