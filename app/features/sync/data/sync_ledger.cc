@@ -319,9 +319,10 @@ std::string SyncLedger::_syncIdOf(Kind kind, std::int64_t localId, const std::st
 
 std::optional<std::string> SyncLedger::_idOf(Kind kind, std::optional<std::int64_t> localId) {
   if (!localId) return std::nullopt;
-  const auto mapping = _mappingOf(kind, *localId);
-  if (!mapping) return std::nullopt;
-  return mapping->syncId;
+  // The smallest of its ids, as _mappingOf names it, without copying the rest.
+  const auto& ids = _idsOfLocal(kind, *localId);
+  if (ids.empty()) return std::nullopt;
+  return *ids.begin();
 }
 
 nlohmann::json SyncLedger::_sessionFields(std::int64_t startedMs, std::int64_t endedMs,
@@ -335,6 +336,49 @@ nlohmann::json SyncLedger::_sessionFields(std::int64_t startedMs, std::int64_t e
   if (const auto id = _idOf(Kind::project, project)) fields["project"] = *id;
   if (const auto id = _idOf(Kind::task, task)) fields["task"] = *id;
   return fields;
+}
+
+namespace {
+
+// A global id as JSON writes it: ids made here are letters, digits and '-';
+// one from elsewhere that is anything else is written by the JSON library.
+void appendId(std::string& out, const std::string& id) {
+  const bool plain = std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.';
+  });
+  if (plain) {
+    out += '"';
+    out += id;
+    out += '"';
+  } else {
+    out += nlohmann::json(id).dump();
+  }
+}
+
+}  // namespace
+
+std::string SyncLedger::_sessionFieldsText(std::int64_t startedMs, std::int64_t endedMs,
+                                           std::int64_t activeMs, std::int64_t idleMs,
+                                           std::optional<std::int64_t> project,
+                                           std::optional<std::int64_t> task) {
+  // Exactly what _sessionFields(…).dump() writes (keys in order, no spaces),
+  // without building the object: a merge writes one for each of ten years'
+  // sessions.
+  std::string out = "{\"active_ms\":" + std::to_string(activeMs) +
+                    ",\"ended_ms\":" + std::to_string(endedMs) +
+                    ",\"idle_ms\":" + std::to_string(idleMs);
+  if (const auto id = _idOf(Kind::project, project)) {
+    out += ",\"project\":";
+    appendId(out, *id);
+  }
+  out += ",\"started_ms\":" + std::to_string(startedMs);
+  if (const auto id = _idOf(Kind::task, task)) {
+    out += ",\"task\":";
+    appendId(out, *id);
+  }
+  out += '}';
+  return out;
 }
 
 namespace {
@@ -380,7 +424,10 @@ std::optional<nlohmann::json> SyncLedger::_rowFields(Kind kind, std::int64_t loc
 }
 
 void SyncLedger::_agree(Kind kind, std::int64_t localId, const nlohmann::json& fields) {
-  const auto agreed = fields.dump();
+  _agreeText(kind, localId, fields.dump());
+}
+
+void SyncLedger::_agreeText(Kind kind, std::int64_t localId, const std::string& agreed) {
   auto& agree = _prepared(
       "UPDATE sync_ids SET agreed = ?, removed = 0 WHERE kind = ? AND "
       "local_id = ?;");
@@ -785,6 +832,21 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       _clean(Kind::task, row);
     }
   }
+  // Sessions name a few projects and tasks many times over: each is looked
+  // up once per call (the projects and tasks are written by then).
+  std::unordered_map<std::string, std::optional<std::int64_t>> projectRows;
+  std::unordered_map<std::string, std::optional<std::int64_t>> taskRows;
+  auto sessionProject = [&](const std::string& id) {
+    const auto known = projectRows.find(id);
+    if (known != projectRows.end()) return known->second;
+    return projectRows.emplace(id, localProject(id)).first->second;
+  };
+  auto sessionTask = [&](const std::string& id) {
+    const auto known = taskRows.find(id);
+    if (known != taskRows.end()) return known->second;
+    const auto row = live(Kind::task, id) ? _localIdOf(Kind::task, id) : std::nullopt;
+    return taskRows.emplace(id, row).first->second;
+  };
   auto applySession = [&](const std::string& id, const ReplicaState::Entity& entity) {
     if (!entity.known()) return;
     const auto local = rowOf(Kind::session, id);
@@ -797,22 +859,20 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       return;
     }
     const auto& given = entity.fields;
-    const auto project = localProject(text(given, "project"));
-    const auto taskId = text(given, "task");
-    const auto task =
-        project && live(Kind::task, taskId) ? _localIdOf(Kind::task, taskId) : std::nullopt;
+    const auto project = sessionProject(text(given, "project"));
+    const auto task = project ? sessionTask(text(given, "task")) : std::nullopt;
     const auto started = number(given, "started_ms");
     const auto ended = number(given, "ended_ms");
     const auto active = number(given, "active_ms");
     const auto idle = number(given, "idle_ms");
-    const auto fields = _sessionFields(started, ended, active, idle, project, task);
+    const auto fields = _sessionFieldsText(started, ended, active, idle, project, task);
     if (local) {
       // What the row was last agreed to hold is what it holds: every change
       // made here since was exported at the start of this sync, and agreed
       // once written (or, when the folder refused it, shows as the newest
       // change, so differs). The same: nothing to write.
-      const auto mapping = _mappingOf(Kind::session, *local);
-      if (mapping && mapping->agreed == fields.dump()) return;
+      const auto& ids = _idsOfLocal(Kind::session, *local);
+      if (!ids.empty() && _index(Kind::session).bySyncId.at(*ids.begin()).agreed == fields) return;
     }
     auto bindFields = [&](SQLite::Statement& statement, int first) {
       statement.bind(first, started);
@@ -859,7 +919,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       // which must still be written at the next sync.
       if (update.exec() > 0) {
         ++changed;
-        _agree(Kind::session, *local, fields);
+        _agreeText(Kind::session, *local, fields);
       }
       trackedOn(*local);
     } else {
@@ -872,7 +932,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       execute(insert);
       const auto row = _connection.getLastInsertRowid();
       _rowAdded(Kind::session, row);
-      _remember(Kind::session, id, row, fields.dump());
+      _remember(Kind::session, id, row, fields);
       trackedOn(row);
     }
   };

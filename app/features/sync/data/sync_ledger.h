@@ -123,6 +123,12 @@ class SyncLedger {
   nlohmann::json _sessionFields(std::int64_t startedMs, std::int64_t endedMs, std::int64_t activeMs,
                                 std::int64_t idleMs, std::optional<std::int64_t> project,
                                 std::optional<std::int64_t> task);
+  // The same fields as their JSON text, written directly.
+  std::string _sessionFieldsText(std::int64_t startedMs, std::int64_t endedMs,
+                                 std::int64_t activeMs, std::int64_t idleMs,
+                                 std::optional<std::int64_t> project,
+                                 std::optional<std::int64_t> task);
+  void _agreeText(SyncChange::Kind kind, std::int64_t localId, const std::string& agreed);
   // The row is known to the folder: agreed on nothing yet, but not new.
   void _markSeen(SyncChange::Kind kind, std::int64_t localId);
   // The row is no longer a change of this device's to look at.

@@ -23,6 +23,10 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
   // What this sync changes in the state: only those rows can need writing.
   std::set<ReplicaState::Key> touched;
   auto take = [&](SyncChange&& change) {
+    if (everything) {
+      state.apply(std::move(change));  // every row is written: none is told apart
+      return;
+    }
     const auto kind = change.kind;
     auto id = change.id;
     if (state.apply(std::move(change))) touched.insert({kind, std::move(id)});

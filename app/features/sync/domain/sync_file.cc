@@ -2,7 +2,8 @@
 
 #include <glib.h>
 
-#include <sstream>
+#include <algorithm>
+#include <string_view>
 
 namespace vimo {
 namespace {
@@ -63,11 +64,31 @@ bool readOp(const std::string& name, SyncChange::Op& op) {
   return false;
 }
 
-bool readChange(const std::string& line, const std::string& device, SyncChange& change) {
+// One checksum object for a whole file: ten years of lines are checked
+// without making and freeing one for each.
+class LineChecksum {
+ public:
+  LineChecksum() : _checksum(g_checksum_new(G_CHECKSUM_SHA256)) {}
+  ~LineChecksum() { g_checksum_free(_checksum); }
+  LineChecksum(const LineChecksum&) = delete;
+  LineChecksum& operator=(const LineChecksum&) = delete;
+  bool matches(std::string_view text, std::string_view expected) {
+    g_checksum_reset(_checksum);
+    g_checksum_update(_checksum, reinterpret_cast<const guchar*>(text.data()),
+                      static_cast<gssize>(text.size()));
+    return std::string_view(g_checksum_get_string(_checksum), kChecksumDigits) == expected;
+  }
+
+ private:
+  GChecksum* _checksum;
+};
+
+bool readChange(std::string_view line, const std::string& device, LineChecksum& checksums,
+                SyncChange& change) {
   if (line.size() < kChecksumDigits + 2 || line[kChecksumDigits] != ' ') return false;
   const auto text = line.substr(kChecksumDigits + 1);
-  if (checksum(text) != line.substr(0, kChecksumDigits)) return false;
-  const auto record = nlohmann::json::parse(text, nullptr, false);
+  if (!checksums.matches(text, line.substr(0, kChecksumDigits))) return false;
+  auto record = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (!record.is_object()) return false;
   const auto kind = record.find("k");
   const auto id = record.find("i");
@@ -87,7 +108,7 @@ bool readChange(const std::string& line, const std::string& device, SyncChange& 
   // believed.
   if (!HlcStamp::parse(stamp->get<std::string>(), change.stamp) || change.stamp.device != device)
     return false;
-  change.fields = *fields;
+  change.fields = std::move(*fields);
   return true;
 }
 
@@ -116,10 +137,10 @@ std::string encodeSyncFile(const std::string& device, const std::vector<SyncChan
 
 DecodedSyncFile decodeSyncFile(const std::string& bytes) {
   DecodedSyncFile file;
-  std::istringstream lines(bytes);
-  std::string line;
-  if (!std::getline(lines, line)) return file;
-  const auto header = nlohmann::json::parse(line, nullptr, false);
+  if (bytes.empty()) return file;
+  const auto headerEnd = std::min(bytes.find('\n'), bytes.size());
+  const auto header = nlohmann::json::parse(
+      bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(headerEnd), nullptr, false);
   if (!header.is_object() || header.value("format", std::string()) != kFormat ||
       !header.contains("version") || !header["version"].is_number_integer() ||
       !header.contains("device") || !header["device"].is_string())
@@ -132,10 +153,16 @@ DecodedSyncFile decodeSyncFile(const std::string& bytes) {
     return file;
   }
   file.status = DecodedSyncFile::Status::ok;
-  while (std::getline(lines, line)) {
-    if (line.empty()) continue;
+  LineChecksum checksums;
+  const std::string_view rest(bytes);
+  for (auto at = headerEnd + 1; at < rest.size();) {
+    auto end = rest.find('\n', at);
+    if (end == std::string_view::npos) end = rest.size();
+    const auto each = rest.substr(at, end - at);
+    at = end + 1;
+    if (each.empty()) continue;
     SyncChange change;
-    if (readChange(line, file.device, change)) {
+    if (readChange(each, file.device, checksums, change)) {
       file.changes.push_back(std::move(change));
     } else {
       ++file.skippedLines;
