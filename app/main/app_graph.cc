@@ -128,7 +128,8 @@ AppGraph::AppGraph(AppPlatform given, std::shared_ptr<KeyValueStore> givenStore,
           [tracking = tracking.get()](std::function<void()> changed) {
             return tracking->status().subscribe(
                 [changed = std::move(changed)](TrackingStatus) { changed(); });
-          }})) {
+          },
+          platform.trackingRefusal == TrackingRefusal::otherInstance})) {
   tracking->follow(storedSessions);
   board->follow(*storedSessions);
 }

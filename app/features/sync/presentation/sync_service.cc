@@ -51,7 +51,7 @@ std::optional<SyncSetupRefusal> SyncService::configure(std::optional<std::string
 
 void SyncService::_run() {
   const auto& setup = _setup.get();
-  if (!setup.on()) {
+  if (!setup.on() || _deps.standBy) {
     _status.set(SyncStatus{});
     return;
   }

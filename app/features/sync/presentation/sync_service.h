@@ -31,6 +31,10 @@ class SyncService : public Lifecycle {
     // and a way to hear when that changes.
     std::function<std::optional<LocalDateTime>()> trackingSince;
     std::function<Subscription(std::function<void()>)> onTrackingChange;
+    // Another instance holds the data folder (a second login of the same
+    // user): it syncs, this one never does. Two writers of one device's
+    // folder would each send the other's changes as their own.
+    bool standBy = false;
   };
 
   explicit SyncService(Dependencies dependencies);

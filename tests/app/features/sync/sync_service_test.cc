@@ -43,7 +43,7 @@ class SyncServiceTest : public testing::DatabaseFixture {
     return made;
   }
 
-  void start(Device& made, const std::string& hostName) {
+  void start(Device& made, const std::string& hostName, bool standBy = false) {
     auto* device = &made;
     made.service = std::make_shared<SyncService>(SyncService::Dependencies{
         made.database,
@@ -59,7 +59,8 @@ class SyncServiceTest : public testing::DatabaseFixture {
         [device] { return device->trackingSince; },
         [device](std::function<void()> changed) {
           return device->trackingChanges.subscribe([changed](int) { changed(); });
-        }});
+        },
+        standBy});
     made.service->onInit();
   }
 
@@ -152,6 +153,23 @@ TEST_F(SyncServiceTest, AnotherDeviceTrackingIsShownUntilItStopsOrFallsSilent) {
   time.advance(SyncController::kLiveForgotten);
   EXPECT_TRUE(desktop->service->status().get().trackingElsewhere.empty());
   desktop->service->onClose();
+}
+
+// A second instance on the same data (another login of the same user)
+// keeps the setup it is given but leaves syncing to the first.
+TEST_F(SyncServiceTest, ASecondInstanceOnTheSameDataNeverSyncs) {
+  std::filesystem::create_directories(folder());
+  auto laptop = device("laptop");
+  laptop->service->onClose();
+  start(*laptop, "laptop", /*standBy=*/true);
+  laptop->track(LocalDateTime::local(2026, 12, 16, 9, 30));
+  EXPECT_EQ(laptop->service->configure(folder().string(), std::nullopt), std::nullopt);
+  time.advance(SyncController::kLiveEvery);
+  async::pumpMainLoop(20);
+  EXPECT_TRUE(laptop->service->setup().get().on()) << "kept, for when it is the first";
+  EXPECT_FALSE(laptop->service->status().get().synced);
+  EXPECT_TRUE(std::filesystem::is_empty(folder())) << "nothing written into the folder";
+  laptop->service->onClose();
 }
 
 }  // namespace
