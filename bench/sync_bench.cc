@@ -19,13 +19,17 @@
 namespace vimo {
 namespace {
 
-std::filesystem::path tenYears(const std::filesystem::path& folder, int firstMinute) {
+// A database as the program makes it, with nothing in it yet.
+std::filesystem::path emptyDatabase(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
   const auto path = folder / db::AppDatabase::kFileName;
-  {
-    db::AppDatabase database([path] { return path; });
-    async::runUntilComplete(database.customSelect("SELECT 1"));  // creates the schema
-  }
+  db::AppDatabase database([path] { return path; });
+  async::runUntilComplete(database.customSelect("SELECT 1"));  // creates the schema
+  return path;
+}
+
+std::filesystem::path tenYears(const std::filesystem::path& folder, int firstMinute) {
+  const auto path = emptyDatabase(folder);
   SQLite::Database raw(path.string(), SQLite::OPEN_READWRITE);
   SQLite::Transaction transaction(raw);
   for (int p = 1; p <= 10; ++p) {
@@ -156,12 +160,7 @@ void BM_NewDeviceMergesTenYears(benchmark::State& state) {
     const auto shared = home.root() / "Sync";
     std::filesystem::create_directories(shared);
     const auto laptopPath = tenYears(home.root() / "laptop", 8 * 60);
-    const auto newPath = home.root() / "new" / db::AppDatabase::kFileName;
-    std::filesystem::create_directories(newPath.parent_path());
-    {
-      db::AppDatabase database([newPath] { return newPath; });
-      async::runUntilComplete(database.customSelect("SELECT 1"));  // creates the schema
-    }
+    const auto newPath = emptyDatabase(home.root() / "new");
     const std::int64_t now = LocalDateTime::local(2026, 12, 16, 12).millisecondsSinceEpoch();
     SQLite::Database laptop(laptopPath.string(), SQLite::OPEN_READWRITE);
     SQLite::Database joining(newPath.string(), SQLite::OPEN_READWRITE);
