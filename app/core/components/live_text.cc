@@ -96,23 +96,23 @@ Glib::RefPtr<Pango::Layout> LiveText::shape(const std::string& text) const {
   return layout;
 }
 
-const Glib::RefPtr<Pango::Layout>& LiveText::clockCharacter(char c) const {
-  auto& layout = _clockCharacters[clockIndex(c)];
-  if (!layout) layout = shape(std::string(1, c));
-  return layout;
-}
-
-double LiveText::advance(char c) const {
-  int width = 0;
-  int height = 0;
-  clockCharacter(c)->get_size(width, height);
-  return static_cast<double>(width) / PANGO_SCALE;
+const LiveText::ClockCharacter& LiveText::clockCharacter(char c) const {
+  auto& character = _clockCharacters[clockIndex(c)];
+  if (!character.layout) {
+    character.layout = shape(std::string(1, c));
+    int width = 0;
+    int height = 0;
+    character.layout->get_size(width, height);
+    character.advance = static_cast<double>(width) / PANGO_SCALE;
+    character.height = static_cast<int>(std::ceil(static_cast<double>(height) / PANGO_SCALE));
+  }
+  return character;
 }
 
 const LiveText::CharacterImage& LiveText::clockImage(char c) {
   auto& image = _clockImages[clockIndex(c)];
   if (!image.surface) {
-    const auto& layout = clockCharacter(c);
+    const auto& layout = clockCharacter(c).layout;
     layout->get_pixel_size(image.width, image.height);
     image.width = std::max(image.width, 1) + 1;  // room for the antialiased edge
     image.height = std::max(image.height, 1);
@@ -136,12 +136,9 @@ LiveText::Extent LiveText::measure() const {
   }
   double width = 0;
   for (char c : _text) {
-    int w = 0;
-    int h = 0;
-    clockCharacter(c)->get_size(w, h);
-    width += static_cast<double>(w) / PANGO_SCALE;
-    extent.height =
-        std::max(extent.height, static_cast<int>(std::ceil(static_cast<double>(h) / PANGO_SCALE)));
+    const auto& character = clockCharacter(c);
+    width += character.advance;
+    extent.height = std::max(extent.height, character.height);
   }
   width += _features.letterSpacingPx * static_cast<double>(_text.size() - 1);
   extent.width = static_cast<int>(std::ceil(width));
@@ -193,7 +190,7 @@ bool LiveText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 
 void LiveText::forgetShapes() {
   _line.reset();
-  for (auto& layout : _clockCharacters) layout.reset();
+  _clockCharacters = {};
   _clockImages = {};
   queue_resize();
 }

@@ -53,8 +53,15 @@ class LiveText : public Gtk::Widget {
 
   Extent measure() const;
   Glib::RefPtr<Pango::Layout> shape(const std::string& text) const;
-  const Glib::RefPtr<Pango::Layout>& clockCharacter(char c) const;
-  double advance(char c) const;
+  // One character of a clock, shaped once, with its measures read once: a
+  // layout asked for its size checks its context and lines again each time.
+  struct ClockCharacter {
+    Glib::RefPtr<Pango::Layout> layout;
+    double advance = 0;
+    int height = 0;
+  };
+  const ClockCharacter& clockCharacter(char c) const;
+  double advance(char c) const { return clockCharacter(c).advance; }
   struct CharacterImage {
     Cairo::RefPtr<Cairo::Surface> surface;
     int width = 0;
@@ -70,7 +77,7 @@ class LiveText : public Gtk::Widget {
   bool _isClock = true;  // only digits and colons
   // Shapes built at first use and dropped when the style changes.
   mutable Glib::RefPtr<Pango::Layout> _line;
-  mutable std::array<Glib::RefPtr<Pango::Layout>, kClockCharacters> _clockCharacters;
+  mutable std::array<ClockCharacter, kClockCharacters> _clockCharacters;
   std::array<CharacterImage, kClockCharacters> _clockImages;
   mutable Extent _requested{-1, -1};
 };

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/components/constrained_column.h"
@@ -323,17 +324,24 @@ class GoalProgress final : public View {
     _box.pack_start(_percent, false, false);
     _bar.set_no_show_all(true);
     _percent.set_no_show_all(true);
+    // Called every second while tracking: the widgets are touched only when
+    // what they show changes.
     auto update = [this, &tracking, &texts] {
       const bool hasGoal = tracking.goal().get() != Duration(0);
-      _bar.set_visible(hasGoal);
-      _percent.set_visible(hasGoal);
+      if (hasGoal != _bar.get_visible()) {
+        _bar.set_visible(hasGoal);
+        _percent.set_visible(hasGoal);
+      }
       // In steps of a thousandth (under a pixel for any bar this page can
       // have), so it is redrawn about every half minute at a goal of hours
       // rather than every second.
       const double progress = tracking.goalProgress();
       const double shown = std::round(progress * 1000.0) / 1000.0;
       if (shown != _bar.get_fraction()) _bar.set_fraction(shown);
-      setLabelText(_percent, std::to_string(roundedPercent(progress)) + "% " + texts.ofDailyGoal());
+      if (const int percent = roundedPercent(progress); percent != _shownPercent) {
+        _shownPercent = percent;
+        setLabelText(_percent, std::to_string(percent) + "% " + texts.ofDailyGoal());
+      }
     };
     update();
     _subscriptions.push_back(tracking.goal().subscribe([update](Duration) { update(); }));
@@ -346,6 +354,7 @@ class GoalProgress final : public View {
   Gtk::Box _box{Gtk::ORIENTATION_VERTICAL, 6};
   Gtk::ProgressBar _bar;
   Gtk::Label _percent;
+  std::optional<int> _shownPercent;
   std::vector<Subscription> _subscriptions;
 };
 

@@ -274,7 +274,7 @@ async::Task<void> TrackingController::_start(Duration ago) {
   _awayQuestionOpen = false;
   _publishAbsence();
   _inputIdleSeconds = 0.0;
-  _dayStart = now.wall.startOfDay();
+  _day = SessionDay::of(now.wall);
   _locked = false;
   _asleepSince.reset();
   _lastCheckpointAt = now.awake;
@@ -319,7 +319,7 @@ async::Task<void> TrackingController::_stop() {
   }
   _lastCheckpointAt.reset();
   _timeline.reset();
-  _dayStart.reset();
+  _day.reset();
   _locked = false;
   _asleepSince.reset();
   _perform(stored, std::nullopt);
@@ -420,9 +420,14 @@ async::Task<void> TrackingController::_tick() {
                     : forced             ? TrackingEvent::sawForced
                                          : TrackingEvent::sawIdle;
 
+  const bool checkpointDue =
+      !_lastCheckpointAt || reading.awake - *_lastCheckpointAt >= kCheckpointPeriod;
   // Only a later day splits: a wall clock set back across midnight leaves the
-  // session on the day it started on.
-  if (_dayStart && now.startOfDay() > *_dayStart) {
+  // session on the day it started on. The next day's first instant is known
+  // in advance; with each checkpoint the day is also asked of the time zone
+  // as it is now, so a zone changed under a running session splits it within
+  // a checkpoint's period.
+  if (_day && (now >= _day->nextStart || (checkpointDue && now.startOfDay() > _day->start))) {
     const auto split = _apply(TrackingEvent::dayTurned);
     static_cast<void>(_apply(seen));  // the split shows the new day's session
     if (has(split, TrackingEffect::splitDay)) {
@@ -434,10 +439,15 @@ async::Task<void> TrackingController::_tick() {
 
   _perform(_apply(seen), now);
   _maybeNotifyGoal();
-  if (!_lastCheckpointAt || reading.awake - *_lastCheckpointAt >= kCheckpointPeriod) {
+  if (checkpointDue) {
     _lastCheckpointAt = reading.awake;
     _writeCheckpoint(now);
   }
+}
+
+TrackingController::SessionDay TrackingController::SessionDay::of(const LocalDateTime& at) {
+  const auto start = at.startOfDay();
+  return {start, start.addDays(1).startOfDay()};
 }
 
 void TrackingController::_followAbsences(bool wasIdling) {
@@ -615,7 +625,7 @@ async::Task<void> TrackingController::_rolloverDay(ClockReading reading, std::ui
   _timeline.emplace(reading, _idleThreshold);
   _awayQuestionValue.set(std::nullopt);  // the new day's part has had no absence
   _publishAbsence();
-  _dayStart = now.startOfDay();
+  _day = SessionDay::of(now);
   _lastCheckpointAt = reading.awake;
   co_await ignoringErrors(_deps.checkpointStore->save(_checkpointAt(now)));
   if (!isTicking(_state.phase)) co_return;  // closed meanwhile

@@ -221,7 +221,14 @@ class TrackingController : public Lifecycle,
   std::optional<Duration> _lastCheckpointAt;
   // The end of a session whose storing failed: a retry stores it as it was.
   std::optional<LocalDateTime> _stoppedAt;
-  std::optional<LocalDateTime> _dayStart;
+  // The local day the session is on and the instant the next one begins:
+  // the tick compares instants instead of asking the time zone every second.
+  struct SessionDay {
+    LocalDateTime start;
+    LocalDateTime nextStart;
+    static SessionDay of(const LocalDateTime& at);
+  };
+  std::optional<SessionDay> _day;
   AwayMessages _awayMessages;
   // Tells a question's notification from a later one: only the last question,
   // while unanswered, takes its answer (after the stop too).

@@ -312,6 +312,23 @@ TEST_F(TrackingControllerTest, AClockSetBackAcrossMidnightStoresNoNegativeSessio
   EXPECT_GE(*sessions[0].endedAt - sessions[0].startedAt, seconds(15));
 }
 
+TEST_F(TrackingControllerTest, AZoneChangedUnderARunningSessionSplitsItWithinACheckpoint) {
+  time.setNow(LocalDateTime::local(2026, 12, 15, 23, 30));  // in Paris
+  create();
+  run(controller->toggle());
+  pass(seconds(15));
+  {
+    testing::ScopedTimeZone tokyo{"Asia/Tokyo"};  // 07:30:15 on the 16th there
+    pass(seconds(10));
+    EXPECT_EQ(stored().size(), 1u) << "split at the first checkpoint in the new zone";
+    pass(seconds(5));
+    run(controller->stop());
+  }
+  const auto sessions = stored();
+  ASSERT_EQ(sessions.size(), 2u);
+  EXPECT_EQ(sessions[0].active + sessions[1].active, seconds(30)) << "no second lost or doubled";
+}
+
 TEST_F(TrackingControllerTest, CheckpointsKeepTheirPeriodWhenTheClockIsSetBack) {
   create();
   const auto startedAt = time.now();
