@@ -4,6 +4,7 @@
 #include <pangomm/layout.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "app/core/theme/app_theme.h"
@@ -32,6 +33,18 @@ class LiveText : public Gtk::Widget {
 
   // `running`: the figure moves every second (a session's clock while it runs).
   void setText(const std::string& text, bool running = false);
+
+  // What lies under the text, painted in this widget's coordinates.
+  using Underlay = std::function<void(const Cairo::RefPtr<Cairo::Context>&)>;
+  // Draws on a window of its own, over `underlay`, from then on. GTK 3
+  // repaints a change in a window it shares by drawing that window's whole
+  // widget tree under it, which costs the main screen twice the instructions
+  // of a bare window's clock; a window of its own, native, is exposed on its
+  // own and drawn by this widget alone. It is a rectangle the X server shows
+  // over its parent, so `underlay` must paint the whole of it as the widgets
+  // underneath would (an opaque panel's face), and it takes the pointer's
+  // events. Call before the widget is realized.
+  void drawOnOwnWindow(Underlay underlay);
   const std::string& text() const { return _text; }
 
  protected:
@@ -41,6 +54,7 @@ class LiveText : public Gtk::Widget {
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   void on_style_updated() override;
   void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
+  void on_realize() override;
   void on_unrealize() override;
 
  private:
@@ -80,6 +94,7 @@ class LiveText : public Gtk::Widget {
   mutable std::array<ClockCharacter, kClockCharacters> _clockCharacters;
   std::array<CharacterImage, kClockCharacters> _clockImages;
   mutable Extent _requested{-1, -1};
+  Underlay _underlay;
 };
 
 }  // namespace vimo

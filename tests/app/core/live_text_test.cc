@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
 #include <gtkmm/offscreenwindow.h>
+#include <gtkmm/window.h>
 
 #include <string>
 
@@ -105,6 +106,56 @@ TEST_F(LiveTextTest, AScreenReaderHearsARunningClockOnceAMinuteAndOtherTextsAsSh
     line.setText(still);
     EXPECT_EQ(line.get_accessible()->get_name(), still);
   }
+}
+
+// On a window of its own, in a real window the X server shows: a new second
+// is painted by the text alone, over what its underlay paints, and the X
+// server's picture of the window keeps the parent's colour around the digits.
+TEST(LiveTextOnItsOwnWindowTest, ANewSecondIsPaintedByTheTextAloneOverItsUnderlay) {
+  if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
+  AppTheme::apply(Gdk::Screen::get_default());
+  const auto paintRed = [](const Cairo::RefPtr<Cairo::Context>& cr) {
+    cr->set_source_rgb(1, 0, 0);
+    cr->paint();
+  };
+  Gtk::Window window;
+  Gtk::Box box{Gtk::ORIENTATION_VERTICAL};
+  LiveText clock{"display-large", text_features::displayLarge};
+  clock.drawOnOwnWindow(paintRed);
+  int parentDraws = 0;
+  box.signal_draw().connect(
+      [&](const Cairo::RefPtr<Cairo::Context>& cr) {
+        ++parentDraws;
+        paintRed(cr);
+        return false;
+      },
+      false);
+  box.pack_start(clock, false, false);
+  window.add(box);
+  window.set_default_size(300, 120);
+  clock.setText("00:00:01", true);
+  window.show_all();
+  const auto screen = [&] {
+    async::pumpMainLoop(60);
+    Gdk::Display::get_default()->sync();
+    async::pumpMainLoop(20);
+    const auto a = clock.get_allocation();
+    auto image = Gdk::Pixbuf::create(window.get_window(), a.get_x(), a.get_y(), a.get_width(),
+                                     a.get_height());
+    return std::string(reinterpret_cast<const char*>(image->get_pixels()),
+                       static_cast<std::size_t>(image->get_rowstride()) * image->get_height());
+  };
+  const auto first = screen();
+  ASSERT_TRUE(clock.get_window()->has_native()) << "exposed on its own";
+  EXPECT_EQ(static_cast<unsigned char>(first[0]), 255) << "the underlay's red, not a bare window";
+  EXPECT_EQ(static_cast<unsigned char>(first[1]), 0);
+  const int drawsBefore = parentDraws;
+  clock.setText("00:00:02", true);
+  const auto second = screen();
+  EXPECT_NE(second, first) << "the new second reached the X server";
+  EXPECT_EQ(parentDraws, drawsBefore) << "nothing under the text was drawn again";
+  window.queue_draw();
+  EXPECT_EQ(screen(), second) << "what the tick painted is what a full redraw paints";
 }
 
 }  // namespace
