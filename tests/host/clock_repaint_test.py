@@ -5,10 +5,15 @@ Starts the real program in the test's X server, starts tracking, and reads
 the mapped window's pixels back from the X server (never an offscreen
 render): the clocks' region must change from one second to the next, and
 what a tick painted must equal what a full redraw of the window paints.
+Then a project made on the board is tracked, and the same holds for its
+card's live time under the main card. The live times draw on windows of
+their own over what the page paints: a wrong underlay would show as a
+difference from the full redraw, or as a box around the figures.
 
 clock_repaint_test.py <program>
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -25,6 +30,8 @@ from verdict import fail  # noqa: E402
 
 # The card's clock and "TODAY" total in the 440x720 window.
 CLOCKS = (40, 130, 360, 190)
+# The first project card on the board, under the main card.
+BOARD = (20, 552, 400, 60)
 
 
 def find_window():
@@ -40,20 +47,20 @@ def find_window():
     fail("no 440x720 window")
 
 
-def pixels(xid):
+def pixels(xid, area=CLOCKS):
     window = GdkX11.X11Window.foreign_new_for_display(GdkX11.X11Display.get_default(), xid)
-    pixbuf = Gdk.pixbuf_get_from_window(window, *CLOCKS)
+    pixbuf = Gdk.pixbuf_get_from_window(window, *area)
     if pixbuf is None:
         fail("cannot read the window's pixels")
     return pixbuf.get_pixels()
 
 
-def changed_from(xid, before, seconds=4.0):
-    """The clocks' pixels once they differ from `before`, or None."""
+def changed_from(xid, before, seconds=4.0, area=CLOCKS):
+    """The area's pixels once they differ from `before`, or None."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         time.sleep(0.2)
-        now = pixels(xid)
+        now = pixels(xid, area)
         if now != before:
             return now
     return None
@@ -77,6 +84,48 @@ def expose_all(xid):
     time.sleep(0.3)
 
 
+def own_windows(xid):
+    """The X windows inside the program's window, each as (x, y, width, height)."""
+    tree = subprocess.run(["xwininfo", "-children", "-id", str(xid)], capture_output=True,
+                          text=True).stdout
+    found = []
+    for line in tree.splitlines():
+        match = re.search(r"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s", line)
+        if match:
+            width, height, x, y = (int(v) for v in match.groups())
+            if width > 1 and height > 1 and x >= 1 and y >= 1:
+                found.append((x, y, width, height))
+    return found
+
+
+def seamless(xid, what):
+    """Each live time's own window shows what the page shows around it: its
+    top and bottom rows, where no figure reaches, match the rows just
+    outside it to within the rounding of a gradient."""
+    windows = own_windows(xid)
+    if not windows:
+        fail("the live times draw on no window of their own")
+    for x, y, width, height in windows:
+        for inside, outside in ((y, y - 1), (y + height - 1, y + height)):
+            a = pixels(xid, (x, inside, width, 1))
+            b = pixels(xid, (x, outside, width, 1))
+            worst = max(abs(p - q) for p, q in zip(a, b))
+            if worst > 3:
+                fail(f"{what}: the window at {x},{y} ({width}x{height}) shows a box around "
+                     f"its figures (rows differ by {worst})")
+
+
+def same_as_full_redraw(xid, area, what):
+    """What the ticks painted in `area` equals a full redraw; a tick may fall
+    between the two readings, so a few tries."""
+    for _ in range(5):
+        ticked = pixels(xid, area)
+        expose_all(xid)
+        if pixels(xid, area) == ticked:
+            return
+    fail("what the ticks painted differs from a full redraw: " + what)
+
+
 def main():
     program = sys.argv[1]
     home = tempfile.mkdtemp()
@@ -93,16 +142,26 @@ def main():
             fail("the clocks did not change on screen once tracking started")
         if changed_from(xid, first) is None:
             fail("the clocks did not change on screen from one second to the next")
-        # What the ticks painted equals a full redraw; a tick may fall between
-        # the two readings, so a few tries.
-        for _ in range(5):
-            ticked = pixels(xid)
-            expose_all(xid)
-            redrawn = pixels(xid)
-            if ticked == redrawn:
-                print("clock repaint: ok")
-                return
-        fail("what the ticks painted differs from a full redraw")
+        same_as_full_redraw(xid, CLOCKS, "the clocks")
+        seamless(xid, "the clocks")
+
+        # A project made on the board and tracked: its card's time moves too.
+        subprocess.run(["xdotool", "mousemove", "--window", str(xid), "404", "522", "click", "1"],
+                       check=True)
+        time.sleep(1)
+        subprocess.run(["xdotool", "type", "--delay", "20", "Focus"], check=True)
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        time.sleep(1)
+        started = subprocess.run([program, "--start", "--project", "Focus"], env=env,
+                                 capture_output=True, text=True)
+        if started.returncode != 0:
+            fail("could not track the new project: " + started.stderr.strip())
+        board = changed_from(xid, pixels(xid, BOARD), area=BOARD)
+        if board is None or changed_from(xid, board, area=BOARD) is None:
+            fail("the project's time did not change on screen from one second to the next")
+        same_as_full_redraw(xid, BOARD, "the project's card")
+        seamless(xid, "the project's card")
+        print("clock repaint: ok")
     finally:
         app.terminate()
         app.wait()

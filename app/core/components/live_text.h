@@ -27,6 +27,10 @@ namespace vimo {
 // `TextFeatures`. The text is also the accessible name, so screen readers
 // read it as a label; a running clock's name leaves out the seconds, so it
 // changes once a minute; a figure that is not moving is read as shown.
+// Paints a page's own backdrop under `over`, in `over`'s coordinates: for a
+// live text that draws on a window of its own over what the page painted.
+using PageBackdrop = std::function<void(Gtk::Widget& over, const Cairo::RefPtr<Cairo::Context>&)>;
+
 class LiveText : public Gtk::Widget {
  public:
   explicit LiveText(const char* styleClass, TextFeatures features = {});

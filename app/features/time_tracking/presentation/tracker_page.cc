@@ -485,7 +485,17 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   column->set_margin_end(20);
   column->pack_start(_card.widget(), false, false);
   if (_collaborators.buildProjectSection) {
-    _projectSection = _collaborators.buildProjectSection(texts);
+    _projectSection = _collaborators.buildProjectSection(
+        texts, [this](Gtk::Widget& over, const Cairo::RefPtr<Cairo::Context>& cr) {
+          int x = 0;
+          int y = 0;
+          if (!_layers.translate_coordinates(over, 0, 0, x, y)) return;
+          cr->save();
+          cr->translate(x, y);
+          AmbientBackground::paint(cr, _layers.get_allocated_width(),
+                                   _layers.get_allocated_height(), _layers);
+          cr->restore();
+        });
     column->pack_start(_projectSection->widget(), false, false);
   }
   _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);

@@ -9,6 +9,7 @@
 
 #include "app/core/components/glass_panel.h"
 #include "app/core/components/icon_button.h"
+#include "app/core/components/live_text.h"
 #include "app/core/components/view.h"
 #include "app/core/l10n/app_localizations.h"
 #include "app/core/platform/update_checker.h"
@@ -40,7 +41,9 @@ class TrackerPage final : public View {
     std::function<void()> openStatistics;
     std::function<void()> openHistory;
     // Built below the card, in the page's language (the projects section).
-    std::function<std::unique_ptr<View>(const AppLocalizations&)> buildProjectSection;
+    // Given what the page paints under it, for the live times that draw on
+    // windows of their own.
+    std::function<std::unique_ptr<View>(const AppLocalizations&, PageBackdrop)> buildProjectSection;
     // Built under the status, in the page's language: what other devices
     // track now (sync); absent, nothing is shown.
     std::function<std::unique_ptr<View>(const AppLocalizations&)> buildElsewhereLine;
