@@ -12,7 +12,8 @@ cd "$root"
 # KWin and GNOME Shell: the real KDE and GNOME compositors the idle tests run
 # headless (only the tests need them, so start.sh does not install them).
 # Syncthing: two real daemons on loopback carry the sync test's folder.
-bash scripts/install-deps.sh dunst kwin-wayland gnome-shell poppler-utils python3-html5lib python3-icalendar syncthing || exit 1
+# grim: reads the Wayland compositor's picture of its output back.
+bash scripts/install-deps.sh dunst kwin-wayland gnome-shell poppler-utils python3-html5lib python3-icalendar syncthing grim || exit 1
 
 # Most of a run is compilation. ccache (found by CMake) reuses what an earlier
 # run compiled, also from another clone of the tree: paths are taken relative

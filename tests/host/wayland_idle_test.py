@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """On a wlroots compositor the real program, on GTK's own Wayland backend,
 pauses a session once no input came for the idle threshold and resumes it on
-the next key, with the idle time taken from the compositor's idle protocol.
+the next key, with the idle time taken from the compositor's idle protocol;
+while it runs, its clock moves in the compositor's picture of the output.
 
 Runs Sway 1.7 headless (it offers org_kde_kwin_idle), a session bus of its
 own, and types through the compositor's virtual keyboard with wtype, as a
@@ -50,6 +51,19 @@ def start_sway():
     return sway, runtime, os.path.basename(sockets[0])
 
 
+# Where the clock and today's total are on Sway's 1280x720 output, the
+# program's window taking all of it; the button under them changes when
+# pressed, so it is left out.
+CLOCKS = "460,190 360x210"
+
+
+def screenshot(wayland, path):
+    """The compositor's picture of the clocks, as grim takes it."""
+    subprocess.run(["grim", "-g", CLOCKS, path], env=wayland, check=True, timeout=20)
+    with open(path, "rb") as picture:
+        return picture.read()
+
+
 def main():
     program = sys.argv[1]
     bus = start_private_session_bus()
@@ -78,10 +92,16 @@ def main():
         check(subprocess.run([program, "--start"], env=env, timeout=30).returncode == 0,
               "--start was refused")
         key()
+        started = time.monotonic()
         check(status().startswith("running"), "not running after --start: " + status())
+        # The clock and today's total move on screen as read back from the
+        # compositor: two pictures of them a second and more apart differ.
+        before = screenshot(wayland, home + "/before.png")
+        time.sleep(2.2)
+        check(screenshot(wayland, home + "/after.png") != before,
+              "the clock did not move on screen in two seconds of tracking")
         # No input: the compositor says so after its short timeout, and the
         # session pauses once the threshold is reached.
-        started = time.monotonic()
         wait_for("the automatic pause", lambda: status().startswith("paused"),
                  THRESHOLD_SECONDS + 15)
         waited = time.monotonic() - started

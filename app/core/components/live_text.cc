@@ -17,6 +17,16 @@ bool isClockText(const std::string& text) {
 
 int clockIndex(char c) { return c == ':' ? 10 : c - '0'; }
 
+// Native child windows show their pixels at once only on X11. On Wayland GDK
+// makes them subsurfaces, which the compositor updates only with the next
+// commit of the window's own surface: a clock on one stood still. Named by
+// type, so that no X11 header reaches this file.
+bool ownWindowsShowAtOnce() {
+  const GType x11Display = g_type_from_name("GdkX11Display");
+  GdkDisplay* display = gdk_display_get_default();
+  return x11Display != 0 && display != nullptr && g_type_is_a(G_OBJECT_TYPE(display), x11Display);
+}
+
 // What a screen reader is given: a running clock ("01:02:03", or one that
 // ends a text, "Auto-paused · 00:03:10") loses its seconds, so its name
 // changes once a minute instead of announcing every second; any other text,
@@ -212,6 +222,7 @@ void LiveText::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
 
 void LiveText::drawOnOwnWindow(Underlay underlay) {
   g_return_if_fail(!get_realized());
+  if (!ownWindowsShowAtOnce()) return;  // drawn in the shared window, as any widget
   _underlay = std::move(underlay);
   set_has_window(true);
 }

@@ -47,7 +47,8 @@ class LiveText : public Gtk::Widget {
   // own and drawn by this widget alone. It is a rectangle the X server shows
   // over its parent, so `underlay` must paint the whole of it as the widgets
   // underneath would (an opaque panel's face), and it takes the pointer's
-  // events. Call before the widget is realized.
+  // events. On X11 only: elsewhere (Wayland) the text stays in the shared
+  // window. Call before the widget is realized.
   void drawOnOwnWindow(Underlay underlay);
   const std::string& text() const { return _text; }
 
