@@ -36,6 +36,8 @@ class GlassPanel final : public View {
 
  private:
   bool paintFace(const Cairo::RefPtr<Cairo::Context>& cr);
+  // The face with the panel's origin at (x, y) of `cr`.
+  void paintFaceAt(const Cairo::RefPtr<Cairo::Context>& cr, int x, int y);
   void renderFace(int width, int height);
 
   int _padding;

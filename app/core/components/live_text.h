@@ -11,6 +11,10 @@
 
 namespace vimo {
 
+// Paints a page's own backdrop under `over`, in `over`'s coordinates: for a
+// live text that draws on a window of its own over what the page painted.
+using PageBackdrop = std::function<void(Gtk::Widget& over, const Cairo::RefPtr<Cairo::Context>&)>;
+
 // One line of text that follows the once-a-second tick: the clock, today's
 // total, a running card's time. It costs far less per change than a
 // Gtk::Label, which re-lays out the whole window and shapes its text anew
@@ -20,17 +24,14 @@ namespace vimo {
 // - a clock text (digits and colons) is drawn from characters shaped once,
 //   at fixed advances and kept as small images in the window's own kind of
 //   surface, so a new second shapes and rasterises nothing, and only the
-//   characters that changed are redrawn. Other texts are
+//   characters that changed are redrawn (all of them on a window of its
+//   own, which GDK exposes whole). Other texts are
 //   shaped as one line, as a label would.
 // Font and colour come from its style classes like a label's; letter spacing
 // and figure style, which GTK applies to its own labels only, come from
 // `TextFeatures`. The text is also the accessible name, so screen readers
 // read it as a label; a running clock's name leaves out the seconds, so it
 // changes once a minute; a figure that is not moving is read as shown.
-// Paints a page's own backdrop under `over`, in `over`'s coordinates: for a
-// live text that draws on a window of its own over what the page painted.
-using PageBackdrop = std::function<void(Gtk::Widget& over, const Cairo::RefPtr<Cairo::Context>&)>;
-
 class LiveText : public Gtk::Widget {
  public:
   explicit LiveText(const char* styleClass, TextFeatures features = {});

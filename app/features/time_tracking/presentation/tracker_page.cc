@@ -433,8 +433,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
         double y2 = 0;
         cr->get_clip_extents(x1, y1, x2, y2);
         if (_card.hides(_layers, x1, y1, x2, y2)) return false;
-        AmbientBackground::paint(cr, _layers.get_allocated_width(), _layers.get_allocated_height(),
-                                 _layers);
+        paintBackdrop(cr);
         return false;
       },
       false);
@@ -492,8 +491,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
           if (!_layers.translate_coordinates(over, 0, 0, x, y)) return;
           cr->save();
           cr->translate(x, y);
-          AmbientBackground::paint(cr, _layers.get_allocated_width(),
-                                   _layers.get_allocated_height(), _layers);
+          paintBackdrop(cr);
           cr->restore();
         });
     column->pack_start(_projectSection->widget(), false, false);
@@ -525,5 +523,10 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
 }
 
 TrackerPage::~TrackerPage() { _firstFrame.disconnect(); }
+
+void TrackerPage::paintBackdrop(const Cairo::RefPtr<Cairo::Context>& cr) {
+  AmbientBackground::paint(cr, _layers.get_allocated_width(), _layers.get_allocated_height(),
+                           _layers);
+}
 
 }  // namespace vimo

@@ -57,6 +57,10 @@ class TrackerPage final : public View {
   Gtk::Widget& widget() override { return _layers; }
 
  private:
+  // The ambient backdrop, in the page's coordinates: under the page's
+  // children, and under the board's times that draw on windows of their own.
+  void paintBackdrop(const Cairo::RefPtr<Cairo::Context>& cr);
+
   Collaborators _collaborators;
   Gtk::Box _layers{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box _topBar{Gtk::ORIENTATION_HORIZONTAL};
