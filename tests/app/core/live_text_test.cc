@@ -135,8 +135,19 @@ TEST(LiveTextOnItsOwnWindowTest, ANewSecondIsPaintedByTheTextAloneOverItsUnderla
   window.set_default_size(300, 120);
   clock.setText("00:00:01", true);
   window.show_all();
+  int clockDraws = 0;
+  clock.signal_draw().connect(
+      [&](const Cairo::RefPtr<Cairo::Context>&) {
+        ++clockDraws;
+        return false;
+      },
+      false);
+  // The text's pixels as the X server shows them once the text has been
+  // painted again: on a busy machine the first frame can take a while.
   const auto screen = [&] {
-    async::pumpMainLoop(60);
+    const int drawsBefore = clockDraws;
+    for (int round = 0; round < 2'500 && clockDraws == drawsBefore; ++round) async::pumpMainLoop(1);
+    EXPECT_GT(clockDraws, drawsBefore) << "the text was painted";
     Gdk::Display::get_default()->sync();
     async::pumpMainLoop(20);
     const auto a = clock.get_allocation();
