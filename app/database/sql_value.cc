@@ -1,5 +1,7 @@
 #include "app/database/sql_value.h"
 
+#include "app/core/utils/valid_utf8.h"
+
 namespace vimo::db {
 
 void bindAll(SQLite::Statement& statement, const SqlParams& params) {
@@ -28,6 +30,7 @@ SqlValue readColumn(const SQLite::Column& column) {
     case SQLITE_FLOAT:
       return column.getDouble();
     case SQLITE_TEXT:
+      return validUtf8(column.getString());
     case SQLITE_BLOB:
       return column.getString();
     default:
@@ -65,13 +68,13 @@ std::optional<std::int64_t> optionalInt(RowCursor& statement, const char* column
 }
 
 std::string requireText(RowCursor& statement, const char* column) {
-  return columnOf(statement, column, true).getString();
+  return validUtf8(columnOf(statement, column, true).getString());
 }
 
 std::optional<std::string> optionalText(RowCursor& statement, const char* column) {
   auto value = columnOf(statement, column, false);
   if (value.isNull()) return std::nullopt;
-  return value.getString();
+  return validUtf8(value.getString());
 }
 
 bool requireBool(RowCursor& statement, const char* column) {

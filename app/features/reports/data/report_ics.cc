@@ -30,13 +30,17 @@ std::string icsText(const std::string& text) {
 }
 
 // Content lines end in CRLF and are folded before 75 octets, never inside a
-// UTF-8 sequence.
+// UTF-8 sequence. A sequence is at most four bytes, so the cut steps back over
+// at most three continuation bytes: a run of stray ones (bytes that are not
+// UTF-8 at all) is cut where the limit falls, and every line makes progress.
 void line(std::string& out, const std::string& content) {
   std::size_t start = 0;
   std::size_t limit = 75;
   while (content.size() - start > limit) {
-    std::size_t cut = start + limit;
-    while (cut > start && (static_cast<unsigned char>(content[cut]) & 0xC0) == 0x80) --cut;
+    const std::size_t full = start + limit;
+    std::size_t cut = full;
+    while (cut > full - 3 && (static_cast<unsigned char>(content[cut]) & 0xC0) == 0x80) --cut;
+    if ((static_cast<unsigned char>(content[cut]) & 0xC0) == 0x80) cut = full;
     out += content.substr(start, cut - start) + "\r\n ";
     start = cut;
     limit = 74;  // the leading space counts

@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include "app/core/utils/valid_utf8.h"
+
 namespace vimo {
 namespace {
 
@@ -37,12 +39,12 @@ void readRates(SQLite::Database& connection, ReportData& data) {
 void readNames(SQLite::Database& connection, ReportData& data) {
   SQLite::Statement projects(connection, "SELECT id, name FROM projects;");
   while (projects.executeStep()) {
-    data.projectNames[projects.getColumn(0).getInt64()] = projects.getColumn(1).getString();
+    data.projectNames[projects.getColumn(0).getInt64()] = validUtf8(projects.getColumn(1).getString());
   }
   SQLite::Statement tasks(connection, "SELECT id, project_id, name FROM tasks;");
   while (tasks.executeStep()) {
     data.tasks[tasks.getColumn(0).getInt64()] = {tasks.getColumn(1).getInt64(),
-                                                 tasks.getColumn(2).getString()};
+                                                 validUtf8(tasks.getColumn(2).getString())};
   }
 }
 

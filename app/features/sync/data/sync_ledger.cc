@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <map>
 
+#include "app/core/utils/valid_utf8.h"
+
 namespace vimo {
 namespace {
 
@@ -56,18 +58,6 @@ std::string dirtyTriggers() {
 const char* const kCreateSessionDevices =
     "CREATE TABLE IF NOT EXISTS \"sync_session_devices\" (\"local_id\" INTEGER NOT NULL PRIMARY "
     "KEY, \"device\" TEXT NOT NULL);";
-
-const char* kindName(Kind kind) {
-  switch (kind) {
-    case Kind::project:
-      return "project";
-    case Kind::task:
-      return "task";
-    case Kind::session:
-      return "session";
-  }
-  return "session";
-}
 
 // A global id made from what a row holds: the same row on two machines (one
 // backup restored on both) gets the same id.
@@ -396,14 +386,14 @@ std::optional<nlohmann::json> SyncLedger::_rowFields(Kind kind, std::int64_t loc
       auto& row = _prepared("SELECT name, archived FROM projects WHERE id = ?;");
       row.bind(1, localId);
       if (!row.executeStep()) return std::nullopt;
-      return nlohmann::json{{"name", row.getColumn(0).getString()},
+      return nlohmann::json{{"name", validUtf8(row.getColumn(0).getString())},
                             {"archived", row.getColumn(1).getInt64() != 0}};
     }
     case Kind::task: {
       auto& row = _prepared("SELECT project_id, name, archived FROM tasks WHERE id = ?;");
       row.bind(1, localId);
       if (!row.executeStep()) return std::nullopt;
-      nlohmann::json fields{{"name", row.getColumn(1).getString()},
+      nlohmann::json fields{{"name", validUtf8(row.getColumn(1).getString())},
                             {"archived", row.getColumn(2).getInt64() != 0}};
       if (const auto project = _idOf(Kind::project, optionalId(row.getColumn(0))))
         fields["project"] = *project;
@@ -539,14 +529,14 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
     SQLite::Statement projects(_connection,
                                "SELECT id, name, created_at, archived FROM projects ORDER BY id;");
     while (projects.executeStep()) {
-      project(projects.getColumn(0).getInt64(), projects.getColumn(1).getString(),
+      project(projects.getColumn(0).getInt64(), validUtf8(projects.getColumn(1).getString()),
               projects.getColumn(2).getInt64(), projects.getColumn(3).getInt64() != 0);
     }
     SQLite::Statement tasks(
         _connection, "SELECT id, project_id, name, created_at, archived FROM tasks ORDER BY id;");
     while (tasks.executeStep()) {
       task(tasks.getColumn(0).getInt64(), tasks.getColumn(1).getInt64(),
-           tasks.getColumn(2).getString(), tasks.getColumn(3).getInt64(),
+           validUtf8(tasks.getColumn(2).getString()), tasks.getColumn(3).getInt64(),
            tasks.getColumn(4).getInt64() != 0);
     }
     SQLite::Statement sessions(
@@ -603,14 +593,14 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
         auto& row = _prepared("SELECT name, created_at, archived FROM projects WHERE id = ?;");
         row.bind(1, local);
         if ((exists = row.executeStep()))
-          project(local, row.getColumn(0).getString(), row.getColumn(1).getInt64(),
+          project(local, validUtf8(row.getColumn(0).getString()), row.getColumn(1).getInt64(),
                   row.getColumn(2).getInt64() != 0);
       } else if (kind == Kind::task) {
         auto& row =
             _prepared("SELECT project_id, name, created_at, archived FROM tasks WHERE id = ?;");
         row.bind(1, local);
         if ((exists = row.executeStep()))
-          task(local, row.getColumn(0).getInt64(), row.getColumn(1).getString(),
+          task(local, row.getColumn(0).getInt64(), validUtf8(row.getColumn(1).getString()),
                row.getColumn(2).getInt64(), row.getColumn(3).getInt64() != 0);
       } else {
         auto& row = _prepared(

@@ -26,4 +26,17 @@ struct SyncChange {
   bool operator==(const SyncChange&) const = default;
 };
 
+// A kind's name in the files and in the ledger's tables.
+constexpr const char* kindName(SyncChange::Kind kind) {
+  switch (kind) {
+    case SyncChange::Kind::project:
+      return "project";
+    case SyncChange::Kind::task:
+      return "task";
+    case SyncChange::Kind::session:
+      return "session";
+  }
+  return "";
+}
+
 }  // namespace vimo

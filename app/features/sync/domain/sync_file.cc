@@ -20,18 +20,6 @@ std::string checksum(const std::string& text) {
   return prefix;
 }
 
-const char* kindName(SyncChange::Kind kind) {
-  switch (kind) {
-    case SyncChange::Kind::project:
-      return "project";
-    case SyncChange::Kind::task:
-      return "task";
-    case SyncChange::Kind::session:
-      return "session";
-  }
-  return "";
-}
-
 const char* opName(SyncChange::Op op) {
   switch (op) {
     case SyncChange::Op::put:

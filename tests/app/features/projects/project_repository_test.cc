@@ -57,6 +57,20 @@ TEST_F(ProjectRepositoryTest, ListsActiveRowsInByteOrderOfName) {
   EXPECT_EQ(activeTasks[0].projectId, archived);
 }
 
+// GTK, D-Bus (a screen reader reading the board) and JSON abort or throw on
+// text that is not UTF-8; a restored backup or a hand-edited file can hold it.
+TEST_F(ProjectRepositoryTest, NamesThatAreNotUtf8ComeBackAsValidText) {
+  const auto id = project("x");
+  task(id, "y");
+  const std::string stray(3, '\x80');
+  await(database->customStatement("UPDATE projects SET name = ?", {"A" + stray + "é"}));
+  await(database->customStatement("UPDATE tasks SET name = ?", {stray}));
+  const auto listed = await(projects->activeProjects());
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].name, "A\uFFFD\uFFFD\uFFFDé");
+  EXPECT_EQ(await(tasks->activeTasks()).at(0).name, "\uFFFD\uFFFD\uFFFD");
+}
+
 TEST_F(ProjectRepositoryTest, CreationStoresNullColourAndTheCreationTime) {
   const auto id = project("Writing");
   const auto rows = await(database->select<db::ProjectRow>("", {}, ""));

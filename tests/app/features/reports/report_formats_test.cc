@@ -92,14 +92,26 @@ TEST(ReportFormatsTest, HostileNamesAreDataInEveryFormat) {
 TEST(ReportFormatsTest, ICalendarLinesAreFoldedWithinSeventyFiveOctetsAndTimesAreUtc) {
   testing::ScopedTimeZone paris("Europe/Paris");
   const auto texts = englishTexts();
-  const auto ics = icsOf(oneProject(std::string(40, 'x') + "é" + std::string(40, 'y'), "T"), texts);
-  std::size_t start = 0;
-  while (start < ics.size()) {
-    const auto end = ics.find("\r\n", start);
-    ASSERT_NE(end, std::string::npos) << "every line ends in CRLF";
-    EXPECT_LE(end - start, 75u) << ics.substr(start, end - start);
-    start = end + 2;
+  const auto folded = [](const std::string& ics) {
+    std::size_t start = 0;
+    while (start < ics.size()) {
+      const auto end = ics.find("\r\n", start);
+      ASSERT_NE(end, std::string::npos) << "every line ends in CRLF";
+      EXPECT_LE(end - start, 75u) << ics.substr(start, end - start);
+      start = end + 2;
+    }
+  };
+  // Bytes that are not UTF-8 (a restored backup, a hand-edited file) are
+  // folded where the limit falls: the writer once stepped back to the line's
+  // start over them and folded the same place forever.
+  for (const auto& name : {std::string(100, '\x80'), std::string(70, 'x') + std::string(30, '\xBF'),
+                           std::string(3, '\xF0') + std::string(200, '\x9F')}) {
+    const auto ics = icsOf(oneProject(name, "T"), texts);
+    folded(ics);
+    EXPECT_LT(ics.size(), 2000u);
   }
+  const auto ics = icsOf(oneProject(std::string(40, 'x') + "é" + std::string(40, 'y'), "T"), texts);
+  folded(ics);
   EXPECT_NE(ics.find("DTSTART:20261207T083000Z\r\n"), std::string::npos) << "09:30 in Paris";
   EXPECT_NE(ics.find("DTEND:20261207T092000Z\r\n"), std::string::npos);
   EXPECT_NE(ics.find("UID:session-42-"), std::string::npos);

@@ -1,5 +1,6 @@
 #include "app/features/reports/data/report_store.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include "app/features/reports/data/report_writers.h"
@@ -103,6 +104,26 @@ TEST_F(ReportStoreTest, TheCommandLineReportReadsWithoutChangingTheFile) {
             "Web,Total,1:00:00,1:00\r\n"
             ",Total,1:30:00,1:30\r\n");
   EXPECT_EQ(testing::readFile(dbPath()), before) << "not a byte changed";
+}
+
+// A name that is not UTF-8 (a restored backup, a hand-edited file) once made
+// the iCalendar writer fold one line forever, until memory ran out.
+TEST_F(ReportStoreTest, ANameThatIsNotUtf8IsReportedInEveryFormat) {
+  await(database->customStatement("UPDATE projects SET name = ? WHERE id = 1",
+                                  {std::string(100, '\x80')}));
+  database.reset();
+  for (const char* format : {"ics", "csv", "html", "pdf"}) {
+    const auto out = (home.root() / (std::string("r.") + format)).string();
+    const auto result = command({"--from", "2026-12-01", "--to", "2026-12-31", "--format",
+                                 format, "--output", out});
+    EXPECT_EQ(result.exitStatus, 0) << format << ": " << result.error;
+    const auto text = testing::readFile(out);
+    if (std::string(format) == "pdf") continue;
+    EXPECT_TRUE(g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+        << format;
+    EXPECT_NE(text.find("\xEF\xBF\xBD\xEF\xBF\xBD"), std::string::npos)
+        << format << ": each stray byte shows as a replacement character";
+  }
 }
 
 TEST_F(ReportStoreTest, TheCommandLineRefusesWhatItCannotDoInTheInterfaceLanguage) {
