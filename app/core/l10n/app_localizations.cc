@@ -416,6 +416,13 @@ std::string AppLocalizations::reportSaved(const std::string& file) const {
 std::string AppLocalizations::reportNotWritten(const std::string& reason) const {
   return fill(tr("The report could not be written: %s"), {reason});
 }
+std::string AppLocalizations::reportOutputIsTheProgramsOwn(const std::string& file) const {
+  return fill(tr("%s is one of the program's own files; choose another file for the report"),
+              {file});
+}
+std::string AppLocalizations::reportOutputIsALink(const std::string& file) const {
+  return fill(tr("%s is a link; name the file it leads to"), {file});
+}
 // TRANSLATORS: the board's menu entry that sets a project's hourly rate.
 std::string AppLocalizations::rateMenuEntry() const { return tr("Rate…"); }
 std::string AppLocalizations::rateFor(const std::string& name) const {

@@ -264,6 +264,8 @@ class AppLocalizations {
   [[nodiscard]] std::string pageOf(const std::string& page, const std::string& pages) const;
   [[nodiscard]] std::string reportSaved(const std::string& file) const;
   [[nodiscard]] std::string reportNotWritten(const std::string& reason) const;
+  [[nodiscard]] std::string reportOutputIsTheProgramsOwn(const std::string& file) const;
+  [[nodiscard]] std::string reportOutputIsALink(const std::string& file) const;
   [[nodiscard]] std::string rateMenuEntry() const;
   // The rate dialog's title: "Rate for Web".
   [[nodiscard]] std::string rateFor(const std::string& name) const;

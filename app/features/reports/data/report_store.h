@@ -41,6 +41,8 @@ class ReportStore final : public RateBook {
   async::Task<std::optional<HourlyRate>> rateOf(RateTarget target) override;
   async::Task<void> setRate(RateTarget target, std::optional<HourlyRate> rate) override;
   async::Task<std::string> lastCurrency() override;
+  // Where the database file is; throws when no data folder can be had.
+  [[nodiscard]] std::filesystem::path databaseFile() const { return _database.filePath(); }
 
  private:
   db::AppDatabase& _database;

@@ -148,6 +148,8 @@ ReportCommandResult runReportCommand(const std::vector<std::string>& arguments,
   } catch (const UsageError& e) {
     return {2, "", "vimo-vimo: " + e.message + "\n"};
   }
+  if (const auto refusal = reportOutputRefusal(request.output, context.dataFolder, *texts))
+    return {1, "", "vimo-vimo: " + *refusal + "\n"};
   ReportOptions options;
   options.period = ReportPeriod::days(*request.from, *request.to);
   options.grouping = request.grouping;

@@ -89,6 +89,14 @@ async::Task<ReportController::SaveOutcome> ReportController::save(ReportOptions 
                          [answer](std::optional<std::string> path) { answer.setValue(path); });
   const auto path = co_await answer.task();
   if (!path) co_return SaveOutcome{};
+  std::filesystem::path dataFolder;
+  try {
+    dataFolder = _store->databaseFile().parent_path();
+  } catch (const std::exception&) {
+    // No data folder: nothing of the program's can be overwritten.
+  }
+  if (auto refusal = reportOutputRefusal(*path, dataFolder, texts))
+    co_return SaveOutcome{SaveOutcome::Kind::failed, std::move(*refusal)};
   const auto now = _clock.now();
   try {
     co_await _store->withData(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/core/l10n/app_localizations.h"
@@ -17,6 +18,16 @@ std::string renderReport(const ReportData& data, const ReportOptions& options, R
 // Writes the file whole or not at all (a temporary file renamed over it);
 // throws std::runtime_error with the reason.
 void writeReportFile(const std::filesystem::path& file, const std::string& bytes);
+
+// Why a report must not be written to `file`, in `texts`' language, or
+// nothing: it is, or leads to, a file of `dataFolder` (the database, its
+// journal, the settings), or it is itself a symbolic link. The write renames
+// a new file over the name given, so a link would be replaced by the report
+// while the person meant the file it leads to; a shell that resolved the link
+// (`"$(readlink -f link)"`) names that file and is obeyed.
+std::optional<std::string> reportOutputRefusal(const std::filesystem::path& file,
+                                               const std::filesystem::path& dataFolder,
+                                               const AppLocalizations& texts);
 
 // The desktop's paper locale from the environment (LC_ALL, LC_PAPER, LANG).
 std::string environmentPaperLocale();

@@ -6,6 +6,7 @@
 #include "app/features/reports/data/report_writers.h"
 #include "app/features/reports/presentation/report_command.h"
 #include "app/features/reports/presentation/report_controller.h"
+#include "app/features/reports/presentation/report_export.h"
 #include "tests/fakes/fake_time.h"
 #include "tests/fakes/scripted_file_dialogs.h"
 #include "tests/support/database_fixture.h"
@@ -148,6 +149,18 @@ TEST_F(ReportStoreTest, TheCommandLineRefusesWhatItCannotDoInTheInterfaceLanguag
       {{"--from", "2026-12-31", "--to", "2026-12-01", "--format", "csv", "--output", out},
        2,
        "The period ends before it starts."},
+      {{"--from", "0000-01-01", "--to", "2026-12-01", "--format", "csv", "--output", out},
+       2,
+       "--from needs a date such as 2026-12-31"},
+      {{"--from", "-001-01-01", "--to", "2026-12-01", "--format", "csv", "--output", out},
+       2,
+       "--from needs a date such as 2026-12-31"},
+      {{"--from", "1969-12-31", "--to", "2026-12-01", "--format", "csv", "--output", out},
+       2,
+       "--from needs a date such as 2026-12-31"},
+      {{"--from", "2026-12-01", "--to", "+026-12-31", "--format", "csv", "--output", out},
+       2,
+       "--to needs a date such as 2026-12-31"},
       {with({"--round", "20:up:session"}), 2, "“20:up:session” is not a rounding"},
       {with({"--round", "15:sideways:session"}), 2, "“15:sideways:session” is not a rounding"},
       {with({"--format", "docx"}), 2, "“docx” is not a report format"},
@@ -178,6 +191,73 @@ TEST_F(ReportStoreTest, TheCommandLineRefusesWhatItCannotDoInTheInterfaceLanguag
   std::filesystem::remove(dbPath());
   EXPECT_EQ(command(period).exitStatus, 1);
   EXPECT_FALSE(std::filesystem::exists(dbPath())) << "a report never creates a database";
+}
+
+// A report never replaces the program's own files: named directly, through
+// "..", through a hard link, or through a symbolic link (which the write would
+// replace with the report, whatever it leads to).
+TEST_F(ReportStoreTest, TheOutputIsNeverOneOfTheProgramsOwnFiles) {
+  database.reset();
+  testing::writeFile(dbPath().parent_path() / "settings.json", "{}");
+  const auto before = testing::readFile(dbPath());
+  const auto elsewhere = home.root() / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::create_hard_link(dbPath(), elsewhere / "hard.csv");
+  std::filesystem::create_symlink(dbPath(), elsewhere / "soft.csv");
+  testing::writeFile(elsewhere / "plain.csv", "kept");
+  std::filesystem::create_symlink(elsewhere / "plain.csv", elsewhere / "to-plain.csv");
+  const std::string own = "is one of the program's own files; choose another file for the report";
+  const struct {
+    std::filesystem::path output;
+    std::string error;
+  } cases[] = {
+      {dbPath(), own},
+      {dbPath().parent_path() / "settings.json", own},
+      {dbPath().parent_path() / "new.csv", own},
+      {elsewhere / ".." / "db" / "vimovimo.sqlite", own},
+      {elsewhere / "hard.csv", own},
+      {elsewhere / "soft.csv", "is a link; name the file it leads to"},
+      {elsewhere / "to-plain.csv", "is a link; name the file it leads to"},
+  };
+  for (const auto& c : cases) {
+    const auto result = command({"--from", "2026-12-01", "--to", "2026-12-31", "--format", "csv",
+                                 "--output", c.output.string()});
+    EXPECT_EQ(result.exitStatus, 1) << c.output;
+    EXPECT_EQ(result.error, "vimo-vimo: " + c.output.string() + " " + c.error + "\n");
+  }
+  EXPECT_EQ(testing::readFile(dbPath()), before);
+  EXPECT_EQ(testing::readFile(dbPath().parent_path() / "settings.json"), "{}");
+  EXPECT_EQ(testing::readFile(elsewhere / "plain.csv"), "kept");
+  EXPECT_TRUE(std::filesystem::is_symlink(elsewhere / "soft.csv"));
+
+  // The file a link leads to, named by the person's shell, is written.
+  const auto resolved = command({"--from", "2026-12-01", "--to", "2026-12-31", "--format", "csv",
+                                 "--output", (elsewhere / "plain.csv").string()});
+  EXPECT_EQ(resolved.exitStatus, 0) << resolved.error;
+  EXPECT_NE(testing::readFile(elsewhere / "plain.csv"), "kept");
+}
+
+// A4 unless the locale names a region that uses US Letter; "C.UTF-8" names
+// none.
+TEST_F(ReportStoreTest, ThePageIsA4UnlessTheRegionUsesLetter) {
+  const auto data = await(ReportStore(*database).load(
+      ReportPeriod::days(LocalDateTime::local(2026, 12, 1), LocalDateTime::local(2026, 12, 31))));
+  ReportOptions options;
+  options.period =
+      ReportPeriod::days(LocalDateTime::local(2026, 12, 1), LocalDateTime::local(2026, 12, 31));
+  const struct {
+    std::string locale;
+    bool letter;
+  } cases[] = {{"C.UTF-8", false}, {"", false},           {"POSIX", false},
+               {"en", false},      {"en_US.UTF-8", true}, {"en_GB.UTF-8", false},
+               {"fr_CA", true},    {"fr_FR.UTF-8@euro", false}};
+  for (const auto& c : cases) {
+    const auto pdf = renderReport(data, options, ReportFormat::pdf, englishTexts(),
+                                  LocalDateTime::local(2026, 12, 16, 12), c.locale);
+    const auto box = pdf.find("/MediaBox [ 0 0 ");
+    ASSERT_NE(box, std::string::npos);
+    EXPECT_EQ(pdf.substr(box + 16, 3), c.letter ? "612" : "595") << c.locale;
+  }
 }
 
 // What the dialog previews is what the saved file says: one table, built on
