@@ -3,7 +3,10 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <set>
 #include <utility>
+
+#include "app/features/reports/domain/apportion.h"
 
 namespace vimo {
 namespace {
@@ -35,6 +38,18 @@ struct RateKey {
   std::string currency;
   std::int64_t hundredthsPerHour = 0;
   auto operator<=>(const RateKey&) const = default;
+};
+
+constexpr std::int64_t kMicros = 1'000'000;
+
+// A line's exact time in microseconds: tracked, billed, billed at each rate
+// and billed at none.
+struct LineSums {
+  std::string label;
+  std::int64_t tracked = 0;
+  std::int64_t billed = 0;
+  std::map<RateKey, std::int64_t> billedByRate;
+  std::int64_t unrated = 0;
 };
 
 std::int64_t money(std::int64_t hundredthsOfHour, std::int64_t hundredthsPerHour) {
@@ -75,16 +90,39 @@ class ReportBuilder {
       ++report.sessionCount;
       _place(session, static_cast<std::int64_t>(i));
     }
+    // Every line in the order shown, with what its units add up to.
+    std::vector<std::pair<std::int64_t, std::vector<LineSums>>> groups;
     for (const auto& groupKey : _orderedGroups()) {
-      ReportGroup group;
-      group.title = _groupTitle(groupKey);
-      std::vector<std::pair<LineKey, ReportLine>> lines;
+      std::vector<std::pair<LineKey, LineSums>> lines;
       for (const auto& [key, units] : _lines) {
-        if (key.group == groupKey) lines.emplace_back(key, _line(key, units));
+        if (key.group == groupKey) lines.emplace_back(key, _sums(units));
       }
       std::stable_sort(lines.begin(), lines.end(),
                        [&](const auto& a, const auto& b) { return _lineBefore(a.first, b.first); });
-      for (auto& [_, line] : lines) group.lines.push_back(std::move(line));
+      std::vector<LineSums> sums;
+      for (auto& [key, line] : lines) {
+        line.label = _lineLabel(key);
+        sums.push_back(std::move(line));
+      }
+      groups.emplace_back(groupKey, std::move(sums));
+    }
+    std::vector<const LineSums*> all;
+    for (const auto& [_, lines] : groups)
+      for (const auto& line : lines) all.push_back(&line);
+    const auto figures = _figures(all);
+
+    std::size_t next = 0;
+    for (auto& [groupKey, lines] : groups) {
+      ReportGroup group;
+      group.title = _groupTitle(groupKey);
+      for (auto& sums : lines) {
+        ReportLine line{std::move(sums.label), figures[next++], std::nullopt};
+        if (sums.billedByRate.size() == 1 && sums.unrated == 0) {
+          const auto& rate = sums.billedByRate.begin()->first;
+          line.rate = HourlyRate{rate.hundredthsPerHour, rate.currency};
+        }
+        group.lines.push_back(std::move(line));
+      }
       for (const auto& line : group.lines) {
         group.total.add(line.figures);
         report.hasMoney = report.hasMoney || !line.figures.amounts.empty();
@@ -163,38 +201,82 @@ class ReportBuilder {
     slot.rate = _rateOf(session.projectId, task);
   }
 
-  [[nodiscard]] ReportLine _line(const LineKey& key, const std::map<UnitKey, Unit>& units) const {
-    ReportLine line;
-    line.label = _lineLabel(key);
-    std::map<RateKey, std::int64_t> billedByRate;
-    bool unrated = false;
-    Duration tracked{0};
+  // A line's exact time, before anything is cut to the units shown.
+  [[nodiscard]] LineSums _sums(const std::map<UnitKey, Unit>& units) const {
+    LineSums sums;
     for (const auto& [_, unit] : units) {
-      const auto billed = _options.rounding.apply(wholeSeconds(unit.tracked));
-      tracked += unit.tracked;
-      line.figures.billedSeconds += billed;
+      const auto tracked = unit.tracked.count();
+      // Rounded, billed time is whole minutes; unrounded, it is the tracked
+      // time itself, to the microsecond.
+      const auto billed = _options.rounding.none()
+                              ? tracked
+                              : _options.rounding.apply(wholeSeconds(unit.tracked)) * kMicros;
+      sums.tracked += tracked;
+      sums.billed += billed;
       if (unit.rate) {
-        billedByRate[{unit.rate->currency, unit.rate->hundredthsPerHour}] += billed;
+        sums.billedByRate[{unit.rate->currency, unit.rate->hundredthsPerHour}] += billed;
       } else {
-        unrated = true;
+        sums.unrated += billed;
       }
     }
-    line.figures.trackedSeconds = wholeSeconds(tracked);
-    // Unrounded, billed is the tracked time as the line shows it.
-    if (_options.rounding.none()) line.figures.billedSeconds = line.figures.trackedSeconds;
-    line.figures.billedHundredthsOfHour = hundredthsOfHour(line.figures.billedSeconds);
-    for (const auto& [rate, billed] : billedByRate) {
-      // One rate on the line: its hours as shown times the rate, so the
-      // reader can check the product. Several: each rate's share, summed.
-      const auto hours = billedByRate.size() == 1 && !unrated ? line.figures.billedHundredthsOfHour
-                                                              : hundredthsOfHour(billed);
-      addAmount(line.figures.amounts, {money(hours, rate.hundredthsPerHour), rate.currency});
+    return sums;
+  }
+
+  // Each figure of the report is first worked out once for the whole report
+  // from the exact sums (the tracked time to the second as the statistics
+  // screen shows it, the hours and the money at each rate), then shared out
+  // among the lines shown: whatever the grouping, the totals are the same,
+  // and each line is within a unit (a second, a hundredth of an hour, a
+  // cent) of its exact figure.
+  [[nodiscard]] static std::vector<ReportFigures> _figures(
+      const std::vector<const LineSums*>& lines) {
+    std::vector<ReportFigures> figures(lines.size());
+    std::vector<std::int64_t> tracked;
+    std::vector<std::int64_t> billed;
+    std::int64_t trackedSum = 0;
+    std::int64_t billedSum = 0;
+    std::set<RateKey> rates;
+    for (const auto* line : lines) {
+      tracked.push_back(line->tracked);
+      billed.push_back(line->billed);
+      trackedSum += line->tracked;
+      billedSum += line->billed;
+      for (const auto& [rate, _] : line->billedByRate) rates.insert(rate);
     }
-    if (billedByRate.size() == 1 && !unrated) {
-      line.rate = HourlyRate{billedByRate.begin()->first.hundredthsPerHour,
-                             billedByRate.begin()->first.currency};
+    const auto trackedSeconds = apportion(trackedSum / kMicros, tracked, kMicros);
+    const auto billedSeconds = apportion(billedSum / kMicros, billed, kMicros);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      figures[i].trackedSeconds = trackedSeconds[i];
+      figures[i].billedSeconds = billedSeconds[i];
     }
-    return line;
+    // The hours at a rate, in hundredths (halves up), and their money
+    // (halves up): hours × rate is in ten-thousandths of the currency.
+    constexpr std::int64_t kMicrosPerHundredth = 36'000'000;
+    for (const auto& rate : rates) {
+      std::vector<std::int64_t> micros;
+      std::int64_t sum = 0;
+      for (const auto* line : lines) {
+        const auto at = line->billedByRate.find(rate);
+        micros.push_back(at == line->billedByRate.end() ? 0 : at->second);
+        sum += micros.back();
+      }
+      const auto hours = apportion((sum + kMicrosPerHundredth / 2) / kMicrosPerHundredth, micros,
+                                   kMicrosPerHundredth);
+      std::vector<std::int64_t> products;
+      std::int64_t totalHours = 0;
+      for (const auto h : hours) {
+        products.push_back(h * rate.hundredthsPerHour);
+        totalHours += h;
+      }
+      const auto amounts =
+          apportion(money(totalHours, rate.hundredthsPerHour), products, std::int64_t{100});
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i]->billedByRate.contains(rate)) continue;
+        figures[i].ratedHundredthsOfHour += hours[i];
+        addAmount(figures[i].amounts, {amounts[i], rate.currency});
+      }
+    }
+    return figures;
   }
 
   [[nodiscard]] std::string _projectName(std::int64_t project) const {
@@ -282,11 +364,9 @@ class ReportBuilder {
 void ReportFigures::add(const ReportFigures& other) {
   trackedSeconds += other.trackedSeconds;
   billedSeconds += other.billedSeconds;
-  billedHundredthsOfHour += other.billedHundredthsOfHour;
+  ratedHundredthsOfHour += other.ratedHundredthsOfHour;
   for (const auto& amount : other.amounts) addAmount(amounts, amount);
 }
-
-std::int64_t hundredthsOfHour(std::int64_t seconds) { return (seconds * 100 + 1800) / 3600; }
 
 Report buildReport(const ReportData& data, const ReportOptions& options,
                    const ReportLabels& labels) {

@@ -47,7 +47,9 @@ struct ReportAmount {
 struct ReportFigures {
   std::int64_t trackedSeconds = 0;
   std::int64_t billedSeconds = 0;
-  std::int64_t billedHundredthsOfHour = 0;
+  // The billed hours that carry a rate: the hours the amounts are for. A
+  // line mixing rated and unrated tasks counts only its rated share here.
+  std::int64_t ratedHundredthsOfHour = 0;
   std::vector<ReportAmount> amounts;  // one per currency, by currency code
 
   void add(const ReportFigures& other);
@@ -78,9 +80,6 @@ struct Report {
 
   [[nodiscard]] bool empty() const { return groups.empty(); }
 };
-
-// Hundredths of an hour, halves up: what "1.25 h" shows.
-std::int64_t hundredthsOfHour(std::int64_t seconds);
 
 // The report of the sessions that started within the period and belong to
 // the chosen projects. Stored sessions are never changed: rounding exists in

@@ -21,7 +21,7 @@ class TableMaker {
     if (_report.hasMoney) {
       row.push_back(figures.amounts.empty()
                         ? std::string()
-                        : NumberFormatter::hundredths(figures.billedHundredthsOfHour, _locale));
+                        : NumberFormatter::hundredths(figures.ratedHundredthsOfHour, _locale));
       row.push_back(rate ? NumberFormatter::money(rate->hundredthsPerHour, rate->currency, _locale)
                          : std::string());
       std::string amounts;
@@ -37,15 +37,11 @@ class TableMaker {
   // Sums of hours count the lines that have money; a line without a rate
   // shows no hours and adds none.
   std::vector<ReportTable::Row> totalRows(const std::string& label,
-                                          const std::vector<ReportLine>& lines,
                                           const ReportFigures& total) const {
     ReportTable::Row first{label, hoursMinutesSeconds(total.trackedSeconds),
                            _billed(total.billedSeconds)};
     if (!_report.hasMoney) return {first};
-    std::int64_t hours = 0;
-    for (const auto& line : lines) {
-      if (!line.figures.amounts.empty()) hours += line.figures.billedHundredthsOfHour;
-    }
+    const auto hours = total.ratedHundredthsOfHour;
     first.push_back(hours > 0 ? NumberFormatter::hundredths(hours, _locale) : std::string());
     first.emplace_back();
     std::vector<ReportTable::Row> rows{first};
@@ -140,18 +136,16 @@ ReportTable reportTable(const Report& report, const AppLocalizations& texts,
     table.header.push_back(texts.amountColumn());
   }
   const TableMaker maker(report, locale);
-  std::vector<ReportLine> allLines;
   for (const auto& group : report.groups) {
     ReportTable::Section section;
     section.title = group.title;
     for (const auto& line : group.lines) {
       section.rows.push_back(maker.lineRow(line.label, line.figures, line.rate));
-      allLines.push_back(line);
     }
-    section.total = maker.totalRows(texts.totalLabel(), group.lines, group.total);
+    section.total = maker.totalRows(texts.totalLabel(), group.total);
     table.sections.push_back(std::move(section));
   }
-  table.total = maker.totalRows(texts.totalLabel(), allLines, report.total);
+  table.total = maker.totalRows(texts.totalLabel(), report.total);
   if (report.empty()) table.emptyNote = texts.nothingTrackedInPeriod();
   table.pageOf = texts.pageOf("{page}", "{pages}");
   return table;

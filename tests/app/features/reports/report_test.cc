@@ -219,7 +219,7 @@ TEST(ReportTest, MoneyIsTheShownHoursTimesTheRateAndTotalsArePerCurrency) {
   const auto& web = report.groups[1];
   ASSERT_EQ(web.lines.size(), 2u);
   const auto& bugs = web.lines[1];
-  EXPECT_EQ(bugs.figures.billedHundredthsOfHour, 100);  // 1:00 of three sessions
+  EXPECT_EQ(bugs.figures.ratedHundredthsOfHour, 100);  // 1:00 of three sessions
   EXPECT_EQ(bugs.rate, (HourlyRate{12000, "EUR"}));
   EXPECT_EQ(bugs.figures.amounts, (std::vector<ReportAmount>{{12000, "EUR"}}));
   EXPECT_EQ(web.lines[0].figures.amounts,
@@ -227,7 +227,7 @@ TEST(ReportTest, MoneyIsTheShownHoursTimesTheRateAndTotalsArePerCurrency) {
   EXPECT_EQ(report.groups[2].title, "No project");
   EXPECT_TRUE(report.groups[2].lines[0].figures.amounts.empty());
   EXPECT_EQ(report.total.amounts, (std::vector<ReportAmount>{{14970, "EUR"}, {1650, "USD"}}));
-  EXPECT_EQ(report.total.billedHundredthsOfHour, 100 + 33 + 33 + 33);
+  EXPECT_EQ(report.total.ratedHundredthsOfHour, 100 + 33 + 33) << "the unrated hour adds none";
 
   // Tasks with their own rate and the project's time on one day's line: each
   // rate's share of the line, and no single rate to show.
@@ -235,6 +235,81 @@ TEST(ReportTest, MoneyIsTheShownHoursTimesTheRateAndTotalsArePerCurrency) {
   const auto& webDay = byDay.groups[1].lines[0];
   EXPECT_FALSE(webDay.rate);
   EXPECT_EQ(webDay.figures.amounts, (std::vector<ReportAmount>{{12000 + 2970, "EUR"}}));
+}
+
+// A year of sessions of a few minutes and some milliseconds each, on rated,
+// unrated and differently rated tasks: each grouping once cut each line's
+// milliseconds to the second before summing (minutes lost by day), and a line
+// of the day mixing rated and unrated tasks showed all its hours beside the
+// rated share's money.
+TEST(ReportTest, EveryGroupingGivesTheSameTotalsAndEachLinesHoursAreWhatItsMoneyIsFor) {
+  testing::ScopedTimeZone paris("Europe/Paris");
+  constexpr std::int64_t kDocs = 11;   // a task of kWeb with a rate of its own
+  constexpr std::int64_t kCalls = 12;  // a task of kDesign, which has no rate
+  auto data = names();
+  data.tasks[kDocs] = {kWeb, "Docs"};
+  data.tasks[kCalls] = {kDesign, "Calls"};
+  data.projectRates = {{kWeb, {7525, "EUR"}}};
+  data.taskRates = {{kDocs, {9050, "EUR"}}, {kCalls, {4033, "USD"}}};
+  std::int64_t storedMs = 0;
+  const std::optional<std::int64_t> tasks[] = {kBugs, kDocs, std::nullopt, kCalls, std::nullopt};
+  const std::optional<std::int64_t> projects[] = {kWeb, kWeb, kWeb, kDesign, kDesign};
+  for (int i = 0; i < 600; ++i) {
+    auto s = session(LocalDateTime::local(2026, 12, 1 + i % 31, 8, i % 50), 0, projects[i % 5],
+                     tasks[i % 5]);
+    s.active = milliseconds(61'000 + (i * 7919) % 400'000);
+    storedMs += s.active.count() / 1000;
+    data.sessions.push_back(s);
+  }
+  const RoundingRule rules[] = {
+      {},
+      {15, RoundingDirection::up, RoundingGranularity::session},
+      {6, RoundingDirection::nearest, RoundingGranularity::dayAndTarget},
+  };
+  for (const auto& rule : rules) {
+    std::optional<ReportFigures> first;
+    for (const auto grouping :
+         {ReportGrouping::projectTask, ReportGrouping::projectDay, ReportGrouping::dayProject}) {
+      const auto report = buildReport(data, december(rule, grouping), labels());
+      const auto where = "step " + std::to_string(rule.stepMinutes) + ", grouping " +
+                         std::to_string(static_cast<int>(grouping));
+      EXPECT_EQ(report.total.trackedSeconds, storedMs / 1000) << where << ": as stored";
+      if (rule.none()) EXPECT_EQ(report.total.billedSeconds, report.total.trackedSeconds);
+      if (!first) first = report.total;
+      EXPECT_EQ(report.total, *first) << where;
+      ReportFigures sum;
+      for (const auto& group : report.groups) {
+        ReportFigures groupSum;
+        for (const auto& line : group.lines) {
+          groupSum.add(line.figures);
+          // One rate: the amount is its hours times the rate, to the cent.
+          if (line.rate) {
+            ASSERT_EQ(line.figures.amounts.size(), 1u);
+            const double product =
+                line.figures.ratedHundredthsOfHour * line.rate->hundredthsPerHour / 100.0;
+            EXPECT_LE(std::abs(line.figures.amounts[0].hundredths - product), 1.0)
+                << where << ", " << group.title << " / " << line.label;
+          }
+          if (line.figures.amounts.empty()) EXPECT_EQ(line.figures.ratedHundredthsOfHour, 0);
+        }
+        EXPECT_EQ(groupSum, group.total) << where << ", " << group.title;
+        sum.add(group.total);
+      }
+      EXPECT_EQ(sum, report.total) << where;
+    }
+  }
+  // Design's calls are rated, its own time is not: its hours are the calls'.
+  const auto byTask = buildReport(data, december(), labels());
+  const auto byDay = buildReport(data, december({}, ReportGrouping::dayProject), labels());
+  std::int64_t callsHours = 0;
+  for (const auto& line : byTask.groups[0].lines)
+    if (line.label == "Calls") callsHours = line.figures.ratedHundredthsOfHour;
+  std::int64_t designHoursByDay = 0;
+  for (const auto& group : byDay.groups)
+    for (const auto& line : group.lines)
+      if (line.label == "Design") designHoursByDay += line.figures.ratedHundredthsOfHour;
+  EXPECT_GT(callsHours, 0);
+  EXPECT_EQ(designHoursByDay, callsHours);
 }
 
 TEST(ReportPeriodTest, PresetsAroundADay) {
