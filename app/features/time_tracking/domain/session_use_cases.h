@@ -24,12 +24,17 @@ class SaveWorkSession {
   explicit SaveWorkSession(std::shared_ptr<SessionRepository> repository)
       : _repository(std::move(repository)) {}
 
+  // Every road that stores a session comes here (a stop, the midnight split,
+  // an absence cut off, a recovery): none stores one that spans no second.
   async::Task<void> call(WorkSession session) {
+    if (!spansASecond(session)) return async::completedTask();
     return _repository->saveSession(std::move(session));
   }
 
   // The parts of a session cut at an absence, stored together.
   async::Task<void> callAll(std::vector<WorkSession> sessions) {
+    std::erase_if(sessions, [](const WorkSession& s) { return !spansASecond(s); });
+    if (sessions.empty()) return async::completedTask();
     return _repository->saveSessions(std::move(sessions));
   }
   // The same cut of a session stored already.
@@ -47,6 +52,7 @@ class SaveWorkSession {
   // checkpoint of a stored session. Stored sessions never overlap, so one
   // that starts at the same millisecond is this one. Returns whether it stored.
   async::Task<bool> callUnlessStored(WorkSession session) {
+    if (!spansASecond(session)) co_return false;
     const auto from = session.startedAt;
     const auto stored = co_await _repository->sessionsBetween(from, from + milliseconds(1));
     if (!stored.empty()) co_return false;

@@ -20,4 +20,11 @@ struct WorkSession {
   friend bool operator==(const WorkSession&, const WorkSession&) = default;
 };
 
+// Less than a second from start to end (a quick start and stop, a double
+// toggle) tracked nothing a person could see or bill: History would show
+// 0:00 and a rounded report a whole step. Such a session is not stored.
+[[nodiscard]] inline bool spansASecond(const WorkSession& session) {
+  return session.endedAt && *session.endedAt - session.startedAt >= seconds(1);
+}
+
 }  // namespace vimo

@@ -688,10 +688,42 @@ TEST_F(TrackingControllerTest, ToggleStormWhileASaveIsHeldStoresEachSessionOnce)
   settle();
   EXPECT_TRUE(stop1.isDone() && start2.isDone());
   EXPECT_EQ(controller->status().get(), Status::stopped);
-  EXPECT_EQ(sessions->saveCalls, 2);
+  // The queued start and stop ran back to back: that session spans no
+  // second and is not stored; the first is stored once.
+  EXPECT_EQ(sessions->saveCalls, 1);
   const auto sessionsStored = stored();
-  ASSERT_EQ(sessionsStored.size(), 2u);
+  ASSERT_EQ(sessionsStored.size(), 1u);
   EXPECT_EQ(sessionsStored[0].active, seconds(10));
+}
+
+// A quick start and stop, or a double toggle, once stored a session of a few
+// milliseconds each time (History showed 0:00; a report rounded per session
+// billed a whole step for each).
+TEST_F(TrackingControllerTest, ASessionOfLessThanASecondIsNotStored) {
+  create();
+  for (const auto gap : {milliseconds(0), milliseconds(21), milliseconds(999)}) {
+    run(controller->toggle());
+    time.advance(gap);
+    run(controller->toggle());
+    EXPECT_EQ(controller->status().get(), Status::stopped);
+  }
+  EXPECT_TRUE(stored().empty());
+  EXPECT_FALSE(runUntilComplete(checkpoints->read()).has_value()) << "nothing left to recover";
+
+  run(controller->toggle());
+  time.advance(seconds(1));
+  run(controller->toggle());
+  ASSERT_EQ(stored().size(), 1u) << "a second is a session";
+
+  // Nor from a checkpoint of a session that had just begun when it crashed.
+  run(controller->toggle());
+  time.advance(milliseconds(400));
+  const auto at = time.now();
+  run(checkpoints->save({at - milliseconds(400), at, milliseconds(400), Duration(0),
+                         std::nullopt, std::nullopt, {}}));
+  reopen();
+  create();
+  EXPECT_EQ(stored().size(), 1u);
 }
 
 // Ten minutes without input at a one-minute idle threshold, then a key: the
