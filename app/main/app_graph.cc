@@ -169,6 +169,9 @@ std::shared_ptr<SettingsController> AppGraph::makeSettingsController() const {
     async::startWithoutWaiting(untrackedWork->applySettingsChange(),
                                "applying the untracked-work setting");
   };
+  effects.trackingChanged = [tracking = tracking.get()] {
+    async::startWithoutWaiting(tracking->applySettingsChange(), "applying the tracking settings");
+  };
   effects.hotkey = [hotkeyController = hotkeyController.get()](bool enabled) {
     return hotkeyController->apply(enabled);
   };

@@ -151,10 +151,18 @@ def main():
           f"section titles in the HTML: {titles}")
     check(tables[-1][-1] == csv_total[1:], f"HTML total {tables[-1][-1]} vs CSV {csv_total}")
 
-    # PDF: its text holds the same totals; US Letter for English here.
+    # PDF: its text holds the same totals; A4 under C.UTF-8, which names no
+    # region (it was US Letter, after the English interface's most populous
+    # country).
     pdf = f"{out}/running.pdf"
     info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
-    check("letter" in info, f"page size for English: {info}")
+    check("A4" in info, f"page size for English under C.UTF-8: {info}")
+    us = dict(env, LANG="en_US.UTF-8")
+    us.pop("LC_ALL", None)
+    code, _, error = run("--report", *PERIOD, "--format", "pdf", "--output", f"{out}/us.pdf",
+                         environment=us)
+    info = subprocess.run(["pdfinfo", f"{out}/us.pdf"], capture_output=True, text=True).stdout
+    check(code == 0 and "letter" in info, f"page size in the United States: {code} {error} {info}")
     text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True,
                           text=True).stdout
     check(HOSTILE in text and FORMULA in text, "the names are not in the PDF's text")

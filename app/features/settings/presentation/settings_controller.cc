@@ -47,18 +47,21 @@ async::Task<void> SettingsController::setIdleThreshold(Duration value) {
   auto self = shared_from_this();
   _idleThresholdValue.set(setting_ranges::kIdleThreshold.clamp(value));
   co_await _settings->setIdleThreshold(_idleThresholdValue.get());
+  if (_effects.trackingChanged) _effects.trackingChanged();
 }
 
 async::Task<void> SettingsController::setDailyGoal(Duration value) {
   auto self = shared_from_this();
   _dailyGoalValue.set(setting_ranges::kDailyGoal.clamp(value));
   co_await _settings->setDailyGoal(_dailyGoalValue.get());
+  if (_effects.trackingChanged) _effects.trackingChanged();
 }
 
 async::Task<void> SettingsController::setAwayQuestionAfter(Duration value) {
   auto self = shared_from_this();
   _awayQuestionAfterValue.set(setting_ranges::kAwayQuestion.clamp(value));
   co_await _settings->setAwayQuestionAfter(_awayQuestionAfterValue.get());
+  if (_effects.trackingChanged) _effects.trackingChanged();
 }
 
 async::Task<void> SettingsController::setUntrackedWorkAfter(Duration value) {

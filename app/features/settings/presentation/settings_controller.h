@@ -29,6 +29,8 @@ class SettingsController : public Lifecycle,
     // where no desktop can name one.
     std::function<const Observable<std::string>*()> hotkeyBinding;
     std::function<void()> untrackedWorkChanged;
+    // The idle threshold, the absence question or the goal changed.
+    std::function<void()> trackingChanged;
   };
 
   SettingsController(std::shared_ptr<SettingsRepository> settings,

@@ -75,6 +75,8 @@ class SessionTimeline {
 
   [[nodiscard]] LocalDateTime startedAt() const { return _startedAt; }
   [[nodiscard]] Duration threshold() const { return _threshold; }
+  // A threshold changed in Settings counts from the next observation.
+  void setThreshold(Duration threshold) { _threshold = threshold; }
   [[nodiscard]] Duration active() const { return _active; }
   [[nodiscard]] Duration idle() const { return _idle; }
   [[nodiscard]] LocalDateTime lastObservedAt() const { return _last.wall; }

@@ -168,6 +168,17 @@ async::Task<void> TrackingController::_loadSettings() {
   _goalValue.set(co_await _deps.settings->dailyGoal());
 }
 
+async::Task<void> TrackingController::applySettingsChange() {
+  return _operations.enqueue<void>(
+      [self = shared_from_this()] { return self->_applySettingsChange(); });
+}
+
+async::Task<void> TrackingController::_applySettingsChange() {
+  auto self = shared_from_this();
+  co_await _loadSettings();
+  if (_timeline) _timeline->setThreshold(_idleThreshold);
+}
+
 async::Task<void> TrackingController::_recoverThenRefresh() {
   auto self = shared_from_this();
   try {

@@ -92,6 +92,10 @@ class TrackingController : public Lifecycle,
   [[nodiscard]] const Observable<InputReturn>& inputReturns() const { return _inputReturnValue; }
 
   async::Task<void> toggle() override;
+  // The idle threshold, the absence question and the goal read again after
+  // Settings changed them; a running session pauses at the new threshold from
+  // its next tick.
+  async::Task<void> applySettingsChange();
   // Starts the current target as if it had been started `ago` (the person
   // was already working, untracked): that time counts as active. Never before
   // today's midnight; nothing while a session is open.
@@ -136,6 +140,7 @@ class TrackingController : public Lifecycle,
 
  private:
   async::Task<void> _loadSettings();
+  async::Task<void> _applySettingsChange();
   async::Task<void> _recoverThenRefresh();
   async::Task<void> _refreshToday();
   // While stopped, today's total turns to the new day's at midnight.

@@ -3,8 +3,10 @@
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
+#include "app/core/async/fire_and_forget.h"
 #include "app/core/async/run_until_complete.h"
 #include "app/features/settings/data/shared_prefs_settings_repository.h"
+#include "app/features/settings/presentation/settings_controller.h"
 #include "app/features/time_tracking/data/session_repository_impl.h"
 #include "app/features/time_tracking/data/shared_prefs_session_checkpoint_store.h"
 #include "tests/fakes/fake_idle_detector.h"
@@ -694,6 +696,36 @@ TEST_F(TrackingControllerTest, ToggleStormWhileASaveIsHeldStoresEachSessionOnce)
   const auto sessionsStored = stored();
   ASSERT_EQ(sessionsStored.size(), 1u);
   EXPECT_EQ(sessionsStored[0].active, seconds(10));
+}
+
+// The threshold set in Settings while a session runs once counted only from
+// the next start: 4 min 25 s without input at a new 10 s threshold still
+// recorded.
+TEST_F(TrackingControllerTest, AThresholdChangedInSettingsCountsFromTheNextTick) {
+  run(settings->setIdleThreshold(minutes(5)));
+  create();
+  SettingsController::Effects effects;
+  effects.trackingChanged = [this] {
+    async::startWithoutWaiting(controller->applySettingsChange(), "applying");
+  };
+  const auto screen = std::make_shared<SettingsController>(settings, nullptr, effects);
+  run(controller->toggle());
+  pass(seconds(30));
+  run(screen->setIdleThreshold(seconds(10)));
+  idle->seconds = 9;
+  pass(seconds(1));
+  expectState(Status::running, seconds(31), Duration(0));
+  idle->seconds = 10;
+  pass(seconds(1));
+  expectState(Status::paused, seconds(22), seconds(10));
+
+  // Raised again, the same: input idle for 10 s no longer pauses.
+  idle->seconds = 0;
+  pass(seconds(1));
+  run(screen->setIdleThreshold(minutes(2)));
+  idle->seconds = 60;
+  pass(seconds(5));
+  EXPECT_EQ(controller->status().get(), Status::running);
 }
 
 // A quick start and stop, or a double toggle, once stored a session of a few
