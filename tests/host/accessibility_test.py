@@ -197,9 +197,12 @@ def run_language(program, language, texts):
 
         # Ctrl+Space starts tracking wherever the focus is; the pill says so.
         key("ctrl+space")
+        started = time.monotonic()
         window.wait("push button", texts["stop"])
         wait_for("the REC status",
                  lambda: any(name == "REC" for _, _, name, _ in window.described()))
+        # A session under a second is not stored; History below lists this one.
+        time.sleep(max(0.0, 1.5 - (time.monotonic() - started)))
         key("ctrl+space")
         window.wait("push button", texts["start"])
 
