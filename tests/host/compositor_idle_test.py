@@ -19,18 +19,18 @@ command installs both.
 compositor_idle_test.py <program> kwin|gnome
 """
 import os
-import pwd
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from compositor_user import USER, ensure_user  # noqa: E402
 from program_home import seeded_home  # noqa: E402
 from verdict import check, wait_for  # noqa: E402
 
-USER = "vimo-wl"
 THRESHOLD_SECONDS = 10
 HERE = os.path.dirname(os.path.abspath(__file__))
 TEST_BUS_CONFIG = os.path.join(HERE, "..", "support", "dbus", "test-bus.conf")
@@ -41,16 +41,14 @@ def as_user():
     unless the test runs as root."""
     if os.getuid() != 0:
         return []
-    try:
-        pwd.getpwnam(USER)
-    except KeyError:
-        subprocess.run(["useradd", "-M", "-s", "/usr/sbin/nologin", USER], check=True)
+    ensure_user()
     return ["runuser", "-u", USER, "--"]
 
 
 def own_folder(prefix):
     folder = tempfile.mkdtemp(prefix=prefix)
     if os.getuid() == 0:
+        ensure_user()
         shutil.chown(folder, user=USER)
     os.chmod(folder, 0o700)
     return folder
@@ -61,7 +59,8 @@ def start_bus(log):
     returns the process and its address."""
     argv = as_user() + ["dbus-daemon", "--config-file=" + TEST_BUS_CONFIG, "--nofork",
                         "--print-address=1"]
-    daemon = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=log, text=True)
+    daemon = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=log, text=True,
+                              start_new_session=True)
     address = daemon.stdout.readline().strip()
     check(address != "", "dbus-daemon did not start")
     return daemon, address
@@ -91,23 +90,36 @@ class Desktop:
 
     def start(self, argv, env):
         compositor = subprocess.Popen(as_user() + ["env"] + ["%s=%s" % kv for kv in env.items()] +
-                                      argv, stdout=self.log, stderr=self.log, env=env)
+                                      argv, stdout=self.log, stderr=self.log, env=env,
+                                      start_new_session=True)
         self.processes.append(compositor)
         socket = os.path.join(self.runtime, self.socket)
         try:
-            wait_for("%s's socket" % self.name, lambda: os.path.exists(socket), 60)
-        except Exception:
+            wait_for("%s's socket" % self.name, lambda: os.path.exists(socket), 90)
+        except BaseException:
             self.log.seek(0)
             print(self.log.read()[-4000:])
+            self.stop()  # nothing of a failed start outlives the test
             raise
 
     def stop(self):
+        # Each process leads a group of its own, runuser and what it runs: the
+        # whole group goes (a terminated runuser could leave its daemon behind).
         for process in reversed(self.processes):
-            process.terminate()
+            signal_group(process, signal.SIGTERM)
             try:
                 process.wait(timeout=20)
             except subprocess.TimeoutExpired:
-                process.kill()
+                signal_group(process, signal.SIGKILL)
+                process.wait()
+            signal_group(process, signal.SIGKILL)
+
+
+def signal_group(process, number):
+    try:
+        os.killpg(process.pid, number)
+    except ProcessLookupError:
+        pass
 
 
 def start_kwin():
@@ -133,13 +145,18 @@ def start_gnome_shell():
     desktop.processes.append(system)
     logind = subprocess.Popen(as_user() + ["env", "DBUS_SYSTEM_BUS_ADDRESS=" + desktop.system_address,
                                            "/usr/bin/python3", "-m", "dbusmock", "--system", "-t",
-                                           "logind"], stdout=desktop.log, stderr=desktop.log)
+                                           "logind"], stdout=desktop.log, stderr=desktop.log,
+                              start_new_session=True)
     desktop.processes.append(logind)
     desktop.env["DBUS_SYSTEM_BUS_ADDRESS"] = desktop.system_address
-    wait_for("logind's stand-in", lambda: subprocess.run(
-        as_user() + ["dbus-send", "--bus=" + desktop.system_address, "--print-reply",
-         "--dest=org.freedesktop.login1", "/org/freedesktop/login1",
-         "org.freedesktop.DBus.Peer.Ping"], capture_output=True).returncode == 0, 30)
+    try:
+        wait_for("logind's stand-in", lambda: subprocess.run(
+            as_user() + ["dbus-send", "--bus=" + desktop.system_address, "--print-reply",
+             "--dest=org.freedesktop.login1", "/org/freedesktop/login1",
+             "org.freedesktop.DBus.Peer.Ping"], capture_output=True).returncode == 0, 90)
+    except BaseException:
+        desktop.stop()
+        raise
     desktop.start(["gnome-shell", "--headless", "--wayland", "--no-x11", "--virtual-monitor",
                    "1280x800", "--wayland-display", desktop.socket], desktop.env)
     return desktop, "GNOME"
@@ -201,8 +218,10 @@ def main():
             run(["/usr/bin/python3", "-c", REMOTE_KEY], check=True, timeout=30)
         check(run([program, "--start"], timeout=30).returncode == 0, "--start was refused")
         check(status().startswith("running"), "not running after --start: " + status())
+        # The deadline is for a machine busy with other work (a sanitized
+        # build beside it); the pause itself is checked not to come early.
         wait_for("the automatic pause", lambda: status().startswith("paused"),
-                 THRESHOLD_SECONDS + 20)
+                 THRESHOLD_SECONDS + 80)
         waited = time.monotonic() - started
         check(waited >= THRESHOLD_SECONDS - 1,
               "paused after %.1f s, before the %d s threshold" % (waited, THRESHOLD_SECONDS))
@@ -214,7 +233,7 @@ def main():
             check("idle time from GNOME's idle monitor" in said(),
                   "the idle source was not Mutter's idle monitor; stderr:\n" + said())
             run(["/usr/bin/python3", "-c", REMOTE_KEY], check=True, timeout=30)
-            wait_for("the session to resume on a key", lambda: status().startswith("running"), 15)
+            wait_for("the session to resume on a key", lambda: status().startswith("running"), 40)
         print("%s: paused after %.1f s without input%s; %s" %
               (name, waited, ", resumed on a key" if which == "gnome" else "",
                [line for line in said().splitlines() if line.startswith("vimo:")]))

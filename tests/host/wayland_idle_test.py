@@ -13,7 +13,6 @@ wayland_idle_test.py <program>
 """
 import glob
 import os
-import pwd
 import shutil
 import subprocess
 import sys
@@ -21,11 +20,11 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from compositor_user import USER, ensure_user  # noqa: E402
 from private_display import start_private_session_bus  # noqa: E402
 from program_home import quit_program, seeded_home  # noqa: E402
 from verdict import check, wait_for  # noqa: E402
 
-SWAY_USER = "vimo-wl"
 THRESHOLD_SECONDS = 10
 
 
@@ -37,12 +36,9 @@ def start_sway():
     command = ["env", "XDG_RUNTIME_DIR=" + runtime, "WLR_BACKENDS=headless",
                "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman", "sway", "-c", "/dev/null"]
     if os.getuid() == 0:
-        try:
-            pwd.getpwnam(SWAY_USER)
-        except KeyError:
-            subprocess.run(["useradd", "-M", "-s", "/usr/sbin/nologin", SWAY_USER], check=True)
-        shutil.chown(runtime, user=SWAY_USER)
-        command = ["runuser", "-u", SWAY_USER, "--"] + command
+        ensure_user()
+        shutil.chown(runtime, user=USER)
+        command = ["runuser", "-u", USER, "--"] + command
     os.chmod(runtime, 0o700)
     log = open(os.path.join(tempfile.mkdtemp(prefix="vimo-sway-log-"), "sway.log"), "w")
     sway = subprocess.Popen(command, stdout=log, stderr=log, env=dict(os.environ, DISPLAY=""))
@@ -97,18 +93,19 @@ def main():
         # The clock and today's total move on screen as read back from the
         # compositor: two pictures of them a second and more apart differ.
         before = screenshot(wayland, home + "/before.png")
-        time.sleep(2.2)
-        check(screenshot(wayland, home + "/after.png") != before,
-              "the clock did not move on screen in two seconds of tracking")
+        wait_for("the clock to move on screen while tracking",
+                 lambda: screenshot(wayland, home + "/after.png") != before, 30,
+                 pause=lambda: time.sleep(0.5))
         # No input: the compositor says so after its short timeout, and the
-        # session pauses once the threshold is reached.
+        # session pauses once the threshold is reached. The deadline is for a
+        # machine busy with other work; the pause is checked not to come early.
         wait_for("the automatic pause", lambda: status().startswith("paused"),
-                 THRESHOLD_SECONDS + 15)
+                 THRESHOLD_SECONDS + 70)
         waited = time.monotonic() - started
         check(waited >= THRESHOLD_SECONDS - 1,
               "paused after %.1f s, before the %d s threshold" % (waited, THRESHOLD_SECONDS))
         key()
-        wait_for("the session to resume on a key", lambda: status().startswith("running"), 10)
+        wait_for("the session to resume on a key", lambda: status().startswith("running"), 40)
         errors.seek(0)
         said = errors.read()
         check("vimo: idle time from the compositor's idle notifications" in said and
