@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "host/remote/terminal_text.h"
 #include "host/vimo_application.h"
 #include "protocol/restart_protocol.h"
 
@@ -37,6 +38,7 @@ void waitForThePreviousInstance() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  printForTheTerminal();
   waitForThePreviousInstance();
   // The toolkit's own dark theme from the start. Asked for only once the
   // window exists, GTK would parse the light theme first and keep both for the

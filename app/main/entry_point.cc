@@ -1,3 +1,4 @@
+#include <glib.h>
 #include <gtkmm/container.h>
 
 #include "app/core/async/fire_and_forget.h"
@@ -74,8 +75,9 @@ extern "C" __attribute__((visibility("default"))) int vimo_app_command_line(
   context.desktopLocale = vimo::desktopLocale();
   context.paperLocale = vimo::environmentPaperLocale();
   const auto result = vimo::runReportCommand(given, context);
-  // As it is, in UTF-8: the messages hold the person's own names.
-  std::fwrite(result.output.data(), 1, result.output.size(), stdout);
-  std::fwrite(result.error.data(), 1, result.error.size(), stderr);
+  // Through GLib's printing, which the program makes write in a form the
+  // terminal can show (host/remote/terminal_text.h).
+  if (!result.output.empty()) g_print("%s", result.output.c_str());
+  if (!result.error.empty()) g_printerr("%s", result.error.c_str());
   return result.exitStatus;
 }

@@ -43,10 +43,15 @@ class Program:
                         LC_ALL="C.UTF-8")
         self.database = home + "/data/" + APP_ID + "/vimovimo.sqlite"
 
-    def run(self, *arguments):
-        """One command from a second process: (exit status, stdout, stderr, seconds)."""
+    def run(self, *arguments, locale=None):
+        """One command from a second process: (exit status, stdout, stderr, seconds).
+        `locale`: the asker's LANG instead of the tests' LC_ALL."""
         started = time.monotonic()
-        done = subprocess.run([self.path, *arguments], env=self.env, capture_output=True,
+        env = self.env
+        if locale is not None:
+            env = dict(self.env, LANG=locale)
+            env.pop("LC_ALL", None)
+        done = subprocess.run([self.path, *arguments], env=env, capture_output=True,
                               text=True, timeout=30)
         return done.returncode, done.stdout, done.stderr, time.monotonic() - started
 
@@ -233,6 +238,11 @@ def main():
               % program.stored_sessions())
         status, _, err, _ = program.run("--start", "--project", "Nowhere")
         check(status == 1 and "Nowhere" in err, "an unknown project: %r" % err)
+        # The refusal keeps its characters in any locale: plain quotes where
+        # the terminal's character set is ASCII, never question marks.
+        status, _, err, _ = program.run("--start", "--project", "Nowhere", locale="C")
+        check(status == 1 and err == 'vimo-vimo: There is no active project named "Nowhere".\n',
+              "the refusal under LANG=C: %r" % err)
         check(program.run("--status")[1] == "stopped\n", "an unknown project started tracking")
 
         check(find_window() is None, "a command showed the hidden window")
