@@ -20,7 +20,12 @@ vimo::async::Task<void> runApplication(vimo::engine::EngineHost* host,
                                        std::shared_ptr<vimo::Application> application) {
   vimo::StartUpOptions options;
   const auto folder = vimo::appSupportDirectory();
-  if (!folder.empty()) {
+  if (folder.empty()) {
+    // A session started here could never be stored: starts are refused at
+    // once rather than accepted and lost at the stop.
+    g_printerr("vimo: no data folder could be determined (HOME is not set); nothing is tracked\n");
+    options.platform.trackingRefusal = vimo::TrackingRefusal::noDataFolder;
+  } else {
     options.settingsFile = folder / vimo::KeyValueStore::kFileName;
     try {
       application->folderLock = vimo::DataFolderLock::tryAcquire(folder);
@@ -30,9 +35,10 @@ vimo::async::Task<void> runApplication(vimo::engine::EngineHost* host,
         options.platform.trackingRefusal = vimo::TrackingRefusal::otherInstance;
       }
     } catch (const std::exception& e) {
-      // A folder that holds no lock file holds no database either: the
-      // program starts as it always did and the stores report their own errors.
-      g_printerr("vimo: %s\n", e.what());
+      // A folder that cannot hold the lock file cannot hold the database
+      // either: nothing started here could be stored.
+      g_printerr("vimo: %s; nothing is tracked\n", e.what());
+      options.platform.trackingRefusal = vimo::TrackingRefusal::noDataFolder;
     }
   }
   options.autostartService = std::make_shared<vimo::LaunchAtStartupAutostartService>();

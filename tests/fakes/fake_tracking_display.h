@@ -24,6 +24,10 @@ class FakeTrackingDisplay final : public TrackingDisplay {
     return awayQuestionValue;
   }
 
+  [[nodiscard]] const Observable<std::optional<std::string>>& unprotected() const override {
+    return unprotectedValue;
+  }
+
   async::Task<void> toggle() override {
     ++toggles;
     return async::completedTask();
@@ -53,6 +57,7 @@ class FakeTrackingDisplay final : public TrackingDisplay {
   Observable<bool> stopFailedValue{false};
   Observable<TrackingRefusal> refusalValue{TrackingRefusal::none};
   Observable<std::optional<Duration>> awayQuestionValue;
+  Observable<std::optional<std::string>> unprotectedValue;
   int toggles = 0;
   std::vector<bool> answers;  // true: counted as work
   std::vector<std::pair<std::int64_t, std::optional<std::int64_t>>> assigned;

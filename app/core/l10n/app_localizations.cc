@@ -104,6 +104,14 @@ std::string AppLocalizations::noAbsenceToAnswer() const {
 std::string AppLocalizations::otherInstanceTracks() const {
   return tr("Another Vimo-vimo is using this data; this window does not track.");
 }
+std::string AppLocalizations::noDataFolder() const {
+  return tr(
+      "There is no data folder that can be written, so no session could be stored; this "
+      "window does not track.");
+}
+std::string AppLocalizations::notProtectedAgainstACrash(const std::string& why) const {
+  return fill(tr("Sessions are not protected against a crash: %s"), {why});
+}
 std::string AppLocalizations::newerData() const {
   return tr(
       "This data was saved by a newer version of Vimo-vimo. Nothing was changed; use that version "

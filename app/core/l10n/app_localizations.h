@@ -54,6 +54,10 @@ class AppLocalizations {
   [[nodiscard]] std::string otherInstanceTracks() const;
   // A database, or a backup to restore, from a newer version of the program.
   [[nodiscard]] std::string newerData() const;
+  [[nodiscard]] std::string noDataFolder() const;
+  // The settings file, which holds the running session's checkpoint, cannot
+  // be written; `why` is the system's reason.
+  [[nodiscard]] std::string notProtectedAgainstACrash(const std::string& why) const;
 
   // Commands from outside the window (command line, D-Bus), answered on the
   // asker's terminal.

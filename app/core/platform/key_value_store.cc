@@ -110,7 +110,17 @@ KeyValueStore::~KeyValueStore() {
 }
 
 void KeyValueStore::load() {
-  if (_file.empty()) return;
+  if (_file.empty()) {
+    _writeProblem.set("no data folder could be determined");
+    return;
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(_file, error)) {
+    // Said now rather than at the first write: nothing written here will last.
+    _writeProblem.set(_file.string() + " is a folder");
+    report("settings: " + _file.string() + " is a folder; changes are kept in memory only");
+    return;
+  }
   const auto read = _fileSystem->readAll(_file);
   if (!read) return;
   const auto& text = *read;
@@ -231,9 +241,11 @@ std::vector<KeyValueStore::Change> KeyValueStore::pendingChanges(
 void KeyValueStore::written(const std::vector<Change>& carried,
                             const std::optional<std::string>& error) {
   if (error) {
+    _writeProblem.set(*error);
     report("settings: " + *error + "; changes are kept in memory only");
     return;
   }
+  _writeProblem.set(std::nullopt);
   // A key changed again since this write was asked for is still unwritten.
   std::erase_if(_unwritten, [&](const std::string& key) {
     const auto it = std::find_if(carried.begin(), carried.end(),

@@ -13,6 +13,7 @@
 #include "app/core/async/task.h"
 #include "app/core/async/worker_executor.h"
 #include "app/core/platform/file_system.h"
+#include "app/core/state/observable.h"
 #include "app/core/time/clock.h"
 
 namespace vimo {
@@ -71,6 +72,13 @@ class KeyValueStore {
   async::Task<void> commit(const std::vector<Change>& changes);
 
   [[nodiscard]] const std::filesystem::path& file() const { return _file; }
+  // Why the file cannot be written now (the last write failed, no data
+  // folder, a folder where the file should be), or nothing once a write
+  // lands: whatever is kept here (the running session's checkpoint among it)
+  // lives in memory only meanwhile.
+  [[nodiscard]] const Observable<std::optional<std::string>>& writeProblem() const {
+    return _writeProblem;
+  }
   [[nodiscard]] std::uint64_t writeCount() const { return _writes; }
 
  private:
@@ -94,6 +102,7 @@ class KeyValueStore {
   // Keys changed here and not yet on disk, in the order they were changed.
   std::vector<std::string> _unwritten;
   bool _reportedWriteFailure = false;
+  Observable<std::optional<std::string>> _writeProblem;
   std::uint64_t _writes = 0;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   // Last: destroyed first, so its queued writes finish while the rest is alive.

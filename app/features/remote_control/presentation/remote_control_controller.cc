@@ -155,6 +155,8 @@ std::optional<std::string> RemoteControlController::_refusal() const {
       return _deps.texts().dataRestored();
     case TrackingRefusal::newerData:
       return _deps.texts().newerData();
+    case TrackingRefusal::noDataFolder:
+      return _deps.texts().noDataFolder();
     case TrackingRefusal::none:
       break;
   }

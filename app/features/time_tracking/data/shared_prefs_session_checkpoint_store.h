@@ -27,6 +27,9 @@ class SharedPrefsSessionCheckpointStore final : public SessionCheckpointStore {
   async::Task<void> save(SessionCheckpoint checkpoint) override;
   async::Task<std::optional<SessionCheckpoint>> read() override;
   async::Task<void> clear() override;
+  [[nodiscard]] const Observable<std::optional<std::string>>& unwritable() const override {
+    return _store->writeProblem();
+  }
 
  private:
   std::shared_ptr<KeyValueStore> _store;

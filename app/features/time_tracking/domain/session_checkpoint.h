@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/core/async/task.h"
+#include "app/core/state/observable.h"
 #include "app/core/time/local_date_time.h"
 #include "app/features/time_tracking/domain/work_session.h"
 
@@ -34,6 +36,9 @@ class SessionCheckpointStore {
   // None when no checkpoint is stored; fails on values that cannot be a checkpoint.
   virtual async::Task<std::optional<SessionCheckpoint>> read() = 0;
   virtual async::Task<void> clear() = 0;
+  // Why a checkpoint cannot be kept now, or nothing: while there is a reason,
+  // a crash loses the running session.
+  [[nodiscard]] virtual const Observable<std::optional<std::string>>& unwritable() const = 0;
 };
 
 }  // namespace vimo

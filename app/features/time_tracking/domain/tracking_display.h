@@ -31,6 +31,9 @@ class TrackingDisplay {
   // The length of the absence the person is asked about since input came
   // back, until they answer, the next pause or the stop; nothing otherwise.
   [[nodiscard]] virtual const Observable<std::optional<Duration>>& awayQuestion() const = 0;
+  // Why sessions are not protected against a crash now (their checkpoint
+  // cannot be written), or nothing.
+  [[nodiscard]] virtual const Observable<std::optional<std::string>>& unprotected() const = 0;
 
   virtual async::Task<void> toggle() = 0;
   // The person's answer about the last absence of the open session, or of the

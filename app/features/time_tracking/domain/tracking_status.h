@@ -12,8 +12,9 @@ enum class TrackingStatus { stopped, running, paused };
 
 // Why this instance may not start a session: another instance holds the data
 // folder, the database was replaced under it by a restore and only a
-// restart reads it afresh, or the database was written by a newer version.
-enum class TrackingRefusal { none, otherInstance, restartNeeded, newerData };
+// restart reads it afresh, the database was written by a newer version, or
+// there is no data folder that can be written (no HOME, a read-only folder).
+enum class TrackingRefusal { none, otherInstance, restartNeeded, newerData, noDataFolder };
 
 // What an answer about an absence did: moved it to active time, left it as
 // idle, or found no absence to answer for (none yet, the machine slept

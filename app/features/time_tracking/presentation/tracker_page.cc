@@ -171,6 +171,10 @@ std::unique_ptr<View> problemRegion(TrackingDisplay& tracking, const AppLocaliza
       text = texts.dataRestored();
     } else if (tracking.refusal().get() == TrackingRefusal::newerData) {
       text = texts.newerData();
+    } else if (tracking.refusal().get() == TrackingRefusal::noDataFolder) {
+      text = texts.noDataFolder();
+    } else if (const auto& why = tracking.unprotected().get()) {
+      text = texts.notProtectedAgainstACrash(*why);
     }
     label->set_text(text);
     label->set_visible(!text.empty());
@@ -179,6 +183,8 @@ std::unique_ptr<View> problemRegion(TrackingDisplay& tracking, const AppLocaliza
   line->subscriptions.push_back(tracking.stopFailed().subscribe([update](bool) { update(); }));
   line->subscriptions.push_back(
       tracking.refusal().subscribe([update](TrackingRefusal) { update(); }));
+  line->subscriptions.push_back(
+      tracking.unprotected().subscribe([update](const std::optional<std::string>&) { update(); }));
   return line;
 }
 

@@ -61,6 +61,7 @@ void TrackingController::onInit() {
 
 void TrackingController::onClose() {
   _midnight.reset();
+  _recoveryRetry.reset();
   // Without a time: the clock may be gone already when this runs from the
   // destructor, and closing writes no checkpoint.
   _perform(_apply(TrackingEvent::close), std::nullopt);
@@ -181,18 +182,64 @@ async::Task<void> TrackingController::_applySettingsChange() {
 
 async::Task<void> TrackingController::_recoverThenRefresh() {
   auto self = shared_from_this();
+  // The checkpoint of another running instance is its live session, not a
+  // crashed one; an instance without a data folder has none.
+  if (_refusalValue.get() == TrackingRefusal::otherInstance ||
+      _refusalValue.get() == TrackingRefusal::noDataFolder) {
+    _recoveryPending = false;
+  }
   try {
-    // The checkpoint of another running instance is its live session, not a
-    // crashed one.
-    if (_refusalValue.get() != TrackingRefusal::otherInstance && co_await _recovery.call()) {
-      _announceStored();
-    }
+    if (!co_await _recoverIfPending()) co_return;
     co_await _refreshToday();
   } catch (const db::NewerDatabaseError&) {
     // Nothing can be stored in it: a session started now would be lost at its
     // stop. The checkpoint stays for the version that wrote the database.
     _refusalValue.set(TrackingRefusal::newerData);
   }
+}
+
+async::Task<bool> TrackingController::_recoverIfPending() {
+  auto self = shared_from_this();
+  if (!_recoveryPending) co_return true;
+  try {
+    const bool stored = co_await _recovery.call();
+    _recoveryPending = false;
+    _recoveryRetry.reset();
+    if (stored) _announceStored();
+  } catch (const db::NewerDatabaseError&) {
+    throw;
+  } catch (const std::exception& e) {
+    if (!std::exchange(_reportedRecoveryFailure, true)) {
+      g_printerr("vimo: the interrupted session could not be stored yet (%s); trying again\n",
+                 e.what());
+    }
+    _armRecoveryRetry();
+    co_return false;
+  }
+  // A session started meanwhile had its checkpoint held back: it has the
+  // slot now.
+  if (_timeline && isOpen(_state.phase)) co_await _saveCheckpoint(_clock.now());
+  co_return true;
+}
+
+void TrackingController::_armRecoveryRetry() {
+  if (_state.phase == TrackingPhase::closed) return;
+  _recoveryRetry = _deps.timers->oneShot(kRecoveryRetryPeriod, [this] {
+    async::startWithoutWaiting(_operations.enqueue<void>([self = shared_from_this()] {
+      return self->_recoverThenRefresh();
+    }),
+                               "recovering the interrupted session");
+  });
+}
+
+async::Task<void> TrackingController::_saveCheckpoint(LocalDateTime at) {
+  if (_recoveryPending || !_timeline) return async::completedTask();
+  return ignoringErrors(_deps.checkpointStore->save(_checkpointAt(at)));
+}
+
+async::Task<void> TrackingController::_clearCheckpoint() {
+  if (_recoveryPending) return async::completedTask();
+  return ignoringErrors(_deps.checkpointStore->clear());
 }
 
 void TrackingController::follow(std::shared_ptr<StoredSessionsFeed> feed) {
@@ -274,6 +321,17 @@ async::Task<void> TrackingController::_start(Duration ago) {
   if (_refusalValue.get() != TrackingRefusal::none) co_return;
   co_await _loadSettings();
   if (_state.phase != TrackingPhase::stopped) co_return;
+  // Tried once more before this session could take the checkpoint's slot;
+  // while it still fails, the session tracks and its checkpoint waits.
+  if (_recoveryPending) {
+    try {
+      co_await _recoverIfPending();
+    } catch (const db::NewerDatabaseError&) {
+      _refusalValue.set(TrackingRefusal::newerData);
+      co_return;
+    }
+    if (_state.phase != TrackingPhase::stopped) co_return;
+  }
   const auto now = _clock.reading();
   // Started earlier on every clock alike: the first observation credits the
   // time between as active, awake time.
@@ -325,9 +383,7 @@ async::Task<void> TrackingController::_stop() {
   }
   _stoppedAt.reset();
   _stopFailedValue.set(false);
-  if (has(stored, TrackingEffect::clearCheckpoint)) {
-    co_await ignoringErrors(_deps.checkpointStore->clear());
-  }
+  if (has(stored, TrackingEffect::clearCheckpoint)) co_await _clearCheckpoint();
   _lastCheckpointAt.reset();
   _timeline.reset();
   _day.reset();
@@ -388,7 +444,7 @@ void TrackingController::_enterSleep() {
 
 async::Task<void> TrackingController::_writeCheckpointThenAllowSleep(LocalDateTime at) {
   auto self = shared_from_this();
-  if (_timeline) co_await ignoringErrors(_deps.checkpointStore->save(_checkpointAt(at)));
+  co_await _saveCheckpoint(at);
   _deps.sleepInhibitor->release();
 }
 
@@ -574,7 +630,7 @@ async::Task<AbsenceAnswer> TrackingController::_assignAbsence(std::int64_t proje
   _lastCheckpointAt = _clock.reading().awake;
   _carved = {cut->before, cut->absence};
   try {
-    co_await _deps.checkpointStore->save(_checkpointAt(now));
+    if (!_recoveryPending) co_await _deps.checkpointStore->save(_checkpointAt(now));
     co_await _deps.saveWorkSession->callAll({cut->before, cut->absence});
   } catch (...) {
     // Nothing stored: the session is whole again, with the seconds ticked
@@ -638,7 +694,7 @@ async::Task<void> TrackingController::_rolloverDay(ClockReading reading, std::ui
   _publishAbsence();
   _day = SessionDay::of(now);
   _lastCheckpointAt = reading.awake;
-  co_await ignoringErrors(_deps.checkpointStore->save(_checkpointAt(now)));
+  co_await _saveCheckpoint(now);
   if (!isTicking(_state.phase)) co_return;  // closed meanwhile
   // Ticks wait until today's total is the new day's: a goal reached
   // yesterday is not announced again from yesterday's total.
@@ -677,9 +733,7 @@ SessionCheckpoint TrackingController::_checkpointAt(LocalDateTime at) const {
 }
 
 void TrackingController::_writeCheckpoint(LocalDateTime at) {
-  if (!_timeline) return;
-  async::startWithoutWaiting(ignoringErrors(_deps.checkpointStore->save(_checkpointAt(at))),
-                             "checkpoint");
+  async::startWithoutWaiting(_saveCheckpoint(at), "checkpoint");
 }
 
 }  // namespace vimo

@@ -60,6 +60,9 @@ class TrackingController : public Lifecycle,
   // waits at most 5 s for the programs that delay it).
   static constexpr Duration kSleepGrace = std::chrono::seconds(10);
   static constexpr Duration kDayCheckPeriod = std::chrono::minutes(1);
+  // A recovery that failed (the database locked by another program, a disk
+  // that failed a read) is tried again this often until it stores the session.
+  static constexpr Duration kRecoveryRetryPeriod = std::chrono::seconds(10);
 
   explicit TrackingController(Dependencies dependencies);
   ~TrackingController() override;
@@ -82,6 +85,9 @@ class TrackingController : public Lifecycle,
 
   [[nodiscard]] const Observable<std::optional<Duration>>& awayQuestion() const override {
     return _awayQuestionValue;
+  }
+  [[nodiscard]] const Observable<std::optional<std::string>>& unprotected() const override {
+    return _deps.checkpointStore->unwritable();
   }
   // True while the open session has an absence that can still be counted as
   // work, asked about or not (the tray offers it then).
@@ -141,6 +147,13 @@ class TrackingController : public Lifecycle,
  private:
   async::Task<void> _loadSettings();
   async::Task<void> _applySettingsChange();
+  // Stores the interrupted session unless that is done; false while it fails.
+  async::Task<bool> _recoverIfPending();
+  void _armRecoveryRetry();
+  // The open session's checkpoint, written and cleared only once the
+  // interrupted one is stored: until then the slot holds the only copy of it.
+  async::Task<void> _saveCheckpoint(LocalDateTime at);
+  async::Task<void> _clearCheckpoint();
   async::Task<void> _recoverThenRefresh();
   async::Task<void> _refreshToday();
   // While stopped, today's total turns to the new day's at midnight.
@@ -258,6 +271,11 @@ class TrackingController : public Lifecycle,
   bool _announcing = false;
   bool _quitting = false;
   std::unique_ptr<Timer> _midnight;
+  // The checkpoint left by a crash is not stored yet (its recovery failed, or
+  // has not run): no checkpoint is written or cleared meanwhile.
+  bool _recoveryPending = true;
+  bool _reportedRecoveryFailure = false;
+  std::unique_ptr<Timer> _recoveryRetry;
   // The day today's total was read for.
   LocalDateTime _todayOf;
 };

@@ -115,6 +115,11 @@ TEST_F(TrackerPageTest, ShowsEachStateAsAPersonReadsIt) {
   tracking->stopFailedValue.set(true);  // the disk is full: REC alone would be a lie
   EXPECT_TRUE(has(read(), "The session could not be saved. Press Stop to try again."));
   tracking->stopFailedValue.set(false);
+  tracking->unprotectedValue.set("cannot replace settings.json: Is a directory");
+  EXPECT_TRUE(has(read(),
+                  "Sessions are not protected against a crash: cannot replace "
+                  "settings.json: Is a directory"));
+  tracking->unprotectedValue.set(std::nullopt);
 
   tracking->statusValue.set(TrackingStatus::paused);
   tracking->idleValue.set(seconds(65));

@@ -414,6 +414,80 @@ TEST_F(TrackingControllerTest, AnInterruptedSessionIsRecoveredAtTheNextStart) {
   }
 }
 
+// Killed while tracking, then started while another program held the
+// database: the recovery failed once and was never tried again, and the next
+// start overwrote the only checkpoint of the interrupted session.
+TEST_F(TrackingControllerTest, ARecoveryThatFailsIsTriedAgainAndNoStartTakesItsCheckpoint) {
+  create();
+  const auto interruptedAt = time.now();
+  run(controller->playTarget(2, 3));
+  pass(seconds(25));  // 20 s in the checkpoint
+  reopen();           // killed
+  sessions->failNextSaves = 1;
+  create();
+  EXPECT_TRUE(stored().empty());
+
+  // Started before the next try, while the database still refuses: the new
+  // session tracks, and its checkpoint waits.
+  sessions->failNextSaves = 1;
+  run(controller->toggle());
+  const auto restartedAt = time.now();
+  EXPECT_EQ(controller->status().get(), Status::running);
+  pass(seconds(5));
+  ASSERT_TRUE(runUntilComplete(checkpoints->read()));
+  EXPECT_EQ(runUntilComplete(checkpoints->read())->startedAt, interruptedAt);
+
+  // The next try stores it; the running session has the slot from then on.
+  pass(TrackingController::kRecoveryRetryPeriod);
+  auto sessionsStored = stored();
+  ASSERT_EQ(sessionsStored.size(), 1u);
+  EXPECT_EQ(sessionsStored[0].startedAt, interruptedAt);
+  EXPECT_EQ(sessionsStored[0].active, seconds(20));
+  EXPECT_EQ(sessionsStored[0].taskId, 3);
+  EXPECT_EQ(runUntilComplete(checkpoints->read())->startedAt, restartedAt);
+  run(controller->toggle());
+  EXPECT_EQ(stored().size(), 2u);
+  EXPECT_FALSE(runUntilComplete(checkpoints->read()));
+
+  // A stop while the recovery still fails stores its own session and leaves
+  // the interrupted one's checkpoint alone.
+  run(controller->toggle());
+  pass(seconds(25));
+  reopen();
+  sessions->failNextSaves = 2;
+  create();
+  run(controller->toggle());
+  pass(seconds(3));
+  run(controller->toggle());
+  EXPECT_EQ(stored().size(), 3u);
+  EXPECT_TRUE(runUntilComplete(checkpoints->read())) << "still the interrupted session's";
+  pass(TrackingController::kRecoveryRetryPeriod);
+  EXPECT_EQ(stored().size(), 4u);
+  EXPECT_FALSE(runUntilComplete(checkpoints->read()));
+}
+
+// The settings file, which holds the checkpoint, replaced by a folder: the
+// program tracks, says once on stderr and on the main screen that a crash
+// would lose the session, and stores every session as usual.
+TEST_F(TrackingControllerTest, WithoutACheckpointFileTrackingGoesOnAndSaysItIsNotProtected) {
+  std::filesystem::create_directories(folder / "settings.json");
+  reopen();
+  create();
+  ASSERT_TRUE(controller->unprotected().get().has_value());
+  EXPECT_NE(controller->unprotected().get()->find("settings.json is a folder"), std::string::npos);
+  run(controller->toggle());
+  pass(seconds(12));
+  run(controller->toggle());
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_EQ(stored()[0].active, seconds(12));
+
+  // Writable again (the folder removed): protected from the next write on.
+  std::filesystem::remove(folder / "settings.json");
+  run(controller->toggle());
+  pass(seconds(1));
+  EXPECT_FALSE(controller->unprotected().get().has_value());
+}
+
 // A stop stores the session, then clears its checkpoint in the settings file:
 // a crash or a failing disk between the two leaves the checkpoint of a
 // session that is stored already.
@@ -751,8 +825,13 @@ TEST_F(TrackingControllerTest, ASessionOfLessThanASecondIsNotStored) {
   run(controller->toggle());
   time.advance(milliseconds(400));
   const auto at = time.now();
-  run(checkpoints->save({at - milliseconds(400), at, milliseconds(400), Duration(0),
-                         std::nullopt, std::nullopt, {}}));
+  run(checkpoints->save({at - milliseconds(400),
+                         at,
+                         milliseconds(400),
+                         Duration(0),
+                         std::nullopt,
+                         std::nullopt,
+                         {}}));
   reopen();
   create();
   EXPECT_EQ(stored().size(), 1u);
