@@ -188,6 +188,8 @@ async::Task<void> TrackingController::_recoverThenRefresh() {
       _refusalValue.get() == TrackingRefusal::noDataFolder) {
     _recoveryPending = false;
   }
+  // Nothing was ever stored where no data folder is: today is empty.
+  if (_refusalValue.get() == TrackingRefusal::noDataFolder) co_return;
   try {
     if (!co_await _recoverIfPending()) co_return;
     co_await _refreshToday();
