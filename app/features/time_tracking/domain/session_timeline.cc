@@ -75,6 +75,19 @@ void SessionTimeline::rejoin(const AbsenceCut& cut) {
   if (!_lastAbsence) _lastAbsence = cut.source;
 }
 
+std::optional<Absence> SessionTimeline::absenceSoFar() const {
+  if (!_absence) return std::nullopt;
+  auto soFar = *_absence;
+  soFar.activeBefore = _active;
+  soFar.idleBefore = std::max(Duration(0), _idle - soFar.length);
+  return soFar;
+}
+
+void SessionTimeline::continueAbsence() {
+  _idling = true;
+  _absence = Absence{_startedAt, Duration(0)};
+}
+
 LocalDateTime SessionTimeline::endAt(LocalDateTime wallNow) const {
   return std::max(wallNow, _startedAt + _active + _idle);
 }

@@ -63,6 +63,12 @@ class SessionTimeline {
 
   // The last absence that has ended; an absence still going on is not it.
   [[nodiscard]] const std::optional<Absence>& lastAbsence() const { return _lastAbsence; }
+  // The absence going on, as if it ended at the last observation: where a
+  // split at midnight ends the old day's part of it.
+  [[nodiscard]] std::optional<Absence> absenceSoFar() const;
+  // This session begins away: it carries on an absence that a split at
+  // midnight ended in the previous day's part.
+  void continueAbsence();
   // Moves the last absence's length from idle to active time, once. False when
   // there is none, it was counted already, or the machine slept during it.
   bool countLastAbsenceAsWork();

@@ -342,6 +342,8 @@ async::Task<void> TrackingController::_start(Duration ago) {
                     _idleThreshold);
   // The stopped session's absence is no longer the last one.
   _stoppedAbsence.reset();
+  _priorDayAbsence.reset();
+  _priorDayContinues = false;
   _awayQuestionOpen = false;
   _publishAbsence();
   _inputIdleSeconds = 0.0;
@@ -382,7 +384,13 @@ async::Task<void> TrackingController::_stop() {
   const auto stored = _apply(TrackingEvent::stored);
   if (const auto& absence = _timeline->lastAbsence()) {
     _stoppedAbsence = StoppedAbsence{_timeline->startedAt(), *absence};
+  } else if (_priorDayAbsence && !_priorDayContinues) {
+    // Ended before midnight, still unanswered: answered after the stop, it
+    // is counted in the session stored for that day.
+    _stoppedAbsence = _priorDayAbsence;
   }
+  _priorDayAbsence.reset();
+  _priorDayContinues = false;
   _stoppedAt.reset();
   _stopFailedValue.set(false);
   if (has(stored, TrackingEffect::clearCheckpoint)) co_await _clearCheckpoint();
@@ -523,16 +531,53 @@ void TrackingController::_followAbsences(bool wasIdling) {
   if (!wasIdling && _timeline->idling()) {
     // A new absence replaces the question: the old one is left out.
     _dropAwayQuestion();
+    _priorDayAbsence.reset();
+    _priorDayContinues = false;
+    _publishAbsence();
   } else if (wasIdling && !_timeline->idling()) {
     _publishAbsence();
-    const auto& absence = _timeline->lastAbsence();
-    if (absence && !absence->slept && _awayQuestionAfter > Duration(0) &&
-        absence->length >= _awayQuestionAfter) {
-      _awayQuestionValue.set(absence->length);
+    const auto absence = _lastAbsence();
+    if (absence.countable && _awayQuestionAfter > Duration(0) &&
+        absence.length >= _awayQuestionAfter) {
+      _awayQuestionValue.set(absence.length);
       _awayQuestionOpen = true;
-      _notifyAwayQuestion(absence->length);
+      _notifyAwayQuestion(absence.length);
     }
   }
+}
+
+TrackingController::LastAbsence TrackingController::_lastAbsence() {
+  LastAbsence last;
+  if (!_timeline) return last;
+  if (_timeline->lastAbsence()) last.live = &*_timeline->lastAbsence();
+  // Before the continued absence has ended, the previous day's part is not
+  // the last absence yet.
+  if (_priorDayAbsence && (!_priorDayContinues || last.live != nullptr))
+    last.priorDay = &*_priorDayAbsence;
+  if (last.live == nullptr && last.priorDay == nullptr) return last;
+  bool slept = false;
+  bool counted = true;
+  const Absence* priorPart = last.priorDay != nullptr ? &last.priorDay->absence : nullptr;
+  for (const Absence* part : {last.live, priorPart}) {
+    if (part == nullptr) continue;
+    last.length += part->length;
+    slept = slept || part->slept;
+    counted = counted && part->counted;
+  }
+  // A sleeping machine is never work, in either day's part.
+  last.countable = !slept && !counted;
+  return last;
+}
+
+async::Task<void> TrackingController::_countPriorDayPart() {
+  auto self = shared_from_this();
+  auto& prior = *_priorDayAbsence;
+  // One statement in the stored session, as after a stop.
+  const bool moved = co_await ignoringFailure(
+      _deps.saveWorkSession->countIdleAsActive(prior.sessionStart, prior.absence.length));
+  if (moved && _priorDayAbsence) _priorDayAbsence->absence.counted = true;
+  co_await _refreshToday();
+  _announceStored();
 }
 
 void TrackingController::_dropAwayQuestion() {
@@ -544,7 +589,7 @@ void TrackingController::_publishAbsence() {
   auto countable = [](const std::optional<Absence>& absence) {
     return absence && !absence->slept && !absence->counted;
   };
-  _absenceCountableValue.set(_timeline ? countable(_timeline->lastAbsence())
+  _absenceCountableValue.set(_timeline ? _lastAbsence().countable
                                        : _stoppedAbsence && countable(_stoppedAbsence->absence));
 }
 
@@ -594,16 +639,20 @@ async::Task<AbsenceAnswer> TrackingController::_answerAbsence(bool countAsWork) 
   _dropAwayQuestion();
   if (!_timeline && _stoppedAbsence) co_return co_await _answerAfterStop(countAsWork);
   if (!_timeline || !isTicking(_state.phase)) co_return AbsenceAnswer::noAbsence;
-  const auto& absence = _timeline->lastAbsence();
-  if (!absence || absence->slept || absence->counted) co_return AbsenceAnswer::noAbsence;
+  const auto absence = _lastAbsence();
+  if (!absence.countable) co_return AbsenceAnswer::noAbsence;
   if (!countAsWork) co_return AbsenceAnswer::leftOut;
-  _timeline->countLastAbsenceAsWork();
+  // Each day's part in its own day's session.
+  if (absence.live != nullptr) {
+    _timeline->countLastAbsenceAsWork();
+    _publishTimeline();
+    // The next crash recovers the counted time too.
+    const auto now = _clock.now();
+    _lastCheckpointAt = _clock.reading().awake;
+    _writeCheckpoint(now);
+  }
+  if (absence.priorDay != nullptr) co_await _countPriorDayPart();
   _publishAbsence();
-  _publishTimeline();
-  // The next crash recovers the counted time too.
-  const auto now = _clock.now();
-  _lastCheckpointAt = _clock.reading().awake;
-  _writeCheckpoint(now);
   co_return AbsenceAnswer::counted;
 }
 
@@ -619,6 +668,26 @@ async::Task<AbsenceAnswer> TrackingController::_assignAbsence(std::int64_t proje
   auto self = shared_from_this();
   if (!_timeline && _stoppedAbsence) co_return co_await _assignAfterStop(projectId, taskId);
   if (!_timeline || !isTicking(_state.phase)) co_return AbsenceAnswer::noAbsence;
+  const auto absence = _lastAbsence();
+  if (!absence.countable) co_return AbsenceAnswer::noAbsence;
+  if (absence.priorDay != nullptr) {
+    // The previous day's part is cut out of the session stored for that day,
+    // as after a stop; the rest, if any, out of the open one below.
+    auto priorCut = cutAt(absence.priorDay->sessionStart, absence.priorDay->absence);
+    priorCut.absence.projectId = projectId;
+    priorCut.absence.taskId = taskId;
+    const bool done = co_await _deps.saveWorkSession->cutStored(priorCut.before, priorCut.absence);
+    if (!done) co_return AbsenceAnswer::noAbsence;
+    _priorDayAbsence.reset();
+    _priorDayContinues = false;
+    if (absence.live == nullptr) {
+      _dropAwayQuestion();
+      _publishAbsence();
+      co_await _refreshToday();
+      _announceStored();
+      co_return AbsenceAnswer::assigned;
+    }
+  }
   auto cut = _timeline->cutAtLastAbsence();
   if (!cut) co_return AbsenceAnswer::noAbsence;
   cut->before.projectId = _currentProjectIdValue.get();
@@ -689,10 +758,25 @@ async::Task<void> TrackingController::_rolloverDay(ClockReading reading, std::ui
       throw;
     }
   }
+  // The last absence stays the last one across the split: one going on
+  // carries on in the new day's session, one that ended stays open to its
+  // question; each day keeps its own part.
+  const auto oldStart = _timeline->startedAt();
+  const auto goingOn = _timeline->absenceSoFar();
+  const auto& ended = _timeline->lastAbsence();
+  if (goingOn) {
+    _priorDayAbsence = StoppedAbsence{oldStart, *goingOn};
+  } else if (ended && !ended->counted) {
+    _priorDayAbsence = StoppedAbsence{oldStart, *ended};
+  } else {
+    _priorDayAbsence.reset();
+  }
+  _priorDayContinues = goingOn.has_value();
   // The old part is stored: from here the checkpoint holds only the new one,
   // even when the program closed while it was being stored.
   _timeline.emplace(reading, _idleThreshold);
-  _awayQuestionValue.set(std::nullopt);  // the new day's part has had no absence
+  if (goingOn) _timeline->continueAbsence();
+  if (!_priorDayAbsence) _dropAwayQuestion();
   _publishAbsence();
   _day = SessionDay::of(now);
   _lastCheckpointAt = reading.awake;

@@ -259,6 +259,21 @@ class TrackingController : public Lifecycle,
     Absence absence;
   };
   std::optional<StoppedAbsence> _stoppedAbsence;
+  // The last absence's part in the session stored at the last midnight
+  // (all of it when it ended before): its question, count and cut still
+  // include that part. `_priorDayContinues`: the absence went on across
+  // midnight, so the open session's first absence is the rest of it.
+  std::optional<StoppedAbsence> _priorDayAbsence;
+  bool _priorDayContinues = false;
+  // The last absence as the person sees it, whichever sessions hold it.
+  struct LastAbsence {
+    const Absence* live = nullptr;
+    StoppedAbsence* priorDay = nullptr;
+    Duration length{0};
+    bool countable = false;
+  };
+  [[nodiscard]] LastAbsence _lastAbsence();
+  async::Task<void> _countPriorDayPart();
   // Parts cut from the open session while they are being stored: the
   // checkpoint carries them until they are.
   std::vector<WorkSession> _carved;

@@ -488,6 +488,81 @@ TEST_F(TrackingControllerTest, WithoutACheckpointFileTrackingGoesOnAndSaysItIsNo
   EXPECT_FALSE(controller->unprotected().get().has_value());
 }
 
+// The split at midnight once started the new day's session afresh: an
+// absence across midnight was asked about and counted for its new-day part
+// only, and one that ended just before had no absence left to answer for.
+TEST_F(TrackingControllerTest, AnAbsenceAcrossMidnightIsAskedCountedAndCutWhole) {
+  enum class Answer { count, assign };
+  for (const auto answer : {Answer::count, Answer::assign}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    folder = home.root() / std::to_string(static_cast<int>(answer));
+    time.setNow(LocalDateTime::local(2026, 12, 31, 23, 59, 0));
+    reopen();
+    run(settings->setIdleThreshold(seconds(10)));
+    run(settings->setAwayQuestionAfter(seconds(30)));
+    create();
+    idle->seconds = 0;
+    run(controller->playTarget(4, std::nullopt));
+    pass(seconds(45));
+    idle->seconds = 10;  // paused at 23:59:46: away since 23:59:36
+    pass(seconds(36));   // past midnight, where the day splits
+    idle->seconds = 0;
+    pass(seconds(1));  // back at 00:00:22
+    const Duration away = seconds(46);
+    EXPECT_EQ(controller->awayQuestion().get(), away) << "the whole absence, both days";
+    ASSERT_EQ(stored().size(), 1u);
+    const auto dayOne = stored()[0];
+    EXPECT_EQ(dayOne.idle, seconds(24)) << "23:59:36 to midnight";
+    if (answer == Answer::count) {
+      EXPECT_EQ(runUntilComplete(controller->answerAbsence(true)), AbsenceAnswer::counted);
+      const auto counted = stored()[0];
+      EXPECT_EQ(counted.active, dayOne.active + seconds(24)) << "each day its own share";
+      EXPECT_EQ(counted.idle, Duration(0));
+      EXPECT_EQ(controller->idle().get(), Duration(0));
+      EXPECT_EQ(controller->elapsed().get(), seconds(22));
+      EXPECT_EQ(runUntilComplete(controller->answerAbsence(true)), AbsenceAnswer::noAbsence);
+    } else {
+      EXPECT_EQ(runUntilComplete(controller->assignAbsence(7, std::nullopt)),
+                AbsenceAnswer::assigned);
+      run(controller->toggle());
+      const auto all = stored();
+      Duration onSeven{0};
+      for (const auto& session : all) {
+        if (session.projectId == 7) {
+          onSeven += session.active;
+          EXPECT_EQ(session.idle, Duration(0));
+        }
+      }
+      EXPECT_EQ(onSeven, away) << "the absence, on the other target, in its two days";
+      EXPECT_EQ(all[0].projectId, 4);
+      EXPECT_EQ(all[0].endedAt, LocalDateTime::local(2026, 12, 31, 23, 59, 36));
+    }
+    controller->onClose();
+  }
+
+  // Asked at 23:59:45, answered after midnight: counted in the stored day.
+  folder = home.root() / "late";
+  time.setNow(LocalDateTime::local(2026, 12, 31, 23, 58, 0));
+  reopen();
+  run(settings->setIdleThreshold(seconds(10)));
+  run(settings->setAwayQuestionAfter(seconds(30)));
+  create();
+  idle->seconds = 0;
+  run(controller->toggle());
+  pass(seconds(30));
+  idle->seconds = 10;
+  pass(seconds(74));
+  idle->seconds = 0;
+  pass(seconds(1));
+  ASSERT_TRUE(controller->awayQuestion().get().has_value());
+  pass(seconds(20));  // 00:00:05
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_EQ(controller->awayQuestion().get(), seconds(84)) << "still asked after midnight";
+  EXPECT_EQ(runUntilComplete(controller->answerAbsence(true)), AbsenceAnswer::counted);
+  EXPECT_EQ(stored()[0].idle, Duration(0));
+  EXPECT_EQ(stored()[0].active, seconds(120));
+}
+
 // A stop stores the session, then clears its checkpoint in the settings file:
 // a crash or a failing disk between the two leaves the checkpoint of a
 // session that is stored already.
