@@ -23,12 +23,11 @@ bool namesUtf8(std::string_view locale) {
 // The program's typography and its ASCII form; guillemets take the spaces
 // French sets inside them.
 const std::pair<std::string_view, std::string_view> kAsciiForms[] = {
-    {"\u00AB\u00A0", "\""}, {"\u00AB\u202F", "\""}, {"\u00AB ", "\""},
-    {"\u00A0\u00BB", "\""}, {"\u202F\u00BB", "\""}, {" \u00BB", "\""},
-    {"\u00AB", "\""},       {"\u00BB", "\""},       {"\u201C", "\""},
-    {"\u201D", "\""},       {"\u201E", "\""},       {"\u2018", "'"},
-    {"\u2019", "'"},        {"\u2026", "..."},      {"\u2013", "-"},
-    {"\u2014", "-"},        {"\u00A0", " "},        {"\u202F", " "},
+    {"\u00AB\u00A0", "\""}, {"\u00AB\u202F", "\""}, {"\u00AB ", "\""}, {"\u00A0\u00BB", "\""},
+    {"\u202F\u00BB", "\""}, {" \u00BB", "\""},      {"\u00AB", "\""},  {"\u00BB", "\""},
+    {"\u201C", "\""},       {"\u201D", "\""},       {"\u201E", "\""},  {"\u2018", "'"},
+    {"\u2019", "'"},        {"\u2026", "..."},      {"\u2013", "-"},   {"\u2014", "-"},
+    {"\u00A0", " "},        {"\u202F", " "},
 };
 
 void writeTo(FILE* stream, const gchar* text) {

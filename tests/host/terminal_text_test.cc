@@ -12,7 +12,7 @@ TEST(TerminalTextTest, TheLocalesNamedCodesetOrTheLibrarysDecidesWhetherUtf8Goes
   } cases[] = {
       {nullptr, nullptr, "C", "ANSI_X3.4-1968", false},
       {nullptr, nullptr, "fr_FR.UTF-8", "ANSI_X3.4-1968", true},  // not generated here
-      {"C", nullptr, "fr_FR.UTF-8", "ANSI_X3.4-1968", false},    // LC_ALL wins
+      {"C", nullptr, "fr_FR.UTF-8", "ANSI_X3.4-1968", false},     // LC_ALL wins
       {"", "C.utf8", "C", "ANSI_X3.4-1968", true},
       {nullptr, nullptr, "de_DE.ISO-8859-1@euro", "ISO-8859-1", false},
       {nullptr, nullptr, nullptr, "UTF-8", true},
@@ -32,7 +32,8 @@ TEST(TerminalTextTest, AnAsciiTerminalGetsPlainQuotesAndKeepsEveryOtherCharacter
        "There is no active project named \"Nowhere\"."},
       {"Aucun projet actif ne s\u2019appelle \u00AB\u00A0Nowhere\u00A0\u00BB.",
        "Aucun projet actif ne s'appelle \"Nowhere\"."},
-      {"Rapport enregistr\u00E9 \u2026 \u2013 \u65E5\u672C", "Rapport enregistr\u00E9 ... - \u65E5\u672C"},
+      {"Rapport enregistr\u00E9 \u2026 \u2013 \u65E5\u672C",
+       "Rapport enregistr\u00E9 ... - \u65E5\u672C"},
       {"plain", "plain"},
   };
   for (const auto& c : cases) {

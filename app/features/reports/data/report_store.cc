@@ -39,7 +39,8 @@ void readRates(SQLite::Database& connection, ReportData& data) {
 void readNames(SQLite::Database& connection, ReportData& data) {
   SQLite::Statement projects(connection, "SELECT id, name FROM projects;");
   while (projects.executeStep()) {
-    data.projectNames[projects.getColumn(0).getInt64()] = validUtf8(projects.getColumn(1).getString());
+    data.projectNames[projects.getColumn(0).getInt64()] =
+        validUtf8(projects.getColumn(1).getString());
   }
   SQLite::Statement tasks(connection, "SELECT id, project_id, name FROM tasks;");
   while (tasks.executeStep()) {

@@ -61,7 +61,8 @@ std::optional<std::string> reportOutputRefusal(const std::filesystem::path& file
     return texts.reportOutputIsALink(file.string());
   if (dataFolder.empty()) return std::nullopt;
   struct stat output {};
-  if (isWithin(file, dataFolder) || (::stat(file.c_str(), &output) == 0 && isAFileOf(output, dataFolder)))
+  if (isWithin(file, dataFolder) ||
+      (::stat(file.c_str(), &output) == 0 && isAFileOf(output, dataFolder)))
     return texts.reportOutputIsTheProgramsOwn(file.string());
   return std::nullopt;
 }

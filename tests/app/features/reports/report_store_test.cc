@@ -115,13 +115,12 @@ TEST_F(ReportStoreTest, ANameThatIsNotUtf8IsReportedInEveryFormat) {
   database.reset();
   for (const char* format : {"ics", "csv", "html", "pdf"}) {
     const auto out = (home.root() / (std::string("r.") + format)).string();
-    const auto result = command({"--from", "2026-12-01", "--to", "2026-12-31", "--format",
-                                 format, "--output", out});
+    const auto result = command(
+        {"--from", "2026-12-01", "--to", "2026-12-31", "--format", format, "--output", out});
     EXPECT_EQ(result.exitStatus, 0) << format << ": " << result.error;
     const auto text = testing::readFile(out);
     if (std::string(format) == "pdf") continue;
-    EXPECT_TRUE(g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
-        << format;
+    EXPECT_TRUE(g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) << format;
     EXPECT_NE(text.find("\xEF\xBF\xBD\xEF\xBF\xBD"), std::string::npos)
         << format << ": each stray byte shows as a replacement character";
   }
@@ -248,9 +247,10 @@ TEST_F(ReportStoreTest, ThePageIsA4UnlessTheRegionUsesLetter) {
   const struct {
     std::string locale;
     bool letter;
-  } cases[] = {{"C.UTF-8", false}, {"", false},           {"POSIX", false},
-               {"en", false},      {"en_US.UTF-8", true}, {"en_GB.UTF-8", false},
-               {"fr_CA", true},    {"fr_FR.UTF-8@euro", false}};
+  } cases[] = {{"C.UTF-8", false},    {"", false},
+               {"POSIX", false},      {"en", false},
+               {"en_US.UTF-8", true}, {"en_GB.UTF-8", false},
+               {"fr_CA", true},       {"fr_FR.UTF-8@euro", false}};
   for (const auto& c : cases) {
     const auto pdf = renderReport(data, options, ReportFormat::pdf, englishTexts(),
                                   LocalDateTime::local(2026, 12, 16, 12), c.locale);
