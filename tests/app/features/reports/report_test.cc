@@ -161,6 +161,19 @@ TEST(ReportTest, GroupingsOrderProjectsByNameDaysByDateAndSessionsWithoutAProjec
   EXPECT_EQ(brief.total.trackedSeconds, 4);
   EXPECT_EQ(brief.total.billedSeconds, 4);
 
+  // Sessions that tracked nothing to the second (a double toggle stored by an
+  // older version) bill nothing, however they are rounded.
+  auto empty = names();
+  for (int i = 0; i < 10; ++i) {
+    auto s = session(LocalDateTime::local(2026, 12, 3, 9, i), 0, kDesign);
+    s.active = milliseconds(21);
+    empty.sessions.push_back(s);
+  }
+  for (const auto unit : {RoundingGranularity::session, RoundingGranularity::dayAndTarget}) {
+    const auto none = buildReport(empty, december({15, RoundingDirection::up, unit}), labels());
+    EXPECT_EQ(none.total.billedSeconds, 0);
+  }
+
   // Chosen projects leave out the others and the sessions without one.
   auto chosen = december();
   chosen.projectIds = {kWeb};
