@@ -5,6 +5,7 @@
 #include <gtkmm/offscreenwindow.h>
 #include <gtkmm/window.h>
 
+#include <functional>
 #include <string>
 
 #include "app/core/async/run_until_complete.h"
@@ -142,31 +143,49 @@ TEST(LiveTextOnItsOwnWindowTest, ANewSecondIsPaintedByTheTextAloneOverItsUnderla
         return false;
       },
       false);
-  // The text's pixels as the X server shows them once the text has been
-  // painted again: on a busy machine the first frame can take a while.
-  const auto screen = [&] {
-    const int drawsBefore = clockDraws;
-    for (int round = 0; round < 2'500 && clockDraws == drawsBefore; ++round) async::pumpMainLoop(1);
-    EXPECT_GT(clockDraws, drawsBefore) << "the text was painted";
+  const auto pixels = [&] {
     Gdk::Display::get_default()->sync();
-    async::pumpMainLoop(20);
     const auto a = clock.get_allocation();
     auto image = Gdk::Pixbuf::create(window.get_window(), a.get_x(), a.get_y(), a.get_width(),
                                      a.get_height());
     return std::string(reinterpret_cast<const char*>(image->get_pixels()),
                        static_cast<std::size_t>(image->get_rowstride()) * image->get_height());
   };
-  const auto first = screen();
+  // The text's pixels as the X server shows them once the text has been
+  // painted again and the server shows what `ready` waits for: on a busy
+  // machine a frame can take a while to reach the server.
+  const auto screen = [&](const std::function<bool(const std::string&)>& ready) {
+    const int drawsBefore = clockDraws;
+    for (int round = 0; round < 2'500 && clockDraws == drawsBefore; ++round) async::pumpMainLoop(1);
+    EXPECT_GT(clockDraws, drawsBefore) << "the text was painted";
+    auto shown = pixels();
+    for (int round = 0; round < 250 && !ready(shown); ++round) {
+      async::pumpMainLoop(20);
+      shown = pixels();
+    }
+    return shown;
+  };
+  const auto painted = [](const std::string& shown) {
+    return !shown.empty() && static_cast<unsigned char>(shown[0]) == 255;
+  };
+  const auto first = screen(painted);
   ASSERT_TRUE(clock.get_window()->has_native()) << "exposed on its own";
   EXPECT_EQ(static_cast<unsigned char>(first[0]), 255) << "the underlay's red, not a bare window";
   EXPECT_EQ(static_cast<unsigned char>(first[1]), 0);
+  // The window's first frames are over (a busy machine may expose it late)
+  // before the tick is watched.
+  for (int quiet = 0, round = 0; quiet < 10 && round < 250; ++round) {
+    const int draws = parentDraws;
+    async::pumpMainLoop(20);
+    quiet = parentDraws == draws ? quiet + 1 : 0;
+  }
   const int drawsBefore = parentDraws;
   clock.setText("00:00:02", true);
-  const auto second = screen();
+  const auto second = screen([&](const std::string& shown) { return shown != first; });
   EXPECT_NE(second, first) << "the new second reached the X server";
   EXPECT_EQ(parentDraws, drawsBefore) << "nothing under the text was drawn again";
   window.queue_draw();
-  EXPECT_EQ(screen(), second) << "what the tick painted is what a full redraw paints";
+  EXPECT_EQ(screen(painted), second) << "what the tick painted is what a full redraw paints";
 }
 
 }  // namespace
