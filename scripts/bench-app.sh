@@ -56,8 +56,8 @@ sleep 28
 rss_kb() { awk '/^Rss:/ {print $2}' "/proc/$1/smaps_rollup"; }
 program_rss=$(rss_kb "$pid")
 awk '/^Rss:/ {printf "resident after 30 s: %.1f MB\n", $2/1024} /^Pss:/ {printf "proportional after 30 s: %.1f MB\n", $2/1024}' "/proc/$pid/smaps_rollup"
-# The app library's code that stays mapped: a list of hot functions gone stale
-# (cmake/hot_code.cmake) shows here first.
+# The app library's code that stays mapped (the kernel maps 64 KB around each
+# page touched, so scattered code that runs costs whole blocks).
 awk '/^[0-9a-f]+-[0-9a-f]+ / {code = ($2 == "r-xp" && $6 ~ /libvimo_app\.so$/)}
      code && /^Size:/ {size += $2} code && /^Rss:/ {rss += $2}
      END {printf "app library code resident: %d KB of %d KB\n", rss, size}' "/proc/$pid/smaps"

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build ccache clang clang-format lld libclang-rt-14-dev pkg-config
+  cmake ninja-build ccache clang clang-format libclang-rt-14-dev pkg-config
   libgtkmm-3.0-dev libsqlite3-dev libsqlitecpp-dev nlohmann-json3-dev libicu-dev
   libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libkeybinder-3.0-dev libdbusmenu-glib-dev libxcb1-dev libxcb-screensaver0-dev libxcb-sync-dev libx11-dev

@@ -25,12 +25,9 @@ export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
 headers=()
 command -v ccache >/dev/null && headers=(-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON)
-# The application and the tests compile in batches of eight files, each batch
-# reading gtkmm and gtest once: a cold build in less than half the time. The
-# program built for users (start.sh, package.sh) compiles file by file; the
-# batches hold no using-directive or macro that could change what a later
-# file in its batch means, and a clash of names fails the build.
-headers+=(-DVIMO_UNITY=ON)
+# The suite compiles what users get from start.sh and package.sh, file by
+# file: batches of files compiled as one halved a cold build, but users never
+# ran the code they made, and one edited file rebuilt its whole batch.
 
 passed=0
 failed=0
