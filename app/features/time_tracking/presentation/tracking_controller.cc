@@ -43,6 +43,14 @@ TrackingController::TrackingController(Dependencies dependencies)
       _clock(*_deps.clock),
       _recovery(_deps.checkpointStore, _deps.saveWorkSession) {
   _refusalValue.set(_deps.refusal);
+  _checkpointProblems.emplace(_deps.checkpointStore->unwritable().subscribe(
+      [this](const std::optional<std::string>&) { _publishUnprotected(); }));
+  _publishUnprotected();
+}
+
+void TrackingController::_publishUnprotected() {
+  const auto& unwritable = _deps.checkpointStore->unwritable().get();
+  _unprotectedValue.set(unwritable ? unwritable : _recoveryProblem);
 }
 
 // This class's own onClose, whatever derives from it: its timers must not
@@ -60,6 +68,7 @@ void TrackingController::onInit() {
 }
 
 void TrackingController::onClose() {
+  _checkpointProblems.reset();
   _midnight.reset();
   _recoveryRetry.reset();
   // Without a time: the clock may be gone already when this runs from the
@@ -207,6 +216,8 @@ async::Task<bool> TrackingController::_recoverIfPending() {
     const bool stored = co_await _recovery.call();
     _recoveryPending = false;
     _recoveryRetry.reset();
+    _recoveryProblem.reset();
+    _publishUnprotected();
     if (stored) _announceStored();
   } catch (const db::NewerDatabaseError&) {
     throw;
@@ -215,6 +226,8 @@ async::Task<bool> TrackingController::_recoverIfPending() {
       g_printerr("vimo: the interrupted session could not be stored yet (%s); trying again\n",
                  e.what());
     }
+    _recoveryProblem = e.what();
+    _publishUnprotected();
     _armRecoveryRetry();
     co_return false;
   }

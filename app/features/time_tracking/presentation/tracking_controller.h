@@ -86,8 +86,10 @@ class TrackingController : public Lifecycle,
   [[nodiscard]] const Observable<std::optional<Duration>>& awayQuestion() const override {
     return _awayQuestionValue;
   }
+  // The checkpoint cannot be written (its file), or may not be (the
+  // interrupted session's recovery has not stored it yet).
   [[nodiscard]] const Observable<std::optional<std::string>>& unprotected() const override {
-    return _deps.checkpointStore->unwritable();
+    return _unprotectedValue;
   }
   // True while the open session has an absence that can still be counted as
   // work, asked about or not (the tray offers it then).
@@ -282,6 +284,11 @@ class TrackingController : public Lifecycle,
   std::optional<LocalDateTime> _goalNotifiedAt;
 
   std::optional<Subscription> _storedSessions;
+  Observable<std::optional<std::string>> _unprotectedValue;
+  std::optional<Subscription> _checkpointProblems;
+  // Why the last recovery failed, while it is to be tried again.
+  std::optional<std::string> _recoveryProblem;
+  void _publishUnprotected();
   std::shared_ptr<StoredSessionsFeed> _feed;
   bool _announcing = false;
   bool _quitting = false;

@@ -426,6 +426,7 @@ TEST_F(TrackingControllerTest, ARecoveryThatFailsIsTriedAgainAndNoStartTakesItsC
   sessions->failNextSaves = 1;
   create();
   EXPECT_TRUE(stored().empty());
+  EXPECT_EQ(controller->unprotected().get(), "disk full") << "said on the main screen";
 
   // Started before the next try, while the database still refuses: the new
   // session tracks, and its checkpoint waits.
@@ -445,6 +446,7 @@ TEST_F(TrackingControllerTest, ARecoveryThatFailsIsTriedAgainAndNoStartTakesItsC
   EXPECT_EQ(sessionsStored[0].active, seconds(20));
   EXPECT_EQ(sessionsStored[0].taskId, 3);
   EXPECT_EQ(runUntilComplete(checkpoints->read())->startedAt, restartedAt);
+  EXPECT_FALSE(controller->unprotected().get());
   run(controller->toggle());
   EXPECT_EQ(stored().size(), 2u);
   EXPECT_FALSE(runUntilComplete(checkpoints->read()));
