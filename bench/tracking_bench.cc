@@ -25,6 +25,12 @@ class NullCheckpointStore final : public SessionCheckpointStore {
     return async::completedTask<std::optional<SessionCheckpoint>>(std::nullopt);
   }
   async::Task<void> clear() override { return async::completedTask(); }
+  [[nodiscard]] const Observable<std::optional<std::string>>& unwritable() const override {
+    return _unwritable;
+  }
+
+ private:
+  Observable<std::optional<std::string>> _unwritable;
 };
 
 class Rig {
