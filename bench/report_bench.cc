@@ -22,7 +22,8 @@ namespace {
 class Years {
  public:
   explicit Years(int years) {
-    const auto path = home.root() / "vimovimo.sqlite";
+    const auto path = home.root() / "data" / "vimovimo.sqlite";
+    std::filesystem::create_directories(path.parent_path());
     database = std::make_shared<db::AppDatabase>([path] { return path; });
     async::runUntilComplete(database->customSelect("SELECT 1"));  // creates the schema
     store = std::make_shared<ReportStore>(*database);
@@ -67,6 +68,7 @@ class Years {
           store->setRate({RateTarget::Kind::project, p}, HourlyRate{8000 + p * 500, "EUR"}));
     }
     controller = std::make_shared<ReportController>(store, dialogs, time, "fr_FR.UTF-8");
+    // Beside the data folder, not in it: a report never goes there.
     dialogs->path = (home.root() / "report").string();
   }
 
