@@ -9,6 +9,11 @@
 # pixels are read back from the X server at each end of the CPU window
 # (saved as bench-clock-start.png and bench-clock-end.png in $VIMO_BENCH_OUT,
 # default /tmp), and the run fails if they did not change.
+#
+# VIMO_BENCH_BOARD=1: the everyday window instead of the empty one, the sample
+# board (tools/sample_data.py) shown and a task of it tracked, started from
+# the command line as a status-bar click would; the whole window is read
+# back, so the board's time must move too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -41,6 +46,10 @@ window_of() {
 
 # Warm the X server: the first GTK program on a fresh one pays for software GL.
 launch "$work/warm.log"; window_of >/dev/null; kill "$pid"; wait "$pid" 2>/dev/null || true
+if [ -n "${VIMO_BENCH_BOARD:-}" ]; then
+  python3 tools/sample_data.py "$work/data/app.vimovimo.VimoVimo/vimovimo.sqlite"
+  clock_shot() { /usr/bin/python3 tools/window_shot.py "$1" "$2"; }
+fi
 
 launch "$work/run.log"
 window=$(window_of)
@@ -48,7 +57,12 @@ for _ in $(seq 1 50); do grep -q 'first frame' "$work/run.log" && break; sleep 0
 frame_us=$(sed -n 's/.*first frame at \([0-9]*\).*/\1/p' "$work/run.log" | head -1)
 echo "first frame: $(( (frame_us - started_us) / 1000 )) ms after exec"
 
-xdotool mousemove --window "$window" 220 427 click 1  # Start tracking
+if [ -n "${VIMO_BENCH_BOARD:-}" ]; then
+  "${VIMO_BUILD_DIR:-build}"/bundle/vimo-vimo --start --project "Client website" \
+    --task "Checkout page"
+else
+  xdotool mousemove --window "$window" 220 427 click 1  # Start tracking
+fi
 sleep 2
 grep -q session_ckpt_started_at_ms "$work/data/app.vimovimo.VimoVimo/settings.json" \
   || { echo "tracking did not start"; exit 1; }
