@@ -53,10 +53,13 @@ class SaveWorkSession {
   // that starts at the same millisecond is this one. Returns whether it stored.
   async::Task<bool> callUnlessStored(WorkSession session) {
     if (!spansASecond(session)) co_return false;
+    // Held by the coroutine itself: this use case may be gone when the
+    // database answers.
+    const auto repository = _repository;
     const auto from = session.startedAt;
-    const auto stored = co_await _repository->sessionsBetween(from, from + milliseconds(1));
+    const auto stored = co_await repository->sessionsBetween(from, from + milliseconds(1));
     if (!stored.empty()) co_return false;
-    co_await _repository->saveSession(std::move(session));
+    co_await repository->saveSession(std::move(session));
     co_return true;
   }
 
