@@ -112,5 +112,7 @@ awk '/^Rss:/ {printf "bare gtkmm window, resident after 30 s: %.1f MB\n", $2/102
 cpu_share "$pid" "bare gtkmm window, CPU"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
-awk -v p="$program_share" -v b="$share" 'BEGIN {printf "program / bare window CPU: %.2f (budget 1.0)\n", p / b}'
-awk -v p="$program_rss" -v b="$bare_rss" 'BEGIN {printf "program - bare window resident: %.1f MB (budget 3 MB)\n", (p - b) / 1024}'
+# The budgets (docs/measuring.md): 1.25 times the bare window's CPU with the
+# sample board shown, the median of three runs; bare + 7 MB resident.
+awk -v p="$program_share" -v b="$share" 'BEGIN {printf "program / bare window CPU: %.2f (budget 1.25 with the board)\n", p / b}'
+awk -v p="$program_rss" -v b="$bare_rss" 'BEGIN {printf "program - bare window resident: %.1f MB (budget 7 MB)\n", (p - b) / 1024}'
