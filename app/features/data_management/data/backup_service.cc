@@ -7,15 +7,21 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "app/core/platform/own_files.h"
+
 namespace vimo {
+
+void BackupService::refuseOwnFiles(const std::filesystem::path& path) const {
+  if (clashWithOwnFiles(path, _database->filePath().parent_path()) != OwnFileClash::none) {
+    throw std::runtime_error(path.string() + " is one of the program's own files, or a link");
+  }
+}
 
 // lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> BackupService::backupTo(std::filesystem::path path) {
-  std::error_code same;
-  // Backing up onto the live file would first delete the database itself.
-  if (std::filesystem::equivalent(path, _database->filePath(), same)) {
-    throw std::runtime_error("the backup cannot replace the live database");
-  }
+  // Backing up onto the live file would first delete the database itself;
+  // onto the settings, the settings.
+  refuseOwnFiles(path);
   std::filesystem::create_directories(std::filesystem::absolute(path).parent_path());
   std::filesystem::remove(path);
   co_await _database->customStatement("VACUUM INTO ?", {path.string()});
@@ -85,6 +91,8 @@ async::Task<void> BackupService::restoreFrom(std::filesystem::path path) {
 
 // lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> BackupService::saveExport(std::filesystem::path path, std::string contents) {
+  // An export chosen onto the database replaced it with the text.
+  refuseOwnFiles(path);
   co_await _database->runFileWork([path, contents = std::move(contents), fileSystem = _fileSystem] {
     replaceFileWhole(*fileSystem, path, contents);
   });

@@ -35,6 +35,9 @@ class BackupService {
   async::Task<void> saveExport(std::filesystem::path path, std::string contents);
 
  private:
+  // Throws when `path` is, or leads to, one of the program's own files, or
+  // is a symbolic link (see clashWithOwnFiles).
+  void refuseOwnFiles(const std::filesystem::path& path) const;
   std::shared_ptr<db::AppDatabase> _database;
   std::shared_ptr<FileSystem> _fileSystem;
 };

@@ -1,12 +1,12 @@
 #include "app/features/reports/presentation/report_export.h"
 
 #include <glib.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <stdexcept>
 
 #include "app/core/l10n/number_formatter.h"
+#include "app/core/platform/own_files.h"
 #include "app/core/utils/format_hms.h"
 #include "app/features/reports/data/report_writers.h"
 #include "app/features/reports/presentation/report_table.h"
@@ -22,48 +22,19 @@ std::string localeRegion(const std::string& locale) {
   return bare.find('_') == std::string::npos ? std::string() : bare;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// `file` is `folder` or lies below it, once both are resolved.
-bool isWithin(const std::filesystem::path& file, const std::filesystem::path& folder) {
-  std::error_code ignored;
-  const auto resolvedFile = std::filesystem::weakly_canonical(file, ignored);
-  const auto resolvedFolder = std::filesystem::weakly_canonical(folder, ignored);
-  auto f = resolvedFile.begin();
-  for (auto d = resolvedFolder.begin(); d != resolvedFolder.end(); ++d, ++f) {
-    if (d->empty()) continue;  // a trailing separator
-    if (f == resolvedFile.end() || *f != *d) return false;
-  }
-  return true;
-}
-
-// A hard link, or the folder reached through a bind mount, has another name
-// than the data folder's files but is the same file.
-bool isAFileOf(const struct stat& output, const std::filesystem::path& folder) {
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-       it.increment(error)) {
-    struct stat info {};
-    if (::stat(it->path().c_str(), &info) == 0 && sameFile(info, output)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::optional<std::string> reportOutputRefusal(const std::filesystem::path& file,
                                                const std::filesystem::path& dataFolder,
                                                const AppLocalizations& texts) {
-  struct stat link {};
-  if (::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-    return texts.reportOutputIsALink(file.string());
-  if (dataFolder.empty()) return std::nullopt;
-  struct stat output {};
-  if (isWithin(file, dataFolder) ||
-      (::stat(file.c_str(), &output) == 0 && isAFileOf(output, dataFolder)))
-    return texts.reportOutputIsTheProgramsOwn(file.string());
+  switch (clashWithOwnFiles(file, dataFolder)) {
+    case OwnFileClash::link:
+      return texts.reportOutputIsALink(file.string());
+    case OwnFileClash::programsFile:
+      return texts.reportOutputIsTheProgramsOwn(file.string());
+    case OwnFileClash::none:
+      break;
+  }
   return std::nullopt;
 }
 

@@ -19,12 +19,8 @@ std::string renderReport(const ReportData& data, const ReportOptions& options, R
 // throws std::runtime_error with the reason.
 void writeReportFile(const std::filesystem::path& file, const std::string& bytes);
 
-// Why a report must not be written to `file`, in `texts`' language, or
-// nothing: it is, or leads to, a file of `dataFolder` (the database, its
-// journal, the settings), or it is itself a symbolic link. The write renames
-// a new file over the name given, so a link would be replaced by the report
-// while the person meant the file it leads to; a shell that resolved the link
-// (`"$(readlink -f link)"`) names that file and is obeyed.
+// Why a report must not be written to `file` (see clashWithOwnFiles), in
+// `texts`' language, or nothing.
 std::optional<std::string> reportOutputRefusal(const std::filesystem::path& file,
                                                const std::filesystem::path& dataFolder,
                                                const AppLocalizations& texts);

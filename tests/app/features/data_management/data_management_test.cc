@@ -11,6 +11,7 @@
 #include "tests/fakes/fault_injecting_file_system.h"
 #include "tests/fakes/scripted_file_dialogs.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/texts.h"
 #include "tests/support/tracking_controller_factory.h"
 
@@ -212,6 +213,31 @@ TEST_F(DataManagementTest, TheLiveFileIsNeverTheBackupTarget) {
   dialogs->path = dbPath().string();
   EXPECT_EQ(await(controller->backup()), DataOpResult::error);
   EXPECT_EQ(await(projects->activeProjects()).size(), 1u);
+}
+
+// An export chosen onto the database replaced it with the CSV; a backup onto
+// the settings deleted them first. Neither writes into the data folder, nor
+// through a link (the rename would replace the link itself).
+TEST_F(DataManagementTest, ExportsAndBackupsNeverReplaceTheProgramsOwnFiles) {
+  project("Keep");
+  const auto settings = dbPath().parent_path() / "settings.json";
+  testing::writeFile(settings, "{}");
+  const auto elsewhere = home.root() / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::create_symlink(dbPath(), elsewhere / "link.csv");
+  for (const auto& target :
+       {dbPath(), settings, elsewhere / "link.csv", dbPath().parent_path() / "new.csv"}) {
+    dialogs->path = target.string();
+    EXPECT_EQ(await(controller->exportCsv()), DataOpResult::error) << target;
+    EXPECT_EQ(await(controller->exportJson()), DataOpResult::error) << target;
+    EXPECT_EQ(await(controller->backup()), DataOpResult::error) << target;
+  }
+  EXPECT_EQ(await(projects->activeProjects()).size(), 1u);
+  EXPECT_EQ(testing::readFile(settings), "{}");
+  EXPECT_TRUE(std::filesystem::is_symlink(elsewhere / "link.csv"));
+  EXPECT_FALSE(std::filesystem::exists(dbPath().parent_path() / "new.csv"));
+  dialogs->path = (elsewhere / "export.csv").string();
+  EXPECT_EQ(await(controller->exportCsv()), DataOpResult::success);
 }
 
 TEST_F(DataManagementTest, RestoredFilesAreMigratedOrFailCleanlyAtTheNextStart) {
