@@ -11,7 +11,6 @@
 #include "tests/fakes/fault_injecting_file_system.h"
 #include "tests/fakes/scripted_file_dialogs.h"
 #include "tests/support/database_fixture.h"
-#include "tests/support/test_paths.h"
 #include "tests/support/texts.h"
 #include "tests/support/tracking_controller_factory.h"
 
