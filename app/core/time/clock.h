@@ -16,6 +16,8 @@ struct ClockReading {
   LocalDateTime wall;
   Duration awake{0};
   Duration sinceBoot{0};
+
+  friend bool operator==(const ClockReading&, const ClockReading&) = default;
 };
 
 // The only way code learns the time; tests inject a fake.

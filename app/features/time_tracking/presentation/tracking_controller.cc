@@ -361,8 +361,7 @@ async::Task<void> TrackingController::_start(Duration ago) {
   _publishAbsence();
   _inputIdleSeconds = 0.0;
   _day = SessionDay::of(now.wall);
-  _locked = false;
-  _asleepSince.reset();
+  _forcedPause = next(_forcedPause, ForcedPauseEvent::sessionOpenedOrClosed, _clock.reading());
   _lastCheckpointAt = now.awake;
   _perform(_apply(TrackingEvent::start), now.wall);
 }
@@ -410,8 +409,7 @@ async::Task<void> TrackingController::_stop() {
   _lastCheckpointAt.reset();
   _timeline.reset();
   _day.reset();
-  _locked = false;
-  _asleepSince.reset();
+  _forcedPause = next(_forcedPause, ForcedPauseEvent::sessionOpenedOrClosed, _clock.reading());
   _perform(stored, std::nullopt);
   _publishAbsence();
   if (has(stored, TrackingEffect::refreshToday)) co_await _refreshToday();
@@ -419,36 +417,28 @@ async::Task<void> TrackingController::_stop() {
 }
 
 void TrackingController::_onPowerEvent(PowerEvent event) {
+  const auto now = _clock.reading();
   switch (event) {
     case PowerEvent::willSleep:
-      _asleepSince = _clock.reading();
+      _forcedPause = next(_forcedPause, ForcedPauseEvent::sleepAnnounced, now);
       _enterSleep();
       break;
     case PowerEvent::screenLocked:
-      _locked = true;
+      _forcedPause = next(_forcedPause, ForcedPauseEvent::screenLocked, now);
       break;
     case PowerEvent::didWake:
-      _asleepSince.reset();
+      _forcedPause = next(_forcedPause, ForcedPauseEvent::wakeAnnounced, now);
       _perform(_apply(TrackingEvent::woke), std::nullopt);
       break;
     case PowerEvent::screenUnlocked:
-      _locked = false;
+      _forcedPause = next(_forcedPause, ForcedPauseEvent::screenUnlocked, now);
       break;
   }
 }
 
 void TrackingController::_endSleepPauseIfAwake(ClockReading now, double idleSeconds) {
-  if (!_asleepSince) return;
-  // The wake may never be announced (a resume logind does not report, a
-  // session manager that crashed): the machine is awake again once the clocks
-  // show it slept, or once someone types well after the announcement, which a
-  // machine about to sleep never sees.
-  const auto awakeSince = now.awake - _asleepSince->awake;
-  const auto slept = (now.sinceBoot - _asleepSince->sinceBoot) - awakeSince;
-  const bool sleptAndWoke = slept >= SessionTimeline::kShortestSleep;
-  const bool typedSince =
-      awakeSince > kSleepGrace && idleSeconds < std::chrono::duration<double>(awakeSince).count();
-  if (sleptAndWoke || typedSince) _asleepSince.reset();
+  if (awakeAgain(_forcedPause, now, idleSeconds))
+    _forcedPause = next(_forcedPause, ForcedPauseEvent::sawAwake, now);
 }
 
 void TrackingController::_enterSleep() {
@@ -495,7 +485,7 @@ async::Task<void> TrackingController::_tick() {
   // NaN compares false: never idle.
   const bool userIdle = idleSeconds >= static_cast<double>(wholeSeconds(_idleThreshold));
   _endSleepPauseIfAwake(reading, idleSeconds);
-  const bool forced = _locked || _asleepSince.has_value();
+  const bool forced = _forcedPause.inForce();
   const bool wasIdling = _timeline->idling();
   _timeline->observe(reading, forced, userIdle);
   _followAbsences(wasIdling);

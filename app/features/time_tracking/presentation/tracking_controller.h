@@ -13,6 +13,7 @@
 #include "app/core/state/observable.h"
 #include "app/core/time/clock.h"
 #include "app/features/settings/domain/settings_repository.h"
+#include "app/features/time_tracking/domain/forced_pause.h"
 #include "app/features/time_tracking/domain/session_checkpoint.h"
 #include "app/features/time_tracking/domain/session_recovery.h"
 #include "app/features/time_tracking/domain/session_timeline.h"
@@ -58,7 +59,6 @@ class TrackingController : public Lifecycle,
   static constexpr Duration kCheckpointPeriod = std::chrono::seconds(10);
   // How long a machine may take to fall asleep once it has said it will (logind
   // waits at most 5 s for the programs that delay it).
-  static constexpr Duration kSleepGrace = std::chrono::seconds(10);
   static constexpr Duration kDayCheckPeriod = std::chrono::minutes(1);
   // A recovery that failed (the database locked by another program, a disk
   // that failed a read) is tried again this often until it stores the session.
@@ -232,10 +232,8 @@ class TrackingController : public Lifecycle,
   Duration _idleThreshold = std::chrono::seconds(30);
   // Absences at least this long are asked about; zero never asks.
   Duration _awayQuestionAfter = std::chrono::minutes(5);
-  // A screen lock is in force (an input of the next observation).
-  bool _locked = false;
-  // When a sleep was announced, while it is in force.
-  std::optional<ClockReading> _asleepSince;
+  // A screen lock or a sleep in force (an input of the next observation).
+  ForcedPause _forcedPause;
   // On the awake clock, so that moving the wall clock neither delays nor
   // hurries the next checkpoint.
   std::optional<Duration> _lastCheckpointAt;
