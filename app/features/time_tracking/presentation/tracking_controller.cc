@@ -85,7 +85,7 @@ TrackingEffect TrackingController::_apply(TrackingEvent event) {
 void TrackingController::_perform(TrackingEffect effects, std::optional<LocalDateTime> at) {
   if (has(effects, TrackingEffect::closeSession)) {
     // A stopped session's absences are no longer asked about here.
-    _awayQuestionValue.set(std::nullopt);
+    _moveAwayQuestion(AwayQuestionEvent::sessionStopped);
     _absenceCountableValue.set(false);
     _ticker.reset();
     _powerSubscription.reset();
@@ -357,7 +357,7 @@ async::Task<void> TrackingController::_start(Duration ago) {
   _stoppedAbsence.reset();
   _priorDayAbsence.reset();
   _priorDayContinues = false;
-  _awayQuestionOpen = false;
+  _moveAwayQuestion(AwayQuestionEvent::sessionStarted);
   _publishAbsence();
   _inputIdleSeconds = 0.0;
   _day = SessionDay::of(now.wall);
@@ -533,7 +533,7 @@ TrackingController::SessionDay TrackingController::SessionDay::of(const LocalDat
 void TrackingController::_followAbsences(bool wasIdling) {
   if (!wasIdling && _timeline->idling()) {
     // A new absence replaces the question: the old one is left out.
-    _dropAwayQuestion();
+    _moveAwayQuestion(AwayQuestionEvent::newAbsence);
     _priorDayAbsence.reset();
     _priorDayContinues = false;
     _publishAbsence();
@@ -542,8 +542,7 @@ void TrackingController::_followAbsences(bool wasIdling) {
     const auto absence = _lastAbsence();
     if (absence.countable && _awayQuestionAfter > Duration(0) &&
         absence.length >= _awayQuestionAfter) {
-      _awayQuestionValue.set(absence.length);
-      _awayQuestionOpen = true;
+      _moveAwayQuestion(AwayQuestionEvent::asked, absence.length);
       _notifyAwayQuestion(absence.length);
     }
   }
@@ -583,9 +582,9 @@ async::Task<void> TrackingController::_countPriorDayPart() {
   _announceStored();
 }
 
-void TrackingController::_dropAwayQuestion() {
-  _awayQuestionValue.set(std::nullopt);
-  _awayQuestionOpen = false;
+void TrackingController::_moveAwayQuestion(AwayQuestionEvent event, Duration length) {
+  _awayQuestion = next(_awayQuestion, event, length);
+  _awayQuestionValue.set(_awayQuestion.shown());
 }
 
 void TrackingController::_publishAbsence() {
@@ -615,12 +614,12 @@ async::Task<AbsenceAnswer> TrackingController::_answerAfterStop(bool countAsWork
 
 void TrackingController::_notifyAwayQuestion(Duration away) {
   if (!_awayMessages.question) return;
-  const auto serial = ++_awayQuestionSerial;
+  const auto serial = _awayQuestion.serial;
   std::weak_ptr<TrackingController> weak = weak_from_this();
   auto answered = [weak, serial](const std::string& choice) {
     auto self = weak.lock();
     // A question answered elsewhere, or replaced by a newer absence, is over.
-    if (!self || serial != self->_awayQuestionSerial || !self->_awayQuestionOpen) return;
+    if (!self || !self->_awayQuestion.takesAnswerOf(serial)) return;
     async::startWithoutWaiting(ignoringResult(self->answerAbsence(choice == kKeepChoice)),
                                "the absence question's answer");
   };
@@ -639,7 +638,7 @@ async::Task<AbsenceAnswer> TrackingController::answerAbsence(bool countAsWork) {
 
 async::Task<AbsenceAnswer> TrackingController::_answerAbsence(bool countAsWork) {
   auto self = shared_from_this();
-  _dropAwayQuestion();
+  _moveAwayQuestion(AwayQuestionEvent::answered);
   if (!_timeline && _stoppedAbsence) co_return co_await _answerAfterStop(countAsWork);
   if (!_timeline || !isTicking(_state.phase)) co_return AbsenceAnswer::noAbsence;
   const auto absence = _lastAbsence();
@@ -684,7 +683,7 @@ async::Task<AbsenceAnswer> TrackingController::_assignAbsence(std::int64_t proje
     _priorDayAbsence.reset();
     _priorDayContinues = false;
     if (absence.live == nullptr) {
-      _dropAwayQuestion();
+      _moveAwayQuestion(AwayQuestionEvent::answered);
       _publishAbsence();
       co_await _refreshToday();
       _announceStored();
@@ -716,7 +715,7 @@ async::Task<AbsenceAnswer> TrackingController::_assignAbsence(std::int64_t proje
   }
   _carved.clear();
   _writeCheckpoint(now);
-  _dropAwayQuestion();
+  _moveAwayQuestion(AwayQuestionEvent::answered);
   _publishAbsence();
   _publishTimeline();
   co_await _refreshToday();
@@ -737,7 +736,7 @@ async::Task<AbsenceAnswer> TrackingController::_assignAfterStop(
   const bool done = co_await _deps.saveWorkSession->cutStored(cut.before, cut.absence);
   if (!done || !_stoppedAbsence) co_return AbsenceAnswer::noAbsence;
   _stoppedAbsence.reset();  // the absence is a session of its own now
-  _dropAwayQuestion();
+  _moveAwayQuestion(AwayQuestionEvent::answered);
   _publishAbsence();
   co_await _refreshToday();
   _announceStored();
@@ -779,7 +778,7 @@ async::Task<void> TrackingController::_rolloverDay(ClockReading reading, std::ui
   // even when the program closed while it was being stored.
   _timeline.emplace(reading, _idleThreshold);
   if (goingOn) _timeline->continueAbsence();
-  if (!_priorDayAbsence) _dropAwayQuestion();
+  if (!_priorDayAbsence) _moveAwayQuestion(AwayQuestionEvent::sessionStarted);
   _publishAbsence();
   _day = SessionDay::of(now);
   _lastCheckpointAt = reading.awake;

@@ -13,6 +13,7 @@
 #include "app/core/state/observable.h"
 #include "app/core/time/clock.h"
 #include "app/features/settings/domain/settings_repository.h"
+#include "app/features/time_tracking/domain/away_question.h"
 #include "app/features/time_tracking/domain/forced_pause.h"
 #include "app/features/time_tracking/domain/session_checkpoint.h"
 #include "app/features/time_tracking/domain/session_recovery.h"
@@ -181,7 +182,8 @@ class TrackingController : public Lifecycle,
   void _publishAbsence();
   // Ends the question on screen and in the notification (its answer is
   // no longer taken from there).
-  void _dropAwayQuestion();
+  // Moves the question's machine and shows what it now asks.
+  void _moveAwayQuestion(AwayQuestionEvent event, Duration length = Duration(0));
   async::Task<void> _rolloverDay(ClockReading reading, std::uint64_t generation);
   void _onPowerEvent(PowerEvent event);
   void _maybeNotifyGoal();
@@ -248,10 +250,7 @@ class TrackingController : public Lifecycle,
   };
   std::optional<SessionDay> _day;
   AwayMessages _awayMessages;
-  // Tells a question's notification from a later one: only the last question,
-  // while unanswered, takes its answer (after the stop too).
-  std::uint64_t _awayQuestionSerial = 0;
-  bool _awayQuestionOpen = false;
+  AwayQuestionState _awayQuestion;
   // The last absence of the session stored by the last stop, until the next
   // start: it may still be counted as work, in the stored session.
   struct StoppedAbsence {
