@@ -69,8 +69,7 @@ void gaussianBlur(const Cairo::RefPtr<Cairo::ImageSurface>& surface, double sigm
   surface->mark_dirty();
 }
 
-void AmbientBackground::paint(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height,
-                              Gtk::Widget& styled) {
+AmbientBackground::Palette AmbientBackground::paletteOf(Gtk::Widget& styled) {
   auto style = styled.get_style_context();
   style->context_save();
   style->add_class("ambient");
@@ -79,8 +78,14 @@ void AmbientBackground::paint(const Cairo::RefPtr<Cairo::Context>& cr, double wi
   style->add_class("ambient-glow");
   const double glowAlpha = style->get_color(style->get_state()).get_alpha();
   style->context_restore();
-  cr->set_source_rgb(canvas.get_red(), canvas.get_green(), canvas.get_blue());
+  return {canvas.get_red(), canvas.get_green(), canvas.get_blue(), glowAlpha};
+}
+
+void AmbientBackground::paint(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height,
+                              const Palette& palette) {
+  cr->set_source_rgb(palette.red, palette.green, palette.blue);
   cr->paint();
+  const double glowAlpha = palette.glowAlpha;
   if (glowAlpha <= 0) return;
   const double reach = std::hypot(width, height);
   auto glow = Cairo::RadialGradient::create(0, 0, 0, 0, 0, reach * 0.9);

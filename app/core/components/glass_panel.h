@@ -13,9 +13,23 @@ namespace vimo {
 // colour), so the high-contrast palette paints it plain black.
 class AmbientBackground {
  public:
+  // The theme's colours for it, read from `styled`'s style context: asking
+  // the style machinery costs more than painting a clock's second, so a page
+  // that repaints its backdrop every second keeps them until its style changes.
+  struct Palette {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    double glowAlpha = 0;
+  };
+  static Palette paletteOf(Gtk::Widget& styled);
+  static void paint(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height,
+                    const Palette& palette);
   // Paints the backdrop as `styled`'s theme gives it.
   static void paint(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height,
-                    Gtk::Widget& styled);
+                    Gtk::Widget& styled) {
+    paint(cr, width, height, paletteOf(styled));
+  }
 };
 
 // A translucent frosted card: the ambient backdrop behind it blurred, a faint

@@ -431,6 +431,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   // that GTK exposes one by one at every redraw of the clock.
   // When only the clocks changed, the card hides all that is to be drawn:
   // the backdrop under it is not painted only to be covered.
+  _layers.signal_style_updated().connect([this] { _backdropPalette.reset(); });
   _layers.signal_draw().connect(
       [this](const Cairo::RefPtr<Cairo::Context>& cr) {
         double x1 = 0;
@@ -531,8 +532,9 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
 TrackerPage::~TrackerPage() { _firstFrame.disconnect(); }
 
 void TrackerPage::paintBackdrop(const Cairo::RefPtr<Cairo::Context>& cr) {
+  if (!_backdropPalette) _backdropPalette = AmbientBackground::paletteOf(_layers);
   AmbientBackground::paint(cr, _layers.get_allocated_width(), _layers.get_allocated_height(),
-                           _layers);
+                           *_backdropPalette);
 }
 
 }  // namespace vimo

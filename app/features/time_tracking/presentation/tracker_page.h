@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/core/components/glass_panel.h"
@@ -60,6 +61,8 @@ class TrackerPage final : public View {
   // The ambient backdrop, in the page's coordinates: under the page's
   // children, and under the board's times that draw on windows of their own.
   void paintBackdrop(const Cairo::RefPtr<Cairo::Context>& cr);
+  // Read at the first paint after each change of style (a theme switch).
+  std::optional<AmbientBackground::Palette> _backdropPalette;
 
   Collaborators _collaborators;
   Gtk::Box _layers{Gtk::ORIENTATION_VERTICAL};
