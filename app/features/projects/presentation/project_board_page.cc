@@ -20,7 +20,8 @@ ProjectBoardPage::ProjectBoardPage(std::shared_ptr<ProjectBoardController> contr
 }
 
 ProjectBoardSection::ProjectBoardSection(std::shared_ptr<ProjectBoardController> controller,
-                                         const AppLocalizations& texts, ShowMessage showMessage)
+                                         const AppLocalizations& texts, ShowMessage showMessage,
+                                         PageBackdrop backdrop)
     : _title(texts.boardTitle()), _add(Icon::add, texts.projectNameHint(), 14) {
   _title.get_style_context()->add_class("label-large");
   _title.set_xalign(0);
@@ -28,7 +29,8 @@ ProjectBoardSection::ProjectBoardSection(std::shared_ptr<ProjectBoardController>
   _header.pack_start(_add.widget(), false, false);
   _add.signal_clicked().connect(
       [this, controller, &texts] { openAddProjectDialog(_root, controller, texts); });
-  _list = std::make_unique<ProjectBoardList>(controller, texts, true, std::move(showMessage));
+  _list = std::make_unique<ProjectBoardList>(controller, texts, true, std::move(showMessage),
+                                             std::move(backdrop));
   _root.pack_start(_header, false, false);
   _root.pack_start(_list->widget(), false, false);
 }

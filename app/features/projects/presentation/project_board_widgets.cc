@@ -30,12 +30,32 @@ async::Task<void> offerUndo(std::shared_ptr<ProjectBoardController> board,
                               std::chrono::seconds(5)});
 }
 
+// Puts a card's live time on a window of its own over what lies under it:
+// the page's backdrop, then the card's own background. Empty when the page
+// paints no backdrop to repeat: the time then stays in the shared window.
+using OwnWindow = std::function<void(LiveText&)>;
+
+OwnWindow overCard(Gtk::Widget& card, const PageBackdrop& backdrop) {
+  if (!backdrop) return {};
+  return [&card, backdrop](LiveText& text) {
+    text.drawOnOwnWindow([&text, &card, backdrop](const Cairo::RefPtr<Cairo::Context>& cr) {
+      backdrop(text, cr);
+      int x = 0;
+      int y = 0;
+      if (!card.translate_coordinates(text, 0, 0, x, y)) return;
+      card.get_style_context()->render_background(cr, x, y, card.get_allocated_width(),
+                                                  card.get_allocated_height());
+    });
+  };
+}
+
 // Today's time: the saved base, plus the running session's active time while live.
 class ElapsedText final : public View {
  public:
   ElapsedText(ProjectBoardController& board, std::function<bool()> live,
-              std::function<Duration()> base, const char* style)
+              std::function<Duration()> base, const char* style, const OwnWindow& ownWindow)
       : _text(style, text_features::tabular), _live(std::move(live)), _base(std::move(base)) {
+    if (ownWindow) ownWindow(_text);
     auto& tracking = board.tracking();
     auto update = [this, &tracking] {
       const bool live = _live();
@@ -126,7 +146,8 @@ class PlayButton final : public View {
 class TaskRow final : public View {
  public:
   TaskRow(const std::shared_ptr<ProjectBoardController>& board, const Task& task,
-          const std::string& projectName, const AppLocalizations& texts, const ShowMessage& show)
+          const std::string& projectName, const AppLocalizations& texts, const ShowMessage& show,
+          const OwnWindow& ownWindow)
       // A mark, not a control: it says whose task this is.
       : _arrow(Icon::subItem, texts.taskOf(projectName), 14) {
     _name.set_text(task.name);
@@ -144,7 +165,8 @@ class TaskRow final : public View {
         return tracking.isTrackingTarget(projectId, taskId);
       };
       _time = std::make_unique<ElapsedText>(
-          *board, live, [b = board.get(), taskId] { return b->taskToday(taskId); }, "body-medium");
+          *board, live, [b = board.get(), taskId] { return b->taskToday(taskId); }, "body-medium",
+          ownWindow);
       _play = std::make_unique<PlayButton>(
           tracking, live,
           [board, projectId, taskId] {
@@ -186,8 +208,10 @@ class TaskRow final : public View {
 class ProjectCard final : public View {
  public:
   ProjectCard(const std::shared_ptr<ProjectBoardController>& board, const Project& project,
-              const AppLocalizations& texts, bool& expanded, const ShowMessage& show)
+              const AppLocalizations& texts, bool& expanded, const ShowMessage& show,
+              const PageBackdrop& backdrop)
       : _expanded(expanded), _chevron(expanded ? Icon::chevronDown : Icon::chevronRight, "", 16) {
+    const auto ownWindow = overCard(_card, backdrop);
     _card.get_style_context()->add_class("project-card");
     _chevron.button().set_has_tooltip(false);
     auto showExpanded = [this, &texts, name = project.name] {
@@ -215,7 +239,7 @@ class ProjectCard final : public View {
           [&tracking, id] {
             return tracking.isRunning() && tracking.currentProjectId().get() == id;
           },
-          [b = board.get(), id] { return b->projectToday(id); }, "title-medium");
+          [b = board.get(), id] { return b->projectToday(id); }, "title-medium", ownWindow);
       _play = std::make_unique<PlayButton>(
           tracking, [&tracking, id] { return tracking.isTrackingTarget(id, std::nullopt); },
           [board, id] { async::startWithoutWaiting(board->playProject(id), "playing a project"); },
@@ -264,7 +288,8 @@ class ProjectCard final : public View {
       _rows.push_back(std::move(none));
     } else {
       for (const auto& task : tasks)
-        _rows.push_back(std::make_unique<TaskRow>(board, task, project.name, texts, show));
+        _rows.push_back(
+            std::make_unique<TaskRow>(board, task, project.name, texts, show, ownWindow));
     }
     for (auto& row : _rows) _taskArea.pack_start(row->widget(), false, false);
     _card.pack_start(_taskArea, false, false);
@@ -291,11 +316,12 @@ class ProjectCard final : public View {
 
 ProjectBoardList::ProjectBoardList(std::shared_ptr<ProjectBoardController> controller,
                                    const AppLocalizations& texts, bool embedded,
-                                   ShowMessage showMessage)
+                                   ShowMessage showMessage, PageBackdrop backdrop)
     : _controller(std::move(controller)),
       _texts(texts),
       _embedded(embedded),
-      _showMessage(std::move(showMessage)) {
+      _showMessage(std::move(showMessage)),
+      _backdrop(std::move(backdrop)) {
   rebuild();
   _subscriptions.push_back(_controller->projects().subscribe([this](const auto&) { rebuild(); }));
   _subscriptions.push_back(
@@ -315,8 +341,8 @@ void ProjectBoardList::rebuild() {
   }
   for (const auto& project : projects) {
     auto& expanded = _expanded.try_emplace(project.id.value_or(-1), true).first->second;
-    _cards.push_back(
-        std::make_unique<ProjectCard>(_controller, project, _texts, expanded, _showMessage));
+    _cards.push_back(std::make_unique<ProjectCard>(_controller, project, _texts, expanded,
+                                                   _showMessage, _backdrop));
   }
   for (auto& card : _cards) {
     _root.pack_start(card->widget(), false, false);
