@@ -23,6 +23,12 @@ class GatedSessionRepository final : public SessionRepository {
   }
   async::Task<void> saveSession(WorkSession session) override { return save(std::move(session)); }
   async::Task<bool> moveIdleToActive(LocalDateTime startedAt, Duration moved) override {
+    if (failNextMoves > 0) {
+      --failNextMoves;
+      async::TaskCompletionSource<bool> failed;
+      failed.setException(std::make_exception_ptr(std::runtime_error("database is locked")));
+      return failed.task();
+    }
     return _real->moveIdleToActive(startedAt, moved);
   }
   // Held and failed as single saves are: one call, all or nothing.
@@ -35,6 +41,8 @@ class GatedSessionRepository final : public SessionRepository {
 
   bool holdSaves = false;
   int failNextSaves = 0;
+  // Moves of idle time into a stored session's active time that fail.
+  int failNextMoves = 0;
   int saveCalls = 0;
   async::TaskCompletionSource<void> gate;
 

@@ -516,6 +516,14 @@ TEST_F(TrackingControllerTest, AnAbsenceAcrossMidnightIsAskedCountedAndCutWhole)
     const auto dayOne = stored()[0];
     EXPECT_EQ(dayOne.idle, seconds(24)) << "23:59:36 to midnight";
     if (answer == Answer::count) {
+      // Two writes, the running session's and the stored day's: the second
+      // failing leaves the first done and the second to a later answer,
+      // which counts only what is still uncounted.
+      sessions->failNextMoves = 1;
+      EXPECT_EQ(runUntilComplete(controller->answerAbsence(true)), AbsenceAnswer::counted);
+      EXPECT_EQ(stored()[0].idle, seconds(24)) << "the stored day's write failed";
+      EXPECT_EQ(controller->elapsed().get(), seconds(22));
+      EXPECT_TRUE(controller->absenceCountable().get()) << "its part is still to count";
       EXPECT_EQ(runUntilComplete(controller->answerAbsence(true)), AbsenceAnswer::counted);
       const auto counted = stored()[0];
       EXPECT_EQ(counted.active, dayOne.active + seconds(24)) << "each day its own share";
