@@ -150,13 +150,13 @@ AppGraph::~AppGraph() {
   if (!_started) return;
   // Newest first: each stops its timers and subscriptions while what it was
   // built from is still there.
-  sync->onClose();
-  board->onClose();
-  weeklyReport->onClose();
-  hotkeyController->onClose();
-  untrackedWork->onClose();
-  reminders->onClose();
-  tracking->onClose();
+  sync->close();
+  board->close();
+  weeklyReport->close();
+  hotkeyController->close();
+  untrackedWork->close();
+  reminders->close();
+  tracking->close();
 }
 
 std::shared_ptr<SettingsController> AppGraph::makeSettingsController() const {

@@ -110,7 +110,7 @@ TEST(HotkeyControllerTest, AltShiftATogglesTrackingOnlyWhenSwitchedOn) {
   pumpFor(300);
   EXPECT_FALSE(tracking->isRunning());
   vimo::async::runUntilComplete(controller->apply(false));
-  tracking->onClose();
+  tracking->close();
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class TrackingFixture : public DatabaseFixture {
     settle();
   }
   void TearDown() override {
-    if (tracking) tracking->onClose();
+    if (tracking) tracking->close();
   }
 
   // Runs the loop until every queued operation and database reply is through.

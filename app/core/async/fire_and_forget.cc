@@ -10,6 +10,8 @@ void startWithoutWaiting(Task<void> task, std::string what) {
   task.onDone([task, what = std::move(what)] {
     try {
       task.result();
+    } catch (const TaskDropped&) {
+      // Its owner closed first: nobody is left to hear of it.
     } catch (const std::exception& e) {
       g_warning("%s failed: %s", what.c_str(), e.what());
     } catch (...) {

@@ -9,9 +9,13 @@ namespace vimo::async {
 
 // Runs asynchronous operations one after another, each starting when the
 // previous one has finished (whether it succeeded or failed). This is what keeps
-// a double click from storing one session twice.
-class SerialQueue {
+// a double click from storing one session twice. The queue belongs to an
+// object and shares its scope: an operation still waiting for its turn when
+// the object closes never starts.
+class SerialQueue : public InOwnersScope {
  public:
+  using InOwnersScope::InOwnersScope;
+
   template <class T>
   Task<T> enqueue(std::function<Task<T>()> operation) {
     auto task = runAfter<T>(_tail, std::move(operation));
@@ -23,7 +27,7 @@ class SerialQueue {
 
  private:
   template <class T>
-  static Task<T> runAfter(Task<void> previous, std::function<Task<T>()> operation) {
+  Task<T> runAfter(Task<void> previous, std::function<Task<T>()> operation) {
     co_await previous;
     co_return co_await operation();
   }

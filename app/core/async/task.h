@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -19,12 +20,48 @@ struct Unit {};
 template <class T>
 using Stored = std::conditional_t<std::is_void_v<T>, Unit, T>;
 
+// Whether the object that owns a scope has closed it. Shared by the scope
+// and every suspended coroutine of its owner, so the resumer can ask after
+// the owner is gone.
+struct ScopeFlag {
+  bool open = true;
+};
+
+// A coroutine suspended on a task. One of an owner's coroutines carries the
+// owner's scope: once the owner has closed it, the coroutine is not resumed
+// into the owner but dropped, its frame destroyed where it waits.
+struct Waiter {
+  std::coroutine_handle<> handle;
+  std::shared_ptr<const ScopeFlag> scope;
+  // Both set for this library's coroutines only: `drop` destroys the frame
+  // and tells its awaiters it was dropped; `abandon` destroys the frame and
+  // every frame of this library that awaits it, up the chain.
+  void (*drop)(std::coroutine_handle<>) = nullptr;
+  void (*abandon)(std::coroutine_handle<>) = nullptr;
+
+  [[nodiscard]] bool dropped() const { return scope && !scope->open; }
+  void resumeOrDrop() const {
+    if (dropped()) {
+      drop(handle);
+    } else {
+      handle.resume();
+    }
+  }
+  void resumeOrAbandon() const {
+    if (abandon != nullptr) {
+      abandon(handle);
+    } else {
+      handle.resume();
+    }
+  }
+};
+
 // The outcome of one task, shared by the task handle, the coroutine that produces
 // it and anyone completing it from outside. Everything here runs on the UI thread.
 template <class T>
 struct TaskState {
   std::variant<std::monostate, Stored<T>, std::exception_ptr> outcome;
-  std::vector<std::coroutine_handle<>> waiters;
+  std::vector<Waiter> waiters;
   std::vector<std::function<void()>> callbacks;
 
   [[nodiscard]] bool done() const { return outcome.index() != 0; }
@@ -33,7 +70,16 @@ struct TaskState {
   void complete() {
     auto toResume = std::move(waiters);
     auto toCall = std::move(callbacks);
-    for (auto waiter : toResume) waiter.resume();
+    for (const auto& waiter : toResume) waiter.resumeOrDrop();
+    for (auto& callback : toCall) callback();
+  }
+
+  // For work whose source is gone (the database closed before its answer
+  // came back): nothing that waits for it resumes; its frames go.
+  void abandonWaiters() {
+    auto toAbandon = std::move(waiters);
+    auto toCall = std::move(callbacks);
+    for (const auto& waiter : toAbandon) waiter.resumeOrAbandon();
     for (auto& callback : toCall) callback();
   }
 
@@ -44,11 +90,11 @@ struct TaskState {
     auto toResume = std::move(waiters);
     auto toCall = std::move(callbacks);
     std::coroutine_handle<> last = std::noop_coroutine();
-    if (!toResume.empty()) {
-      last = toResume.back();
+    if (!toResume.empty() && !toResume.back().dropped()) {
+      last = toResume.back().handle;
       toResume.pop_back();
     }
-    for (auto waiter : toResume) waiter.resume();
+    for (const auto& waiter : toResume) waiter.resumeOrDrop();
     for (auto& callback : toCall) callback();
     return last;
   }
@@ -87,15 +133,91 @@ class TaskCompletionSource {
     _state->complete();
   }
 
+  // The work will never complete because what does it is gone: every
+  // coroutine of this library waiting for it, and every one waiting for
+  // those, is destroyed where it waits; anything else sees `TaskDropped`.
+  void abandon() const;
+
  private:
   std::shared_ptr<detail::TaskState<T>> _state;
 };
 
+// What an object's coroutines are dropped with when it closes. An object
+// whose member coroutines use it after a suspension owns one
+// (`async::OwnsItsTasks`): every member coroutine it starts is bound to the
+// scope by its promise, and once the scope is closed (at the object's
+// onClose, at the latest in its destructor) a coroutine whose awaited work
+// completes is destroyed where it waits instead of resumed. The work itself
+// (a statement on the database thread, a D-Bus call) still completes; only
+// the continuation into the closed object goes. Whoever awaits a dropped
+// coroutine from outside the scope sees `TaskDropped`.
+class TaskScope {
+ public:
+  TaskScope() = default;
+  TaskScope(const TaskScope&) = delete;
+  TaskScope& operator=(const TaskScope&) = delete;
+  ~TaskScope() { close(); }
+
+  void close() { _flag->open = false; }
+  [[nodiscard]] bool isOpen() const { return _flag->open; }
+  [[nodiscard]] std::shared_ptr<const detail::ScopeFlag> flag() const { return _flag; }
+
+ private:
+  std::shared_ptr<detail::ScopeFlag> _flag = std::make_shared<detail::ScopeFlag>();
+};
+
+// The owner of a scope: derive from it, and close the scope as the object
+// closes. Its member coroutines need no pin and no note.
+class OwnsItsTasks {
+ public:
+  [[nodiscard]] const TaskScope& taskScope() const { return _taskScope; }
+
+ protected:
+  OwnsItsTasks() = default;
+  ~OwnsItsTasks() = default;
+  void closeTaskScope() { _taskScope.close(); }
+
+ private:
+  TaskScope _taskScope;
+};
+
+// For a part of an object (its queue, a use case it holds by value) whose
+// coroutines must end with the object: they share the owner's scope.
+class InOwnersScope {
+ public:
+  explicit InOwnersScope(const TaskScope& ownersScope) : _ownersScope(&ownersScope) {}
+  [[nodiscard]] const TaskScope& taskScope() const { return *_ownersScope; }
+
+ private:
+  const TaskScope* _ownersScope;
+};
+
+// What a dropped coroutine's own awaiters see instead of its outcome.
+struct TaskDropped : std::exception {
+  [[nodiscard]] const char* what() const noexcept override {
+    return "the work's owner closed before it resumed";
+  }
+};
+
 namespace detail {
+
+// A coroutine's first parameter is its object for a member coroutine (and the
+// closure for a lambda): an object with a task scope binds the coroutine.
+template <class Self>
+concept HasTaskScope = requires(const Self& self) {
+  { self.taskScope() } -> std::same_as<const TaskScope&>;
+};
 
 template <class T>
 struct PromiseBase {
   std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+  std::shared_ptr<const ScopeFlag> scope;
+
+  PromiseBase() = default;
+  template <class Self, class... Arguments>
+  requires HasTaskScope<Self>
+  explicit PromiseBase(const Self& self, const Arguments&... /*unused*/)
+      : scope(self.taskScope().flag()) {}
 
   std::suspend_never initial_suspend() noexcept { return {}; }
 
@@ -116,10 +238,44 @@ struct PromiseBase {
   FinalAwaiter final_suspend() noexcept { return {}; }
 
   void unhandled_exception() { state->outcome.template emplace<2>(std::current_exception()); }
+
+  // Destroys a suspended coroutine of a closed scope where it waits (its
+  // locals go; nothing after the suspension runs) and tells its awaiters.
+  template <class Promise>
+  static void drop(std::coroutine_handle<> waiting) {
+    destroyAsDropped<Promise>(waiting)->complete();
+  }
+  template <class Promise>
+  static void abandon(std::coroutine_handle<> waiting) {
+    destroyAsDropped<Promise>(waiting)->abandonWaiters();
+  }
+
+ private:
+  template <class Promise>
+  static std::shared_ptr<TaskState<T>> destroyAsDropped(std::coroutine_handle<> waiting) {
+    auto typed = std::coroutine_handle<Promise>::from_address(waiting.address());
+    auto outcome = std::move(typed.promise().state);
+    typed.destroy();
+    outcome->outcome.template emplace<2>(std::make_exception_ptr(TaskDropped{}));
+    return outcome;
+  }
 };
+
+// The waiter a suspension records: one of this library's coroutines brings
+// its scope, anything else is always resumed.
+template <class Promise>
+Waiter waiterFor(std::coroutine_handle<Promise> waiting) {
+  if constexpr (requires { waiting.promise().scope; }) {
+    return Waiter{waiting, waiting.promise().scope, &Promise::template drop<Promise>,
+                  &Promise::template abandon<Promise>};
+  } else {
+    return Waiter{waiting, nullptr, nullptr, nullptr};
+  }
+}
 
 template <class T>
 struct Promise : PromiseBase<T> {
+  using PromiseBase<T>::PromiseBase;
   Task<T> get_return_object();
   template <class U>
   void return_value(U&& value) {
@@ -129,6 +285,7 @@ struct Promise : PromiseBase<T> {
 
 template <>
 struct Promise<void> : PromiseBase<void> {
+  using PromiseBase<void>::PromiseBase;
   Task<void> get_return_object();
   void return_void() { this->state->outcome.emplace<1>(); }
 };
@@ -167,18 +324,19 @@ class [[nodiscard]] Task {
     if constexpr (!std::is_void_v<T>) return std::get<1>(_state->outcome);
   }
 
-  auto operator co_await() const noexcept {
-    struct Awaiter {
-      std::shared_ptr<detail::TaskState<T>> state;
-      bool await_ready() const noexcept { return state->done(); }
-      void await_suspend(std::coroutine_handle<> waiter) const { state->waiters.push_back(waiter); }
-      T await_resume() const {
-        if (state->outcome.index() == 2) std::rethrow_exception(std::get<2>(state->outcome));
-        if constexpr (!std::is_void_v<T>) return std::get<1>(state->outcome);
-      }
-    };
-    return Awaiter{_state};
-  }
+  struct Awaiter {
+    std::shared_ptr<detail::TaskState<T>> state;
+    bool await_ready() const noexcept { return state->done(); }
+    template <class Promise>
+    void await_suspend(std::coroutine_handle<Promise> waiting) const {
+      state->waiters.push_back(detail::waiterFor(waiting));
+    }
+    T await_resume() const {
+      if (state->outcome.index() == 2) std::rethrow_exception(std::get<2>(state->outcome));
+      if constexpr (!std::is_void_v<T>) return std::get<1>(state->outcome);
+    }
+  };
+  Awaiter operator co_await() const noexcept { return Awaiter{_state}; }
 
  private:
   std::shared_ptr<detail::TaskState<T>> _state;
@@ -191,6 +349,13 @@ Task<T> Promise<T>::get_return_object() {
 }
 inline Task<void> Promise<void>::get_return_object() { return Task<void>(this->state); }
 }  // namespace detail
+
+template <class T>
+void TaskCompletionSource<T>::abandon() const {
+  if (_state->done()) return;
+  _state->outcome.template emplace<2>(std::make_exception_ptr(TaskDropped{}));
+  _state->abandonWaiters();
+}
 
 // A task that is already done.
 template <class T>

@@ -7,6 +7,7 @@ WorkerExecutor::WorkerExecutor(GMainContext* uiContext)
       _thread([this] { loop(); }) {}
 
 WorkerExecutor::~WorkerExecutor() {
+  _scope.close();
   {
     GuardedLock lock(_mutex);
     _stopping = true;

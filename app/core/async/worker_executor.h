@@ -17,6 +17,9 @@ namespace vimo::async {
 
 // One background thread that runs jobs in the order they were given. Results are
 // posted back to the UI loop, so whatever awaits a job continues on the UI thread.
+// A result that arrives after the executor is gone resumes nobody: what waits
+// for it belongs to objects that went with it (the data layer goes with its
+// database), so the waiting coroutines are abandoned instead.
 class WorkerExecutor {
  public:
   explicit WorkerExecutor(GMainContext* uiContext = nullptr);
@@ -34,21 +37,29 @@ class WorkerExecutor {
     using Result = std::invoke_result_t<Job&>;
     TaskCompletionSource<Result> source;
     GMainContext* ui = _uiContext;
-    post([job = std::move(job), source, ui]() mutable {
+    // Read on the UI thread only, where the executor is also destroyed.
+    auto open = _scope.flag();
+    post([job = std::move(job), source, ui, open]() mutable {
       // Runs on the worker; the outcome crosses back as a posted closure.
       try {
         if constexpr (std::is_void_v<Result>) {
           job();
-          engine::postToMainContext(ui, [source] { source.setValue(); });
+          engine::postToMainContext(ui, [source, open] {
+            if (!open->open) return source.abandon();
+            source.setValue();
+          });
         } else {
           auto value = job();
-          engine::postToMainContext(ui, [source, value = std::move(value)]() mutable {
+          engine::postToMainContext(ui, [source, open, value = std::move(value)]() mutable {
+            if (!open->open) return source.abandon();
             source.setValue(std::move(value));
           });
         }
       } catch (...) {
-        engine::postToMainContext(
-            ui, [source, error = std::current_exception()] { source.setException(error); });
+        engine::postToMainContext(ui, [source, open, error = std::current_exception()] {
+          if (!open->open) return source.abandon();
+          source.setException(error);
+        });
       }
     });
     return source.task();
@@ -59,6 +70,7 @@ class WorkerExecutor {
   void loop();
 
   GMainContext* _uiContext;
+  TaskScope _scope;
   GuardedMutex _mutex;
   std::condition_variable_any _wake;
   std::deque<std::function<void()>> _jobs VIMO_GUARDED_BY(_mutex);

@@ -19,7 +19,7 @@ class OwningScreen final : public View {
   OwningScreen& operator=(const OwningScreen&) = delete;
   ~OwningScreen() override {
     _page.reset();
-    for (auto it = _controllers.rbegin(); it != _controllers.rend(); ++it) (*it)->onClose();
+    for (auto it = _controllers.rbegin(); it != _controllers.rend(); ++it) (*it)->close();
   }
 
   template <class Controller>

@@ -115,9 +115,9 @@ TEST_F(StartUpTest, ScreenControllersAreBuiltLongAfterWiringAndTheSettingsSwitch
   async::runUntilComplete(settings->setLanguage("fr"));
   for (int i = 0; i < 50 && app->root->texts().localeName() != "fr"; ++i) async::pumpMainLoop(1);
   EXPECT_EQ(app->root->texts().localeName(), "fr");
-  projects->onClose();
-  stats->onClose();
-  settings->onClose();
+  projects->close();
+  stats->close();
+  settings->close();
 }
 
 TEST_F(StartUpTest, TheOpenSettingsScreenSwitchesToFrenchAtOnce) {

@@ -41,13 +41,11 @@ void BreakReminderController::setMessages(ReminderMessages messages) {
 }
 
 async::Task<void> BreakReminderController::applySettingsChange() {
-  auto self = shared_from_this();
   co_await _reload();
   if (_trackingRunning) _restart();
 }
 
 async::Task<void> BreakReminderController::_reload() {
-  auto self = shared_from_this();
   _mode.set(co_await _settings->reminderMode());
   _eyeRestInterval = co_await _settings->eyeRestInterval();
   _pomodoroWork = co_await _settings->pomodoroWork();
@@ -110,7 +108,6 @@ void BreakReminderController::_onDue() {
 }
 
 async::Task<void> BreakReminderController::_remindWhenFree(std::uint64_t schedule) {
-  auto self = shared_from_this();
   const bool held = _hold && co_await _hold->holds();
   if (schedule != _schedule) co_return;  // stopped or started afresh meanwhile
   if (held) {

@@ -21,9 +21,7 @@ namespace vimo {
 // A reminder that falls due while the person must not be interrupted (see
 // ReminderHold) waits, the schedule with it, and is shown once when the hold
 // ends; the schedule then runs on from that moment.
-class BreakReminderController : public Lifecycle,
-                                public ReminderDisplay,
-                                public std::enable_shared_from_this<BreakReminderController> {
+class BreakReminderController : public Lifecycle, public ReminderDisplay {
  public:
   static constexpr int kLookAwaySeconds = 20;
   // How often a waiting reminder asks again whether it may be shown.

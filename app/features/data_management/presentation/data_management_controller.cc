@@ -4,7 +4,6 @@
 
 namespace vimo {
 
-// lifetime: awaited only by this controller's own coroutines, which pin it.
 async::Task<std::optional<std::string>> DataManagementController::_saveLocation(
     std::string title, std::string suggestedName) {
   async::TaskCompletionSource<std::optional<std::string>> answer;
@@ -14,7 +13,6 @@ async::Task<std::optional<std::string>> DataManagementController::_saveLocation(
   co_return co_await answer.task();
 }
 
-// lifetime: awaited only by this controller's own coroutines, which pin it.
 async::Task<std::optional<std::string>> DataManagementController::_openFile(std::string title) {
   async::TaskCompletionSource<std::optional<std::string>> answer;
   if (!_dialogs) throw std::runtime_error("no file dialogs on this desktop");
@@ -23,7 +21,6 @@ async::Task<std::optional<std::string>> DataManagementController::_openFile(std:
 }
 
 async::Task<DataOpResult> DataManagementController::backup() {
-  auto self = shared_from_this();
   try {
     const auto path = co_await _saveLocation(_titles.backup, "vimo-vimo-backup.sqlite");
     if (!path) co_return DataOpResult::cancelled;
@@ -35,7 +32,6 @@ async::Task<DataOpResult> DataManagementController::backup() {
 }
 
 async::Task<DataOpResult> DataManagementController::restore() {
-  auto self = shared_from_this();
   try {
     const auto path = co_await _openFile(_titles.restore);
     if (!path) co_return DataOpResult::cancelled;
@@ -54,7 +50,6 @@ async::Task<DataOpResult> DataManagementController::restore() {
 async::Task<DataOpResult> DataManagementController::_saveText(
     std::function<async::Task<std::string>()> producer, std::string title,
     std::string suggestedName) {
-  auto self = shared_from_this();
   try {
     const auto path = co_await _saveLocation(title, suggestedName);
     if (!path) co_return DataOpResult::cancelled;  // nothing read

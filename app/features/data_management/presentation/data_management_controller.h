@@ -17,8 +17,7 @@ enum class DataOpResult { success, cancelled, restartNeeded, error, newerVersion
 
 // Backup, restore and the two exports, each behind a system file dialog. No
 // operation ever fails: every error becomes DataOpResult::error.
-class DataManagementController : public Lifecycle,
-                                 public std::enable_shared_from_this<DataManagementController> {
+class DataManagementController : public Lifecycle {
  public:
   // What a restore does to the rest of the program: the open session is
   // stored before the file is replaced (`beforeReplace`), and no session

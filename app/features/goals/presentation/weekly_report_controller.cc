@@ -21,7 +21,6 @@ std::string WeeklyReportController::markerOf(LocalDateTime date) {
 }
 
 async::Task<void> WeeklyReportController::maybeSend(BodyBuilder bodyBuilder, std::string title) {
-  auto self = shared_from_this();
   if (_attempted) co_return;
   _attempted = true;  // before any wait: rebuilds meanwhile do nothing
   if (!co_await _settings->weeklyReportEnabled()) co_return;

@@ -14,8 +14,7 @@
 namespace vimo {
 
 // Once per calendar week, at the first start, the summary of the previous week.
-class WeeklyReportController : public Lifecycle,
-                               public std::enable_shared_from_this<WeeklyReportController> {
+class WeeklyReportController : public Lifecycle {
  public:
   static constexpr const char* kLastKey = "weekly_report_last";
   using BodyBuilder = std::function<std::string(Duration total, int sessions)>;

@@ -50,7 +50,6 @@ void HistoryController::startLoad() { async::startWithoutWaiting(load(), "loadin
 
 // As the statistics do: only the newest load stores what it read.
 async::Task<void> HistoryController::load() {
-  auto self = shared_from_this();
   const auto generation = ++_loadGeneration;
   _loadingValue.set(true);
   const auto from = _dayValue.get();
@@ -62,7 +61,6 @@ async::Task<void> HistoryController::load() {
 }
 
 async::Task<void> HistoryController::loadTargets() {
-  auto self = shared_from_this();
   _projectsValue.set(co_await _deps.projects->activeProjects());
   _tasksValue.set(co_await _deps.tasks->activeTasks());
 }
@@ -97,7 +95,6 @@ Duration HistoryController::dayTotal() const {
 
 async::Task<std::optional<EditRefusal>> HistoryController::save(
     std::optional<std::int64_t> editedId, SessionDraft draft) {
-  auto self = shared_from_this();
   auto refusal =
       co_await _deps.history->store(editedId, draft, _deps.tracking->openSince(), _clock.now());
   if (!refusal) changed();
@@ -105,20 +102,17 @@ async::Task<std::optional<EditRefusal>> HistoryController::save(
 }
 
 async::Task<std::optional<WorkSession>> HistoryController::remove(std::int64_t id) {
-  auto self = shared_from_this();
   auto removed = co_await _deps.history->remove(id);
   if (removed) changed();
   co_return removed;
 }
 
 async::Task<void> HistoryController::undoRemove(WorkSession session) {
-  auto self = shared_from_this();
   co_await _deps.history->putBack(std::move(session));
   changed();
 }
 
 async::Task<std::vector<WorkSession>> HistoryController::keepOnly(std::int64_t id) {
-  auto self = shared_from_this();
   std::vector<std::int64_t> others;
   for (const auto& entry : _entriesValue.get()) {
     if (entry.session.id == id) others = entry.overlapping;
@@ -133,7 +127,6 @@ async::Task<std::vector<WorkSession>> HistoryController::keepOnly(std::int64_t i
 }
 
 async::Task<void> HistoryController::undoRemoveAll(std::vector<WorkSession> sessions) {
-  auto self = shared_from_this();
   for (auto& session : sessions) co_await _deps.history->putBack(std::move(session));
   changed();
 }

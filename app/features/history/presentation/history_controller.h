@@ -20,7 +20,7 @@ namespace vimo {
 // What the history screen shows: one day's stored sessions, in order, and the
 // open session when it started that day; and the changes made by hand, each
 // announced so the totals, the board and the statistics follow at once.
-class HistoryController : public Lifecycle, public std::enable_shared_from_this<HistoryController> {
+class HistoryController : public Lifecycle {
  public:
   struct Dependencies {
     std::shared_ptr<SessionHistoryRepository> history;

@@ -29,12 +29,9 @@ void ProjectBoardController::onInit() {
 }
 
 async::Task<void> ProjectBoardController::load() {
-  auto self = shared_from_this();
   auto loadedProjects = co_await _projects->activeProjects();
-  if (_closed) co_return;
   _projectsValue.set(std::move(loadedProjects));
   const auto tasks = co_await _tasks->activeTasks();
-  if (_closed) co_return;
   TaskMap grouped;
   for (const auto& task : tasks) grouped[task.projectId].push_back(task);
   _tasksByProjectValue.set(std::move(grouped));
@@ -42,8 +39,8 @@ async::Task<void> ProjectBoardController::load() {
 }
 
 async::Task<void> ProjectBoardController::refreshToday() {
-  auto self = shared_from_this();
-  if (_closed) co_return;
+  // The clock is lent by the owner, which may be gone once the board closed.
+  if (!taskScope().isOpen()) co_return;
   const auto now = _clock.now();
   const auto sessions =
       co_await _sessions->countedSessionsBetween(now.startOfDay(), now + seconds(1));
@@ -59,7 +56,6 @@ async::Task<void> ProjectBoardController::refreshToday() {
 }
 
 async::Task<void> ProjectBoardController::createProject(std::string name) {
-  auto self = shared_from_this();
   const auto clean = trimmed(name);
   if (clean.empty()) co_return;
   co_await _projects->create({std::nullopt, clean, std::nullopt, false});
@@ -67,7 +63,6 @@ async::Task<void> ProjectBoardController::createProject(std::string name) {
 }
 
 async::Task<void> ProjectBoardController::createTask(std::int64_t projectId, std::string name) {
-  auto self = shared_from_this();
   const auto clean = trimmed(name);
   if (clean.empty()) co_return;
   co_await _tasks->create({std::nullopt, projectId, clean, false});
@@ -75,7 +70,6 @@ async::Task<void> ProjectBoardController::createTask(std::int64_t projectId, std
 }
 
 async::Task<DeletedTarget> ProjectBoardController::deleteProject(Project project) {
-  auto self = shared_from_this();
   if (!project.id) co_return DeletedTarget{};
   // The running session is saved first, so it is detached with the others.
   if (_tracking->isRunning() && _tracking->currentProjectId().get() == project.id) {
@@ -88,7 +82,6 @@ async::Task<DeletedTarget> ProjectBoardController::deleteProject(Project project
 }
 
 async::Task<DeletedTarget> ProjectBoardController::deleteTask(Task task) {
-  auto self = shared_from_this();
   if (!task.id) co_return DeletedTarget{};
   if (_tracking->isRunning() && _tracking->currentTaskId().get() == task.id) {
     co_await _tracking->stop();
@@ -100,20 +93,17 @@ async::Task<DeletedTarget> ProjectBoardController::deleteTask(Task task) {
 }
 
 async::Task<void> ProjectBoardController::undoDelete(DeletedTarget deleted) {
-  auto self = shared_from_this();
   if (deleted.empty()) co_return;
   co_await _projects->putBack(std::move(deleted));
   co_await load();
 }
 
 async::Task<void> ProjectBoardController::playProject(std::int64_t projectId) {
-  auto self = shared_from_this();
   co_await _tracking->playTarget(projectId, std::nullopt);
   co_await refreshToday();
 }
 
 async::Task<void> ProjectBoardController::playTask(std::int64_t projectId, std::int64_t taskId) {
-  auto self = shared_from_this();
   co_await _tracking->playTarget(projectId, taskId);
   co_await refreshToday();
 }
@@ -137,7 +127,6 @@ Duration ProjectBoardController::taskToday(std::int64_t taskId) const {
 }
 
 async::Task<void> ProjectsController::load() {
-  auto self = shared_from_this();
   auto loaded = co_await _projects->activeProjects();
   _projectsValue.set(std::move(loaded));
 }

@@ -21,8 +21,7 @@ namespace vimo {
 // Everything the projects-and-tasks board shows: the active projects, their
 // tasks, and today's saved active time of each; and the board's actions.
 // Each observable is replaced as a whole, so observers hear of a change once.
-class ProjectBoardController : public Lifecycle,
-                               public std::enable_shared_from_this<ProjectBoardController> {
+class ProjectBoardController : public Lifecycle {
  public:
   using TaskMap = std::map<std::int64_t, std::vector<Task>>;
   using TotalsMap = std::map<std::int64_t, std::int64_t>;  // id -> milliseconds
@@ -60,12 +59,7 @@ class ProjectBoardController : public Lifecycle,
   [[nodiscard]] const std::shared_ptr<RateBook>& rates() const { return _rates; }
 
   void onInit() override;
-  // Loads still on their way stop where they resume: the clock they would
-  // read next is lent by the owner, which may be gone by then.
-  void onClose() override {
-    _closed = true;
-    _storedSessions.reset();
-  }
+  void onClose() override { _storedSessions.reset(); }
   // Reads its projects, tasks and today's times again whenever stored data
   // changes other than through the board: a stop, a hand edit, or another
   // device's projects and sessions arriving through sync.
@@ -86,12 +80,10 @@ class ProjectBoardController : public Lifecycle,
   const Clock& _clock;
   std::shared_ptr<RateBook> _rates;
   std::optional<Subscription> _storedSessions;
-  bool _closed = false;
 };
 
 // The active projects alone, for the statistics screen's project filter.
-class ProjectsController : public Lifecycle,
-                           public std::enable_shared_from_this<ProjectsController> {
+class ProjectsController : public Lifecycle {
  public:
   explicit ProjectsController(std::shared_ptr<ProjectRepository> projects)
       : _projects(std::move(projects)) {}

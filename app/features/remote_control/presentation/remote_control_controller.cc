@@ -24,18 +24,23 @@ const char* statusName(TrackingStatus status) {
   return "stopped";
 }
 
-// Serves one request and answers it; quitting comes after the answer, so the
-// asker hears back before the program ends.
-async::Task<void> serve(std::shared_ptr<RemoteControlController> self, RemoteRequest request,
-                        protocol::RemoteControl::Reply reply, std::function<void()> quit) {
+constexpr const char* kShuttingDown = "Vimo-vimo is shutting down.";
+
+// Answers one request once its work is done; quitting comes after the answer,
+// so the asker hears back before the program ends.
+async::Task<void> answerWhenDone(async::Task<std::optional<std::string>> work,
+                                 RemoteCommand command, protocol::RemoteControl::Reply reply,
+                                 std::function<void()> quit) {
   std::optional<std::string> error;
   try {
-    error = co_await self->carryOut(request);
+    error = co_await work;
+  } catch (const async::TaskDropped&) {
+    error = kShuttingDown;
   } catch (const std::exception& e) {
     error = e.what();
   }
   reply(error);
-  if (request.command == RemoteCommand::quit && !error && quit) quit();
+  if (command == RemoteCommand::quit && !error && quit) quit();
 }
 
 }  // namespace
@@ -44,35 +49,34 @@ RemoteControlController::RemoteControlController(Dependencies dependencies)
     : _deps(std::move(dependencies)) {}
 
 RemoteControlController::~RemoteControlController() {
+  closeTaskScope();
   _deps.remote->setHandler(nullptr);
   _deps.remote->setStatusSource(nullptr);
 }
 
+// The subscriptions and the handlers are this object's and go with it.
 void RemoteControlController::attach() {
-  std::weak_ptr<RemoteControlController> weak = weak_from_this();
-  auto announce = [weak](const auto&) {
-    if (auto self = weak.lock())
-      async::startWithoutWaiting(self->_announce(), "announcing the status");
+  auto announce = [this](const auto&) {
+    async::startWithoutWaiting(_announce(), "announcing the status");
   };
   _subscriptions.push_back(_deps.tracking->status().subscribe(announce));
   _subscriptions.push_back(_deps.tracking->currentProjectId().subscribe(announce));
   _subscriptions.push_back(_deps.tracking->currentTaskId().subscribe(announce));
   _deps.remote->setStatusSource([this] { return status(); });
   _deps.remote->setHandler(
-      [weak](const RemoteRequest& request, protocol::RemoteControl::Reply reply) {
-        auto self = weak.lock();
-        if (!self) {
-          reply("Vimo-vimo is shutting down.");
+      [this](const RemoteRequest& request, protocol::RemoteControl::Reply reply) {
+        if (!taskScope().isOpen()) {
+          reply(kShuttingDown);
           return;
         }
-        async::startWithoutWaiting(serve(self, request, std::move(reply), self->_deps.quit),
-                                   "a command from outside the window");
+        async::startWithoutWaiting(
+            answerWhenDone(carryOut(request), request.command, std::move(reply), _deps.quit),
+            "a command from outside the window");
       });
   async::startWithoutWaiting(_announce(), "announcing the status");
 }
 
 async::Task<std::optional<std::string>> RemoteControlController::carryOut(RemoteRequest request) {
-  auto self = shared_from_this();
   auto& tracking = *_deps.tracking;
   switch (request.command) {
     case RemoteCommand::start:
@@ -112,7 +116,6 @@ async::Task<std::optional<std::string>> RemoteControlController::carryOut(Remote
 
 async::Task<std::optional<std::string>> RemoteControlController::_start(
     const RemoteRequest& request) {
-  auto self = shared_from_this();
   auto& tracking = *_deps.tracking;
   if (auto why = _refusal()) co_return why;
   if (request.project.empty()) {
@@ -184,7 +187,6 @@ protocol::RemoteStatus RemoteControlController::status() const {
 }
 
 async::Task<void> RemoteControlController::_announce() {
-  auto self = shared_from_this();
   const auto mine = ++_announcements;
   const auto projectId = _deps.tracking->currentProjectId().get();
   const auto taskId = _deps.tracking->currentTaskId().get();

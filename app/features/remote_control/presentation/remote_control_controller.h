@@ -20,7 +20,7 @@ namespace vimo {
 // running program, through the same tracking controller as the buttons, and
 // answers their questions about the status. Project and task names are
 // matched exactly among the active ones; nothing is created on the way.
-class RemoteControlController : public std::enable_shared_from_this<RemoteControlController> {
+class RemoteControlController : public async::OwnsItsTasks {
  public:
   struct Dependencies {
     std::shared_ptr<protocol::RemoteControl> remote;

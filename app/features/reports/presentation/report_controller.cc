@@ -71,7 +71,6 @@ std::string ReportController::suggestedName(const ReportPeriod& period, ReportFo
 }
 
 async::Task<ReportTable> ReportController::preview(ReportOptions options, AppLocalizations texts) {
-  auto self = shared_from_this();
   const auto now = _clock.now();
   co_return co_await _store->withData(
       options.period, [options, texts = std::move(texts), now](const ReportData& data) {
@@ -82,7 +81,6 @@ async::Task<ReportTable> ReportController::preview(ReportOptions options, AppLoc
 async::Task<ReportController::SaveOutcome> ReportController::save(ReportOptions options,
                                                                   ReportFormat format,
                                                                   AppLocalizations texts) {
-  auto self = shared_from_this();
   if (!_dialogs) co_return SaveOutcome{SaveOutcome::Kind::failed, "no file dialogs"};
   async::TaskCompletionSource<std::optional<std::string>> answer;
   _dialogs->saveLocation(texts.saveReport(), suggestedName(options.period, format),

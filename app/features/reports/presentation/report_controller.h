@@ -18,7 +18,7 @@ namespace vimo {
 // The report dialog's work: the preview of the totals and the saved file,
 // both built on the database worker from the same table, so what the dialog
 // shows is what the file says.
-class ReportController : public Lifecycle, public std::enable_shared_from_this<ReportController> {
+class ReportController : public Lifecycle {
  public:
   struct SaveOutcome {
     enum class Kind { saved, cancelled, failed };

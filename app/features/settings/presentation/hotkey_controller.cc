@@ -9,7 +9,6 @@ void HotkeyController::onInit() {
 }
 
 async::Task<void> HotkeyController::_applyFromSettings() {
-  auto self = shared_from_this();
   const bool enabled = co_await _settings->globalHotkeyEnabled();
   co_await apply(enabled);
 }

@@ -10,7 +10,7 @@
 namespace vimo {
 
 // Applies the shortcut setting at start-up and on every change of the switch.
-class HotkeyController : public Lifecycle, public std::enable_shared_from_this<HotkeyController> {
+class HotkeyController : public Lifecycle {
  public:
   // `onPress` toggles tracking.
   HotkeyController(std::shared_ptr<SettingsRepository> settings,

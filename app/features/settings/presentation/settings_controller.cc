@@ -16,7 +16,6 @@ SettingsController::SettingsController(std::shared_ptr<SettingsRepository> setti
 void SettingsController::onInit() { async::startWithoutWaiting(_load(), "loading the settings"); }
 
 async::Task<void> SettingsController::_load() {
-  auto self = shared_from_this();
   _idleThresholdValue.set(co_await _settings->idleThreshold());
   _dailyGoalValue.set(co_await _settings->dailyGoal());
   _awayQuestionAfterValue.set(co_await _settings->awayQuestionAfter());
@@ -44,96 +43,82 @@ void SettingsController::_notifyReminderChanged() {
 }
 
 async::Task<void> SettingsController::setIdleThreshold(Duration value) {
-  auto self = shared_from_this();
   _idleThresholdValue.set(setting_ranges::kIdleThreshold.clamp(value));
   co_await _settings->setIdleThreshold(_idleThresholdValue.get());
   if (_effects.trackingChanged) _effects.trackingChanged();
 }
 
 async::Task<void> SettingsController::setDailyGoal(Duration value) {
-  auto self = shared_from_this();
   _dailyGoalValue.set(setting_ranges::kDailyGoal.clamp(value));
   co_await _settings->setDailyGoal(_dailyGoalValue.get());
   if (_effects.trackingChanged) _effects.trackingChanged();
 }
 
 async::Task<void> SettingsController::setAwayQuestionAfter(Duration value) {
-  auto self = shared_from_this();
   _awayQuestionAfterValue.set(setting_ranges::kAwayQuestion.clamp(value));
   co_await _settings->setAwayQuestionAfter(_awayQuestionAfterValue.get());
   if (_effects.trackingChanged) _effects.trackingChanged();
 }
 
 async::Task<void> SettingsController::setUntrackedWorkAfter(Duration value) {
-  auto self = shared_from_this();
   _untrackedWorkAfterValue.set(setting_ranges::kUntrackedWork.clamp(value));
   co_await _settings->setUntrackedWorkAfter(_untrackedWorkAfterValue.get());
   if (_effects.untrackedWorkChanged) _effects.untrackedWorkChanged();
 }
 
 async::Task<void> SettingsController::setAutostart(bool value) {
-  auto self = shared_from_this();
   _autostartValue.set(value);
   co_await _settings->setAutostartEnabled(value);
   co_await _autostart->setEnabled(value);
 }
 
 async::Task<void> SettingsController::setCloseToTray(bool value) {
-  auto self = shared_from_this();
   _closeToTrayValue.set(value);
   co_await _settings->setCloseToTray(value);
 }
 
 async::Task<void> SettingsController::setReminderMode(ReminderMode mode) {
-  auto self = shared_from_this();
   _reminderModeValue.set(mode);
   co_await _settings->setReminderMode(mode);
   _notifyReminderChanged();
 }
 
 async::Task<void> SettingsController::setEyeRestInterval(Duration value) {
-  auto self = shared_from_this();
   _eyeRestIntervalValue.set(setting_ranges::kReminderInterval.clamp(value));
   co_await _settings->setEyeRestInterval(_eyeRestIntervalValue.get());
   _notifyReminderChanged();
 }
 
 async::Task<void> SettingsController::setPomodoroWork(Duration value) {
-  auto self = shared_from_this();
   _pomodoroWorkValue.set(setting_ranges::kReminderInterval.clamp(value));
   co_await _settings->setPomodoroWork(_pomodoroWorkValue.get());
   _notifyReminderChanged();
 }
 
 async::Task<void> SettingsController::setPomodoroBreak(Duration value) {
-  auto self = shared_from_this();
   _pomodoroBreakValue.set(setting_ranges::kReminderInterval.clamp(value));
   co_await _settings->setPomodoroBreak(_pomodoroBreakValue.get());
   _notifyReminderChanged();
 }
 
 async::Task<void> SettingsController::setGlobalHotkey(bool value) {
-  auto self = shared_from_this();
   _globalHotkeyValue.set(value);
   co_await _settings->setGlobalHotkeyEnabled(value);
   if (_effects.hotkey) co_await _effects.hotkey(value);
 }
 
 async::Task<void> SettingsController::setPomodoroAbsenceRestarts(bool value) {
-  auto self = shared_from_this();
   _pomodoroAbsenceRestartsValue.set(value);
   co_await _settings->setPomodoroAbsenceRestarts(value);
   _notifyReminderChanged();
 }
 
 async::Task<void> SettingsController::setWeeklyReport(bool value) {
-  auto self = shared_from_this();
   _weeklyReportValue.set(value);
   co_await _settings->setWeeklyReportEnabled(value);
 }
 
 async::Task<void> SettingsController::setLanguage(std::string code) {
-  auto self = shared_from_this();
   _languageValue.set(code);
   co_await _settings->setLanguageCode(code);
   if (_effects.language) _effects.language(code);

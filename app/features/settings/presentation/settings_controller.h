@@ -15,8 +15,7 @@ namespace vimo {
 
 // One observable per preference; every change is shown at once, stored, then
 // handed to the service it concerns.
-class SettingsController : public Lifecycle,
-                           public std::enable_shared_from_this<SettingsController> {
+class SettingsController : public Lifecycle {
  public:
   struct Effects {
     std::function<void()> reminderChanged;          // the break reminders restart

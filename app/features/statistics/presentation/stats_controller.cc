@@ -20,7 +20,6 @@ void StatsController::startLoad() { async::startWithoutWaiting(load(), "loading 
 // before: only the newest load stores what it read and ends `loading`, so an
 // older one finishing late can neither show its period nor hide the progress.
 async::Task<void> StatsController::load() {
-  auto self = shared_from_this();
   const auto generation = ++_loadGeneration;
   _loadingValue.set(true);
   auto result = co_await _periodStats->call(_periodValue.get(), _anchorValue.get(),
@@ -33,7 +32,6 @@ async::Task<void> StatsController::load() {
 }
 
 async::Task<void> StatsController::_loadHeatmap(std::uint64_t generation) {
-  auto self = shared_from_this();
   const auto to = _clock.now().startOfDay().addDays(1);
   const auto from = to.addDays(-kHeatmapDays);
   auto days = co_await _dailyActivity->call(from, to, _projectFilterValue.get());

@@ -14,7 +14,7 @@ namespace vimo {
 
 // What the statistics screen shows: one period's figures and the heatmap of
 // the 371 days ending today, optionally narrowed to one project.
-class StatsController : public Lifecycle, public std::enable_shared_from_this<StatsController> {
+class StatsController : public Lifecycle {
  public:
   static constexpr int kHeatmapDays = 371;
 

@@ -63,7 +63,6 @@ void SyncController::setTracking(std::optional<LocalDateTime> since) {
 }
 
 async::Task<void> SyncController::_writeLive() {
-  auto self = shared_from_this();
   LiveRecord record;
   record.device = _device.id;
   record.name = _device.name;
@@ -85,7 +84,6 @@ async::Task<void> SyncController::_writeLive() {
 }
 
 async::Task<void> SyncController::_readLive() {
-  auto self = shared_from_this();
   if (_closed) co_return;
   std::vector<LiveRecord> records;
   try {
@@ -143,7 +141,6 @@ void SyncController::_showElsewhere(SyncStatus& status) {
 }
 
 async::Task<void> SyncController::syncNow() {
-  auto self = shared_from_this();
   if (_running) {
     _again = true;
     co_return;

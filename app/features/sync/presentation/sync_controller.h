@@ -66,7 +66,7 @@ struct SyncStatus {
 // and reads the others': rewritten at each start and stop and once a minute
 // while tracking; a device not heard from for three minutes (crashed, asleep,
 // cut off) is no longer shown as tracking.
-class SyncController : public Lifecycle, public std::enable_shared_from_this<SyncController> {
+class SyncController : public Lifecycle {
  public:
   // Local changes come in bursts (an edit, then another): gathered for a
   // second. A file that lands is whole (renamed into place), and one sync

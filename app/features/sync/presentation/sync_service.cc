@@ -70,7 +70,7 @@ void SyncService::_stop() {
   _controllerStatus.reset();
   if (!_controller) return;
   // A sync on its way finishes on the worker and changes nothing after this.
-  _controller->onClose();
+  _controller->close();
   _controller.reset();
   _status.set(SyncStatus{});
 }

@@ -4,7 +4,6 @@
 
 namespace vimo {
 
-// lifetime: held by the tracking controller, which pins itself while it awaits this.
 async::Task<bool> RecoverInterruptedSession::call() {
   std::optional<SessionCheckpoint> checkpoint;
   try {

@@ -11,12 +11,16 @@ namespace vimo {
 // Stores the session a crash interrupted, as its last checkpoint had it, then
 // clears the checkpoint. Safe to run again after a crash at any point: a
 // session already stored (a stop that stored it and died before clearing the
-// checkpoint, or an earlier recovery) is not stored twice.
-class RecoverInterruptedSession {
+// checkpoint, or an earlier recovery) is not stored twice. Held by its
+// owner, in whose scope its work runs.
+class RecoverInterruptedSession : public async::InOwnersScope {
  public:
-  RecoverInterruptedSession(std::shared_ptr<SessionCheckpointStore> checkpoints,
+  RecoverInterruptedSession(const async::TaskScope& ownersScope,
+                            std::shared_ptr<SessionCheckpointStore> checkpoints,
                             std::shared_ptr<SaveWorkSession> saveWorkSession)
-      : _checkpoints(std::move(checkpoints)), _saveWorkSession(std::move(saveWorkSession)) {}
+      : InOwnersScope(ownersScope),
+        _checkpoints(std::move(checkpoints)),
+        _saveWorkSession(std::move(saveWorkSession)) {}
 
   // Whether a session was stored. An unreadable checkpoint is left in place; a
   // damaged one (negative time, or more time than its span holds) is cleared

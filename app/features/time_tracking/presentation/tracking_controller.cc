@@ -41,7 +41,7 @@ constexpr const char* kLeaveChoice = "leave";
 TrackingController::TrackingController(Dependencies dependencies)
     : _deps(std::move(dependencies)),
       _clock(*_deps.clock),
-      _recovery(_deps.checkpointStore, _deps.saveWorkSession) {
+      _recovery(taskScope(), _deps.checkpointStore, _deps.saveWorkSession) {
   _refusalValue.set(_deps.refusal);
   _checkpointProblems.emplace(_deps.checkpointStore->unwritable().subscribe(
       [this](const std::optional<std::string>&) { _publishUnprotected(); }));
@@ -55,15 +55,16 @@ void TrackingController::_publishUnprotected() {
 
 // This class's own onClose, whatever derives from it: its timers must not
 // outlive it.
-TrackingController::~TrackingController() { TrackingController::onClose(); }
+TrackingController::~TrackingController() {
+  closeTaskScope();
+  TrackingController::onClose();
+}
 
 void TrackingController::onInit() {
   async::startWithoutWaiting(_loadSettings(), "loading the tracking settings");
   // Queued first, so that nothing can start a session (and overwrite the
   // checkpoint) before the interrupted one has been stored.
-  async::startWithoutWaiting(_operations.enqueue<void>([self = shared_from_this()] {
-    return self->_recoverThenRefresh();
-  }),
+  async::startWithoutWaiting(_operations.enqueue<void>([this] { return _recoverThenRefresh(); }),
                              "recovering the interrupted session");
 }
 
@@ -106,31 +107,28 @@ void TrackingController::_perform(TrackingEffect effects, std::optional<LocalDat
 }
 
 async::Task<void> TrackingController::toggle() {
-  return _operations.enqueue<void>([self = shared_from_this()] { return self->_toggle(); });
+  return _operations.enqueue<void>([this] { return _toggle(); });
 }
 
 async::Task<void> TrackingController::startSince(Duration ago) {
-  return _operations.enqueue<void>([self = shared_from_this(), ago] { return self->_start(ago); });
+  return _operations.enqueue<void>([this, ago] { return _start(ago); });
 }
 
 async::Task<void> TrackingController::stop() {
-  return _operations.enqueue<void>([self = shared_from_this()] { return self->_stop(); });
+  return _operations.enqueue<void>([this] { return _stop(); });
 }
 
 async::Task<void> TrackingController::playTarget(std::int64_t projectId,
                                                  std::optional<std::int64_t> taskId) {
-  return _operations.enqueue<void>([self = shared_from_this(), projectId, taskId] {
-    return self->_playTarget(projectId, taskId);
-  });
+  return _operations.enqueue<void>(
+      [this, projectId, taskId] { return _playTarget(projectId, taskId); });
 }
 
 async::Task<void> TrackingController::storeBeforeQuit() {
-  return _operations.enqueue<void>(
-      [self = shared_from_this()] { return self->_storeBeforeQuit(); });
+  return _operations.enqueue<void>([this] { return _storeBeforeQuit(); });
 }
 
 async::Task<void> TrackingController::_storeBeforeQuit() {
-  auto self = shared_from_this();
   // The screens go with the program: nothing is to follow this stop (work
   // started now would outlive what it uses).
   _quitting = true;
@@ -147,13 +145,13 @@ async::Task<void> TrackingController::forgetTarget(std::int64_t projectId,
                                                    std::optional<std::int64_t> taskId) {
   // Queued: a start already asked for tracks what it was asked to, then this
   // takes effect for the next one.
-  return _operations.enqueue<void>([self = shared_from_this(), projectId, taskId] {
-    if (self->_currentProjectIdValue.get() == projectId) {
+  return _operations.enqueue<void>([this, projectId, taskId] {
+    if (_currentProjectIdValue.get() == projectId) {
       if (!taskId) {
-        self->_currentProjectIdValue.set(std::nullopt);
-        self->_currentTaskIdValue.set(std::nullopt);
-      } else if (self->_currentTaskIdValue.get() == taskId) {
-        self->_currentTaskIdValue.set(std::nullopt);
+        _currentProjectIdValue.set(std::nullopt);
+        _currentTaskIdValue.set(std::nullopt);
+      } else if (_currentTaskIdValue.get() == taskId) {
+        _currentTaskIdValue.set(std::nullopt);
       }
     }
     return async::completedTask();
@@ -172,25 +170,21 @@ void TrackingController::setGoalMessages(std::string title, std::string body) {
 }
 
 async::Task<void> TrackingController::_loadSettings() {
-  auto self = shared_from_this();
   _idleThreshold = co_await _deps.settings->idleThreshold();
   _awayQuestionAfter = co_await _deps.settings->awayQuestionAfter();
   _goalValue.set(co_await _deps.settings->dailyGoal());
 }
 
 async::Task<void> TrackingController::applySettingsChange() {
-  return _operations.enqueue<void>(
-      [self = shared_from_this()] { return self->_applySettingsChange(); });
+  return _operations.enqueue<void>([this] { return _applySettingsChange(); });
 }
 
 async::Task<void> TrackingController::_applySettingsChange() {
-  auto self = shared_from_this();
   co_await _loadSettings();
   if (_timeline) _timeline->setThreshold(_idleThreshold);
 }
 
 async::Task<void> TrackingController::_recoverThenRefresh() {
-  auto self = shared_from_this();
   // The checkpoint of another running instance is its live session, not a
   // crashed one; an instance without a data folder has none.
   if (_refusalValue.get() == TrackingRefusal::otherInstance ||
@@ -210,7 +204,6 @@ async::Task<void> TrackingController::_recoverThenRefresh() {
 }
 
 async::Task<bool> TrackingController::_recoverIfPending() {
-  auto self = shared_from_this();
   if (!_recoveryPending) co_return true;
   try {
     const bool stored = co_await _recovery.call();
@@ -240,9 +233,7 @@ async::Task<bool> TrackingController::_recoverIfPending() {
 void TrackingController::_armRecoveryRetry() {
   if (_state.phase == TrackingPhase::closed) return;
   _recoveryRetry = _deps.timers->oneShot(kRecoveryRetryPeriod, [this] {
-    async::startWithoutWaiting(_operations.enqueue<void>([self = shared_from_this()] {
-      return self->_recoverThenRefresh();
-    }),
+    async::startWithoutWaiting(_operations.enqueue<void>([this] { return _recoverThenRefresh(); }),
                                "recovering the interrupted session");
   });
 }
@@ -279,7 +270,6 @@ std::optional<LocalDateTime> TrackingController::openSince() const {
 }
 
 async::Task<void> TrackingController::_refreshToday() {
-  auto self = shared_from_this();
   _todayBaseValue.set(co_await _deps.getTodayActiveDuration->call());
   _armMidnight();
 }
@@ -306,7 +296,6 @@ void TrackingController::_armMidnight() {
 }
 
 async::Task<void> TrackingController::_newDayWhileStopped() {
-  auto self = shared_from_this();
   co_await _refreshToday();
   _announceStored();
 }
@@ -318,7 +307,6 @@ async::Task<void> TrackingController::_toggle() {
 
 async::Task<void> TrackingController::_playTarget(std::int64_t projectId,
                                                   std::optional<std::int64_t> taskId) {
-  auto self = shared_from_this();
   if (_statusValue.get() != TrackingStatus::stopped) {
     const bool sameTarget =
         _currentProjectIdValue.get() == projectId && _currentTaskIdValue.get() == taskId;
@@ -332,7 +320,6 @@ async::Task<void> TrackingController::_playTarget(std::int64_t projectId,
 }
 
 async::Task<void> TrackingController::_start(Duration ago) {
-  auto self = shared_from_this();
   if (_refusalValue.get() != TrackingRefusal::none) co_return;
   co_await _loadSettings();
   if (_state.phase != TrackingPhase::stopped) co_return;
@@ -374,7 +361,6 @@ async::Task<void> TrackingController::_storeTimeline(LocalDateTime endedAt) {
 }
 
 async::Task<void> TrackingController::_stop() {
-  auto self = shared_from_this();
   const auto pressed = _apply(TrackingEvent::stopPressed);
   if (pressed == TrackingEffect::none) co_return;  // closed
   _perform(pressed, std::nullopt);
@@ -456,7 +442,6 @@ void TrackingController::_enterSleep() {
 }
 
 async::Task<void> TrackingController::_writeCheckpointThenAllowSleep(LocalDateTime at) {
-  auto self = shared_from_this();
   co_await _saveCheckpoint(at);
   _deps.sleepInhibitor->release();
 }
@@ -468,7 +453,6 @@ void TrackingController::_publishTimeline() {
 }
 
 async::Task<void> TrackingController::_tick() {
-  auto self = shared_from_this();
   const auto counts = [this] { return isTicking(_state.phase) && !_state.splittingDay; };
   if (!counts()) co_return;
   const auto generation = _state.generation;
@@ -512,7 +496,7 @@ async::Task<void> TrackingController::_tick() {
     static_cast<void>(_apply(seen));  // the split shows the new day's session
     if (has(split, TrackingEffect::splitDay)) {
       co_await _operations.enqueue<void>(
-          [self, reading, generation] { return self->_rolloverDay(reading, generation); });
+          [this, reading, generation] { return _rolloverDay(reading, generation); });
     }
     co_return;
   }
@@ -572,7 +556,6 @@ TrackingController::LastAbsence TrackingController::_lastAbsence() {
 }
 
 async::Task<void> TrackingController::_countPriorDayPart() {
-  auto self = shared_from_this();
   auto& prior = *_priorDayAbsence;
   // One statement in the stored session, as after a stop.
   const bool moved = co_await ignoringFailure(
@@ -596,7 +579,6 @@ void TrackingController::_publishAbsence() {
 }
 
 async::Task<AbsenceAnswer> TrackingController::_answerAfterStop(bool countAsWork) {
-  auto self = shared_from_this();
   auto& stopped = *_stoppedAbsence;
   if (stopped.absence.slept || stopped.absence.counted) co_return AbsenceAnswer::noAbsence;
   if (!countAsWork) co_return AbsenceAnswer::leftOut;
@@ -615,12 +597,12 @@ async::Task<AbsenceAnswer> TrackingController::_answerAfterStop(bool countAsWork
 void TrackingController::_notifyAwayQuestion(Duration away) {
   if (!_awayMessages.question) return;
   const auto serial = _awayQuestion.serial;
-  std::weak_ptr<TrackingController> weak = weak_from_this();
-  auto answered = [weak, serial](const std::string& choice) {
-    auto self = weak.lock();
+  // The answer may come after this controller closed: its scope says so.
+  auto open = taskScope().flag();
+  auto answered = [this, open, serial](const std::string& choice) {
     // A question answered elsewhere, or replaced by a newer absence, is over.
-    if (!self || !self->_awayQuestion.takesAnswerOf(serial)) return;
-    async::startWithoutWaiting(ignoringResult(self->answerAbsence(choice == kKeepChoice)),
+    if (!open->open || !_awayQuestion.takesAnswerOf(serial)) return;
+    async::startWithoutWaiting(ignoringResult(answerAbsence(choice == kKeepChoice)),
                                "the absence question's answer");
   };
   async::startWithoutWaiting(
@@ -633,11 +615,10 @@ void TrackingController::_notifyAwayQuestion(Duration away) {
 
 async::Task<AbsenceAnswer> TrackingController::answerAbsence(bool countAsWork) {
   return _operations.enqueue<AbsenceAnswer>(
-      [self = shared_from_this(), countAsWork] { return self->_answerAbsence(countAsWork); });
+      [this, countAsWork] { return _answerAbsence(countAsWork); });
 }
 
 async::Task<AbsenceAnswer> TrackingController::_answerAbsence(bool countAsWork) {
-  auto self = shared_from_this();
   _moveAwayQuestion(AwayQuestionEvent::answered);
   if (!_timeline && _stoppedAbsence) co_return co_await _answerAfterStop(countAsWork);
   if (!_timeline || !isTicking(_state.phase)) co_return AbsenceAnswer::noAbsence;
@@ -660,14 +641,12 @@ async::Task<AbsenceAnswer> TrackingController::_answerAbsence(bool countAsWork) 
 
 async::Task<AbsenceAnswer> TrackingController::assignAbsence(std::int64_t projectId,
                                                              std::optional<std::int64_t> taskId) {
-  return _operations.enqueue<AbsenceAnswer>([self = shared_from_this(), projectId, taskId] {
-    return self->_assignAbsence(projectId, taskId);
-  });
+  return _operations.enqueue<AbsenceAnswer>(
+      [this, projectId, taskId] { return _assignAbsence(projectId, taskId); });
 }
 
 async::Task<AbsenceAnswer> TrackingController::_assignAbsence(std::int64_t projectId,
                                                               std::optional<std::int64_t> taskId) {
-  auto self = shared_from_this();
   if (!_timeline && _stoppedAbsence) co_return co_await _assignAfterStop(projectId, taskId);
   if (!_timeline || !isTicking(_state.phase)) co_return AbsenceAnswer::noAbsence;
   const auto absence = _lastAbsence();
@@ -725,7 +704,6 @@ async::Task<AbsenceAnswer> TrackingController::_assignAbsence(std::int64_t proje
 
 async::Task<AbsenceAnswer> TrackingController::_assignAfterStop(
     std::int64_t projectId, std::optional<std::int64_t> taskId) {
-  auto self = shared_from_this();
   const auto& stopped = *_stoppedAbsence;
   if (stopped.absence.slept || stopped.absence.counted) co_return AbsenceAnswer::noAbsence;
   auto cut = cutAt(stopped.sessionStart, stopped.absence);
@@ -744,7 +722,6 @@ async::Task<AbsenceAnswer> TrackingController::_assignAfterStop(
 }
 
 async::Task<void> TrackingController::_rolloverDay(ClockReading reading, std::uint64_t generation) {
-  auto self = shared_from_this();
   // Queued behind whatever was running; the session it was meant for may be gone.
   if (!_timeline || generation != _state.generation || !isTicking(_state.phase)) {
     static_cast<void>(_apply(TrackingEvent::splitEnded));

@@ -37,9 +37,7 @@ namespace vimo {
 // a serial queue, each on the state the previous one left, so a session is
 // stored exactly once however they interleave; a tick that returns after its
 // session's generation ended changes nothing.
-class TrackingController : public Lifecycle,
-                           public TrackingDisplay,
-                           public std::enable_shared_from_this<TrackingController> {
+class TrackingController : public Lifecycle, public TrackingDisplay {
  public:
   struct Dependencies {
     std::shared_ptr<SaveWorkSession> saveWorkSession;
@@ -225,7 +223,7 @@ class TrackingController : public Lifecycle,
   Dependencies _deps;
   const Clock& _clock;
   RecoverInterruptedSession _recovery;
-  async::SerialQueue _operations;
+  async::SerialQueue _operations{taskScope()};
   TrackingState _state;
 
   std::unique_ptr<Timer> _ticker;

@@ -31,13 +31,11 @@ void UntrackedWorkReminder::onClose() {
 }
 
 async::Task<void> UntrackedWorkReminder::applySettingsChange() {
-  auto self = shared_from_this();
   co_await _reload();
   _follow();
 }
 
 async::Task<void> UntrackedWorkReminder::_reload() {
-  auto self = shared_from_this();
   _after = co_await _deps.settings->untrackedWorkAfter();
   _idleThreshold = co_await _deps.settings->idleThreshold();
 }
@@ -59,7 +57,6 @@ void UntrackedWorkReminder::_follow() {
 }
 
 async::Task<void> UntrackedWorkReminder::_sample(std::uint64_t run) {
-  auto self = shared_from_this();
   double idleSeconds = 0.0;
   try {
     idleSeconds = co_await _deps.idle->idleSeconds();
@@ -87,13 +84,12 @@ async::Task<void> UntrackedWorkReminder::_sample(std::uint64_t run) {
 }
 
 async::Task<void> UntrackedWorkReminder::_ask(Duration worked) {
-  auto self = shared_from_this();
   if (!_messages.title) co_return;  // before the screen handed its texts
-  std::weak_ptr<UntrackedWorkReminder> weak = weak_from_this();
+  // The answer may come after the reminder closed: its scope says so.
   co_await _deps.notifications->showQuestion(
       _messages.title(worked), "", {{kStart, _messages.startTracking}, {kNotNow, _messages.notNow}},
-      [weak, stretch = _stretch](const std::string& choice) {
-        if (auto reminder = weak.lock()) reminder->_answer(choice, stretch);
+      [this, open = taskScope().flag(), stretch = _stretch](const std::string& choice) {
+        if (open->open) _answer(choice, stretch);
       });
 }
 

@@ -34,8 +34,7 @@ struct UntrackedWorkMessages {
 //
 // It costs nothing while off or while tracking runs: the idle time is asked
 // only then, twice a minute.
-class UntrackedWorkReminder : public Lifecycle,
-                              public std::enable_shared_from_this<UntrackedWorkReminder> {
+class UntrackedWorkReminder : public Lifecycle {
  public:
   static constexpr Duration kSamplePeriod = std::chrono::seconds(30);
   static constexpr Duration kNotNowSilence = std::chrono::hours(2);

@@ -149,7 +149,7 @@ TEST_F(BreakReminderControllerTest, AnAbsenceAsLongAsTheBreakDueIsThatBreak) {
     EXPECT_TRUE(notifications->shown.empty()) << "no reminder right after the return";
     time.advance(seconds(1));
     EXPECT_EQ(notifications->shown.size(), 1u);
-    controller->onClose();
+    controller->close();
   }
 }
 
@@ -192,7 +192,7 @@ TEST_F(BreakReminderControllerTest,
     EXPECT_EQ(notifications->shown.size(), 1u);
     time.advance(seconds(1));
     EXPECT_EQ(notifications->shown.size(), 2u) << "the cycle runs on from the reminder";
-    controller->onClose();
+    controller->close();
   }
 }
 
@@ -247,7 +247,7 @@ TEST_F(BreakReminderControllerTest, OnlyLaterStatusChangesCountAndCloseReleasesT
   status.set(TrackingStatus::stopped);
   status.set(TrackingStatus::running);
   EXPECT_EQ(controller->phase().get(), PomodoroPhase::work);
-  controller->onClose();
+  controller->close();
   EXPECT_EQ(controller->phase().get(), PomodoroPhase::none);
   EXPECT_TRUE(sound->disposed);
 }

@@ -326,7 +326,7 @@ TEST_F(DataManagementTest, RestoreStoresTheOpenSessionFirstAndRefusesStartsUntil
   await(tracking->toggle());
   EXPECT_EQ(tracking->status().get(), TrackingStatus::stopped) << "starting is refused";
   EXPECT_EQ(tracking->refusal().get(), TrackingRefusal::restartNeeded);
-  tracking->onClose();
+  tracking->close();
 }
 
 TEST_F(DataManagementTest, RestoringTheLiveFileOntoItselfLeavesItIntact) {

@@ -528,7 +528,7 @@ TEST_F(HistoryTest, TwoDevicesSessionsThatOverlapCountOnceUntilOneIsKept) {
   await(screen->undoRemoveAll(removed));
   settleUntil([&] { return tracking->todayTotal() == counted; });
   EXPECT_EQ(tracking->todayTotal(), counted);
-  board->onClose();
+  board->close();
 }
 
 }  // namespace

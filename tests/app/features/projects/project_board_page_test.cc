@@ -46,7 +46,7 @@ class ProjectBoardPageTest : public testing::DatabaseFixture {
   void TearDown() override {
     page.reset();
     window.reset();
-    if (tracking) tracking->onClose();
+    if (tracking) tracking->close();
   }
 
   void show(const AppLocalizations& texts) {

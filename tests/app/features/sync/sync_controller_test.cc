@@ -126,7 +126,7 @@ TEST_F(SyncControllerTest, AStoppedSessionLandsOnTheOtherDeviceOnceTheFolderIsTh
   EXPECT_EQ(desktop->controller->status().get().devices, std::vector<std::string>{"laptop-1"});
   EXPECT_FALSE(std::filesystem::exists(root() / "desktop-2"))
       << "nothing of its own to write, nothing written";
-  for (auto* each : {laptop.get(), desktop.get()}) each->controller->onClose();
+  for (auto* each : {laptop.get(), desktop.get()}) each->controller->close();
 }
 
 TEST_F(SyncControllerTest, ASyncOnItsWayOutlivesItsControllerAndChangesNothingAfter) {
@@ -137,10 +137,11 @@ TEST_F(SyncControllerTest, ASyncOnItsWayOutlivesItsControllerAndChangesNothingAf
       "(1000, 61000, 60000, 0, 61000)"));
   auto syncing = laptop->controller->syncNow();
   auto again = laptop->controller->syncNow();  // gathered behind the first
-  laptop->controller->onClose();
+  laptop->controller->close();
   laptop->controller.reset();
-  async::runUntilComplete(syncing);
-  async::runUntilComplete(again);
+  // Their work on the database ends; nothing resumes into the closed controller.
+  EXPECT_THROW(async::runUntilComplete(syncing), async::TaskDropped);
+  async::runUntilComplete(again);         // gathered behind it, and answered as it closed
   time.advance(SyncController::kGather);  // nothing was left to fire
   EXPECT_EQ(laptop->announced, 0);
 }

@@ -24,7 +24,7 @@ class SyncPanelTest : public testing::DatabaseFixture {
   void TearDown() override {
     panel.reset();
     window.reset();
-    if (service) service->onClose();
+    if (service) service->close();
   }
   std::filesystem::path folder() const { return home.root() / "Shared"; }
 

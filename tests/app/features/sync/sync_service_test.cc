@@ -98,7 +98,7 @@ TEST_F(SyncServiceTest, TurnedOnKeptAcrossARestartAndOffAgain) {
   settleUntil([&] { return laptop->service->status().get().folderAvailable; }, "first sync");
 
   // The same setup and the same device folder after a restart.
-  laptop->service->onClose();
+  laptop->service->close();
   start(*laptop, "laptop");
   EXPECT_EQ(laptop->service->setup().get(), (SyncSetup{folder().string(), "Laptop ☕", id}));
   const auto writes = laptop->store->writeCount();
@@ -113,10 +113,10 @@ TEST_F(SyncServiceTest, TurnedOnKeptAcrossARestartAndOffAgain) {
   EXPECT_EQ(laptop->service->configure("", std::nullopt), std::nullopt);
   EXPECT_FALSE(laptop->service->setup().get().on());
   EXPECT_EQ(laptop->service->status().get(), SyncStatus{});
-  laptop->service->onClose();
+  laptop->service->close();
   start(*laptop, "laptop");
   EXPECT_FALSE(laptop->service->setup().get().on()) << "off is kept too";
-  laptop->service->onClose();
+  laptop->service->close();
 }
 
 TEST_F(SyncServiceTest, AnotherDeviceTrackingIsShownUntilItStopsOrFallsSilent) {
@@ -149,10 +149,10 @@ TEST_F(SyncServiceTest, AnotherDeviceTrackingIsShownUntilItStopsOrFallsSilent) {
   laptop->track(since);
   settleUntil([&] { return !desktop->service->status().get().trackingElsewhere.empty(); },
               "seen tracking again");
-  laptop->service->onClose();
+  laptop->service->close();
   time.advance(SyncController::kLiveForgotten);
   EXPECT_TRUE(desktop->service->status().get().trackingElsewhere.empty());
-  desktop->service->onClose();
+  desktop->service->close();
 }
 
 // A second instance on the same data (another login of the same user)
@@ -160,7 +160,7 @@ TEST_F(SyncServiceTest, AnotherDeviceTrackingIsShownUntilItStopsOrFallsSilent) {
 TEST_F(SyncServiceTest, ASecondInstanceOnTheSameDataNeverSyncs) {
   std::filesystem::create_directories(folder());
   auto laptop = device("laptop");
-  laptop->service->onClose();
+  laptop->service->close();
   start(*laptop, "laptop", /*standBy=*/true);
   laptop->track(LocalDateTime::local(2026, 12, 16, 9, 30));
   EXPECT_EQ(laptop->service->configure(folder().string(), std::nullopt), std::nullopt);
@@ -169,7 +169,7 @@ TEST_F(SyncServiceTest, ASecondInstanceOnTheSameDataNeverSyncs) {
   EXPECT_TRUE(laptop->service->setup().get().on()) << "kept, for when it is the first";
   EXPECT_FALSE(laptop->service->status().get().synced);
   EXPECT_TRUE(std::filesystem::is_empty(folder())) << "nothing written into the folder";
-  laptop->service->onClose();
+  laptop->service->close();
 }
 
 }  // namespace

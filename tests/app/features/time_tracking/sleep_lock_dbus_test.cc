@@ -50,7 +50,7 @@ class SleepLockTest : public ::testing::Test {
         std::make_shared<LogindSleepInhibitor>(), &time, &time});
     controller->onInit();
   }
-  void TearDown() override { controller->onClose(); }
+  void TearDown() override { controller->close(); }
 
   std::size_t inhibitors() {
     GVariant* reply = logind.call("org.freedesktop.login1.Manager", "ListInhibitors", nullptr);

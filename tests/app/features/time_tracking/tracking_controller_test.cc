@@ -37,7 +37,7 @@ class TrackingControllerTest : public ::testing::Test {
 
   // A new process: everything is rebuilt from the files on disk.
   void reopen() {
-    if (controller) controller->onClose();
+    if (controller) controller->close();
     controller.reset();
     disk = std::make_shared<testing::FaultInjectingFileSystem>();
     store = std::make_shared<KeyValueStore>(
@@ -547,7 +547,7 @@ TEST_F(TrackingControllerTest, AnAbsenceAcrossMidnightIsAskedCountedAndCutWhole)
       EXPECT_EQ(all[0].projectId, 4);
       EXPECT_EQ(all[0].endedAt, LocalDateTime::local(2026, 12, 31, 23, 59, 36));
     }
-    controller->onClose();
+    controller->close();
   }
 
   // Asked at 23:59:45, answered after midnight: counted in the stored day.
@@ -613,7 +613,7 @@ TEST_F(TrackingControllerTest, ACrashBetweenTheSplitsTwoWritesStoresTheOldDayOnc
   disk->failAt = Step::rename;  // the new day's checkpoint never reaches the file
   pass(seconds(6));
   ASSERT_EQ(stored().size(), 1u) << "the old day's part is stored";
-  controller->onClose();  // the crash: nothing more is written
+  controller->close();  // the crash: nothing more is written
   controller.reset();
   reopen();
   create();
@@ -644,7 +644,7 @@ TEST_F(TrackingControllerTest, AnInstanceWithoutTheDataFolderNeitherRecoversNorT
   run(controller->playTarget(2, std::nullopt));
   EXPECT_EQ(controller->status().get(), Status::stopped) << "starting is refused";
   EXPECT_EQ(controller->refusal().get(), TrackingRefusal::otherInstance);
-  first->onClose();
+  first->close();
 }
 
 // A database from a newer version cannot be written: a session started on it
@@ -653,7 +653,7 @@ TEST_F(TrackingControllerTest, ADatabaseFromANewerVersionRefusesStartsAndKeepsTh
   create();
   run(controller->toggle());
   pass(seconds(25));
-  controller->onClose();
+  controller->close();
   controller.reset();
   SQLite::Database((folder / "vimovimo.sqlite").string(), SQLite::OPEN_READWRITE)
       .exec("PRAGMA user_version = 9");

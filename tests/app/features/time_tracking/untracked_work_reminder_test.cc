@@ -37,7 +37,7 @@ class UntrackedWorkReminderTest : public testing::TrackingFixture {
     settle();
   }
   void TearDown() override {
-    if (reminder) reminder->onClose();
+    if (reminder) reminder->close();
     TrackingFixture::TearDown();
   }
   // Nothing is tracked and the reminder alone keeps time: whole minutes at once.
