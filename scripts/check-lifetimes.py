@@ -1,54 +1,101 @@
 #!/usr/bin/env python3
-"""Checks the tree against the lifetime rules of docs/lifetimes.md; prints
-each place that breaks one and exits 1 if any does.
+"""Checks the tree against the lifetime rules of docs/lifetimes.md on the
+compiler's own view of it (clang-query over the build's compile commands),
+prints each place that breaks one and exits 1 if any does.
 
-1. A member coroutine (a member function returning async::Task whose body
-   suspends or returns with co_await, co_return or co_yield) either pins its
-   object as its first statement (`auto self = shared_from_this();`) or is
-   preceded by a `// lifetime:` comment naming what keeps the object alive
-   across its suspensions.
-2. A coroutine lambda captures nothing: what it needs comes in as
-   parameters, which live in the coroutine's frame. Its captures would live in
-   the lambda object, gone at the first suspension once the caller let it go.
-   A `// lifetime:` comment on the line above overrides, with its reason.
-3. A timer, idle or timeout callback that captures `this` is handed to
-   something the object holds (assigned to a member, `_name = ...`), so the
-   callback dies with the object.
+1. A member coroutine (a member function whose body awaits, whatever the
+   spelling of its return type) belongs to an object that owns its tasks
+   (one with a `taskScope()`, such as every controller), or carries a
+   `// lifetime:` note above its definition or above its class saying what
+   keeps the object alive across its suspensions.
+2. A coroutine lambda captures nothing (`this` included): its captures live
+   in the lambda object, gone at the first suspension once the caller let it
+   go. What it needs comes in as parameters, which live in its frame.
+3. A free or static coroutine takes no reference parameter: the referenced
+   object is the caller's and may be gone when the coroutine resumes.
+4. A timer, idle or timeout callback that captures `this` is held by the
+   object (assigned to a member, returned, or kept), so it dies with it: a
+   call whose result is dropped on the floor breaks the rule.
+A `// lifetime:` note just above the line overrides rules 2 to 4, with its
+reason.
 
-check-lifetimes.py [root]
+check-lifetimes.py <build-dir> [file ...]
+  Without files: every source file of app/ and host/ that awaits or starts
+  a callback, as the build's compile_commands.json compiles it.
 """
+import concurrent.futures
+import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 
-COROUTINE_WORD = re.compile(r"\bco_(await|return|yield)\b")
-MEMBER_COROUTINE = re.compile(r"^async::Task<[^\n{;]*>\s+(\w+)::(\w+)\(", re.M)
-CAPTURING_CORO_LAMBDA = re.compile(r"\[([^\]]*)\]\s*\([^)]*\)\s*(mutable\s*)?->\s*async::Task")
-TIMER_CALL = re.compile(
-    r"(periodic|oneShot)\(|signal_(idle|timeout)\(\)\.connect(_once)?\(")
+ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
+
+# Each matcher binds the node a finding is reported at under its rule's name.
+SCOPED = 'isSameOrDerivedFrom(cxxRecordDecl(hasMethod(hasName("taskScope"))))'
+MATCHERS = {
+    "member": "coawaitExpr(forFunction(cxxMethodDecl(unless(isStaticStorageClass()), "
+              "ofClass(cxxRecordDecl(unless(isLambda()), unless(%s)).bind(\"class\")))"
+              ".bind(\"member\")))" % SCOPED,
+    "lambda": "coawaitExpr(forFunction(cxxMethodDecl(ofClass(cxxRecordDecl(isLambda(), "
+              "has(fieldDecl())))).bind(\"lambda\")))",
+    "free": "coawaitExpr(forFunction(functionDecl(anyOf(unless(cxxMethodDecl()), "
+            "cxxMethodDecl(isStaticStorageClass())), "
+            "hasAnyParameter(hasType(referenceType()))).bind(\"free\")))",
+    "callback": "cxxMemberCallExpr(callee(cxxMethodDecl("
+                "hasAnyName(\"connect\", \"connect_once\", \"oneShot\", \"periodic\"), "
+                "ofClass(hasAnyName(\"Glib::SignalTimeout\", \"Glib::SignalIdle\", "
+                "\"TimerFactory\")))), "
+                "hasAnyArgument(expr(hasDescendant(lambdaExpr(hasAnyCapture(capturesThis()))))), "
+                "anyOf(hasParent(compoundStmt()), "
+                "hasParent(exprWithCleanups(hasParent(compoundStmt()))), "
+                "hasParent(cxxBindTemporaryExpr(hasParent(exprWithCleanups("
+                "hasParent(compoundStmt()))))))).bind(\"callback\")",
+}
+MESSAGES = {
+    "member": "a member coroutine of an object that owns no task scope and has no "
+              "// lifetime: note",
+    "lambda": "a coroutine lambda with captures; pass what it needs as parameters",
+    "free": "a free coroutine with a reference parameter; take it by value or shared_ptr",
+    "callback": "a timer or idle callback captures this but nothing of the object holds it",
+}
+BINDING = re.compile(r'^(/[^:]+):(\d+):(\d+): note: "(\w+)" binds here')
+WATCHED = re.compile(r"\bco_await\b|\bconnect(_once)?\(|\boneShot\(|\bperiodic\(")
 
 
-def body_after(text, start):
-    """The text of the brace block that begins at or after `start`."""
-    i = text.index("{", start)
-    depth = 0
-    for j in range(i, len(text)):
-        if text[j] == "{":
-            depth += 1
-        elif text[j] == "}":
-            depth -= 1
-            if depth == 0:
-                return text[i:j + 1]
-    return text[i:]
+def clang_query():
+    for name in ("clang-query-14", "clang-query"):
+        if shutil.which(name):
+            return name
+    sys.exit("check-lifetimes: clang-query is missing (Debian: clang-tools)")
 
 
-def line_of(text, offset):
-    return text.count("\n", 0, offset) + 1
+def query(build_dir, path, extra_args):
+    """Each match clang-query reports for `path`, as {binding: (file, line)}."""
+    script = "set output diag\nset bind-root false\n" + "".join(
+        "match %s\n" % matcher for matcher in MATCHERS.values())
+    command = [clang_query(), path]
+    command += ["--"] + extra_args if extra_args is not None else ["-p", build_dir]
+    run = subprocess.run(command, input=script, capture_output=True, text=True)
+    errors = [l for l in (run.stdout + run.stderr).splitlines() if ": error:" in l]
+    if errors:
+        return None, errors[:5]
+    matches = []
+    for line in run.stdout.splitlines():
+        if line.startswith("Match #"):
+            matches.append({})
+        binding = BINDING.match(line)
+        if binding and matches:
+            matches[-1][binding.group(4)] = (binding.group(1), int(binding.group(2)))
+    return matches, []
 
 
-def has_note_above(lines, line_number):
+def has_note_above(path, line_number):
     """A `// lifetime:` comment in the comment block just above the line."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
     index = line_number - 2
     while index >= 0 and lines[index].strip().startswith("//"):
         if lines[index].strip().startswith("// lifetime:"):
@@ -57,59 +104,62 @@ def has_note_above(lines, line_number):
     return False
 
 
-def check_file(path, text):
-    problems = []
-    lines = text.split("\n")
-    for match in MEMBER_COROUTINE.finditer(text):
-        body = body_after(text, match.end())
-        if not COROUTINE_WORD.search(body):
-            continue  # returns a task made elsewhere: nothing of its own suspends
-        first = next((l.strip() for l in body[1:].split("\n") if l.strip()), "")
-        number = line_of(text, match.start())
-        if "shared_from_this()" in first or has_note_above(lines, number):
-            continue
-        problems.append("%s:%d: %s::%s suspends without pinning its object "
-                        "(auto self = shared_from_this();) or a // lifetime: note"
-                        % (path, number, match.group(1), match.group(2)))
-    for match in CAPTURING_CORO_LAMBDA.finditer(text):
-        if not match.group(1).strip():
-            continue
-        body = body_after(text, match.end())
-        number = line_of(text, match.start())
-        if COROUTINE_WORD.search(body) and not has_note_above(lines, number):
-            problems.append("%s:%d: a coroutine lambda captures [%s]; pass it as a parameter"
-                            % (path, number, match.group(1)))
-    for match in TIMER_CALL.finditer(text):
-        number = line_of(text, match.start())
-        statement_start = text.rfind(";", 0, match.start())
-        statement_start = max(statement_start, text.rfind("{", 0, match.start()),
-                              text.rfind("}", 0, match.start()))
-        head = text[statement_start + 1:match.start()]
-        # The callback: from the call to the end of its statement.
-        end = text.find(";", match.end())
-        callback = text[match.end():end if end != -1 else len(text)]
-        if not re.search(r"\[[^\]]*\bthis\b[^\]]*\]", callback):
-            continue
-        if re.search(r"\b_\w+\s*=", head) or has_note_above(lines, number):
-            continue
-        problems.append("%s:%d: a timer callback captures this but the timer is not held "
-                        "by the object (_member = ...)" % (path, number))
+def problems_in(matches, inside):
+    """The findings among the matches, in files under `inside`, notes applied:
+    above the place itself, or for a member coroutine above its class."""
+    problems = set()
+    for match in matches:
+        for name in MESSAGES:
+            if name not in match:
+                continue
+            path, line = match[name]
+            if not os.path.realpath(path).startswith(inside) or has_note_above(path, line):
+                continue
+            if name == "member" and "class" in match and has_note_above(*match["class"]):
+                continue
+            problems.add("%s:%d: %s" % (os.path.relpath(path, ROOT), line, MESSAGES[name]))
     return problems
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
-    files = subprocess.run(["git", "ls-files", "app/*.cc", "app/*.h", "host/*.cc", "host/*.h"],
-                           capture_output=True, text=True, cwd=root, check=True).stdout.split()
-    problems = []
-    for path in files:
-        with open(os.path.join(root, path), encoding="utf-8") as f:
-            problems += check_file(path, f.read())
-    for problem in problems:
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    build_dir = sys.argv[1]
+    files = sys.argv[2:]
+    extra_args = None
+    inside = ROOT + os.sep
+    if "--" in files:
+        at = files.index("--")
+        files, extra_args = files[:at], files[at + 1:]
+        inside = "/"
+    if not files:
+        with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as f:
+            commands = json.load(f)
+        for entry in commands:
+            path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+            relative = os.path.relpath(path, ROOT)
+            if relative.split(os.sep)[0] not in ("app", "host"):
+                continue
+            with open(path, encoding="utf-8") as source:
+                if WATCHED.search(source.read()):
+                    files.append(path)
+    problems = set()
+    failures = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        for path, (found, errors) in zip(
+                files, pool.map(lambda p: query(build_dir, p, extra_args), files)):
+            if found is None:
+                failures.append("%s: clang-query could not read it: %s" % (path, errors))
+                continue
+            problems.update(problems_in(found, inside))
+    for failure in failures:
+        print(failure)
+    for problem in sorted(problems):
         print(problem)
-    if problems:
+    if problems or failures:
         print("%d place(s) break the lifetime rules of docs/lifetimes.md" % len(problems))
         return 1
+    print("lifetimes: %d files checked, nothing found" % len(files))
     return 0
 
 

@@ -13,7 +13,8 @@ cd "$root"
 # headless (only the tests need them, so start.sh does not install them).
 # Syncthing: two real daemons on loopback carry the sync test's folder.
 # grim: reads the Wayland compositor's picture of its output back.
-bash scripts/install-deps.sh dunst kwin-wayland gnome-shell poppler-utils python3-html5lib python3-icalendar syncthing grim || exit 1
+# clang-tools: clang-query, which the lifetime check asks about the code.
+bash scripts/install-deps.sh dunst kwin-wayland gnome-shell poppler-utils python3-html5lib python3-icalendar syncthing grim clang-tools-14 || exit 1
 
 # Most of a run is compilation. ccache (found by CMake) reuses what an earlier
 # run compiled, also from another clone of the tree: paths are taken relative
@@ -40,13 +41,6 @@ if git ls-files '*.cc' '*.h' | xargs clang-format --dry-run --Werror 2>"$root/fo
 else
   grep -m 20 'error:' "$root/format.log"
   echo "== format: the files above differ from .clang-format"
-  failed=$((failed + 1))
-fi
-# Coroutines and callbacks keep to the lifetime rules of docs/lifetimes.md.
-echo "== lifetimes"
-if python3 scripts/check-lifetimes.py; then
-  passed=$((passed + 1))
-else
   failed=$((failed + 1))
 fi
 build_suite() {  # build_suite <name> <build-dir> [cmake options...]; NICENESS lowers its priority

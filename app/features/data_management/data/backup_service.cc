@@ -17,7 +17,6 @@ void BackupService::refuseOwnFiles(const std::filesystem::path& path) const {
   }
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> BackupService::backupTo(std::filesystem::path path) {
   // Backing up onto the live file would first delete the database itself;
   // onto the settings, the settings.
@@ -49,12 +48,10 @@ void BackupService::checkRestorable(const std::filesystem::path& path) {
   }
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> BackupService::verifyRestorable(std::filesystem::path path) {
   co_await _database->runFileWork([path] { checkRestorable(path); });
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> BackupService::restoreFrom(std::filesystem::path path) {
   const auto target = _database->filePath();
   auto temporary = target;
@@ -89,7 +86,6 @@ async::Task<void> BackupService::restoreFrom(std::filesystem::path path) {
   std::filesystem::rename(temporary, target);
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> BackupService::saveExport(std::filesystem::path path, std::string contents) {
   // An export chosen onto the database replaced it with the text.
   refuseOwnFiles(path);

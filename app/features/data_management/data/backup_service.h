@@ -12,6 +12,8 @@ namespace vimo {
 // The data files: backups, restores and exports. Their copies, writes and
 // syncs to disk run on the database's worker thread, never on the UI loop: a
 // large file or a slow disk must not freeze the window.
+// lifetime: data layer, built once by the application graph and kept until
+// its database goes; an answer that comes back after that is abandoned.
 class BackupService {
  public:
   explicit BackupService(std::shared_ptr<db::AppDatabase> database,

@@ -22,7 +22,6 @@ async::Task<std::vector<WorkSession>> DataExportService::_allSessions() {
                                     _clock.now() + seconds(86'400));
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<std::map<std::int64_t, std::string>> DataExportService::_projectNames() {
   const auto projects = co_await _projects->activeProjects();
   std::map<std::int64_t, std::string> names;
@@ -32,7 +31,6 @@ async::Task<std::map<std::int64_t, std::string>> DataExportService::_projectName
   co_return names;
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<std::string> DataExportService::exportJson() {
   const auto sessions = co_await _allSessions();
   const auto names = co_await _projectNames();
@@ -52,7 +50,6 @@ async::Task<std::string> DataExportService::exportJson() {
   co_return records.dump(2);
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<std::string> DataExportService::exportCsv() {
   const auto sessions = co_await _allSessions();
   const auto names = co_await _projectNames();

@@ -11,6 +11,8 @@
 namespace vimo {
 
 // Every stored session as CSV or JSON, with its project's name.
+// lifetime: data layer, built once by the application graph and kept until
+// its database goes; an answer that comes back after that is abandoned.
 class DataExportService {
  public:
   DataExportService(std::shared_ptr<SessionRepository> sessions,

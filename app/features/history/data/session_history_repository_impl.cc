@@ -50,7 +50,6 @@ db::SqlParams valuesOf(const WorkSession& session) {
 
 }  // namespace
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<std::vector<HistoryEntry>> SessionHistoryRepositoryImpl::entriesStartedBetween(
     LocalDateTime from, LocalDateTime to) {
   const auto rows = co_await _database->customSelect(
@@ -88,7 +87,6 @@ async::Task<std::vector<HistoryEntry>> SessionHistoryRepositoryImpl::entriesStar
   co_return entries;
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<std::optional<EditRefusal>> SessionHistoryRepositoryImpl::store(
     std::optional<std::int64_t> editedId, SessionDraft draft,
     std::optional<LocalDateTime> openSince, LocalDateTime now) {
@@ -134,7 +132,6 @@ async::Task<std::optional<EditRefusal>> SessionHistoryRepositoryImpl::store(
   co_return *outcome;
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<std::optional<WorkSession>> SessionHistoryRepositoryImpl::remove(std::int64_t id) {
   auto removed = std::make_shared<std::optional<WorkSession>>();
   co_await _database->transaction([removed, id](db::SqlSession& sql) {
@@ -148,7 +145,6 @@ async::Task<std::optional<WorkSession>> SessionHistoryRepositoryImpl::remove(std
   co_return *removed;
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> SessionHistoryRepositoryImpl::putBack(WorkSession session) {
   const auto createdAt = _clock.now().millisecondsSinceEpoch();
   co_await _database->transaction([session, createdAt](db::SqlSession& sql) {

@@ -8,6 +8,8 @@
 
 namespace vimo {
 
+// lifetime: data layer, built once by the application graph and kept until
+// its database goes; an answer that comes back after that is abandoned.
 class SessionHistoryRepositoryImpl final : public SessionHistoryRepository {
  public:
   SessionHistoryRepositoryImpl(std::shared_ptr<db::AppDatabase> database, const Clock& clock)

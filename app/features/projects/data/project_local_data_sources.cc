@@ -35,7 +35,6 @@ std::vector<DeletedTarget::DetachedSession> sessionsWhere(db::SqlSession& sessio
 
 }  // namespace
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<DeletedTarget> ProjectLocalDataSource::deleteAndDetach(std::int64_t projectId) {
   auto deleted = std::make_shared<DeletedTarget>();
   co_await _database->transaction([projectId, deleted](db::SqlSession& session) {
@@ -57,7 +56,6 @@ async::Task<DeletedTarget> ProjectLocalDataSource::deleteAndDetach(std::int64_t 
   co_return *deleted;
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> ProjectLocalDataSource::putBack(DeletedTarget deleted, LocalDateTime now) {
   co_await _database->transaction([deleted = std::move(deleted), now](db::SqlSession& session) {
     if (deleted.project) {
@@ -93,7 +91,6 @@ async::Task<std::int64_t> TaskLocalDataSource::insert(db::TasksCompanion row) {
   return _database->insert(row);
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<DeletedTarget> TaskLocalDataSource::deleteAndDetach(std::int64_t taskId) {
   auto deleted = std::make_shared<DeletedTarget>();
   co_await _database->transaction([taskId, deleted](db::SqlSession& session) {

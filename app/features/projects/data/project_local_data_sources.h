@@ -9,6 +9,8 @@
 
 namespace vimo {
 
+// lifetime: data layer, built once by the application graph and kept until
+// its database goes; an answer that comes back after that is abandoned.
 class ProjectLocalDataSource {
  public:
   explicit ProjectLocalDataSource(std::shared_ptr<db::AppDatabase> database)
@@ -26,6 +28,8 @@ class ProjectLocalDataSource {
   std::shared_ptr<db::AppDatabase> _database;
 };
 
+// lifetime: data layer, built once by the application graph and kept until
+// its database goes; an answer that comes back after that is abandoned.
 class TaskLocalDataSource {
  public:
   explicit TaskLocalDataSource(std::shared_ptr<db::AppDatabase> database)

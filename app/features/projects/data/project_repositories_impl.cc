@@ -4,7 +4,6 @@
 
 namespace vimo {
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<std::vector<Project>> ProjectRepositoryImpl::activeProjects() {
   const auto rows = co_await _dataSource->activeProjects();
   std::vector<Project> projects;
@@ -25,7 +24,6 @@ async::Task<void> ProjectRepositoryImpl::putBack(DeletedTarget deleted) {
   return _dataSource->putBack(std::move(deleted), _clock.now());
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<std::vector<Task>> TaskRepositoryImpl::activeTasks() {
   const auto rows = co_await _dataSource->activeTasks();
   std::vector<Task> tasks;

@@ -8,6 +8,8 @@
 
 namespace vimo {
 
+// lifetime: data layer, built once by the application graph and kept until
+// its database goes; an answer that comes back after that is abandoned.
 class ProjectRepositoryImpl final : public ProjectRepository {
  public:
   ProjectRepositoryImpl(std::shared_ptr<ProjectLocalDataSource> dataSource, const Clock& clock)
@@ -23,6 +25,8 @@ class ProjectRepositoryImpl final : public ProjectRepository {
   const Clock& _clock;
 };
 
+// lifetime: data layer, built once by the application graph and kept until
+// its database goes; an answer that comes back after that is abandoned.
 class TaskRepositoryImpl final : public TaskRepository {
  public:
   TaskRepositoryImpl(std::shared_ptr<TaskLocalDataSource> dataSource, const Clock& clock)

@@ -74,7 +74,7 @@ async::Task<void> store(RateForm* form, std::shared_ptr<bool> alive, const AppLo
 
 }  // namespace
 
-async::Task<void> showRateDialog(Gtk::Window* parent, const AppLocalizations& texts,
+async::Task<void> showRateDialog(Gtk::Window* parent, AppLocalizations texts,
                                  std::string name, RateTarget target,
                                  std::shared_ptr<RateBook> rates) {
   std::optional<HourlyRate> current;

@@ -56,7 +56,8 @@ struct ReportForm {
   Gtk::Label previewNote, problem;
   LocalDateTime today;
   std::shared_ptr<ReportController> controller;
-  const AppLocalizations& texts;
+  // A copy: a language switch may replace the screen's texts while the dialog is open.
+  const AppLocalizations texts;
   int serial = 0;
   bool saving = false;
 
@@ -202,7 +203,7 @@ async::Task<void> save(ReportForm* form, std::shared_ptr<bool> alive) {
 
 }  // namespace
 
-async::Task<void> showReportDialog(Gtk::Window* parent, const AppLocalizations& texts,
+async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
                                    std::vector<Project> projects, LocalDateTime today,
                                    std::shared_ptr<ReportController> controller) {
   async::TaskCompletionSource<void> done;

@@ -16,7 +16,7 @@ namespace vimo {
 // the totals of the report as it stands below them, refreshed at each
 // change. "Save report…" asks where and writes the file; the dialog stays
 // open to save another format. Completes when it is closed.
-async::Task<void> showReportDialog(Gtk::Window* parent, const AppLocalizations& texts,
+async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
                                    std::vector<Project> projects, LocalDateTime today,
                                    std::shared_ptr<ReportController> controller);
 

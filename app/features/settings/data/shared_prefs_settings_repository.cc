@@ -149,7 +149,6 @@ async::Task<void> SharedPrefsSettingsRepository::setLanguageCode(std::string cod
   return _store->setString(kLanguage, std::move(code));
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<bool> SharedPrefsSettingsRepository::seedFirstRunDefaultsIfNeeded() {
   if (_store->getBool(kFirstRunDone).value_or(false)) co_return false;
   // The marker goes last, so a run cut short here seeds again next time.
@@ -160,7 +159,6 @@ async::Task<bool> SharedPrefsSettingsRepository::seedFirstRunDefaultsIfNeeded() 
   co_return true;
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<bool> SharedPrefsSettingsRepository::revokeUnconsentedAutostartIfNeeded() {
   if (_store->getBool(kAutostartRevoked).value_or(false)) co_return false;
   co_await _store->setBool(kAutostartRevoked, true);

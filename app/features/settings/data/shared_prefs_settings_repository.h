@@ -8,6 +8,8 @@
 
 namespace vimo {
 
+// lifetime: built once by the application graph and kept until its store
+// goes; a write that comes back after that is abandoned.
 class SharedPrefsSettingsRepository final : public SettingsRepository {
  public:
   // Where the interface language is kept; read directly by what needs it

@@ -55,7 +55,6 @@ std::vector<LocalDateTime> StatsRepositoryImpl::_bucketStarts(StatsPeriod period
   return starts;
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<PeriodStats> StatsRepositoryImpl::statsFor(StatsPeriod period, LocalDateTime anchor,
                                                        std::optional<std::int64_t> projectId) {
   const auto [start, end] = _range(period, anchor);
@@ -84,7 +83,6 @@ async::Task<PeriodStats> StatsRepositoryImpl::statsFor(StatsPeriod period, Local
   co_return stats;
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<std::vector<DayActivity>> StatsRepositoryImpl::dailyActivity(
     LocalDateTime from, LocalDateTime to, std::optional<std::int64_t> projectId) {
   const auto start = from.startOfDay();

@@ -9,6 +9,8 @@ namespace vimo {
 
 // Figures of a period, from one query of the stored sessions and one pass.
 // A session counts wholly in the bucket and period in which it started.
+// lifetime: data layer, built once by the application graph and kept until
+// its database goes; an answer that comes back after that is abandoned.
 class StatsRepositoryImpl final : public StatsRepository {
  public:
   explicit StatsRepositoryImpl(std::shared_ptr<SessionRepository> sessions)

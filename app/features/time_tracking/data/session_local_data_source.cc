@@ -25,7 +25,6 @@ async::Task<std::vector<db::WorkSessionRow>> SessionLocalDataSource::sessionsMee
       "\"started_at\" ASC");
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<std::map<std::int64_t, std::string>> SessionLocalDataSource::trackedElsewhere(
     LocalDateTime from, LocalDateTime to) {
   std::map<std::int64_t, std::string> devices;
@@ -45,7 +44,6 @@ async::Task<std::map<std::int64_t, std::string>> SessionLocalDataSource::tracked
   co_return devices;
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> SessionLocalDataSource::insertSession(db::WorkSessionsCompanion record) {
   co_await _database->insert(record);
 }
@@ -58,7 +56,6 @@ async::Task<int> SessionLocalDataSource::moveIdleToActive(LocalDateTime startedA
       {movedMs, movedMs, startedAt.millisecondsSinceEpoch(), movedMs});
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> SessionLocalDataSource::insertSessions(
     std::vector<db::WorkSessionsCompanion> records) {
   co_await _database->transaction([records = std::move(records)](db::SqlSession& sql) {
@@ -68,7 +65,6 @@ async::Task<void> SessionLocalDataSource::insertSessions(
   });
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<bool> SessionLocalDataSource::cutSession(LocalDateTime startedAt,
                                                      db::WorkSessionsCompanion before,
                                                      db::WorkSessionsCompanion absence) {

@@ -10,6 +10,8 @@
 
 namespace vimo {
 
+// lifetime: data layer, built once by the application graph and kept until
+// its database goes; an answer that comes back after that is abandoned.
 class SessionLocalDataSource {
  public:
   explicit SessionLocalDataSource(std::shared_ptr<db::AppDatabase> database)

@@ -5,7 +5,6 @@
 
 namespace vimo {
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<std::vector<WorkSession>> SessionRepositoryImpl::sessionsBetween(LocalDateTime from,
                                                                              LocalDateTime to) {
   const auto rows = co_await _dataSource->sessionsStartedBetween(from, to);
@@ -15,7 +14,6 @@ async::Task<std::vector<WorkSession>> SessionRepositoryImpl::sessionsBetween(Loc
   co_return sessions;
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<std::vector<WorkSession>> SessionRepositoryImpl::countedSessionsBetween(
     LocalDateTime from, LocalDateTime to) {
   const auto elsewhere = co_await _dataSource->trackedElsewhere(from, to);
@@ -45,7 +43,6 @@ async::Task<std::vector<WorkSession>> SessionRepositoryImpl::countedSessionsBetw
   co_return sessions;
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<Duration> SessionRepositoryImpl::activeDurationForDay(LocalDateTime day) {
   const auto start = _startOfDay(day);
   // The next local midnight, not 24 hours later: days have 23 or 25 hours too.
@@ -57,19 +54,16 @@ async::Task<Duration> SessionRepositoryImpl::activeDurationForDay(LocalDateTime 
   co_return total;
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> SessionRepositoryImpl::saveSession(WorkSession session) {
   co_await _dataSource->insertSession(
       WorkSessionCompanionMapper::toCompanion(session, _clock.now()));
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<bool> SessionRepositoryImpl::moveIdleToActive(LocalDateTime startedAt, Duration moved) {
   const auto movedMs = std::chrono::duration_cast<std::chrono::milliseconds>(moved).count();
   co_return co_await _dataSource->moveIdleToActive(startedAt, movedMs) > 0;
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<void> SessionRepositoryImpl::saveSessions(std::vector<WorkSession> sessions) {
   const auto now = _clock.now();
   std::vector<db::WorkSessionsCompanion> records;
@@ -79,7 +73,6 @@ async::Task<void> SessionRepositoryImpl::saveSessions(std::vector<WorkSession> s
   co_await _dataSource->insertSessions(std::move(records));
 }
 
-// lifetime: a data-layer object, held by every caller for as long as the caller awaits it.
 async::Task<bool> SessionRepositoryImpl::cutStoredSession(WorkSession before, WorkSession absence) {
   const auto now = _clock.now();
   co_return co_await _dataSource->cutSession(before.startedAt,

@@ -8,6 +8,8 @@
 
 namespace vimo {
 
+// lifetime: data layer, built once by the application graph and kept until
+// its database goes; an answer that comes back after that is abandoned.
 class SessionRepositoryImpl final : public SessionRepository {
  public:
   SessionRepositoryImpl(std::shared_ptr<SessionLocalDataSource> dataSource, const Clock& clock)

@@ -51,10 +51,10 @@ class SaveWorkSession {
   // then clears its checkpoint, and a crash between the two leaves a
   // checkpoint of a stored session. Stored sessions never overlap, so one
   // that starts at the same millisecond is this one. Returns whether it stored.
+  // lifetime: the repository is held by the frame; nothing of the use case is
+  // touched after the first suspension.
   async::Task<bool> callUnlessStored(WorkSession session) {
     if (!spansASecond(session)) co_return false;
-    // Held by the coroutine itself: this use case may be gone when the
-    // database answers.
     const auto repository = _repository;
     const auto from = session.startedAt;
     const auto stored = co_await repository->sessionsBetween(from, from + milliseconds(1));
