@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/application_id.h"
+#include "host/host_parts.h"
 #include "host/idle_plugin/vimo_vimo_idle_plugin.h"
 #include "host/plugin_registrant.h"
 #include "host/plugins/png_icon.h"
@@ -23,8 +24,8 @@
 struct _VimoApplication {
   GtkApplication parent_instance;
   gchar** entry_point_arguments;
-  // Shared with the application once its view exists; outlives it.
-  std::shared_ptr<DbusRemoteControl>* remote;
+  // Everything the host keeps for its run (host/host_parts.h).
+  HostParts* parts;
   // SIGTERM, SIGINT and SIGHUP, heard on the main loop.
   guint signal_sources[3];
   gboolean quit_signalled;
@@ -114,8 +115,8 @@ static void vimo_application_activate(GApplication* application) {
   view->show();
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view->gobj()));
 
-  vimo_register_plugins(*view, *self->remote);
-  vimo_vimo_idle_plugin_register(&view->messenger());
+  vimo_register_plugins(*view, self->parts->remote);
+  self->parts->idle = vimo_vimo_idle_plugin_register(&view->messenger());
 }
 
 // Help, version, status and wrong usage are answered by this process alone
@@ -136,7 +137,7 @@ static gboolean vimo_application_local_command_line(GApplication* application, g
 
 static int vimo_application_command_line(GApplication* application,
                                          GApplicationCommandLine* command_line) {
-  return answerForwardedCommandLine(application, **VIMO_APPLICATION(application)->remote,
+  return answerForwardedCommandLine(application, *VIMO_APPLICATION(application)->parts->remote,
                                     command_line);
 }
 
@@ -144,7 +145,7 @@ template <vimo::protocol::RemoteCommand command>
 static void on_action(GSimpleAction*, GVariant*, gpointer self) {
   vimo::protocol::RemoteRequest request;
   request.command = command;
-  submitRequest(G_APPLICATION(self), **VIMO_APPLICATION(self)->remote, request, nullptr);
+  submitRequest(G_APPLICATION(self), *VIMO_APPLICATION(self)->parts->remote, request, nullptr);
 }
 
 // The application's actions, exported on the session bus by GApplication:
@@ -169,12 +170,12 @@ static gboolean vimo_application_dbus_register(GApplication* application,
            ->dbus_register(application, connection, object_path, error)) {
     return FALSE;
   }
-  return (*VIMO_APPLICATION(application)->remote)->exportOn(connection, object_path, error);
+  return VIMO_APPLICATION(application)->parts->remote->exportOn(connection, object_path, error);
 }
 
 static void vimo_application_dbus_unregister(GApplication* application, GDBusConnection* connection,
                                              const gchar* object_path) {
-  (*VIMO_APPLICATION(application)->remote)->unexport();
+  VIMO_APPLICATION(application)->parts->remote->unexport();
   G_APPLICATION_CLASS(vimo_application_parent_class)
       ->dbus_unregister(application, connection, object_path);
 }
@@ -193,7 +194,7 @@ static gboolean on_quit_signal(gpointer data) {
   self->quit_signalled = TRUE;
   vimo::protocol::RemoteRequest request;
   request.command = vimo::protocol::RemoteCommand::quit;
-  submitRequest(application, **self->remote, request, nullptr);
+  submitRequest(application, *self->parts->remote, request, nullptr);
   return G_SOURCE_CONTINUE;
 }
 
@@ -223,7 +224,7 @@ static void vimo_application_dispose(GObject* object) {
 }
 
 static void vimo_application_finalize(GObject* object) {
-  delete VIMO_APPLICATION(object)->remote;
+  delete VIMO_APPLICATION(object)->parts;
   G_OBJECT_CLASS(vimo_application_parent_class)->finalize(object);
 }
 
@@ -243,7 +244,7 @@ static void vimo_application_init(VimoApplication* self) {
   self->entry_point_arguments = nullptr;
   for (auto& source : self->signal_sources) source = 0;
   self->quit_signalled = FALSE;
-  self->remote = new std::shared_ptr<DbusRemoteControl>(std::make_shared<DbusRemoteControl>());
+  self->parts = new HostParts();
 }
 
 VimoApplication* vimo_application_new() {

@@ -71,20 +71,19 @@ struct AppPlatform {
   std::function<bool()> fullscreenHasFocus;
 };
 
-// Every long-lived object of the application, built in one place, in the
-// order the members are declared: each is given what it needs through its
-// constructor, so a missing dependency is a compile error, and the graph
-// owns them all. Reading this class lists every long-lived object and its
-// owner:
+// The services, stores and application-wide controllers, built in one place,
+// in the order the members are declared: each is given what it needs through
+// its constructor, so a missing dependency is a compile error, and the graph
+// owns them all (its place among the rest: `Application`, start_up.h):
 // - the services and stores below are the graph's, for the whole run;
 // - the application-wide controllers (tracking, break reminders, the global
 //   shortcut, the weekly summary, the project board, sync) are the graph's too:
-//   `start()` runs their onInit, in this order, and the destructor their
-//   onClose, newest first, before anything they were built from goes;
+//   `start()` runs their onInit, in this order, and the destructor closes
+//   them, newest first, before anything they were built from goes;
 // - the screen controllers (settings, statistics, projects, history, data
 //   management) are made fresh by the `make…` functions for each visit of
 //   a screen, which owns them: the screen runs onInit when it is pushed and
-//   onClose when it is popped (`OwningScreen`).
+//   closes them when it is popped (`OwningScreen`).
 // The screens themselves belong to the root view (VimoVimoApp), which the
 // application (`Application` in start_up.h) tears down before the graph.
 class AppGraph {

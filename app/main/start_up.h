@@ -25,9 +25,30 @@ namespace vimo {
 
 class VimoVimoApp;
 
-// Everything the application owns while it runs, in the order it is torn down:
-// what follows tracking from outside the window, the screens, then the
-// application graph (its controllers, then its services), then the shell.
+// Every object the application library keeps for the program's life, with
+// its owner and the order it goes. The host's engine view retains this one
+// struct from the entry point (app/main/entry_point.cc) until the window
+// goes; the host's own list is host/host_parts.h. The members go in reverse
+// order of declaration:
+// - `languageSubscription`, `remoteControl` (shares the host's D-Bus end and
+//   answers commands from outside; closes its task scope first) and
+//   `trayStatus`: what follows tracking from outside the window;
+// - `root` (VimoVimoApp): the main screen and the pushed screens, each
+//   screen owning the controllers made for its visit (`OwningScreen`);
+// - `graph` (AppGraph, app/main/app_graph.h), which closes its controllers
+//   newest first (sync, board, weekly summary, shortcut, untracked work,
+//   reminders, tracking), then lets go of them and of its services and
+//   stores in reverse order of its members; the last is the database, whose
+//   worker thread finishes the statements already queued and is joined
+//   there (an answer still on its way is abandoned, docs/lifetimes.md);
+// - `shell` (the window, the tray and close-to-tray behaviour);
+// - `autostartService`, `settingsRepository`, and `store`, the settings
+//   file, whose writer thread finishes its queued writes and is joined as it
+//   goes;
+// - `timers` and `clock`, lent by reference to everything above;
+// - `folderLock`, held for the whole run and released by the kernel however
+//   the process ends.
+// Nothing else lives longer than a call, a screen's visit or a coroutine.
 struct Application {
   // Held for the whole run; released by the kernel however the process ends.
   std::unique_ptr<DataFolderLock> folderLock;

@@ -241,24 +241,32 @@ void follow_logind_session(const std::shared_ptr<IdlePluginState>& state) {
 
 }  // namespace
 
-extern "C" void vimo_vimo_idle_plugin_register(vimo::engine::BinaryMessenger* messenger) {
+std::shared_ptr<void> vimo_vimo_idle_plugin_register(vimo::engine::BinaryMessenger* messenger) {
   auto state = std::make_shared<IdlePluginState>();
+  const WeakState weak = state;
 
   vimo::engine::MethodChannel(*messenger, vimo::protocol::kIdleChannel)
       .setMethodCallHandler(
-          [state](const vimo::engine::MethodCall& call, const vimo::engine::MethodResult& result) {
+          [weak](const vimo::engine::MethodCall& call, const vimo::engine::MethodResult& result) {
             if (call.method != vimo::protocol::kGetIdleSeconds) {
               result.notImplemented();
               return;
             }
             // Every failure to find out is 0.0, never an error. The answer
-            // may come later; `state` lives as long as the handler.
+            // may come later: the sources keep it alive while they ask.
+            auto state = weak.lock();
+            if (!state) {
+              result.success(0.0);
+              return;
+            }
             state->idleSources().idleSeconds([result](double seconds) { result.success(seconds); });
           });
 
   vimo::engine::EventChannel(*messenger, vimo::protocol::kPowerChannel)
       .setStreamHandler(
-          [state](const vimo::engine::EncodableValue&, const vimo::engine::EventSink& sink) {
+          [weak](const vimo::engine::EncodableValue&, const vimo::engine::EventSink& sink) {
+            auto state = weak.lock();
+            if (!state) return std::optional<vimo::engine::StreamError>();
             state->stopListening();
             state->eventSink.emplace(sink);
             state->locked = false;
@@ -276,8 +284,9 @@ extern "C" void vimo_vimo_idle_plugin_register(vimo::engine::BinaryMessenger* me
             follow_logind_session(state);
             return std::optional<vimo::engine::StreamError>();
           },
-          [state](const vimo::engine::EncodableValue&) {
-            state->stopListening();
+          [weak](const vimo::engine::EncodableValue&) {
+            if (auto state = weak.lock()) state->stopListening();
             return std::optional<vimo::engine::StreamError>();
           });
+  return state;
 }

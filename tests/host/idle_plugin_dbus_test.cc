@@ -29,7 +29,7 @@ using testing::ScopedEnv;
 // The real plugin on the host's end, the real client on the application's end.
 class IdlePluginTest : public ::testing::Test {
  protected:
-  void SetUp() override { vimo_vimo_idle_plugin_register(&pair.hostSide()); }
+  void SetUp() override { idlePlugin = vimo_vimo_idle_plugin_register(&pair.hostSide()); }
 
   double idleSeconds() { return runUntilComplete(detector.idleSeconds()); }
 
@@ -37,6 +37,7 @@ class IdlePluginTest : public ::testing::Test {
   void pump(int iterations = 50) { async::pumpMainLoop(iterations); }
 
   engine::MessengerPair pair;
+  std::shared_ptr<void> idlePlugin;  // what serves the host's end
   MethodChannelIdleDetector detector{pair.appSide()};
 };
 

@@ -37,7 +37,7 @@ class DiscardingSessions final : public SessionRepository {
 class SleepLockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vimo_vimo_idle_plugin_register(&pair.hostSide());
+    idlePlugin = vimo_vimo_idle_plugin_register(&pair.hostSide());
     auto store = std::make_shared<KeyValueStore>(home.root() / "settings.json", time);
     auto sessions = std::make_shared<DiscardingSessions>();
     controller = std::make_shared<TrackingController>(TrackingController::Dependencies{
@@ -76,6 +76,7 @@ class SleepLockTest : public ::testing::Test {
   testing::DbusMock logind{
       {"org.freedesktop.login1", "/org/freedesktop/login1", {"--template", "logind"}, true}};
   engine::MessengerPair pair;
+  std::shared_ptr<void> idlePlugin;  // what serves the host's end
   testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 9, 0)};
   std::shared_ptr<TrackingController> controller;
 };
