@@ -35,7 +35,9 @@ const char* const kCreateStartedAtIndex =
 AppDatabase::AppDatabase(PathResolver resolvePath)
     : _resolvePath(std::move(resolvePath)), _worker(std::make_unique<async::WorkerExecutor>()) {}
 
-AppDatabase::~AppDatabase() { _worker.reset(); }
+// The statements already queued run against a whole database (their checks
+// ask the worker which thread they are on) before anything of it goes.
+AppDatabase::~AppDatabase() { _worker->finish(); }
 
 std::filesystem::path AppDatabase::defaultPath() {
   const auto folder = appSupportDirectory();

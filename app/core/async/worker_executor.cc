@@ -6,14 +6,16 @@ WorkerExecutor::WorkerExecutor(GMainContext* uiContext)
     : _uiContext(uiContext != nullptr ? uiContext : g_main_context_default()),
       _thread([this] { loop(); }) {}
 
-WorkerExecutor::~WorkerExecutor() {
+WorkerExecutor::~WorkerExecutor() { finish(); }
+
+void WorkerExecutor::finish() {
   _scope.close();
   {
     GuardedLock lock(_mutex);
     _stopping = true;
   }
   _wake.notify_one();
-  _thread.join();
+  if (_thread.joinable()) _thread.join();
 }
 
 void WorkerExecutor::post(std::function<void()> job) {

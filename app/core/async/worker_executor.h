@@ -25,6 +25,9 @@ class WorkerExecutor {
   explicit WorkerExecutor(GMainContext* uiContext = nullptr);
   // Finishes the jobs already queued, then joins the thread.
   ~WorkerExecutor();
+  // The same, for an owner whose jobs use it: they run while it still is
+  // whole, before the destructor.
+  void finish();
   WorkerExecutor(const WorkerExecutor&) = delete;
   WorkerExecutor& operator=(const WorkerExecutor&) = delete;
 

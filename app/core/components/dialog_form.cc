@@ -27,4 +27,10 @@ void addCancelAndConfirm(Gtk::Dialog& dialog, const std::string& cancel,
   dialog.set_default_response(Gtk::RESPONSE_OK);
 }
 
+void labelField(Gtk::Label& label, const std::string& text, Gtk::Widget& field) {
+  label.set_text(text);
+  label.set_xalign(0);
+  label.set_mnemonic_widget(field);
+}
+
 }  // namespace vimo

@@ -18,6 +18,10 @@ void layOutFormGrid(Gtk::Grid& grid, int columnSpacing = 8);
 // moment it appears), in the error colour.
 void styleProblemLine(Gtk::Label& problem, int maxWidthChars);
 
+// A field's label: its text, at the start of its column, and the field it
+// names (its mnemonic, which screen readers also read as the field's name).
+void labelField(Gtk::Label& label, const std::string& text, Gtk::Widget& field);
+
 // Cancel, then the confirming button (the default, on Enter, highlighted).
 void addCancelAndConfirm(Gtk::Dialog& dialog, const std::string& cancel,
                          const std::string& confirm);

@@ -68,13 +68,10 @@ async::Task<void> showSessionDialog(
 
   auto& grid = form->grid;
   layOutFormGrid(grid);
-  form->startLabel.set_text(texts.startLabel());
-  form->endLabel.set_text(texts.endLabel());
-  form->projectLabel.set_text(texts.projectLabel());
-  form->taskLabel.set_text(texts.taskLabel());
-  for (auto* label : {&form->startLabel, &form->endLabel, &form->projectLabel, &form->taskLabel}) {
-    label->set_xalign(0);
-  }
+  labelField(form->startLabel, texts.startLabel(), form->startDate);
+  labelField(form->endLabel, texts.endLabel(), form->endDate);
+  labelField(form->projectLabel, texts.projectLabel(), form->project);
+  labelField(form->taskLabel, texts.taskLabel(), form->task);
   for (auto* entry : {&form->startDate, &form->endDate}) {
     entry->set_placeholder_text(texts.dateHint());
     entry->set_width_chars(11);
@@ -88,10 +85,6 @@ async::Task<void> showSessionDialog(
   form->endDate.set_text(dateField(setup.initial.end));
   form->endTime.set_text(timeField(setup.initial.end));
   // Each field is named for screen readers by its row and what it holds.
-  form->startLabel.set_mnemonic_widget(form->startDate);
-  form->endLabel.set_mnemonic_widget(form->endDate);
-  form->projectLabel.set_mnemonic_widget(form->project);
-  form->taskLabel.set_mnemonic_widget(form->task);
   form->startDate.get_accessible()->set_name(texts.startLabel() + " " + texts.dateHint());
   form->startTime.get_accessible()->set_name(texts.startLabel() + " " + texts.timeHint());
   form->endDate.get_accessible()->set_name(texts.endLabel() + " " + texts.dateHint());

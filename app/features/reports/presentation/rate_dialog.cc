@@ -74,9 +74,8 @@ async::Task<void> store(RateForm* form, std::shared_ptr<bool> alive, const AppLo
 
 }  // namespace
 
-async::Task<void> showRateDialog(Gtk::Window* parent, AppLocalizations texts,
-                                 std::string name, RateTarget target,
-                                 std::shared_ptr<RateBook> rates) {
+async::Task<void> showRateDialog(Gtk::Window* parent, AppLocalizations texts, std::string name,
+                                 RateTarget target, std::shared_ptr<RateBook> rates) {
   std::optional<HourlyRate> current;
   std::string lastCurrency;
   try {
@@ -92,11 +91,8 @@ async::Task<void> showRateDialog(Gtk::Window* parent, AppLocalizations texts,
   if (parent != nullptr) dialog.set_transient_for(*parent);
   auto& grid = form->grid;
   layOutFormGrid(grid);
-  form->amountLabel.set_text(texts.hourlyRate());
-  form->currencyLabel.set_text(texts.currencyLabel());
-  for (auto* label : {&form->amountLabel, &form->currencyLabel}) label->set_xalign(0);
-  form->amountLabel.set_mnemonic_widget(form->amount);
-  form->currencyLabel.set_mnemonic_widget(form->currency);
+  labelField(form->amountLabel, texts.hourlyRate(), form->amount);
+  labelField(form->currencyLabel, texts.currencyLabel(), form->currency);
   form->amount.get_accessible()->set_name(texts.hourlyRate());
   form->currency.get_accessible()->set_name(texts.currencyLabel());
   form->amount.set_width_chars(10);

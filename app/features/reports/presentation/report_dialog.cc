@@ -218,20 +218,11 @@ async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
 
   auto& grid = form->grid;
   layOutFormGrid(grid, 10);
-  form->periodLabel.set_text(texts.period());
-  form->projectsLabel.set_text(texts.projectsLabel());
-  form->groupLabel.set_text(texts.groupBy());
-  form->roundingLabel.set_text(texts.roundingLabel());
-  form->formatLabel.set_text(texts.formatLabel());
-  for (auto* label : {&form->periodLabel, &form->projectsLabel, &form->groupLabel,
-                      &form->roundingLabel, &form->formatLabel}) {
-    label->set_xalign(0);
-  }
-  form->periodLabel.set_mnemonic_widget(form->period);
-  form->projectsLabel.set_mnemonic_widget(form->projectsButton);
-  form->groupLabel.set_mnemonic_widget(form->grouping);
-  form->roundingLabel.set_mnemonic_widget(form->step);
-  form->formatLabel.set_mnemonic_widget(form->format);
+  labelField(form->periodLabel, texts.period(), form->period);
+  labelField(form->projectsLabel, texts.projectsLabel(), form->projectsButton);
+  labelField(form->groupLabel, texts.groupBy(), form->grouping);
+  labelField(form->roundingLabel, texts.roundingLabel(), form->step);
+  labelField(form->formatLabel, texts.formatLabel(), form->format);
 
   for (const auto& name : {texts.thisWeek(), texts.lastWeek(), texts.thisMonth(), texts.lastMonth(),
                            texts.thisYear(), texts.betweenTwoDates()}) {

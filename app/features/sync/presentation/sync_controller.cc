@@ -10,7 +10,9 @@
 namespace vimo {
 
 SyncController::SyncController(Dependencies dependencies, Device device)
-    : _deps(std::move(dependencies)), _device(std::move(device)), _hlc(_device.id) {}
+    : _deps(std::move(dependencies)),
+      _device(std::move(device)),
+      _hlc(std::make_shared<HybridClock>(_device.id)) {}
 
 void SyncController::onInit() {
   _localChanges.emplace(_deps.storedSessions->subscribe([this] {
@@ -152,10 +154,10 @@ async::Task<void> SyncController::syncNow() {
     auto status = _status.get();
     status.synced = true;
     try {
-      // The clock and the memory are this controller's; only one sync uses
-      // them at a time.
+      // The clock and the memory are held by the round too; only one sync
+      // uses them at a time.
       const auto result = co_await _deps.database->run(
-          [device = _device, hlc = &_hlc, memory = _memory,
+          [device = _device, hlc = _hlc, memory = _memory,
            nowMs = now.millisecondsSinceEpoch()](db::SqlSession& session) {
             SyncFolder folder(device.folder, device.id);
             return runSyncRound(session.connection(), folder, *hlc, nowMs, device.name,

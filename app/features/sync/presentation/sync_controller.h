@@ -124,7 +124,9 @@ class SyncController : public Lifecycle {
 
   Dependencies _deps;
   Device _device;
-  HybridClock _hlc;
+  // Shared with the sync round on the database thread, which finishes even
+  // when this controller closes first.
+  std::shared_ptr<HybridClock> _hlc;
   // What the syncs so far have read: each reads only the files new to it.
   std::shared_ptr<SyncRoundMemory> _memory = std::make_shared<SyncRoundMemory>();
   Observable<SyncStatus> _status{SyncStatus{}};
