@@ -144,9 +144,8 @@ std::optional<std::int64_t> SyncLedger::_localIdOf(Kind kind, const std::string&
   if (found != index.bySyncId.end()) return found->second.localId;
   if (_complete || index.absent.count(syncId) != 0) return std::nullopt;
   auto& query =
-      _prepared("SELECT local_id, agreed, removed FROM sync_ids WHERE kind = ? AND sync_id = ?;");
-  query.bind(1, kindName(kind));
-  query.bind(2, syncId);
+      _bound("SELECT local_id, agreed, removed FROM sync_ids WHERE kind = ? AND sync_id = ?;",
+             kindName(kind), syncId);
   if (!query.executeStep()) {
     index.absent.insert(syncId);
     return std::nullopt;
@@ -168,9 +167,8 @@ const std::set<std::string>& SyncLedger::_idsOfLocal(Kind kind, std::int64_t loc
   auto& ids = index.byLocalId[localId];
   if (_complete) return ids;
   auto& query =
-      _prepared("SELECT sync_id, agreed, removed FROM sync_ids WHERE kind = ? AND local_id = ?;");
-  query.bind(1, kindName(kind));
-  query.bind(2, localId);
+      _bound("SELECT sync_id, agreed, removed FROM sync_ids WHERE kind = ? AND local_id = ?;",
+             kindName(kind), localId);
   while (query.executeStep()) {
     Mapping mapping;
     mapping.syncId = query.getColumn(0).getString();
@@ -189,17 +187,10 @@ void SyncLedger::_remember(Kind kind, const std::string& syncId, std::int64_t lo
   // Read first, so what the table held before is known to the index.
   _localIdOf(kind, syncId);
   _idsOfLocal(kind, localId);
-  auto& insert = _prepared(
+  auto& insert = _bound(
       "INSERT OR REPLACE INTO sync_ids (kind, sync_id, local_id, agreed, "
-      "removed) VALUES (?, ?, ?, ?, 0);");
-  insert.bind(1, kindName(kind));
-  insert.bind(2, syncId);
-  insert.bind(3, localId);
-  if (agreed) {
-    insert.bind(4, *agreed);
-  } else {
-    insert.bind(4);
-  }
+      "removed) VALUES (?, ?, ?, ?, 0);",
+      kindName(kind), syncId, localId, agreed);
   insert.exec();
   auto& index = _index(kind);
   const auto before = index.bySyncId.find(syncId);
@@ -214,9 +205,8 @@ void SyncLedger::_remember(Kind kind, const std::string& syncId, std::int64_t lo
 
 void SyncLedger::_forget(Kind kind, std::int64_t localId) {
   const auto ids = _idsOfLocal(kind, localId);
-  auto& forget = _prepared("DELETE FROM sync_ids WHERE kind = ? AND local_id = ?;");
-  forget.bind(1, kindName(kind));
-  forget.bind(2, localId);
+  auto& forget =
+      _bound("DELETE FROM sync_ids WHERE kind = ? AND local_id = ?;", kindName(kind), localId);
   forget.exec();
   auto& index = _index(kind);
   for (const auto& id : ids) {
@@ -256,11 +246,11 @@ bool SyncLedger::_rowExists(Kind kind, std::int64_t localId) {
     index.rowsRead = true;
     return index.rows.count(localId) != 0;
   }
-  auto& query = _prepared(
-      kind == Kind::project ? "SELECT 1 FROM projects WHERE id = ?;"
-      : kind == Kind::task  ? "SELECT 1 FROM tasks WHERE id = ?;"
-                            : "SELECT 1 FROM work_sessions WHERE id = ? AND ended_at IS NOT NULL;");
-  query.bind(1, localId);
+  auto& query = _bound(kind == Kind::project ? "SELECT 1 FROM projects WHERE id = ?;"
+                       : kind == Kind::task
+                           ? "SELECT 1 FROM tasks WHERE id = ?;"
+                           : "SELECT 1 FROM work_sessions WHERE id = ? AND ended_at IS NOT NULL;",
+                       localId);
   const bool exists = query.executeStep();
   index.rowAsked[localId] = exists;
   return exists;
@@ -295,9 +285,8 @@ std::string SyncLedger::_syncIdOf(Kind kind, std::int64_t localId, const std::st
       const bool removed = before.removed;
       _remember(kind, id, localId, agreed);
       if (removed) {
-        auto& mark = _prepared("UPDATE sync_ids SET removed = 1 WHERE kind = ? AND sync_id = ?;");
-        mark.bind(1, kindName(kind));
-        mark.bind(2, id);
+        auto& mark = _bound("UPDATE sync_ids SET removed = 1 WHERE kind = ? AND sync_id = ?;",
+                            kindName(kind), id);
         mark.exec();
         _index(kind).bySyncId.at(id).removed = true;
       }
@@ -383,15 +372,13 @@ std::optional<std::int64_t> optionalId(const SQLite::Column& column) {
 std::optional<nlohmann::json> SyncLedger::_rowFields(Kind kind, std::int64_t localId) {
   switch (kind) {
     case Kind::project: {
-      auto& row = _prepared("SELECT name, archived FROM projects WHERE id = ?;");
-      row.bind(1, localId);
+      auto& row = _bound("SELECT name, archived FROM projects WHERE id = ?;", localId);
       if (!row.executeStep()) return std::nullopt;
       return nlohmann::json{{"name", validUtf8(row.getColumn(0).getString())},
                             {"archived", row.getColumn(1).getInt64() != 0}};
     }
     case Kind::task: {
-      auto& row = _prepared("SELECT project_id, name, archived FROM tasks WHERE id = ?;");
-      row.bind(1, localId);
+      auto& row = _bound("SELECT project_id, name, archived FROM tasks WHERE id = ?;", localId);
       if (!row.executeStep()) return std::nullopt;
       nlohmann::json fields{{"name", validUtf8(row.getColumn(1).getString())},
                             {"archived", row.getColumn(2).getInt64() != 0}};
@@ -400,10 +387,10 @@ std::optional<nlohmann::json> SyncLedger::_rowFields(Kind kind, std::int64_t loc
       return fields;
     }
     case Kind::session: {
-      auto& row = _prepared(
+      auto& row = _bound(
           "SELECT started_at, ended_at, active_ms, idle_ms, project_id, task_id "
-          "FROM work_sessions WHERE id = ? AND ended_at IS NOT NULL;");
-      row.bind(1, localId);
+          "FROM work_sessions WHERE id = ? AND ended_at IS NOT NULL;",
+          localId);
       if (!row.executeStep()) return std::nullopt;
       return _sessionFields(row.getColumn(0).getInt64(), row.getColumn(1).getInt64(),
                             row.getColumn(2).getInt64(), row.getColumn(3).getInt64(),
@@ -418,12 +405,10 @@ void SyncLedger::_agree(Kind kind, std::int64_t localId, const nlohmann::json& f
 }
 
 void SyncLedger::_agreeText(Kind kind, std::int64_t localId, const std::string& agreed) {
-  auto& agree = _prepared(
+  auto& agree = _bound(
       "UPDATE sync_ids SET agreed = ?, removed = 0 WHERE kind = ? AND "
-      "local_id = ?;");
-  agree.bind(1, agreed);
-  agree.bind(2, kindName(kind));
-  agree.bind(3, localId);
+      "local_id = ?;",
+      agreed, kindName(kind), localId);
   agree.exec();
   auto& index = _index(kind);
   for (const auto& id : _idsOfLocal(kind, localId)) {
@@ -436,10 +421,9 @@ void SyncLedger::_agreeText(Kind kind, std::int64_t localId, const std::string& 
 }
 
 void SyncLedger::_markSeen(Kind kind, std::int64_t localId) {
-  auto& seen = _prepared(
-      "UPDATE sync_ids SET agreed = '' WHERE kind = ? AND local_id = ? AND agreed IS NULL;");
-  seen.bind(1, kindName(kind));
-  seen.bind(2, localId);
+  auto& seen =
+      _bound("UPDATE sync_ids SET agreed = '' WHERE kind = ? AND local_id = ? AND agreed IS NULL;",
+             kindName(kind), localId);
   seen.exec();
   auto& index = _index(kind);
   for (const auto& id : _idsOfLocal(kind, localId)) {
@@ -449,9 +433,8 @@ void SyncLedger::_markSeen(Kind kind, std::int64_t localId) {
 }
 
 void SyncLedger::_clean(Kind kind, std::int64_t localId) {
-  auto& clean = _prepared("DELETE FROM sync_dirty WHERE kind = ? AND local_id = ?;");
-  clean.bind(1, kindName(kind));
-  clean.bind(2, localId);
+  auto& clean =
+      _bound("DELETE FROM sync_dirty WHERE kind = ? AND local_id = ?;", kindName(kind), localId);
   clean.exec();
 }
 
@@ -487,8 +470,8 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
       if (kind == Kind::session) {
         // Sent by whichever device edits it, a session still names the one
         // it was tracked on.
-        auto& tracked = _prepared("SELECT device FROM sync_session_devices WHERE local_id = ?;");
-        tracked.bind(1, local);
+        auto& tracked =
+            _bound("SELECT device FROM sync_session_devices WHERE local_id = ?;", local);
         fields["device"] = tracked.executeStep() ? tracked.getColumn(0).getString() : device;
       }
       changes.push_back(SyncChange{kind, mapping->syncId, SyncChange::Op::put, clock.stamp(nowMs),
@@ -564,9 +547,8 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
     // that made a change stay marked until it is written.
     _connection.exec("DELETE FROM sync_dirty;");
     for (const auto& [kind, local] : _exported) {
-      auto& mark = _prepared("INSERT OR IGNORE INTO sync_dirty (kind, local_id) VALUES (?, ?);");
-      mark.bind(1, kindName(kind));
-      mark.bind(2, local);
+      auto& mark = _bound("INSERT OR IGNORE INTO sync_dirty (kind, local_id) VALUES (?, ?);",
+                          kindName(kind), local);
       mark.exec();
     }
     _dirtyKnown = true;
@@ -590,23 +572,21 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
     for (const auto& [kind, local] : dirty) {
       bool exists = false;
       if (kind == Kind::project) {
-        auto& row = _prepared("SELECT name, created_at, archived FROM projects WHERE id = ?;");
-        row.bind(1, local);
+        auto& row = _bound("SELECT name, created_at, archived FROM projects WHERE id = ?;", local);
         if ((exists = row.executeStep()))
           project(local, validUtf8(row.getColumn(0).getString()), row.getColumn(1).getInt64(),
                   row.getColumn(2).getInt64() != 0);
       } else if (kind == Kind::task) {
         auto& row =
-            _prepared("SELECT project_id, name, created_at, archived FROM tasks WHERE id = ?;");
-        row.bind(1, local);
+            _bound("SELECT project_id, name, created_at, archived FROM tasks WHERE id = ?;", local);
         if ((exists = row.executeStep()))
           task(local, row.getColumn(0).getInt64(), validUtf8(row.getColumn(1).getString()),
                row.getColumn(2).getInt64(), row.getColumn(3).getInt64() != 0);
       } else {
-        auto& row = _prepared(
+        auto& row = _bound(
             "SELECT id, started_at, ended_at, active_ms, idle_ms, project_id, task_id FROM "
-            "work_sessions WHERE id = ? AND ended_at IS NOT NULL;");
-        row.bind(1, local);
+            "work_sessions WHERE id = ? AND ended_at IS NOT NULL;",
+            local);
         if ((exists = row.executeStep())) session(row);
       }
       if (exists) continue;
@@ -642,21 +622,16 @@ void SyncLedger::markWritten(const std::vector<SyncChange>& changes) {
   SQLite::Transaction transaction(_connection);
   for (const auto& change : changes) {
     if (change.op == SyncChange::Op::restore) continue;  // its put follows
-    auto& mark = _prepared(
-        "UPDATE sync_ids SET agreed = ?, removed = ? WHERE kind = ? AND "
-        "sync_id = ?;");
+    // A put agrees on its fields; a delete leaves nothing agreed.
+    std::optional<std::string> agreed;
     if (change.op == SyncChange::Op::put) {
       auto fields = change.fields;
       fields.erase("device");
-      mark.bind(1, fields.dump());
-      mark.bind(2, 0);
-    } else {
-      mark.bind(1);
-      mark.bind(2, 1);
+      agreed = fields.dump();
     }
-    mark.bind(3, kindName(change.kind));
-    mark.bind(4, change.id);
-    mark.exec();
+    _bound("UPDATE sync_ids SET agreed = ?, removed = ? WHERE kind = ? AND sync_id = ?;", agreed,
+           !agreed, kindName(change.kind), change.id)
+        .exec();
   }
   // Written: the rows they came from are no longer changes to look at.
   for (const auto& [kind, local] : _exported) {
@@ -736,10 +711,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       if (local && *local != *target) {
         for (const char* sql : {"UPDATE tasks SET project_id = ? WHERE project_id = ?;",
                                 "UPDATE work_sessions SET project_id = ? WHERE project_id = ?;"}) {
-          auto& move = _prepared(sql);
-          move.bind(1, *target);
-          move.bind(2, *local);
-          execute(move);
+          execute(_bound(sql, *target, *local));
         }
         onRow("DELETE FROM projects WHERE id = ?;", *local);
         _rowDeleted(Kind::project, *local);
@@ -751,24 +723,17 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
     const bool archived = flag(entity.fields, "archived");
     const nlohmann::json fields{{"name", name}, {"archived", archived}};
     if (local) {
-      auto& update = _prepared(
+      auto& update = _bound(
           "UPDATE projects SET name = ?, archived = ? WHERE id = ? AND (name "
-          "IS NOT ? OR archived IS NOT ?);");
-      update.bind(1, name);
-      update.bind(2, archived ? 1 : 0);
-      update.bind(3, *local);
-      update.bind(4, name);
-      update.bind(5, archived ? 1 : 0);
+          "IS NOT ? OR archived IS NOT ?);",
+          name, archived, *local, name, archived);
       if (update.exec() > 0) {
         ++changed;
         _agree(Kind::project, *local, fields);
       }
     } else {
-      auto& insert =
-          _prepared("INSERT INTO projects (name, archived, created_at) VALUES (?, ?, ?);");
-      insert.bind(1, name);
-      insert.bind(2, archived ? 1 : 0);
-      insert.bind(3, nowMs);
+      auto& insert = _bound("INSERT INTO projects (name, archived, created_at) VALUES (?, ?, ?);",
+                            name, archived, nowMs);
       execute(insert);
       const auto row = _connection.getLastInsertRowid();
       _rowAdded(Kind::project, row);
@@ -794,27 +759,18 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
     nlohmann::json fields{{"name", name}, {"archived", archived != 0}};
     if (const auto id = _idOf(Kind::project, *project)) fields["project"] = *id;
     if (local) {
-      auto& update = _prepared(
+      auto& update = _bound(
           "UPDATE tasks SET project_id = ?, name = ?, archived = ? WHERE id = "
-          "? AND (project_id IS NOT ? OR name IS NOT ? OR archived IS NOT ?);");
-      update.bind(1, *project);
-      update.bind(2, name);
-      update.bind(3, archived);
-      update.bind(4, *local);
-      update.bind(5, *project);
-      update.bind(6, name);
-      update.bind(7, archived);
+          "? AND (project_id IS NOT ? OR name IS NOT ? OR archived IS NOT ?);",
+          *project, name, archived, *local, *project, name, archived);
       if (update.exec() > 0) {
         ++changed;
         _agree(Kind::task, *local, fields);
       }
     } else {
-      auto& insert = _prepared(
-          "INSERT INTO tasks (project_id, name, archived, created_at) VALUES (?, ?, ?, ?);");
-      insert.bind(1, *project);
-      insert.bind(2, name);
-      insert.bind(3, archived);
-      insert.bind(4, nowMs);
+      auto& insert =
+          _bound("INSERT INTO tasks (project_id, name, archived, created_at) VALUES (?, ?, ?, ?);",
+                 *project, name, archived, nowMs);
       execute(insert);
       const auto row = _connection.getLastInsertRowid();
       _rowAdded(Kind::task, row);
@@ -869,29 +825,19 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       statement.bind(first + 1, ended);
       statement.bind(first + 2, active);
       statement.bind(first + 3, idle);
-      if (project) {
-        statement.bind(first + 4, *project);
-      } else {
-        statement.bind(first + 4);
-      }
-      if (task) {
-        statement.bind(first + 5, *task);
-      } else {
-        statement.bind(first + 5);
-      }
+      bindValue(statement, first + 4, project);
+      bindValue(statement, first + 5, task);
     };
     // Where it was tracked: another device's name, or nothing for this one.
     auto trackedOn = [&](std::int64_t row) {
       const auto named = text(given, "device");
       if (!named.empty() && named != ownDevice) {
-        auto& store = _prepared(
-            "INSERT OR REPLACE INTO sync_session_devices (local_id, device) VALUES (?, ?);");
-        store.bind(1, row);
-        store.bind(2, named);
+        auto& store =
+            _bound("INSERT OR REPLACE INTO sync_session_devices (local_id, device) VALUES (?, ?);",
+                   row, named);
         store.exec();
       } else {
-        auto& drop = _prepared("DELETE FROM sync_session_devices WHERE local_id = ?;");
-        drop.bind(1, row);
+        auto& drop = _bound("DELETE FROM sync_session_devices WHERE local_id = ?;", row);
         drop.exec();
       }
     };

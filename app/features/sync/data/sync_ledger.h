@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/features/sync/data/sql_binding.h"
 #include "app/features/sync/domain/hybrid_clock.h"
 #include "app/features/sync/domain/replica_state.h"
 #include "app/features/sync/domain/sync_change.h"
@@ -107,6 +108,14 @@ class SyncLedger {
   // The statement for `sql`, prepared once per ledger and reset for reuse:
   // a first sync goes through each of them once per row of ten years.
   SQLite::Statement& _prepared(const char* sql);
+  // The prepared statement with `values` bound in order (sql_binding.h).
+  template <class... Values>
+  SQLite::Statement& _bound(const char* sql, const Values&... values) {
+    auto& statement = _prepared(sql);
+    int index = 0;
+    (bindValue(statement, ++index, values), ...);
+    return statement;
+  }
   std::optional<Mapping> _mappingOf(SyncChange::Kind kind, std::int64_t localId);
   bool _rowExists(SyncChange::Kind kind, std::int64_t localId);
   std::string _syncIdOf(SyncChange::Kind kind, std::int64_t localId, const std::string& madeFrom);
