@@ -16,8 +16,9 @@ namespace {
 
 class IdleRig {
  public:
-  IdleRig() { vimo_vimo_idle_plugin_register(&pair.hostSide()); }
+  IdleRig() { idlePlugin = vimo_vimo_idle_plugin_register(&pair.hostSide()); }
   engine::MessengerPair pair;
+  std::shared_ptr<void> idlePlugin;  // what serves the host's end
   MethodChannelIdleDetector detector{pair.appSide()};
 };
 

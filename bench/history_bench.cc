@@ -65,7 +65,7 @@ class BusyDay {
         {}});
     controller->onInit();
   }
-  ~BusyDay() { tracking->onClose(); }
+  ~BusyDay() { tracking->close(); }
 
   testing::TempHome home;
   LocalDateTime day = LocalDateTime::local(2026, 12, 14, 12);

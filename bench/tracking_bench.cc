@@ -62,7 +62,7 @@ class Rig {
     async::runUntilComplete(controller->toggle());
   }
   ~Rig() {
-    controller->onClose();
+    controller->close();
     std::filesystem::remove_all(_folder);
   }
 
