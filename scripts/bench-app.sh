@@ -24,12 +24,20 @@ if [ -z "${VIMO_IN_TEST_DESKTOP:-}" ]; then
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 out=${VIMO_BENCH_OUT:-/tmp}
 clock_shot() {  # clock_shot <window> <file>: the clocks' pixels as the X server shows them
   /usr/bin/python3 tools/window_shot.py "$1" "$2" 40 130 360 190
 }
 export HOME=$work XDG_DATA_HOME=$work/data NO_AT_BRIDGE=1
+
+# A window manager, as every desktop has: without one, GTK asks the X server
+# for the window manager's check window at the end of each frame of a
+# toplevel, a round trip a second that no user's desktop pays (an extra
+# wake-up a second for whichever window repaints through its toplevel).
+openbox --sm-disable >/dev/null 2>&1 &
+window_manager=$!
+trap 'kill "$window_manager" 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
 launch() {  # launch <log>: starts the program, sets $pid and $started_us
   started_us=$(($(date +%s%N) / 1000))

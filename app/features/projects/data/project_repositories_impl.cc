@@ -1,15 +1,12 @@
 #include "app/features/projects/data/project_repositories_impl.h"
 
+#include "app/database/entities_of.h"
 #include "app/features/projects/data/project_mappers.h"
 
 namespace vimo {
 
 async::Task<std::vector<Project>> ProjectRepositoryImpl::activeProjects() {
-  const auto rows = co_await _dataSource->activeProjects();
-  std::vector<Project> projects;
-  projects.reserve(rows.size());
-  for (const auto& row : rows) projects.push_back(ProjectRowMapper::toEntity(row));
-  co_return projects;
+  co_return db::entitiesOf<ProjectRowMapper>(co_await _dataSource->activeProjects());
 }
 
 async::Task<std::int64_t> ProjectRepositoryImpl::create(Project project) {
@@ -25,11 +22,7 @@ async::Task<void> ProjectRepositoryImpl::putBack(DeletedTarget deleted) {
 }
 
 async::Task<std::vector<Task>> TaskRepositoryImpl::activeTasks() {
-  const auto rows = co_await _dataSource->activeTasks();
-  std::vector<Task> tasks;
-  tasks.reserve(rows.size());
-  for (const auto& row : rows) tasks.push_back(TaskRowMapper::toEntity(row));
-  co_return tasks;
+  co_return db::entitiesOf<TaskRowMapper>(co_await _dataSource->activeTasks());
 }
 
 async::Task<std::int64_t> TaskRepositoryImpl::create(Task task) {

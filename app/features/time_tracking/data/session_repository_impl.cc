@@ -1,5 +1,6 @@
 #include "app/features/time_tracking/data/session_repository_impl.h"
 
+#include "app/database/entities_of.h"
 #include "app/features/time_tracking/data/work_session_mappers.h"
 #include "app/features/time_tracking/domain/overlapping_sessions.h"
 
@@ -7,11 +8,8 @@ namespace vimo {
 
 async::Task<std::vector<WorkSession>> SessionRepositoryImpl::sessionsBetween(LocalDateTime from,
                                                                              LocalDateTime to) {
-  const auto rows = co_await _dataSource->sessionsStartedBetween(from, to);
-  std::vector<WorkSession> sessions;
-  sessions.reserve(rows.size());
-  for (const auto& row : rows) sessions.push_back(WorkSessionRowMapper::toEntity(row));
-  co_return sessions;
+  co_return db::entitiesOf<WorkSessionRowMapper>(
+      co_await _dataSource->sessionsStartedBetween(from, to));
 }
 
 async::Task<std::vector<WorkSession>> SessionRepositoryImpl::countedSessionsBetween(
@@ -20,9 +18,8 @@ async::Task<std::vector<WorkSession>> SessionRepositoryImpl::countedSessionsBetw
   if (elsewhere.empty()) co_return co_await sessionsBetween(from, to);
   // Sessions that started before `from` and run into it may cover part of
   // one that started in it: they are read too, and only counted against.
-  std::vector<WorkSession> meeting;
-  for (const auto& row : co_await _dataSource->sessionsMeeting(from, to))
-    meeting.push_back(WorkSessionRowMapper::toEntity(row));
+  auto meeting =
+      db::entitiesOf<WorkSessionRowMapper>(co_await _dataSource->sessionsMeeting(from, to));
   std::vector<TrackedSpan> spans;
   for (const auto& session : meeting) {
     if (!session.id || !session.endedAt) continue;
