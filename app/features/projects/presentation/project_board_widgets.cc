@@ -4,6 +4,8 @@
 #include <gtkmm/menuitem.h>
 #include <gtkmm/window.h>
 
+#include <optional>
+
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/components/live_text.h"
 #include "app/core/components/more_menu.h"
@@ -61,13 +63,20 @@ class ElapsedText final : public View {
       const bool live = _live();
       _text.setText(formatHms(_base() + (live ? tracking.elapsed().get() : Duration(0))),
                     live && tracking.status().get() == TrackingStatus::running);
+      // Only when it changes: a class taken off and put back restyles the
+      // text at the next frame, every second, for every time on the board.
+      if (_shownLive == live) return;
+      _shownLive = live;
       auto styles = _text.get_style_context();
       styles->remove_class(live ? "elapsed-idle" : "elapsed-live");
       styles->add_class(live ? "elapsed-live" : "elapsed-idle");
     };
     update();
     _subscriptions.push_back(tracking.status().subscribe([update](TrackingStatus) { update(); }));
-    _subscriptions.push_back(tracking.elapsed().subscribe([update](Duration) { update(); }));
+    // Each second moves the tracked target's times alone.
+    _subscriptions.push_back(tracking.elapsed().subscribe([this, update](Duration) {
+      if (_live()) update();
+    }));
     _subscriptions.push_back(
         tracking.currentProjectId().subscribe([update](std::optional<std::int64_t>) { update(); }));
     _subscriptions.push_back(
@@ -81,6 +90,7 @@ class ElapsedText final : public View {
   LiveText _text;
   std::function<bool()> _live;
   std::function<Duration()> _base;
+  std::optional<bool> _shownLive;
   std::vector<Subscription> _subscriptions;
 };
 
