@@ -145,8 +145,8 @@ class TaskCompletionSource {
 // What an object's coroutines are dropped with when it closes. An object
 // whose member coroutines use it after a suspension owns one
 // (`async::OwnsItsTasks`): every member coroutine it starts is bound to the
-// scope by its promise, and once the scope is closed (at the object's
-// onClose, at the latest in its destructor) a coroutine whose awaited work
+// scope by its promise, and once the scope is closed (by the object's
+// close(), at the latest in its destructor) a coroutine whose awaited work
 // completes is destroyed where it waits instead of resumed. The work itself
 // (a statement on the database thread, a D-Bus call) still completes; only
 // the continuation into the closed object goes. Whoever awaits a dropped

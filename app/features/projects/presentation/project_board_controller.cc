@@ -39,8 +39,6 @@ async::Task<void> ProjectBoardController::load() {
 }
 
 async::Task<void> ProjectBoardController::refreshToday() {
-  // The clock is lent by the owner, which may be gone once the board closed.
-  if (!taskScope().isOpen()) co_return;
   const auto now = _clock.now();
   const auto sessions =
       co_await _sessions->countedSessionsBetween(now.startOfDay(), now + seconds(1));

@@ -65,10 +65,6 @@ void RemoteControlController::attach() {
   _deps.remote->setStatusSource([this] { return status(); });
   _deps.remote->setHandler(
       [this](const RemoteRequest& request, protocol::RemoteControl::Reply reply) {
-        if (!taskScope().isOpen()) {
-          reply(kShuttingDown);
-          return;
-        }
         async::startWithoutWaiting(
             answerWhenDone(carryOut(request), request.command, std::move(reply), _deps.quit),
             "a command from outside the window");

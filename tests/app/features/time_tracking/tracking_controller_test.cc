@@ -857,6 +857,31 @@ TEST_F(TrackingControllerTest, ToggleStormWhileASaveIsHeldStoresEachSessionOnce)
   EXPECT_EQ(sessionsStored[0].active, seconds(10));
 }
 
+// Quitting while a stop is being stored: the row is written, but the closed
+// controller does not resume to clear the checkpoint. The next start finds
+// the checkpoint of a stored session and stores nothing more.
+TEST_F(TrackingControllerTest, AControllerClosedWhileItsStopIsStoredLeavesOneSession) {
+  create();
+  run(controller->toggle());
+  pass(seconds(10));
+  sessions->holdSaves = true;
+  auto stop = untilTheSaveIsHeld([this] { return controller->toggle(); });
+  controller->close();
+  controller.reset();
+  sessions->holdSaves = false;
+  sessions->gate.setValue();
+  EXPECT_THROW(runUntilComplete(stop), async::TaskDropped);
+  async::drainMainLoop();
+  ASSERT_TRUE(runUntilComplete(checkpoints->read()).has_value());
+
+  reopen();
+  create();
+  const auto sessionsStored = stored();
+  ASSERT_EQ(sessionsStored.size(), 1u);
+  EXPECT_EQ(sessionsStored[0].active, seconds(10));
+  EXPECT_FALSE(runUntilComplete(checkpoints->read()).has_value());
+}
+
 // The threshold set in Settings while a session runs once counted only from
 // the next start: 4 min 25 s without input at a new 10 s threshold still
 // recorded.
