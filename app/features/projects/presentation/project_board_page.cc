@@ -1,5 +1,7 @@
 #include "app/features/projects/presentation/project_board_page.h"
 
+#include "app/core/components/damaged_children.h"
+
 namespace vimo {
 
 ProjectBoardPage::ProjectBoardPage(std::shared_ptr<ProjectBoardController> controller,
@@ -23,6 +25,7 @@ ProjectBoardSection::ProjectBoardSection(std::shared_ptr<ProjectBoardController>
                                          const AppLocalizations& texts, ShowMessage showMessage,
                                          PageBackdrop backdrop)
     : _title(texts.boardTitle()), _add(Icon::add, texts.projectNameHint(), 14) {
+  drawOnlyDamagedChildren(_root);
   _title.get_style_context()->add_class("label-large");
   _title.set_xalign(0);
   _header.pack_start(_title, true, true);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/core/components/damaged_children.h"
 #include "app/core/components/live_text.h"
 #include "app/core/components/more_menu.h"
 #include "app/core/components/single_field_dialog.h"
@@ -160,6 +161,7 @@ class TaskRow final : public View {
           const OwnWindow& ownWindow)
       // A mark, not a control: it says whose task this is.
       : _arrow(Icon::subItem, texts.taskOf(projectName), 14) {
+    drawOnlyDamagedChildren(_row);
     _name.set_text(task.name);
     _name.set_xalign(0);
     _name.set_hexpand(true);
@@ -223,6 +225,7 @@ class ProjectCard final : public View {
       : _expanded(expanded), _chevron(expanded ? Icon::chevronDown : Icon::chevronRight, "", 16) {
     const auto ownWindow = overCard(_card, backdrop);
     _card.get_style_context()->add_class("project-card");
+    for (auto* box : {&_card, &_header, &_taskArea}) drawOnlyDamagedChildren(*box);
     _chevron.button().set_has_tooltip(false);
     auto showExpanded = [this, &texts, name = project.name] {
       _chevron.setIcon(_expanded ? Icon::chevronDown : Icon::chevronRight);
@@ -332,6 +335,7 @@ ProjectBoardList::ProjectBoardList(std::shared_ptr<ProjectBoardController> contr
       _embedded(embedded),
       _showMessage(std::move(showMessage)),
       _backdrop(std::move(backdrop)) {
+  drawOnlyDamagedChildren(_root);
   rebuild();
   _subscriptions.push_back(_controller->projects().subscribe([this](const auto&) { rebuild(); }));
   _subscriptions.push_back(

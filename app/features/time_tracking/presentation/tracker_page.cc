@@ -12,6 +12,7 @@
 
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/components/constrained_column.h"
+#include "app/core/components/damaged_children.h"
 #include "app/core/components/glass_panel.h"
 #include "app/core/components/label_text.h"
 #include "app/core/components/live_text.h"
@@ -292,6 +293,7 @@ class TodayTotal final : public View {
  public:
   TodayTotal(TrackingDisplay& tracking, const AppLocalizations& texts, GlassPanel& card) {
     drawOverCard(_value, card);
+    drawOnlyDamagedChildren(_box);
     auto upper = Glib::ustring(texts.today()).uppercase();
     _caption.set_text(upper);
     _caption.get_style_context()->add_class("label-small");
@@ -465,6 +467,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   });
 
   _cardContent.set_spacing(14);
+  drawOnlyDamagedChildren(_cardContent);
   auto title = std::make_unique<WidgetView<Gtk::Label>>(texts.cardTitle());
   title->view.get_style_context()->add_class("headline-medium");
   _regions.push_back(std::move(title));
@@ -485,6 +488,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
 
   auto* column = constrainedColumn(kColumnWidth);
   column->set_spacing(20);
+  drawOnlyDamagedChildren(*column);
   column->set_margin_top(8);
   column->set_margin_bottom(24);
   column->set_margin_start(20);
