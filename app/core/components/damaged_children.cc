@@ -2,6 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
+#include <optional>
+
 namespace vimo {
 namespace {
 
@@ -36,12 +39,32 @@ void drawChild(GtkWidget* child, gpointer data) {
   gtk_container_propagate_draw(repaint.box, child, repaint.cr);
 }
 
-bool draw(GtkWidget* widget, cairo_t* cr) {
-  const int width = gtk_widget_get_allocated_width(widget);
-  const int height = gtk_widget_get_allocated_height(widget);
+// Whether the box's style gives it anything to paint under its children: a
+// background colour or a border. Asking the style machinery to paint nothing
+// costs as much as visiting a child, so it is asked once per style.
+bool paintsAFace(GtkWidget* widget) {
   GtkStyleContext* style = gtk_widget_get_style_context(widget);
-  gtk_render_background(style, cr, 0, 0, width, height);
-  gtk_render_frame(style, cr, 0, 0, width, height);
+  GdkRGBA* background = nullptr;
+  int borders[4] = {};
+  gtk_style_context_get(style, gtk_style_context_get_state(style), "background-color", &background,
+                        "border-top-width", &borders[0], "border-right-width", &borders[1],
+                        "border-bottom-width", &borders[2], "border-left-width", &borders[3],
+                        nullptr);
+  const bool paints = (background != nullptr && background->alpha > 0) || borders[0] > 0 ||
+                      borders[1] > 0 || borders[2] > 0 || borders[3] > 0;
+  if (background != nullptr) gdk_rgba_free(background);
+  return paints;
+}
+
+bool draw(GtkWidget* widget, cairo_t* cr, std::optional<bool>& paintsFace) {
+  if (!paintsFace) paintsFace = paintsAFace(widget);
+  if (*paintsFace) {
+    const int width = gtk_widget_get_allocated_width(widget);
+    const int height = gtk_widget_get_allocated_height(widget);
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    gtk_render_background(style, cr, 0, 0, width, height);
+    gtk_render_frame(style, cr, 0, 0, width, height);
+  }
 
   cairo_rectangle_list_t* damage = cairo_copy_clip_rectangle_list(cr);
   Repaint repaint{GTK_CONTAINER(widget), cr, {}, nullptr};
@@ -58,9 +81,11 @@ bool draw(GtkWidget* widget, cairo_t* cr) {
 }  // namespace
 
 void drawOnlyDamagedChildren(Gtk::Box& box) {
+  auto paintsFace = std::make_shared<std::optional<bool>>();
+  box.signal_style_updated().connect([paintsFace] { paintsFace->reset(); });
   box.signal_draw().connect(
-      [&box](const Cairo::RefPtr<Cairo::Context>& cr) {
-        return draw(GTK_WIDGET(box.gobj()), cr->cobj());
+      [&box, paintsFace](const Cairo::RefPtr<Cairo::Context>& cr) {
+        return draw(GTK_WIDGET(box.gobj()), cr->cobj(), *paintsFace);
       },
       false);
 }

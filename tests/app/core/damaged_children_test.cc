@@ -25,7 +25,6 @@ class DamagedChildrenTest : public ::testing::Test {
     AppTheme::apply(Gdk::Screen::get_default());
     drawOnlyDamagedChildren(sparse);
     for (auto* box : {&plain, &sparse}) {
-      box->get_style_context()->add_class("project-card");
       box->set_size_request(160, -1);
       row.pack_start(*box, false, false);
     }
@@ -77,8 +76,11 @@ class DamagedChildrenTest : public ::testing::Test {
 };
 
 TEST_F(DamagedChildrenTest, OnlyTheRowsThatMeetTheDamageAreDrawnAndTheCardLooksAsGtksOwn) {
-  EXPECT_TRUE(pixelsOf(sparse) == pixelsOf(plain))
-      << "background, frame and rows as GTK paints them";
+  EXPECT_TRUE(pixelsOf(sparse) == pixelsOf(plain)) << "rows as GTK paints them";
+  // A style that gives the box a face of its own, once it has been drawn without.
+  for (auto* box : {&sparse, &plain}) box->get_style_context()->add_class("project-card");
+  settle();
+  EXPECT_TRUE(pixelsOf(sparse) == pixelsOf(plain)) << "background and frame as GTK paints them";
 
   // A few pixels inside the middle row, as a clock's second damages them.
   draws = {};
@@ -101,6 +103,18 @@ TEST_F(DamagedChildrenTest, OnlyTheRowsThatMeetTheDamageAreDrawnAndTheCardLooksA
   twins[1].set_text("Checkout page, 2");
   settle();
   EXPECT_TRUE(pixelsOf(sparse) == pixelsOf(plain));
+
+  // A style that takes the card's face away, and gives it back.
+  for (bool card : {false, true}) {
+    for (auto* box : {&sparse, &plain}) {
+      if (card)
+        box->get_style_context()->add_class("project-card");
+      else
+        box->get_style_context()->remove_class("project-card");
+    }
+    settle();
+    EXPECT_TRUE(pixelsOf(sparse) == pixelsOf(plain)) << (card ? "with" : "without") << " a face";
+  }
 
   draws = {};
   window.queue_draw();
