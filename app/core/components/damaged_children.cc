@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 
 #include <memory>
-#include <optional>
 
 namespace vimo {
 namespace {
@@ -56,21 +55,86 @@ bool paintsAFace(GtkWidget* widget) {
   return paints;
 }
 
-bool draw(GtkWidget* widget, cairo_t* cr, std::optional<bool>& paintsFace) {
-  if (!paintsFace) paintsFace = paintsAFace(widget);
-  if (*paintsFace) {
-    const int width = gtk_widget_get_allocated_width(widget);
-    const int height = gtk_widget_get_allocated_height(widget);
-    GtkStyleContext* style = gtk_widget_get_style_context(widget);
-    gtk_render_background(style, cr, 0, 0, width, height);
-    gtk_render_frame(style, cr, 0, 0, width, height);
+void renderFace(GtkWidget* widget, cairo_t* cr, int width, int height) {
+  GtkStyleContext* style = gtk_widget_get_style_context(widget);
+  gtk_render_background(style, cr, 0, 0, width, height);
+  gtk_render_frame(style, cr, 0, 0, width, height);
+}
+
+// What the box paints under its children. A second's repaint of a card's
+// time would otherwise ask the style machinery for its rounded background
+// and border each time, which costs more than all the rest of the card's
+// repaint; so a box repainted in part keeps a picture of its face.
+class Face {
+ public:
+  void forget() {
+    _known = false;
+    _picture = nullptr;
   }
 
+  void paint(GtkWidget* widget, cairo_t* cr, bool inPart) {
+    if (!_known) {
+      _paints = paintsAFace(widget);
+      _known = true;
+    }
+    if (!_paints) return;
+    const int width = gtk_widget_get_allocated_width(widget);
+    const int height = gtk_widget_get_allocated_height(widget);
+    // Only boxes that are repainted in part need a picture; until then a
+    // whole repaint (the box shown, moved, restyled) paints it as GTK does.
+    // Once there is one, every repaint takes the face from it: composited
+    // from a picture, a translucent border can differ from GTK's own by a
+    // unit of a colour channel, and two ways within one card would show
+    // as a seam.
+    if ((!inPart && !_picture) || gtk_widget_get_window(widget) == nullptr) {
+      renderFace(widget, cr, width, height);
+      return;
+    }
+    if (!_picture || _width != width || _height != height) {
+      _picture = Picture(gdk_window_create_similar_surface(
+          gtk_widget_get_window(widget), CAIRO_CONTENT_COLOR_ALPHA, width, height));
+      _width = width;
+      _height = height;
+      cairo_t* onPicture = cairo_create(_picture.get());
+      renderFace(widget, onPicture, width, height);
+      cairo_destroy(onPicture);
+    }
+    cairo_set_source_surface(cr, _picture.get(), 0, 0);
+    cairo_paint(cr);
+  }
+
+ private:
+  struct ReleaseSurface {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+  };
+  using Picture = std::unique_ptr<cairo_surface_t, ReleaseSurface>;
+
+  bool _known = false;
+  bool _paints = false;
+  Picture _picture;
+  int _width = 0;
+  int _height = 0;
+};
+
+// Whether the damage leaves part of the box out.
+bool inPart(const cairo_rectangle_list_t* damage, int width, int height) {
+  if (damage == nullptr) return false;
+  for (int i = 0; i < damage->num_rectangles; ++i) {
+    const auto& r = damage->rectangles[i];
+    if (r.x <= 0 && r.y <= 0 && r.x + r.width >= width && r.y + r.height >= height) return false;
+  }
+  return true;
+}
+
+bool draw(GtkWidget* widget, cairo_t* cr, Face& face) {
   cairo_rectangle_list_t* damage = cairo_copy_clip_rectangle_list(cr);
   Repaint repaint{GTK_CONTAINER(widget), cr, {}, nullptr};
   // A clip that is no list of rectangles (a rotation, a rounded clip) draws
   // every child, as GTK would.
   if (damage->status == CAIRO_STATUS_SUCCESS) repaint.damage = damage;
+  face.paint(widget, cr,
+             inPart(repaint.damage, gtk_widget_get_allocated_width(widget),
+                    gtk_widget_get_allocated_height(widget)));
   gtk_widget_get_allocation(widget, &repaint.origin);
   if (gtk_widget_get_has_window(widget)) repaint.origin.x = repaint.origin.y = 0;
   gtk_container_forall(repaint.box, drawChild, &repaint);
@@ -81,11 +145,13 @@ bool draw(GtkWidget* widget, cairo_t* cr, std::optional<bool>& paintsFace) {
 }  // namespace
 
 void drawOnlyDamagedChildren(Gtk::Box& box) {
-  auto paintsFace = std::make_shared<std::optional<bool>>();
-  box.signal_style_updated().connect([paintsFace] { paintsFace->reset(); });
+  auto face = std::make_shared<Face>();
+  box.signal_style_updated().connect([face] { face->forget(); });
+  // The picture belongs to the window being let go.
+  box.signal_unrealize().connect([face] { face->forget(); }, false);
   box.signal_draw().connect(
-      [&box, paintsFace](const Cairo::RefPtr<Cairo::Context>& cr) {
-        return draw(GTK_WIDGET(box.gobj()), cr->cobj(), *paintsFace);
+      [&box, face](const Cairo::RefPtr<Cairo::Context>& cr) {
+        return draw(GTK_WIDGET(box.gobj()), cr->cobj(), *face);
       },
       false);
 }

@@ -1,10 +1,12 @@
 #include "app/core/components/damaged_children.h"
 
 #include <gtest/gtest.h>
+#include <gtkmm/cssprovider.h>
 #include <gtkmm/label.h>
 #include <gtkmm/offscreenwindow.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 
 #include "app/core/async/run_until_complete.h"
@@ -64,6 +66,18 @@ class DamagedChildrenTest : public ::testing::Test {
     return out;
   }
 
+  // The same picture, but for a unit of a colour channel here and there: a
+  // box repainted in part composites its face from a picture of it, and a
+  // translucent edge composited twice rounds differently.
+  static bool looksAlike(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])) > 1)
+        return false;
+    }
+    return true;
+  }
+
   Gtk::OffscreenWindow window;
   Gtk::Box row{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Box sparse{Gtk::ORIENTATION_VERTICAL, 6};
@@ -76,11 +90,12 @@ class DamagedChildrenTest : public ::testing::Test {
 };
 
 TEST_F(DamagedChildrenTest, OnlyTheRowsThatMeetTheDamageAreDrawnAndTheCardLooksAsGtksOwn) {
-  EXPECT_TRUE(pixelsOf(sparse) == pixelsOf(plain)) << "rows as GTK paints them";
+  EXPECT_TRUE(looksAlike(pixelsOf(sparse), pixelsOf(plain))) << "rows as GTK paints them";
   // A style that gives the box a face of its own, once it has been drawn without.
   for (auto* box : {&sparse, &plain}) box->get_style_context()->add_class("project-card");
   settle();
-  EXPECT_TRUE(pixelsOf(sparse) == pixelsOf(plain)) << "background and frame as GTK paints them";
+  EXPECT_TRUE(looksAlike(pixelsOf(sparse), pixelsOf(plain)))
+      << "background and frame as GTK paints them";
 
   // A few pixels inside the middle row, as a clock's second damages them.
   draws = {};
@@ -98,11 +113,29 @@ TEST_F(DamagedChildrenTest, OnlyTheRowsThatMeetTheDamageAreDrawnAndTheCardLooksA
   settle();
   EXPECT_EQ(draws, (std::array<int, 3>{1, 0, 1}));
 
+  // A row painted red, then plain again: where the red was, the card's face
+  // must be painted anew under it, as under its twin in GTK's own box.
+  auto marked = Gtk::CssProvider::create();
+  marked->load_from_data(".test-marked { background-color: red; }");
+  Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), marked,
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  for (bool red : {true, false}) {
+    for (auto* label : {&rows[1], &twins[1]}) {
+      if (red)
+        label->get_style_context()->add_class("test-marked");
+      else
+        label->get_style_context()->remove_class("test-marked");
+    }
+    settle();
+    EXPECT_TRUE(looksAlike(pixelsOf(sparse), pixelsOf(plain))) << (red ? "red" : "plain again");
+  }
+  Gtk::StyleContext::remove_provider_for_screen(Gdk::Screen::get_default(), marked);
+
   // A row whose text changes is drawn anew, and looks as the plain box's twin.
   rows[1].set_text("Checkout page, 2");
   twins[1].set_text("Checkout page, 2");
   settle();
-  EXPECT_TRUE(pixelsOf(sparse) == pixelsOf(plain));
+  EXPECT_TRUE(looksAlike(pixelsOf(sparse), pixelsOf(plain)));
 
   // A style that takes the card's face away, and gives it back.
   for (bool card : {false, true}) {
@@ -113,7 +146,8 @@ TEST_F(DamagedChildrenTest, OnlyTheRowsThatMeetTheDamageAreDrawnAndTheCardLooksA
         box->get_style_context()->remove_class("project-card");
     }
     settle();
-    EXPECT_TRUE(pixelsOf(sparse) == pixelsOf(plain)) << (card ? "with" : "without") << " a face";
+    EXPECT_TRUE(looksAlike(pixelsOf(sparse), pixelsOf(plain)))
+        << (card ? "with" : "without") << " a face";
   }
 
   draws = {};
