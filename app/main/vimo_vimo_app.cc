@@ -215,14 +215,13 @@ void VimoVimoApp::buildHome() {
           });
     });
   };
-  collaborators.buildProjectSection = [this](const AppLocalizations& texts,
-                                             PageBackdrop backdrop) -> std::unique_ptr<View> {
+  collaborators.buildProjectSection =
+      [this](const AppLocalizations& texts) -> std::unique_ptr<View> {
     return std::make_unique<ProjectBoardSection>(
         _graph.board, texts,
         [this](const std::string& message, std::optional<MessageAction> action) {
           showMessage(message, std::move(action));
-        },
-        std::move(backdrop));
+        });
   };
   collaborators.openSettings = [this] {
     open([this] {

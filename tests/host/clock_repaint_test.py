@@ -6,14 +6,12 @@ the mapped window's pixels back from the X server (never an offscreen
 render): the clocks' region must change from one second to the next, and
 what a tick painted must equal what a full redraw of the window paints.
 Then a project made on the board is tracked, and the same holds for its
-card's live time under the main card. The live times draw on windows of
-their own over what the page paints: a wrong underlay would show as a
-difference from the full redraw, or as a box around the figures.
+card's live time under the main card. A tick repaints only the characters
+that changed: a wrong area would show as a difference from the full redraw.
 
 clock_repaint_test.py <program>
 """
 import os
-import re
 import subprocess
 import sys
 import tempfile
@@ -84,37 +82,6 @@ def expose_all(xid):
     time.sleep(0.3)
 
 
-def own_windows(xid):
-    """The X windows inside the program's window, each as (x, y, width, height)."""
-    tree = subprocess.run(["xwininfo", "-children", "-id", str(xid)], capture_output=True,
-                          text=True).stdout
-    found = []
-    for line in tree.splitlines():
-        match = re.search(r"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s", line)
-        if match:
-            width, height, x, y = (int(v) for v in match.groups())
-            if width > 1 and height > 1 and x >= 1 and y >= 1:
-                found.append((x, y, width, height))
-    return found
-
-
-def seamless(xid, what):
-    """Each live time's own window shows what the page shows around it: its
-    top and bottom rows, where no figure reaches, match the rows just
-    outside it to within the rounding of a gradient."""
-    windows = own_windows(xid)
-    if not windows:
-        fail("the live times draw on no window of their own")
-    for x, y, width, height in windows:
-        for inside, outside in ((y, y - 1), (y + height - 1, y + height)):
-            a = pixels(xid, (x, inside, width, 1))
-            b = pixels(xid, (x, outside, width, 1))
-            worst = max(abs(p - q) for p, q in zip(a, b))
-            if worst > 3:
-                fail(f"{what}: the window at {x},{y} ({width}x{height}) shows a box around "
-                     f"its figures (rows differ by {worst})")
-
-
 def same_as_full_redraw(xid, area, what):
     """What the ticks painted in `area` equals a full redraw; a tick may fall
     between the two readings, so a few tries."""
@@ -143,7 +110,6 @@ def main():
         if changed_from(xid, first) is None:
             fail("the clocks did not change on screen from one second to the next")
         same_as_full_redraw(xid, CLOCKS, "the clocks")
-        seamless(xid, "the clocks")
 
         # A project made on the board and tracked: its card's time moves too.
         subprocess.run(["xdotool", "mousemove", "--window", str(xid), "404", "522", "click", "1"],
@@ -160,7 +126,6 @@ def main():
         if board is None or changed_from(xid, board, area=BOARD) is None:
             fail("the project's time did not change on screen from one second to the next")
         same_as_full_redraw(xid, BOARD, "the project's card")
-        seamless(xid, "the project's card")
         print("clock repaint: ok")
     finally:
         app.terminate()

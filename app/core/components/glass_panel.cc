@@ -188,21 +188,11 @@ bool GlassPanel::hides(Gtk::Widget& area, double x1, double y1, double x2, doubl
   return x1 >= left && y1 >= top && x2 <= right && y2 <= bottom;
 }
 
-void GlassPanel::paintUnder(Gtk::Widget& child, const Cairo::RefPtr<Cairo::Context>& cr) {
-  int x = 0;
-  int y = 0;
-  if (_box.translate_coordinates(child, 0, 0, x, y)) paintFaceAt(cr, x, y);
-}
-
 bool GlassPanel::paintFace(const Cairo::RefPtr<Cairo::Context>& cr) {
-  paintFaceAt(cr, 0, 0);
-  return false;  // the box then draws its child
-}
-
-void GlassPanel::paintFaceAt(const Cairo::RefPtr<Cairo::Context>& cr, int x, int y) {
   renderFace(_box.get_allocated_width(), _box.get_allocated_height());
-  cr->set_source(_face, x, y);
+  cr->set_source(_face, 0, 0);
   cr->paint();
+  return false;  // the box then draws its child
 }
 
 }  // namespace vimo

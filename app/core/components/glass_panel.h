@@ -43,15 +43,10 @@ class GlassPanel final : public View {
   // Whether the panel's opaque face hides all of the rectangle from (x1, y1)
   // to (x2, y2), in `area`'s coordinates: what lies behind need not be drawn.
   [[nodiscard]] bool hides(Gtk::Widget& area, double x1, double y1, double x2, double y2);
-  // Paints the panel's face in `child`'s coordinates, as the panel paints it
-  // under that child: for a child drawn on a window of its own.
-  void paintUnder(Gtk::Widget& child, const Cairo::RefPtr<Cairo::Context>& cr);
   Gtk::Widget& widget() override { return _box; }
 
  private:
   bool paintFace(const Cairo::RefPtr<Cairo::Context>& cr);
-  // The face with the panel's origin at (x, y) of `cr`.
-  void paintFaceAt(const Cairo::RefPtr<Cairo::Context>& cr, int x, int y);
   void renderFace(int width, int height);
 
   int _padding;

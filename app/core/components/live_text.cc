@@ -17,16 +17,6 @@ bool isClockText(const std::string& text) {
 
 int clockIndex(char c) { return c == ':' ? 10 : c - '0'; }
 
-// Native child windows show their pixels at once only on X11. On Wayland GDK
-// makes them subsurfaces, which the compositor updates only with the next
-// commit of the window's own surface: a clock on one stood still. Named by
-// type, so that no X11 header reaches this file.
-bool ownWindowsShowAtOnce() {
-  const GType x11Display = g_type_from_name("GdkX11Display");
-  GdkDisplay* display = gdk_display_get_default();
-  return x11Display != 0 && display != nullptr && g_type_is_a(G_OBJECT_TYPE(display), x11Display);
-}
-
 // What a screen reader is given: a running clock ("01:02:03", or one that
 // ends a text, "Auto-paused · 00:03:10") loses its seconds, so its name
 // changes once a minute instead of announcing every second; any other text,
@@ -84,10 +74,10 @@ void LiveText::queueDrawOfChangedCharacters(const std::string& previous) {
   // A pixel either side for the rounding of each image's place and its antialiased edge.
   const int left = static_cast<int>(std::floor(x)) - 1;
   // GTK 3 takes the area of a widget without a window of its own in its
-  // parent window's coordinates, not in the widget's; with one, in its own.
+  // parent window's coordinates, not in the widget's.
   const auto allocation = get_allocation();
-  const int originX = get_has_window() ? 0 : allocation.get_x();
-  const int originY = get_has_window() ? 0 : allocation.get_y();
+  const int originX = allocation.get_x();
+  const int originY = allocation.get_y();
   queue_draw_area(originX + left, originY, static_cast<int>(std::ceil(end)) + 2 - left,
                   allocation.get_height());
 }
@@ -172,9 +162,6 @@ void LiveText::get_preferred_height_vfunc(int& minimum, int& natural) const {
 }
 
 bool LiveText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  // Also when drawn into its parent's picture (a screen's cross-fade): the
-  // same pixels again.
-  if (_underlay) _underlay(cr);
   const auto extent = measure();
   // Centred in whatever room it was given, as a label with its default alignment.
   double x = (get_allocated_width() - extent.width) / 2.0;
@@ -218,39 +205,6 @@ void LiveText::on_style_updated() {
 void LiveText::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
   Gtk::Widget::on_screen_changed(previous);
   forgetShapes();
-}
-
-void LiveText::drawOnOwnWindow(Underlay underlay) {
-  g_return_if_fail(!get_realized());
-  if (!ownWindowsShowAtOnce()) return;  // drawn in the shared window, as any widget
-  _underlay = std::move(underlay);
-  set_has_window(true);
-}
-
-void LiveText::on_realize() {
-  if (!get_has_window()) {
-    Gtk::Widget::on_realize();
-    return;
-  }
-  set_realized();
-  const auto allocation = get_allocation();
-  GdkWindowAttr attributes{};
-  attributes.x = allocation.get_x();
-  attributes.y = allocation.get_y();
-  attributes.width = allocation.get_width();
-  attributes.height = allocation.get_height();
-  attributes.window_type = GDK_WINDOW_CHILD;
-  attributes.wclass = GDK_INPUT_OUTPUT;
-  attributes.visual = gtk_widget_get_visual(gobj());
-  attributes.event_mask = gtk_widget_get_events(gobj()) | GDK_EXPOSURE_MASK;
-  GdkWindow* window = gdk_window_new(gtk_widget_get_parent_window(gobj()), &attributes,
-                                     GDK_WA_X | GDK_WA_Y | GDK_WA_VISUAL);
-  gtk_widget_set_window(gobj(), window);  // the widget owns it, and destroys it when unrealized
-  gtk_widget_register_window(gobj(), window);
-  // Only its ancestor that is native already, the toplevel, holds it in the
-  // X server; GDK clips it to the parts of its parents that show, and moves
-  // it with them when they scroll.
-  gdk_window_ensure_native(window);
 }
 
 void LiveText::on_unrealize() {

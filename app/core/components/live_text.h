@@ -4,16 +4,11 @@
 #include <pangomm/layout.h>
 
 #include <array>
-#include <functional>
 #include <string>
 
 #include "app/core/theme/app_theme.h"
 
 namespace vimo {
-
-// Paints a page's own backdrop under `over`, in `over`'s coordinates: for a
-// live text that draws on a window of its own over what the page painted.
-using PageBackdrop = std::function<void(Gtk::Widget& over, const Cairo::RefPtr<Cairo::Context>&)>;
 
 // One line of text that follows the once-a-second tick: the clock, today's
 // total, a running card's time. It costs far less per change than a
@@ -24,9 +19,8 @@ using PageBackdrop = std::function<void(Gtk::Widget& over, const Cairo::RefPtr<C
 // - a clock text (digits and colons) is drawn from characters shaped once,
 //   at fixed advances and kept as small images in the window's own kind of
 //   surface, so a new second shapes and rasterises nothing, and only the
-//   characters that changed are redrawn (all of them on a window of its
-//   own, which GDK exposes whole). Other texts are
-//   shaped as one line, as a label would.
+//   characters that changed are redrawn. Other texts are shaped as one
+//   line, as a label would.
 // Font and colour come from its style classes like a label's; letter spacing
 // and figure style, which GTK applies to its own labels only, come from
 // `TextFeatures`. The text is also the accessible name, so screen readers
@@ -39,18 +33,6 @@ class LiveText : public Gtk::Widget {
   // `running`: the figure moves every second (a session's clock while it runs).
   void setText(const std::string& text, bool running = false);
 
-  // What lies under the text, painted in this widget's coordinates.
-  using Underlay = std::function<void(const Cairo::RefPtr<Cairo::Context>&)>;
-  // Draws on a window of its own, over `underlay`, from then on. GTK 3
-  // repaints a change in a window it shares by drawing that window's whole
-  // widget tree under it, which costs the main screen twice the instructions
-  // of a bare window's clock; a window of its own, native, is exposed on its
-  // own and drawn by this widget alone. It is a rectangle the X server shows
-  // over its parent, so `underlay` must paint the whole of it as the widgets
-  // underneath would (an opaque panel's face), and it takes the pointer's
-  // events. On X11 only: elsewhere (Wayland) the text stays in the shared
-  // window. Call before the widget is realized.
-  void drawOnOwnWindow(Underlay underlay);
   const std::string& text() const { return _text; }
 
  protected:
@@ -60,7 +42,6 @@ class LiveText : public Gtk::Widget {
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   void on_style_updated() override;
   void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
-  void on_realize() override;
   void on_unrealize() override;
 
  private:
@@ -100,7 +81,6 @@ class LiveText : public Gtk::Widget {
   mutable std::array<ClockCharacter, kClockCharacters> _clockCharacters;
   std::array<CharacterImage, kClockCharacters> _clockImages;
   mutable Extent _requested{-1, -1};
-  Underlay _underlay;
 };
 
 }  // namespace vimo

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
 #include <gtkmm/offscreenwindow.h>
-#include <gtkmm/window.h>
 
-#include <functional>
 #include <string>
 
 #include "app/core/async/run_until_complete.h"
@@ -107,85 +105,6 @@ TEST_F(LiveTextTest, AScreenReaderHearsARunningClockOnceAMinuteAndOtherTextsAsSh
     line.setText(still);
     EXPECT_EQ(line.get_accessible()->get_name(), still);
   }
-}
-
-// On a window of its own, in a real window the X server shows: a new second
-// is painted by the text alone, over what its underlay paints, and the X
-// server's picture of the window keeps the parent's colour around the digits.
-TEST(LiveTextOnItsOwnWindowTest, ANewSecondIsPaintedByTheTextAloneOverItsUnderlay) {
-  if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
-  AppTheme::apply(Gdk::Screen::get_default());
-  const auto paintRed = [](const Cairo::RefPtr<Cairo::Context>& cr) {
-    cr->set_source_rgb(1, 0, 0);
-    cr->paint();
-  };
-  Gtk::Window window;
-  Gtk::Box box{Gtk::ORIENTATION_VERTICAL};
-  LiveText clock{"display-large", text_features::displayLarge};
-  clock.drawOnOwnWindow(paintRed);
-  int parentDraws = 0;
-  box.signal_draw().connect(
-      [&](const Cairo::RefPtr<Cairo::Context>& cr) {
-        ++parentDraws;
-        paintRed(cr);
-        return false;
-      },
-      false);
-  box.pack_start(clock, false, false);
-  window.add(box);
-  window.set_default_size(300, 120);
-  clock.setText("00:00:01", true);
-  window.show_all();
-  int clockDraws = 0;
-  clock.signal_draw().connect(
-      [&](const Cairo::RefPtr<Cairo::Context>&) {
-        ++clockDraws;
-        return false;
-      },
-      false);
-  const auto pixels = [&] {
-    Gdk::Display::get_default()->sync();
-    const auto a = clock.get_allocation();
-    auto image = Gdk::Pixbuf::create(window.get_window(), a.get_x(), a.get_y(), a.get_width(),
-                                     a.get_height());
-    return std::string(reinterpret_cast<const char*>(image->get_pixels()),
-                       static_cast<std::size_t>(image->get_rowstride()) * image->get_height());
-  };
-  // The text's pixels as the X server shows them once the text has been
-  // painted again and the server shows what `ready` waits for: on a busy
-  // machine a frame can take a while to reach the server.
-  const auto screen = [&](const std::function<bool(const std::string&)>& ready) {
-    const int drawsBefore = clockDraws;
-    for (int round = 0; round < 2'500 && clockDraws == drawsBefore; ++round) async::pumpMainLoop(1);
-    EXPECT_GT(clockDraws, drawsBefore) << "the text was painted";
-    auto shown = pixels();
-    for (int round = 0; round < 250 && !ready(shown); ++round) {
-      async::pumpMainLoop(20);
-      shown = pixels();
-    }
-    return shown;
-  };
-  const auto painted = [](const std::string& shown) {
-    return !shown.empty() && static_cast<unsigned char>(shown[0]) == 255;
-  };
-  const auto first = screen(painted);
-  ASSERT_TRUE(clock.get_window()->has_native()) << "exposed on its own";
-  EXPECT_EQ(static_cast<unsigned char>(first[0]), 255) << "the underlay's red, not a bare window";
-  EXPECT_EQ(static_cast<unsigned char>(first[1]), 0);
-  // The window's first frames are over (a busy machine may expose it late)
-  // before the tick is watched.
-  for (int quiet = 0, round = 0; quiet < 10 && round < 250; ++round) {
-    const int draws = parentDraws;
-    async::pumpMainLoop(20);
-    quiet = parentDraws == draws ? quiet + 1 : 0;
-  }
-  const int drawsBefore = parentDraws;
-  clock.setText("00:00:02", true);
-  const auto second = screen([&](const std::string& shown) { return shown != first; });
-  EXPECT_NE(second, first) << "the new second reached the X server";
-  EXPECT_EQ(parentDraws, drawsBefore) << "nothing under the text was drawn again";
-  window.queue_draw();
-  EXPECT_EQ(screen(painted), second) << "what the tick painted is what a full redraw paints";
 }
 
 }  // namespace

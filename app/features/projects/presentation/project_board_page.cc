@@ -22,8 +22,7 @@ ProjectBoardPage::ProjectBoardPage(std::shared_ptr<ProjectBoardController> contr
 }
 
 ProjectBoardSection::ProjectBoardSection(std::shared_ptr<ProjectBoardController> controller,
-                                         const AppLocalizations& texts, ShowMessage showMessage,
-                                         PageBackdrop backdrop)
+                                         const AppLocalizations& texts, ShowMessage showMessage)
     : _title(texts.boardTitle()), _add(Icon::add, texts.projectNameHint(), 14) {
   drawOnlyDamagedChildren(_root);
   _title.get_style_context()->add_class("label-large");
@@ -32,8 +31,7 @@ ProjectBoardSection::ProjectBoardSection(std::shared_ptr<ProjectBoardController>
   _header.pack_start(_add.widget(), false, false);
   _add.signal_clicked().connect(
       [this, controller, &texts] { openAddProjectDialog(_root, controller, texts); });
-  _list = std::make_unique<ProjectBoardList>(controller, texts, true, std::move(showMessage),
-                                             std::move(backdrop));
+  _list = std::make_unique<ProjectBoardList>(controller, texts, true, std::move(showMessage));
   _root.pack_start(_header, false, false);
   _root.pack_start(_list->widget(), false, false);
 }

@@ -33,10 +33,8 @@ class ProjectBoardPage final : public View {
 // The board as the main screen's bottom section; the main screen scrolls it.
 class ProjectBoardSection final : public View {
  public:
-  // `backdrop`: what the page paints under the section.
   ProjectBoardSection(std::shared_ptr<ProjectBoardController> controller,
-                      const AppLocalizations& texts, ShowMessage showMessage,
-                      PageBackdrop backdrop = {});
+                      const AppLocalizations& texts, ShowMessage showMessage);
   Gtk::Widget& widget() override { return _root; }
 
  private:

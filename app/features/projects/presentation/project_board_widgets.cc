@@ -33,32 +33,12 @@ async::Task<void> offerUndo(std::shared_ptr<ProjectBoardController> board,
                               std::chrono::seconds(5)});
 }
 
-// Puts a card's live time on a window of its own over what lies under it:
-// the page's backdrop, then the card's own background. Empty when the page
-// paints no backdrop to repeat: the time then stays in the shared window.
-using OwnWindow = std::function<void(LiveText&)>;
-
-OwnWindow overCard(Gtk::Widget& card, const PageBackdrop& backdrop) {
-  if (!backdrop) return {};
-  return [&card, backdrop](LiveText& text) {
-    text.drawOnOwnWindow([&text, &card, backdrop](const Cairo::RefPtr<Cairo::Context>& cr) {
-      backdrop(text, cr);
-      int x = 0;
-      int y = 0;
-      if (!card.translate_coordinates(text, 0, 0, x, y)) return;
-      card.get_style_context()->render_background(cr, x, y, card.get_allocated_width(),
-                                                  card.get_allocated_height());
-    });
-  };
-}
-
 // Today's time: the saved base, plus the running session's active time while live.
 class ElapsedText final : public View {
  public:
   ElapsedText(ProjectBoardController& board, std::function<bool()> live,
-              std::function<Duration()> base, const char* style, const OwnWindow& ownWindow)
+              std::function<Duration()> base, const char* style)
       : _text(style, text_features::tabular), _live(std::move(live)), _base(std::move(base)) {
-    if (ownWindow) ownWindow(_text);
     auto& tracking = board.tracking();
     auto update = [this, &tracking] {
       const bool live = _live();
@@ -157,8 +137,7 @@ class PlayButton final : public View {
 class TaskRow final : public View {
  public:
   TaskRow(const std::shared_ptr<ProjectBoardController>& board, const Task& task,
-          const std::string& projectName, const AppLocalizations& texts, const ShowMessage& show,
-          const OwnWindow& ownWindow)
+          const std::string& projectName, const AppLocalizations& texts, const ShowMessage& show)
       // A mark, not a control: it says whose task this is.
       : _arrow(Icon::subItem, texts.taskOf(projectName), 14) {
     drawOnlyDamagedChildren(_row);
@@ -177,8 +156,7 @@ class TaskRow final : public View {
         return tracking.isTrackingTarget(projectId, taskId);
       };
       _time = std::make_unique<ElapsedText>(
-          *board, live, [b = board.get(), taskId] { return b->taskToday(taskId); }, "body-medium",
-          ownWindow);
+          *board, live, [b = board.get(), taskId] { return b->taskToday(taskId); }, "body-medium");
       _play = std::make_unique<PlayButton>(
           tracking, live,
           [board, projectId, taskId] {
@@ -220,10 +198,8 @@ class TaskRow final : public View {
 class ProjectCard final : public View {
  public:
   ProjectCard(const std::shared_ptr<ProjectBoardController>& board, const Project& project,
-              const AppLocalizations& texts, bool& expanded, const ShowMessage& show,
-              const PageBackdrop& backdrop)
+              const AppLocalizations& texts, bool& expanded, const ShowMessage& show)
       : _expanded(expanded), _chevron(expanded ? Icon::chevronDown : Icon::chevronRight, "", 16) {
-    const auto ownWindow = overCard(_card, backdrop);
     _card.get_style_context()->add_class("project-card");
     for (auto* box : {&_card, &_header, &_taskArea}) drawOnlyDamagedChildren(*box);
     _chevron.button().set_has_tooltip(false);
@@ -252,7 +228,7 @@ class ProjectCard final : public View {
           [&tracking, id] {
             return tracking.isRunning() && tracking.currentProjectId().get() == id;
           },
-          [b = board.get(), id] { return b->projectToday(id); }, "title-medium", ownWindow);
+          [b = board.get(), id] { return b->projectToday(id); }, "title-medium");
       _play = std::make_unique<PlayButton>(
           tracking, [&tracking, id] { return tracking.isTrackingTarget(id, std::nullopt); },
           [board, id] { async::startWithoutWaiting(board->playProject(id), "playing a project"); },
@@ -301,8 +277,7 @@ class ProjectCard final : public View {
       _rows.push_back(std::move(none));
     } else {
       for (const auto& task : tasks)
-        _rows.push_back(
-            std::make_unique<TaskRow>(board, task, project.name, texts, show, ownWindow));
+        _rows.push_back(std::make_unique<TaskRow>(board, task, project.name, texts, show));
     }
     for (auto& row : _rows) _taskArea.pack_start(row->widget(), false, false);
     _card.pack_start(_taskArea, false, false);
@@ -329,12 +304,11 @@ class ProjectCard final : public View {
 
 ProjectBoardList::ProjectBoardList(std::shared_ptr<ProjectBoardController> controller,
                                    const AppLocalizations& texts, bool embedded,
-                                   ShowMessage showMessage, PageBackdrop backdrop)
+                                   ShowMessage showMessage)
     : _controller(std::move(controller)),
       _texts(texts),
       _embedded(embedded),
-      _showMessage(std::move(showMessage)),
-      _backdrop(std::move(backdrop)) {
+      _showMessage(std::move(showMessage)) {
   drawOnlyDamagedChildren(_root);
   rebuild();
   _subscriptions.push_back(_controller->projects().subscribe([this](const auto&) { rebuild(); }));
@@ -355,8 +329,8 @@ void ProjectBoardList::rebuild() {
   }
   for (const auto& project : projects) {
     auto& expanded = _expanded.try_emplace(project.id.value_or(-1), true).first->second;
-    _cards.push_back(std::make_unique<ProjectCard>(_controller, project, _texts, expanded,
-                                                   _showMessage, _backdrop));
+    _cards.push_back(
+        std::make_unique<ProjectCard>(_controller, project, _texts, expanded, _showMessage));
   }
   for (auto& card : _cards) {
     _root.pack_start(card->widget(), false, false);

@@ -27,12 +27,9 @@ using ShowMessage = std::function<void(const std::string&, std::optional<Message
 // replaced; times and play buttons follow the tracking state by themselves.
 class ProjectBoardList final : public View {
  public:
-  // A deletion is offered for undoing through `showMessage`. Given what the
-  // page paints under the list, the live times draw on windows of their own
-  // (see LiveText::drawOnOwnWindow): a new second then repaints them alone.
+  // A deletion is offered for undoing through `showMessage`.
   ProjectBoardList(std::shared_ptr<ProjectBoardController> controller,
-                   const AppLocalizations& texts, bool embedded, ShowMessage showMessage,
-                   PageBackdrop backdrop = {});
+                   const AppLocalizations& texts, bool embedded, ShowMessage showMessage);
   Gtk::Widget& widget() override { return _root; }
 
  private:
@@ -43,7 +40,6 @@ class ProjectBoardList final : public View {
   const AppLocalizations& _texts;
   bool _embedded;
   ShowMessage _showMessage;
-  PageBackdrop _backdrop;
   std::vector<std::unique_ptr<View>> _cards;
   // A card's expanded flag stays with its project while this list lives.
   std::map<std::int64_t, bool> _expanded;

@@ -34,17 +34,9 @@ std::unique_ptr<WidgetView<Gtk::Label>> labelRegion(const char* styleClass) {
   return region;
 }
 
-// The figures that change every second draw on windows of their own, over
-// the card's face: a new second then repaints them alone.
-void drawOverCard(LiveText& text, GlassPanel& card) {
-  text.drawOnOwnWindow(
-      [&text, &card](const Cairo::RefPtr<Cairo::Context>& cr) { card.paintUnder(text, cr); });
-}
-
-std::unique_ptr<View> clockRegion(TrackingDisplay& tracking, GlassPanel& card) {
+std::unique_ptr<View> clockRegion(TrackingDisplay& tracking) {
   auto clock = std::make_unique<WidgetView<LiveText>>("display-large", text_features::displayLarge);
   auto* text = &clock->view;
-  drawOverCard(*text, card);
   auto update = [text, &tracking] {
     text->setText(formatHms(tracking.elapsed().get()),
                   tracking.status().get() != TrackingStatus::stopped);
@@ -291,8 +283,7 @@ class AwayQuestion final : public View {
 
 class TodayTotal final : public View {
  public:
-  TodayTotal(TrackingDisplay& tracking, const AppLocalizations& texts, GlassPanel& card) {
-    drawOverCard(_value, card);
+  TodayTotal(TrackingDisplay& tracking, const AppLocalizations& texts) {
     drawOnlyDamagedChildren(_box);
     auto upper = Glib::ustring(texts.today()).uppercase();
     _caption.set_text(upper);
@@ -317,11 +308,9 @@ class TodayTotal final : public View {
   std::vector<Subscription> _subscriptions;
 };
 
-std::unique_ptr<View> idleRegion(TrackingDisplay& tracking, const AppLocalizations& texts,
-                                 GlassPanel& card) {
+std::unique_ptr<View> idleRegion(TrackingDisplay& tracking, const AppLocalizations& texts) {
   auto line = std::make_unique<WidgetView<LiveText>>("idle-line");
   auto* text = &line->view;
-  drawOverCard(*text, card);
   text->get_style_context()->add_class("body-medium");
   auto update = [text, &texts, &tracking] {
     const auto idle = tracking.idle().get();
@@ -471,14 +460,14 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   auto title = std::make_unique<WidgetView<Gtk::Label>>(texts.cardTitle());
   title->view.get_style_context()->add_class("headline-medium");
   _regions.push_back(std::move(title));
-  _regions.push_back(clockRegion(tracking, _card));
+  _regions.push_back(clockRegion(tracking));
   _regions.push_back(std::make_unique<StatusPill>(tracking, texts));
   if (_collaborators.buildElsewhereLine)
     _regions.push_back(_collaborators.buildElsewhereLine(texts));
   _regions.push_back(problemRegion(tracking, texts));
   _regions.push_back(reminderRegion(_collaborators.reminders, texts));
-  _regions.push_back(std::make_unique<TodayTotal>(tracking, texts, _card));
-  _regions.push_back(idleRegion(tracking, texts, _card));
+  _regions.push_back(std::make_unique<TodayTotal>(tracking, texts));
+  _regions.push_back(idleRegion(tracking, texts));
   _regions.push_back(std::make_unique<GoalProgress>(tracking, texts));
   _regions.push_back(std::make_unique<PrimaryButton>(_collaborators.tracking, texts));
   _regions.push_back(
@@ -495,16 +484,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   column->set_margin_end(20);
   column->pack_start(_card.widget(), false, false);
   if (_collaborators.buildProjectSection) {
-    _projectSection = _collaborators.buildProjectSection(
-        texts, [this](Gtk::Widget& over, const Cairo::RefPtr<Cairo::Context>& cr) {
-          int x = 0;
-          int y = 0;
-          if (!_layers.translate_coordinates(over, 0, 0, x, y)) return;
-          cr->save();
-          cr->translate(x, y);
-          paintBackdrop(cr);
-          cr->restore();
-        });
+    _projectSection = _collaborators.buildProjectSection(texts);
     column->pack_start(_projectSection->widget(), false, false);
   }
   _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);

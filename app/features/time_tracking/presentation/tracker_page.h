@@ -42,9 +42,7 @@ class TrackerPage final : public View {
     std::function<void()> openStatistics;
     std::function<void()> openHistory;
     // Built below the card, in the page's language (the projects section).
-    // Given what the page paints under it, for the live times that draw on
-    // windows of their own.
-    std::function<std::unique_ptr<View>(const AppLocalizations&, PageBackdrop)> buildProjectSection;
+    std::function<std::unique_ptr<View>(const AppLocalizations&)> buildProjectSection;
     // Built under the status, in the page's language: what other devices
     // track now (sync); absent, nothing is shown.
     std::function<std::unique_ptr<View>(const AppLocalizations&)> buildElsewhereLine;
@@ -58,8 +56,7 @@ class TrackerPage final : public View {
   Gtk::Widget& widget() override { return _layers; }
 
  private:
-  // The ambient backdrop, in the page's coordinates: under the page's
-  // children, and under the board's times that draw on windows of their own.
+  // The ambient backdrop, in the page's coordinates, under the page's children.
   void paintBackdrop(const Cairo::RefPtr<Cairo::Context>& cr);
   // Read at the first paint after each change of style (a theme switch).
   std::optional<AmbientBackground::Palette> _backdropPalette;
