@@ -212,6 +212,9 @@ std::string AppLocalizations::daysAgo(long long n) const {
 std::string AppLocalizations::deviceUnreadable(const std::string& device) const {
   return fill(tr("The data of %s could not be read"), {device});
 }
+std::string AppLocalizations::deviceImpossibleSessions(const std::string& device) const {
+  return fill(tr("Sessions from %s that cannot be right were left out"), {device});
+}
 std::string AppLocalizations::deviceNewer(const std::string& device) const {
   return fill(tr("%s runs a newer Vimo-vimo"), {device});
 }

@@ -143,6 +143,7 @@ class AppLocalizations {
   [[nodiscard]] std::string hoursAgo(long long n) const;
   [[nodiscard]] std::string daysAgo(long long n) const;
   [[nodiscard]] std::string deviceUnreadable(const std::string& device) const;
+  [[nodiscard]] std::string deviceImpossibleSessions(const std::string& device) const;
   [[nodiscard]] std::string deviceNewer(const std::string& device) const;
   [[nodiscard]] std::string syncWriteProblem() const;
   [[nodiscard]] std::string syncFolderNotAbsolute() const;

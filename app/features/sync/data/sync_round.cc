@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/features/sync/data/sync_ledger.h"
+#include "app/features/sync/domain/received_change.h"
 #include "app/features/sync/domain/replica_state.h"
 
 namespace vimo {
@@ -35,6 +36,10 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
   for (auto& device : folder.readEveryDevice(&memory.marks)) {
     const bool other = device.device != folder.deviceId();
     for (auto& change : device.changes) {
+      if (checkReceived(change, nowMs) == ReceivedVerdict::impossible) {
+        ++memory.impossibleSessions[device.device];
+        continue;
+      }
       clock.observe(change.stamp, nowMs);
       if (other && (!newest || *newest < change.stamp)) {
         newest = change.stamp;
@@ -63,6 +68,7 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
     // already hold them.
     for (const auto& change : changes) take(SyncChange(change));
   }
+  result.impossibleSessions = memory.impossibleSessions;
   result.rowsChanged = ledger.applyShown(state, nowMs, everything ? nullptr : &touched, deviceName);
   return result;
 }

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct SyncRoundResult {
   std::optional<std::string> newestFrom;
   // Every other device found in the folder: its files, and what could not be read.
   std::vector<SyncFolder::DeviceData> others;
+  // Devices (by id) whose records held sessions that cannot be right, left
+  // out: every such session read so far, this device's own folder included.
+  std::map<std::string, std::size_t> impossibleSessions;
 };
 
 // What one device's syncs keep between them, on the database worker: every
@@ -36,6 +40,7 @@ struct SyncRoundResult {
 struct SyncRoundMemory {
   ReplicaState state;
   SyncFolder::ReadMarks marks;
+  std::map<std::string, std::size_t> impossibleSessions;
 };
 
 // One sync, on the database worker: this device's changes since the last

@@ -27,9 +27,18 @@ bool HlcStamp::parse(const std::string& text, HlcStamp& stamp) {
   return true;
 }
 
+namespace {
+constexpr std::int64_t kDayMs = 24 * 3'600'000LL;
+}
+
 HlcStamp HybridClock::stamp(std::int64_t physicalMs) {
   if (physicalMs > _last.wallMs) {
     _last.wallMs = physicalMs;
+    _last.counter = 0;
+  } else if (_last.counter >= HlcStamp::kLargestCounter) {
+    // Out of counter within one millisecond: the next one, so that the
+    // stamp still grows and every reader can read it.
+    ++_last.wallMs;
     _last.counter = 0;
   } else {
     ++_last.counter;
@@ -38,6 +47,7 @@ HlcStamp HybridClock::stamp(std::int64_t physicalMs) {
 }
 
 void HybridClock::observe(const HlcStamp& remote, std::int64_t physicalMs) {
+  if (remote.wallMs > physicalMs + kDayMs || remote.counter >= HlcStamp::kLargestCounter) return;
   const auto wall = std::max({_last.wallMs, remote.wallMs, physicalMs});
   if (wall == _last.wallMs && wall == remote.wallMs) {
     _last.counter = std::max(_last.counter, remote.counter) + 1;
@@ -49,6 +59,10 @@ void HybridClock::observe(const HlcStamp& remote, std::int64_t physicalMs) {
     _last.counter = 0;
   }
   _last.wallMs = wall;
+  if (_last.counter > HlcStamp::kLargestCounter) {
+    ++_last.wallMs;
+    _last.counter = 0;
+  }
 }
 
 }  // namespace vimo

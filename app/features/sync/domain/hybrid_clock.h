@@ -11,6 +11,9 @@ namespace vimo {
 // device, so two stamps are never equal across devices. Ordered by all three:
 // every device orders every pair of changes the same way.
 struct HlcStamp {
+  // What every reader takes: at most nine digits of counter, fifteen of wall time.
+  static constexpr std::uint32_t kLargestCounter = 999'999'999;
+
   std::int64_t wallMs = 0;
   std::uint32_t counter = 0;
   std::string device;
@@ -33,7 +36,11 @@ class HybridClock {
 
   // A stamp for a change made now (`physicalMs`: the wall clock).
   HlcStamp stamp(std::int64_t physicalMs);
-  // Takes in a stamp received from another device.
+  // Takes in a stamp received from another device. One whose wall time is
+  // more than a day ahead of this machine's clock, or whose counter leaves
+  // no room for a next one, is not learned (its change is still applied, in
+  // the order of its stamp): one machine with a clock years ahead, or a
+  // crafted line, must not carry every device's stamps along with it.
   void observe(const HlcStamp& remote, std::int64_t physicalMs);
   [[nodiscard]] const HlcStamp& last() const { return _last; }
 

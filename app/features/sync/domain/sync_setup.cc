@@ -15,6 +15,18 @@ std::optional<SyncSetupRefusal> checkSyncFolder(const std::string& folder) {
   return std::nullopt;
 }
 
+namespace {
+
+// The characters that turn the direction of the text around them: in a
+// name shown inside another sentence ("Tracking on … since 09:30") they
+// would reorder the sentence itself.
+bool turnsTextAround(gunichar c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
 std::optional<SyncSetupRefusal> checkDeviceName(const std::string& name) {
   if (g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr) == FALSE)
     return SyncSetupRefusal::nameNotText;
@@ -23,7 +35,7 @@ std::optional<SyncSetupRefusal> checkDeviceName(const std::string& name) {
   bool visible = false;
   for (const gchar* at = name.data(); at < end; at = g_utf8_next_char(at)) {
     const gunichar c = g_utf8_get_char(at);
-    if (g_unichar_iscntrl(c)) return SyncSetupRefusal::nameNotText;
+    if (g_unichar_iscntrl(c) || turnsTextAround(c)) return SyncSetupRefusal::nameNotText;
     if (!g_unichar_isspace(c)) visible = true;
     ++letters;
   }

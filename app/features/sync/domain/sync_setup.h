@@ -24,7 +24,7 @@ enum class SyncSetupRefusal {
   folderMissing,      // not there, or not a folder
   nameEmpty,
   nameTooLong,
-  nameNotText,  // not UTF-8, or holds a control character
+  nameNotText,  // not UTF-8, or holds a control or direction character
 };
 
 // A device name goes into every other device's status line and History.

@@ -170,6 +170,9 @@ async::Task<void> SyncController::syncNow() {
         status.devices.clear();
         status.unreadable.clear();
         status.newer.clear();
+        status.impossible.clear();
+        for (const auto& [device, count] : result.impossibleSessions)
+          if (count > 0) status.impossible.push_back(device);
         std::vector<LiveRecord> live;
         for (const auto& other : result.others) {
           status.devices.push_back(other.device);

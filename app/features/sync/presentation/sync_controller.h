@@ -43,6 +43,8 @@ struct SyncStatus {
   // Devices whose data could not be read, or that write a newer format.
   std::vector<std::string> unreadable;
   std::vector<std::string> newer;
+  // Devices that sent sessions that cannot be right (left out).
+  std::vector<std::string> impossible;
   // Why this device's changes could not be written (they are kept and
   // written at the next sync), or why the database could not be read.
   std::optional<std::string> problem;

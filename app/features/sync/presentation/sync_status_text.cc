@@ -43,6 +43,8 @@ std::string syncStatusText(const SyncSetup& setup, const SyncStatus& status, Loc
   for (const auto& device : status.newer) addLine(text, texts.deviceNewer(status.nameOf(device)));
   for (const auto& device : status.unreadable)
     addLine(text, texts.deviceUnreadable(status.nameOf(device)));
+  for (const auto& device : status.impossible)
+    addLine(text, texts.deviceImpossibleSessions(status.nameOf(device)));
   return text;
 }
 

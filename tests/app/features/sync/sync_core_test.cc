@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "app/features/sync/domain/received_change.h"
 #include "app/features/sync/domain/replica_state.h"
 #include "app/features/sync/domain/sync_file.h"
 
@@ -64,6 +65,116 @@ TEST(HybridClockTest, StampsOnlyGrowAndFollowWhatTheyHaveSeen) {
   for (const char* bad : {"", "1.2", "x.1.d", "1.x.d", "1.2.", "-1.2.d", "99999999999999999.0.d"}) {
     EXPECT_FALSE(HlcStamp::parse(bad, parsed)) << bad;
   }
+}
+
+TEST(HybridClockTest, AStampFromFarAheadOrAtTheEndOfItsCounterIsNotLearned) {
+  constexpr std::int64_t now = 1'796'115'600'000;  // 2026-12-01
+  constexpr std::int64_t kDay = 24 * kHour;
+  const struct {
+    const char* seen;
+    bool learned;
+  } cases[] = {
+      {"999999999999999.999999999.crafted", false},  // year 33658, the counter's end
+      {"3068000000000.0.ahead", false},              // a clock 72 years ahead
+      {"1796202000001.0.tomorrow", false},           // a day and a millisecond ahead
+      {"1796202000000.3.tomorrow", true},            // a day ahead: a clock set wrong, learned
+      {"1796115600000.999999999.busy", false},       // no room for a next counter
+      {"1796115600000.999999998.busy", true},
+  };
+  for (const auto& c : cases) {
+    HybridClock clock("laptop");
+    HlcStamp seen;
+    ASSERT_TRUE(HlcStamp::parse(c.seen, seen)) << c.seen;
+    clock.observe(seen, now);
+    const auto next = clock.stamp(now);
+    EXPECT_EQ(next > seen, c.learned) << c.seen;
+    EXPECT_LE(next.wallMs, now + kDay + 1) << c.seen;
+    HlcStamp read;
+    EXPECT_TRUE(HlcStamp::parse(next.text(), read)) << "every reader takes " << next.text();
+  }
+  // A million changes in one millisecond, as a loop of imports could make:
+  // past the counter's end the stamps move on to the next millisecond.
+  HybridClock clock("laptop");
+  clock.observe({now, HlcStamp::kLargestCounter - 1, "other"}, now);
+  const auto atTheEnd = clock.last();
+  EXPECT_EQ(atTheEnd.counter, HlcStamp::kLargestCounter);
+  const auto next = clock.stamp(now);
+  EXPECT_LT(atTheEnd, next);
+  EXPECT_EQ(next.wallMs, now + 1);
+  EXPECT_EQ(next.counter, 0u);
+}
+
+TEST(ReceivedChangeTest, SessionsThatCannotBeRightAreLeftOutAndBadNamesDropped) {
+  constexpr std::int64_t now = 1'796'115'600'000;
+  constexpr std::int64_t kMinute = 60'000;
+  const auto session = [](std::int64_t start, std::int64_t end, std::int64_t active,
+                          std::int64_t idle) {
+    return nlohmann::json{
+        {"started_ms", start}, {"ended_ms", end}, {"active_ms", active}, {"idle_ms", idle}};
+  };
+  const auto with = [](nlohmann::json fields, const char* name, nlohmann::json value) {
+    fields[name] = std::move(value);
+    return fields;
+  };
+  const std::int64_t start = now - 2 * kHour;
+  const struct {
+    const char* what;
+    nlohmann::json fields;
+    ReceivedVerdict verdict;
+  } cases[] = {
+      {"an hour's work", session(start, start + kHour, 50 * kMinute, 10 * kMinute),
+       ReceivedVerdict::take},
+      {"parts rounded past the span by under a second",
+       session(start, start + kHour, kHour - 200, 900), ReceivedVerdict::take},
+      {"10 h active in 60 s", session(start, start + kMinute, 10 * kHour, 0),
+       ReceivedVerdict::impossible},
+      {"active and idle past the span", session(start, start + kHour, kHour, 2000),
+       ReceivedVerdict::impossible},
+      {"an end before its start", session(start, start - kMinute, 0, 0),
+       ReceivedVerdict::impossible},
+      {"-5 h active", session(start, start + kHour, -5 * kHour, 0), ReceivedVerdict::impossible},
+      {"negative idle", session(start, start + kHour, 0, -kMinute), ReceivedVerdict::impossible},
+      {"ended two days from now",
+       session(now + 2 * 24 * kHour, now + 2 * 24 * kHour + kMinute, kMinute, 0),
+       ReceivedVerdict::impossible},
+      {"active of a huge size", session(start, start + kHour, INT64_MAX, INT64_MAX),
+       ReceivedVerdict::impossible},
+      {"a time as text",
+       {{"started_ms", "soon"}, {"ended_ms", start}},
+       ReceivedVerdict::impossible},
+      {"a time with a fraction", with(session(start, start + kHour, 0, 0), "ended_ms", 1.5),
+       ReceivedVerdict::impossible},
+  };
+  for (const auto& c : cases) {
+    SyncChange change{Kind::session, "s-1", Op::put, {now, 0, "lap"}, c.fields};
+    EXPECT_EQ(checkReceived(change, now), c.verdict) << c.what;
+  }
+  // A removal or a project carries no times to check.
+  SyncChange removal{Kind::session, "s-1", Op::remove, {now, 0, "lap"}, {}};
+  EXPECT_EQ(checkReceived(removal, now), ReceivedVerdict::take);
+
+  // A device name is checked as a live file's name is: a session with one
+  // that would be refused here keeps its times and loses the name.
+  const struct {
+    std::string name;
+    bool kept;
+  } names[] = {{"laptop", true},    {"bureau d’Élise", true}, {std::string(3017, 'x'), false},
+               {"lap\ntop", false}, {"pot\u202Epal", false},  {"\u2067laptop", false}};
+  for (const auto& c : names) {
+    auto fields = session(start, start + kHour, kHour, 0);
+    fields["device"] = c.name;
+    SyncChange change{Kind::session, "s-1", Op::put, {now, 0, "lap"}, fields};
+    ASSERT_EQ(checkReceived(change, now), ReceivedVerdict::take) << c.name;
+    EXPECT_EQ(change.fields.contains("device"), c.kept) << c.name;
+    EXPECT_EQ(change.fields.value("active_ms", 0), kHour);
+  }
+  SyncChange numbered{Kind::session,
+                      "s-1",
+                      Op::put,
+                      {now, 0, "lap"},
+                      with(session(start, start + kHour, kHour, 0), "device", 42)};
+  checkReceived(numbered, now);
+  EXPECT_FALSE(numbered.fields.contains("device"));
 }
 
 // The conflict rules, each as two devices that changed the same thing before

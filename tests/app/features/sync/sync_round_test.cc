@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/features/sync/data/sync_ledger.h"
+#include "app/features/sync/domain/sync_file.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/temp_home.h"
 
@@ -120,10 +121,64 @@ TEST_F(SyncRoundTest, ACrashBetweenWritingTheFileAndMarkingItWrittenCountsNothin
   EXPECT_EQ(total(laptop), 60000);
 
   // Still this device's to change: an edit after the restart travels.
-  await(laptop.database->customStatement("UPDATE work_sessions SET active_ms = 75000"));
+  await(laptop.database->customStatement(
+      "UPDATE work_sessions SET active_ms = 75000, ended_at = started_at + 75000"));
   EXPECT_EQ(sync(laptop, 1000004).changesWritten, 1u);
   sync(desktop, 1000005);
   EXPECT_EQ(total(desktop), 75000);
+}
+
+TEST_F(SyncRoundTest, ACraftedFolderNeitherAddsImpossibleTimeNorStopsTheOthersSync) {
+  std::filesystem::create_directories(root());
+  auto laptop = device("laptop-1");
+  auto desktop = device("desktop-2");
+  constexpr std::int64_t now = 1'796'115'600'000;
+  constexpr std::int64_t hour = 3'600'000;
+  const auto session = [](std::int64_t start, std::int64_t span, std::int64_t active) {
+    return nlohmann::json{
+        {"started_ms", start}, {"ended_ms", start + span}, {"active_ms", active}, {"idle_ms", 0}};
+  };
+  // One file with a true session, two impossible ones, and a stamp at the
+  // very end of what a stamp can hold.
+  const std::vector<SyncChange> crafted{
+      {SyncChange::Kind::session,
+       "true-1",
+       SyncChange::Op::put,
+       {now - hour, 0, "crafted-9"},
+       session(now - 2 * hour, hour, hour)},
+      {SyncChange::Kind::session,
+       "ten-hours",
+       SyncChange::Op::put,
+       {now - hour, 1, "crafted-9"},
+       session(now - 2 * hour, 60'000, 10 * hour)},
+      {SyncChange::Kind::session,
+       "negative",
+       SyncChange::Op::put,
+       {now - hour, 2, "crafted-9"},
+       session(now - 2 * hour, hour, -5 * hour)},
+      {SyncChange::Kind::project,
+       "far-ahead",
+       SyncChange::Op::put,
+       {999'999'999'999'999, HlcStamp::kLargestCounter, "crafted-9"},
+       {{"name", "Far ahead"}}},
+  };
+  std::filesystem::create_directories(root() / "crafted-9");
+  testing::writeFile(root() / "crafted-9" / "changes-1-0.vvsync",
+                     encodeSyncFile("crafted-9", crafted));
+
+  stoppedSession(laptop, now - 3 * hour, 600'000);
+  const auto read = sync(laptop, now);
+  EXPECT_EQ(total(laptop), hour + 600'000) << "the true session, not 15 h more or 5 h less";
+  EXPECT_EQ(read.impossibleSessions, (std::map<std::string, std::size_t>{{"crafted-9", 2}}));
+  EXPECT_LT(laptop.clock.last().wallMs, now + 24 * hour) << "the clock did not follow it";
+
+  // The laptop's own stamps stay readable: the desktop takes its session.
+  sync(desktop, now + 1);
+  EXPECT_EQ(total(desktop), hour + 600'000);
+  stoppedSession(laptop, now - 4 * hour, 60'000);
+  EXPECT_EQ(sync(laptop, now + 2).changesWritten, 1u);
+  sync(desktop, now + 3);
+  EXPECT_EQ(total(desktop), hour + 660'000) << "the laptop's next change still travels";
 }
 
 }  // namespace
@@ -161,8 +216,8 @@ TEST_F(SyncRoundTest, WithMemoryASyncReadsOnlyNewFilesAndCatchesUpAfterARefusal)
   // An edit on the desktop while its folder refuses it: kept, written once
   // the folder takes it, and the laptop shows it.
   await(
-      desktop.database->customStatement("UPDATE work_sessions SET active_ms = 45000 WHERE "
-                                        "active_ms = 30000"));
+      desktop.database->customStatement("UPDATE work_sessions SET active_ms = 45000, ended_at = "
+                                        "started_at + 45000 WHERE active_ms = 30000"));
   testing::writeFile(root() / "desktop-2", "in the way");
   EXPECT_TRUE(syncWith(desktop, desktopMemory, 1000004).writeError.has_value());
   std::filesystem::remove(root() / "desktop-2");
@@ -194,7 +249,8 @@ TEST_F(SyncRoundTest, ABackupRestoredCatchesUpRatherThanUndoingNewerEdits) {
 
   sync(desktop, 1000000);
   sync(laptop, 1000001);
-  await(laptop.database->customStatement("UPDATE work_sessions SET active_ms = 90000"));
+  await(laptop.database->customStatement(
+      "UPDATE work_sessions SET active_ms = 90000, ended_at = started_at + 90000"));
   sync(laptop, 1000002);
 
   // Restored, and started again (a new program: nothing kept in memory).

@@ -21,6 +21,7 @@ TEST(SyncStatusTextTest, SaysWhatWasLastReceivedOrWhyNothingCanBeInBothLanguages
   troubled.lastReceived = now - std::chrono::hours(26);
   troubled.newer = {"lap-1"};
   troubled.unreadable = {"old-3"};  // named by its id: it never said its name readably
+  troubled.impossible = {"lap-1"};
   troubled.problem = "No space left on device";
   SyncStatus gone = received;
   gone.folderAvailable = false;
@@ -49,12 +50,14 @@ TEST(SyncStatusTextTest, SaysWhatWasLastReceivedOrWhyNothingCanBeInBothLanguages
        "This device's changes could not be written to the folder; they are kept and written at "
        "the next sync.\n"
        "laptop runs a newer Vimo-vimo\n"
-       "The data of old-3 could not be read",
+       "The data of old-3 could not be read\n"
+       "Sessions from laptop that cannot be right were left out",
        "Dernière réception de laptop, il y a 1 jour\n"
        "Les changements de cet appareil n’ont pas pu être écrits dans le dossier ; ils sont gardés "
        "et écrits à la prochaine synchronisation.\n"
        "laptop utilise une version plus récente de Vimo-vimo\n"
-       "Les données de old-3 n’ont pas pu être lues"},
+       "Les données de old-3 n’ont pas pu être lues\n"
+       "Des sessions impossibles venues de laptop ont été écartées"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(syncStatusText(c.setup, c.status, now, englishTexts()), c.english);
