@@ -148,8 +148,12 @@ def main():
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     from accessibility_test import Window  # noqa: E402
 
+    # The laptop was set up earlier: its settings name the folder, and the
+    # folder carries the marker its setup wrote.
     laptop = Device(program, root, "laptop", desktop_a,
                     {"vimo.sync_folder": folder_a, "vimo.sync_device_name": "laptop"})
+    with open(os.path.join(folder_a, ".vimo-vimo-folder"), "w") as marker:
+        marker.write("This folder keeps Vimo-vimo's history in step between devices.\n")
     desktop = Device(program, root, "desktop", desktop_b, {})
     now = int(time.time() * 1000)
     with sqlite3.connect(laptop.database) as db:

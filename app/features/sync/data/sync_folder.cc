@@ -1,8 +1,11 @@
 #include "app/features/sync/data/sync_folder.h"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -39,12 +42,32 @@ bool SyncFolder::validDeviceId(const std::string& id) {
   });
 }
 
+bool SyncFolder::mark(const std::filesystem::path& root) {
+  const int fd = ::open((root / kMarkerName).c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EEXIST;
+  static constexpr char kText[] =
+      "This folder keeps Vimo-vimo's history in step between devices.\n";
+  const bool written = ::write(fd, kText, sizeof kText - 1) == sizeof kText - 1;
+  return ::close(fd) == 0 && written;
+}
+
 bool SyncFolder::available() const {
   std::error_code error;
   const auto status = std::filesystem::status(_root, error);
   if (error || !std::filesystem::is_directory(status)) return false;
   std::filesystem::directory_iterator probe(_root, error);
-  return !error;
+  if (error) return false;
+  if (std::filesystem::exists(std::filesystem::symlink_status(_root / kMarkerName, error)))
+    return true;
+  // Chosen before folders were marked: a device has written into it. A bare
+  // mount point holds no device's folder.
+  for (const auto& entry : std::filesystem::directory_iterator(_root, error)) {
+    if (validDeviceId(entry.path().filename().string()) &&
+        std::filesystem::is_directory(entry.symlink_status(error)))
+      return mark(_root);
+  }
+  return false;
 }
 
 void SyncFolder::write(const std::vector<SyncChange>& changes, ReadMarks* marks) {
@@ -79,24 +102,59 @@ void SyncFolder::writeLive(const LiveRecord& record) {
 
 void SyncFolder::_writeWhole(const std::string& name, const std::string& bytes) {
   const auto folder = _root / _device;
-  std::error_code error;
-  // Written under a hidden name beside it and renamed: readers, and the
-  // synchronisation tool, see the file whole or not at all.
-  const auto hidden = folder / ("." + name + ".part");
-  {
-    std::ofstream out(hidden, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(hidden, error);
-      throw std::runtime_error(hidden.string() + ": cannot be written");
-    }
+  auto failed = [](const std::filesystem::path& path) {
+    return std::runtime_error(path.string() + ": " + g_strerror(errno));
+  };
+  // The device's own folder, opened once and never through a link: a link
+  // planted in its place (or the folder swapped for one while this writes)
+  // would send the file anywhere the person can write.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0) {
+    if (errno == ELOOP || errno == ENOTDIR)
+      throw std::runtime_error(folder.string() + ": not a folder of its own (a link?)");
+    throw failed(folder);
   }
-  std::filesystem::rename(hidden, folder / name, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(hidden, ignored);
-    throw std::runtime_error((folder / name).string() + ": " + error.message());
+  struct CloseFolder {
+    int fd;
+    ~CloseFolder() { ::close(fd); }
+  } closeFolder{dir};
+  // Written under a hidden name of its own beside it and renamed: readers,
+  // and the synchronisation tool, see the file whole or not at all. The
+  // name is new each time and made only if nothing has it (a link of the
+  // same name is not followed): two programs with one device id never
+  // write into each other's file.
+  gchar* unique = g_uuid_string_random();
+  const std::string hidden = "." + name + "." + std::string(unique, 8) + ".part";
+  g_free(unique);
+  const int fd =
+      ::openat(dir, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) throw failed(folder / hidden);
+  const char* at = bytes.data();
+  std::size_t left = bytes.size();
+  int problem = 0;
+  while (left > 0 && problem == 0) {
+    const auto n = ::write(fd, at, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      problem = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    at += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  // A full disk may only say so when the pages reach it.
+  if (problem == 0 && ::fsync(fd) != 0) problem = errno;
+  if (::close(fd) != 0 && problem == 0) problem = errno;
+  if (problem != 0) {
+    ::unlinkat(dir, hidden.c_str(), 0);
+    errno = problem;
+    throw failed(folder / name);
+  }
+  if (::renameat(dir, hidden.c_str(), dir, name.c_str()) != 0) {
+    const int renameErrno = errno;
+    ::unlinkat(dir, hidden.c_str(), 0);
+    errno = renameErrno;
+    throw failed(folder / name);
   }
 }
 

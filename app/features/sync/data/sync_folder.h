@@ -29,7 +29,15 @@ class SyncFolder {
   static bool isChangeFileName(const std::string& name);
   static constexpr const char* kExtension = ".vvsync";
 
-  // Whether the folder is there to be used (mounted, a folder, readable).
+  // The file that marks a folder as chosen for sync, as Syncthing marks its
+  // own: a share that is not mounted leaves a bare, unmarked mount point.
+  static constexpr const char* kMarkerName = ".vimo-vimo-folder";
+  // Marks `root` when it is chosen; false when it cannot be written.
+  static bool mark(const std::filesystem::path& root);
+
+  // Whether the folder is there to be used: a readable folder that carries
+  // the marker. A folder this device already wrote into before folders were
+  // marked (its own folder in it) is marked then.
   [[nodiscard]] bool available() const;
 
   // What was found of each file read, by its path: a later read passes over

@@ -1,6 +1,7 @@
 #include "app/features/sync/presentation/sync_service.h"
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/features/sync/data/sync_folder.h"
 
 namespace vimo {
 
@@ -33,6 +34,12 @@ std::optional<SyncSetupRefusal> SyncService::configure(std::optional<std::string
   auto next = _setup.get();
   if (folder) {
     if (auto why = checkSyncFolder(*folder)) return why;
+    // Marked now, while it is surely the folder the person chose: later an
+    // unmounted share's bare mount point is told from it. A second instance
+    // writes nothing into the folder.
+    if (!folder->empty() && *folder != _setup.get().folder && !_deps.standBy &&
+        !SyncFolder::mark(*folder))
+      g_printerr("vimo: sync: %s: the folder's marker cannot be written\n", folder->c_str());
     next.folder = *folder;
   }
   if (deviceName) {

@@ -108,6 +108,7 @@ TEST_F(SyncControllerTest, AStoppedSessionLandsOnTheOtherDeviceOnceTheFolderIsTh
 
   // The folder appears (mounted, or made by the synchronisation tool).
   std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
   settleUntil([&] { return laptop->filesSeen > 0 && desktop->filesSeen > 0; }, "folder seen");
   settleGathering([&] { return desktop->controller->status().get().folderAvailable; },
                   "folder synced");
@@ -131,6 +132,7 @@ TEST_F(SyncControllerTest, AStoppedSessionLandsOnTheOtherDeviceOnceTheFolderIsTh
 
 TEST_F(SyncControllerTest, ASyncOnItsWayOutlivesItsControllerAndChangesNothingAfter) {
   std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
   auto laptop = device("laptop-1");
   await(laptop->database->customStatement(
       "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, created_at) VALUES "

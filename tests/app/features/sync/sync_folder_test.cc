@@ -19,7 +19,10 @@ SyncChange removal(const std::string& device, std::int64_t wall, const std::stri
 class SyncFolderTest : public ::testing::Test {
  protected:
   std::filesystem::path root() const { return home.root() / "Sync"; }
-  void SetUp() override { std::filesystem::create_directories(root()); }
+  void SetUp() override {
+    std::filesystem::create_directories(root());
+    SyncFolder::mark(root());
+  }
   testing::TempHome home;
 };
 
@@ -103,6 +106,60 @@ TEST_F(SyncFolderTest, AHostileOrVanishedFolderHarmsNothing) {
   }
   EXPECT_FALSE(SyncFolder::validDeviceId(std::string(65, 'a')));
   EXPECT_THROW(SyncFolder(root(), "../x"), std::invalid_argument);
+}
+
+// A link planted where the program writes, or its own folder made a link,
+// never makes it write outside its folder.
+TEST_F(SyncFolderTest, LinksInTheOwnFolderAreNeverWrittenThrough) {
+  const auto outside = home.root() / "precious.txt";
+  testing::writeFile(outside, "keep me\n");
+  SyncFolder laptop(root(), "laptop-1");
+  laptop.write({removal("laptop-1", 10, "a")});
+  const auto folder = root() / "laptop-1";
+  // The old fixed temporary names, as links to the precious file.
+  for (const char* planted : {".changes-20-0.vvsync.part", ".live.json.part"})
+    std::filesystem::create_symlink(outside, folder / planted);
+  laptop.write({removal("laptop-1", 20, "b")});
+  laptop.writeLive(LiveRecord{"laptop-1", "Laptop", 20, std::nullopt});
+  EXPECT_EQ(testing::readFile(outside), "keep me\n");
+  EXPECT_EQ(laptop.readEveryDevice().at(0).changes.size(), 2u);
+
+  // The own folder replaced by a link: refused, said, and nothing written.
+  const auto elsewhere = home.root() / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::rename(folder, home.root() / "moved-away");
+  std::filesystem::create_directory_symlink(elsewhere, folder);
+  try {
+    laptop.write({removal("laptop-1", 30, "c")});
+    ADD_FAILURE() << "written through a link";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("not a folder of its own"), std::string::npos)
+        << error.what();
+  }
+  EXPECT_THROW(laptop.writeLive(LiveRecord{"laptop-1", "Laptop", 30, std::nullopt}),
+               std::runtime_error);
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+  SyncFolder desktop(root(), "desktop-2");
+  EXPECT_TRUE(desktop.readOthers().empty()) << "a device folder that is a link is not read";
+}
+
+// A share that is not mounted leaves its bare mount point: not the folder.
+TEST_F(SyncFolderTest, OnlyAMarkedFolderIsUsedAndAFolderInUseBeforeMarksIsMarked) {
+  const auto mountPoint = home.root() / "share";
+  std::filesystem::create_directories(mountPoint);
+  SyncFolder laptop(mountPoint, "laptop-1");
+  EXPECT_FALSE(laptop.available());
+  EXPECT_THROW(laptop.write({removal("laptop-1", 10, "a")}), std::runtime_error);
+  EXPECT_TRUE(std::filesystem::is_empty(mountPoint)) << "nothing written into the mount point";
+
+  // Mounted, and used since before folders were marked: another device's
+  // folder is in it. Marked then, and used.
+  std::filesystem::create_directories(mountPoint / "desktop-2");
+  EXPECT_TRUE(laptop.available());
+  EXPECT_TRUE(std::filesystem::is_regular_file(mountPoint / SyncFolder::kMarkerName));
+  std::filesystem::remove_all(mountPoint / "desktop-2");
+  EXPECT_TRUE(laptop.available()) << "the marker says so from now on";
+  EXPECT_TRUE(SyncFolder::mark(mountPoint)) << "marking a marked folder is no failure";
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ class SyncRoundTest : public testing::DatabaseFixture {
 
 TEST_F(SyncRoundTest, StoppedSessionsMeetThroughTheFolderAndEachDeviceWritesOnlyItsOwn) {
   std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
   auto laptop = device("laptop-1");
   auto desktop = device("desktop-2");
   stoppedSession(laptop, 1000, 60000);
@@ -74,7 +75,7 @@ TEST_F(SyncRoundTest, StoppedSessionsMeetThroughTheFolderAndEachDeviceWritesOnly
   for (const auto& entry : std::filesystem::directory_iterator(root()))
     folders.push_back(entry.path().filename().string());
   std::sort(folders.begin(), folders.end());
-  EXPECT_EQ(folders, (std::vector<std::string>{"desktop-2", "laptop-1"}));
+  EXPECT_EQ(folders, (std::vector<std::string>{".vimo-vimo-folder", "desktop-2", "laptop-1"}));
 }
 
 TEST_F(SyncRoundTest, AFolderThatIsGoneOrReadOnlyLosesNothingAndIsCaughtUpWithLater) {
@@ -88,6 +89,7 @@ TEST_F(SyncRoundTest, AFolderThatIsGoneOrReadOnlyLosesNothingAndIsCaughtUpWithLa
   // Its own folder cannot be written (a plain file stands in its place, as
   // a full disk or a read-only mount would refuse it, even to root).
   std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
   testing::writeFile(root() / "laptop-1", "in the way");
   const auto refused = sync(laptop, 1000001);
   EXPECT_TRUE(refused.folderAvailable);
@@ -104,6 +106,7 @@ TEST_F(SyncRoundTest, AFolderThatIsGoneOrReadOnlyLosesNothingAndIsCaughtUpWithLa
 
 TEST_F(SyncRoundTest, ACrashBetweenWritingTheFileAndMarkingItWrittenCountsNothingTwice) {
   std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
   auto laptop = device("laptop-1");
   auto desktop = device("desktop-2");
   stoppedSession(laptop, 1000, 60000);
@@ -130,6 +133,7 @@ TEST_F(SyncRoundTest, ACrashBetweenWritingTheFileAndMarkingItWrittenCountsNothin
 
 TEST_F(SyncRoundTest, ACraftedFolderNeitherAddsImpossibleTimeNorStopsTheOthersSync) {
   std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
   auto laptop = device("laptop-1");
   auto desktop = device("desktop-2");
   constexpr std::int64_t now = 1'796'115'600'000;
@@ -191,6 +195,7 @@ namespace {
 // reads only the files new to it and writes only the rows they change.
 TEST_F(SyncRoundTest, WithMemoryASyncReadsOnlyNewFilesAndCatchesUpAfterARefusal) {
   std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
   auto laptop = device("laptop-1");
   auto desktop = device("desktop-2");
   SyncRoundMemory laptopMemory;
@@ -237,6 +242,7 @@ namespace {
 // edit from the folder: its older rows are not sent out as new changes.
 TEST_F(SyncRoundTest, ABackupRestoredCatchesUpRatherThanUndoingNewerEdits) {
   std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
   auto laptop = device("laptop-1");
   auto desktop = device("desktop-2");
   stoppedSession(desktop, 1000, 60000);
@@ -273,6 +279,7 @@ namespace {
 // Each session keeps the device it was tracked on, whichever device edits it.
 TEST_F(SyncRoundTest, ASessionNamesTheDeviceItWasTrackedOnWhereverItIsEdited) {
   std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
   auto laptop = device("laptop-1");
   auto desktop = device("desktop-2");
   stoppedSession(laptop, 1000, 60000);
