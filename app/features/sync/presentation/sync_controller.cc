@@ -111,12 +111,35 @@ void SyncController::_takeLive(const std::vector<LiveRecord>& records, SyncStatu
     // off, so freshness is judged by this device's clock, from when the
     // record last changed.
     if (known == _heard.end() || !(known->second.record == record)) {
-      _heard.insert_or_assign(record.device, Heard{record, now});
+      auto differences =
+          known == _heard.end() ? std::deque<std::int64_t>{} : std::move(known->second.differences);
+      differences.push_back(now.millisecondsSinceEpoch() - record.writtenMs);
+      if (differences.size() > kDifferencesKept) differences.pop_front();
+      _heard.insert_or_assign(record.device, Heard{record, now, std::move(differences)});
     }
     status.names[record.device] = record.name;
   }
   _showElsewhere(status);
 }
+
+namespace {
+
+// How far another device's clock is behind this one's, from the smallest of
+// the last differences between when it wrote its live file (by its clock) and
+// when the file reached this one (by this one's): a file only ever arrives
+// late, so the smallest is the nearest. Under a quarter of an hour it is taken
+// for the time files take to come (a device back on line delivers what it
+// wrote minutes ago; clocks that are set agree to a second); beyond, it is a
+// clock set wrong, taken to the minute so that each rewrite does not move it.
+std::int64_t clockOffsetMs(const std::deque<std::int64_t>& differences) {
+  constexpr std::int64_t kMinute = 60'000;
+  if (differences.empty()) return 0;
+  const auto offset = *std::min_element(differences.begin(), differences.end());
+  if (offset > -15 * kMinute && offset < 15 * kMinute) return 0;
+  return (offset >= 0 ? offset + kMinute / 2 : offset - kMinute / 2) / kMinute * kMinute;
+}
+
+}  // namespace
 
 void SyncController::_showElsewhere(SyncStatus& status) {
   const auto now = _deps.clock->now();
@@ -126,8 +149,9 @@ void SyncController::_showElsewhere(SyncStatus& status) {
     if (!heard.record.trackingSinceMs) continue;
     const auto age = now - heard.at;
     if (age >= kLiveForgotten) continue;
-    status.trackingElsewhere.push_back(
-        {device, LocalDateTime::fromMillisecondsSinceEpoch(*heard.record.trackingSinceMs)});
+    const auto since = LocalDateTime::fromMillisecondsSinceEpoch(*heard.record.trackingSinceMs +
+                                                                 clockOffsetMs(heard.differences));
+    status.trackingElsewhere.push_back({device, since, since.isSameDay(now)});
     const auto left = kLiveForgotten - age;
     if (!soonest || left < *soonest) soonest = left;
   }

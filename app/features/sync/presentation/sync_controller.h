@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -36,7 +37,11 @@ struct SyncStatus {
   // Other devices tracking now, as their live files say, heard from lately.
   struct Elsewhere {
     std::string device;
+    // In this device's time: the other's start, moved by how far its clock
+    // is off this one's.
     LocalDateTime since;
+    // Whether it started on this device's today (otherwise its day is said).
+    bool today = true;
     bool operator==(const Elsewhere&) const = default;
   };
   std::vector<Elsewhere> trackingElsewhere;
@@ -143,7 +148,10 @@ class SyncController : public Lifecycle {
   struct Heard {
     LiveRecord record;
     LocalDateTime at;  // this device's clock when the record last changed
+    // This clock minus the other's, for its last few records (see clockOffsetMs).
+    std::deque<std::int64_t> differences;
   };
+  static constexpr std::size_t kDifferencesKept = 5;
   std::map<std::string, Heard> _heard;
   bool _running = false;
   bool _again = false;

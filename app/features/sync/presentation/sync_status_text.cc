@@ -16,6 +16,16 @@ std::string hoursAndMinutes(LocalDateTime when) {
   return text;
 }
 
+// A start on another day than today is said with its date, as dates are
+// written in the program's fields.
+std::string startText(const SyncStatus::Elsewhere& other) {
+  if (other.today) return hoursAndMinutes(other.since);
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d ", other.since.year(), other.since.month(),
+                other.since.day());
+  return date + hoursAndMinutes(other.since);
+}
+
 }  // namespace
 
 std::string agoText(Duration ago, const AppLocalizations& texts) {
@@ -68,8 +78,7 @@ std::string syncRefusalText(SyncSetupRefusal why, const std::string& folder,
 std::string trackingElsewhereText(const SyncStatus& status, const AppLocalizations& texts) {
   std::string text;
   for (const auto& other : status.trackingElsewhere)
-    addLine(text,
-            texts.trackingElsewhere(status.nameOf(other.device), hoursAndMinutes(other.since)));
+    addLine(text, texts.trackingElsewhere(status.nameOf(other.device), startText(other)));
   return text;
 }
 

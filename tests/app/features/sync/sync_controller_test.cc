@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/features/sync/data/sync_folder_watch.h"
+#include "app/features/sync/domain/live_record.h"
 #include "tests/fakes/fake_time.h"
 #include "tests/support/database_fixture.h"
 
@@ -146,6 +149,45 @@ TEST_F(SyncControllerTest, ASyncOnItsWayOutlivesItsControllerAndChangesNothingAf
   async::runUntilComplete(again);         // gathered behind it, and answered as it closed
   time.advance(SyncController::kGather);  // nothing was left to fire
   EXPECT_EQ(laptop->announced, 0);
+}
+
+// Another machine's clock hours off: its start is shown in this one's time,
+// with its day when that is not today.
+TEST_F(SyncControllerTest, AnotherDevicesStartIsShownInThisDevicesTime) {
+  std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
+  auto desktop = device("desktop-2");
+  settleGathering([&] { return desktop->controller->status().get().synced; }, "first sync");
+  constexpr std::int64_t hour = 3'600'000;
+  const auto now = time.now().millisecondsSinceEpoch();
+  const struct {
+    const char* device;
+    std::int64_t clockAheadMs;  // how far its clock is ahead of the desktop's
+    std::int64_t trackedMs;     // how long it has tracked
+    bool today;
+  } cases[] = {
+      {"laptop-1", 3 * hour, hour / 2, true},     // "since 07:42" at 04:42 before
+      {"tablet-3", -5 * hour, 10 * hour, false},  // a start yesterday, said with its day
+      {"phone-4", 40'000, hour, true},  // seconds off, as files take time to come: as written
+  };
+  for (const auto& c : cases) {
+    const auto writtenMs = now + c.clockAheadMs;
+    std::filesystem::create_directories(root() / c.device);
+    testing::writeFile(root() / c.device / LiveRecord::kFileName,
+                       encodeLiveRecord({c.device, c.device, writtenMs, writtenMs - c.trackedMs}));
+  }
+  settleGathering([&] { return desktop->controller->status().get().trackingElsewhere.size() == 3; },
+                  "the three live files read");
+  const auto elsewhere = desktop->controller->status().get().trackingElsewhere;
+  for (const auto& c : cases) {
+    const auto found = std::find_if(elsewhere.begin(), elsewhere.end(),
+                                    [&](const auto& e) { return e.device == c.device; });
+    ASSERT_NE(found, elsewhere.end()) << c.device;
+    const auto expected = c.clockAheadMs == 40'000 ? now + 40'000 - c.trackedMs : now - c.trackedMs;
+    EXPECT_EQ(found->since.millisecondsSinceEpoch(), expected) << c.device;
+    EXPECT_EQ(found->today, c.today) << c.device;
+  }
+  desktop->controller->close();
 }
 
 }  // namespace

@@ -75,10 +75,19 @@ class SyncServiceTest : public testing::DatabaseFixture {
           return G_SOURCE_REMOVE;
         },
         &timedOut);
-    while (!done() && !timedOut) {
-      time.advance(SyncController::kGather);
-      g_main_context_iteration(nullptr, FALSE);
-    }
+    // The fake clock moves a gathering second every 10 ms of real time:
+    // both devices share it, and a file that takes real milliseconds to
+    // arrive must not look an hour late to the reader because the loop
+    // raced the clock past it.
+    const guint ticker = g_timeout_add(
+        10,
+        [](gpointer clock) -> gboolean {
+          static_cast<testing::FakeTime*>(clock)->advance(SyncController::kGather);
+          return G_SOURCE_CONTINUE;
+        },
+        &time);
+    while (!done() && !timedOut) g_main_context_iteration(nullptr, TRUE);
+    g_source_remove(ticker);
     if (!timedOut) g_source_remove(guard);
     ASSERT_TRUE(done()) << what << ": not within 10 s";
   }

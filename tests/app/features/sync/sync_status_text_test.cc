@@ -83,6 +83,12 @@ TEST(SyncStatusTextTest, NamesEachOtherDeviceTrackingNow) {
   EXPECT_EQ(trackingElsewhereText(SyncStatus{}, frenchTexts()), "");
   status.trackingElsewhere.pop_back();
   EXPECT_EQ(trackingElsewhereText(status, frenchTexts()), "Suivi sur laptop depuis 09:30");
+  // Started on another day than the reader's today: its day is said.
+  status.trackingElsewhere = {{"lap-1", LocalDateTime::local(2026, 12, 15, 23, 43), false}};
+  EXPECT_EQ(trackingElsewhereText(status, englishTexts()),
+            "Tracking on laptop since 2026-12-15 23:43");
+  EXPECT_EQ(trackingElsewhereText(status, frenchTexts()),
+            "Suivi sur laptop depuis 2026-12-15 23:43");
 }
 
 }  // namespace
