@@ -203,6 +203,10 @@ std::string AppLocalizations::justNow() const { return tr("just now"); }
 std::string AppLocalizations::minutesAgo(long long n) const {
   return fill(trn("%d minute ago", "%d minutes ago", n), {std::to_string(n)});
 }
+std::string AppLocalizations::changesWaiting(long long n) const {
+  return fill(trn("%d change waiting to be written", "%d changes waiting to be written", n),
+              {std::to_string(n)});
+}
 std::string AppLocalizations::hoursAgo(long long n) const {
   return fill(trn("%d hour ago", "%d hours ago", n), {std::to_string(n)});
 }

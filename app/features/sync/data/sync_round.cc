@@ -62,14 +62,20 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
       result.changesWritten = changes.size();
     } catch (const std::exception& error) {
       result.writeError = error.what();
+      result.changesWaiting = changes.size();
       g_printerr("vimo: sync: %s\n", error.what());
     }
     // Shown as they are here whether or not they could be written: the rows
     // already hold them.
     for (const auto& change : changes) take(SyncChange(change));
   }
+  // What the state now shows of this device's unwritten changes is not what
+  // the folder holds: a next sync that started from it would take them for
+  // the folder's and never send them. It starts from the folder again.
+  const bool forget = result.writeError.has_value();
   result.impossibleSessions = memory.impossibleSessions;
   result.rowsChanged = ledger.applyShown(state, nowMs, everything ? nullptr : &touched, deviceName);
+  if (forget) memory = SyncRoundMemory{};
   return result;
 }
 

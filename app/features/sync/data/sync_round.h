@@ -22,8 +22,9 @@ struct SyncRoundResult {
   // This device's changes written into its folder this time.
   std::size_t changesWritten = 0;
   // Why they could not be (a full disk, a read-only folder): they stay in the
-  // database and are written at the next sync.
+  // database and are written at the next sync. How many waited this time.
   std::optional<std::string> writeError;
+  std::size_t changesWaiting = 0;
   // The other device whose newest change is the newest of all read.
   std::optional<std::string> newestFrom;
   // Every other device found in the folder: its files, and what could not be read.

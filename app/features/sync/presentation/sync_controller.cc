@@ -190,6 +190,16 @@ async::Task<void> SyncController::syncNow() {
       if (_closed) break;
       status.folderAvailable = result.folderAvailable;
       status.problem = result.writeError;
+      status.waiting = result.changesWaiting;
+      if (result.writeError) {
+        // A full disk frees up, a share comes back read-write: nothing may
+        // come to say so, so the changes are tried again, less often the
+        // longer it lasts.
+        _gather(_retryDelay);
+        _retryDelay = std::min(_retryDelay * 2, kLongestRetry);
+      } else {
+        _retryDelay = kRetry;
+      }
       if (result.folderAvailable) {
         status.devices.clear();
         status.unreadable.clear();
@@ -220,7 +230,8 @@ async::Task<void> SyncController::syncNow() {
       status.problem = error.what();
       // Nothing may come to start the next one (a quiet folder, no edits):
       // it is tried again after a while, from the start.
-      _gather(kRetry);
+      _gather(_retryDelay);
+      _retryDelay = std::min(_retryDelay * 2, kLongestRetry);
     }
     _status.set(std::move(status));
   } while (_again && !_closed);

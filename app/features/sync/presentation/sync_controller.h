@@ -53,6 +53,8 @@ struct SyncStatus {
   // Why this device's changes could not be written (they are kept and
   // written at the next sync), or why the database could not be read.
   std::optional<std::string> problem;
+  // This device's changes that the folder refused at the last sync.
+  std::size_t waiting = 0;
 
   // A device as the person knows it: its name, else its id.
   [[nodiscard]] std::string nameOf(const std::string& device) const {
@@ -82,6 +84,8 @@ class SyncController : public Lifecycle {
   static constexpr Duration kGatherArrivals = std::chrono::milliseconds(20);
   // After a sync that failed (the database busy, a folder read failing).
   static constexpr Duration kRetry = std::chrono::seconds(30);
+  // Failures in a row wait twice as long each time, up to this.
+  static constexpr Duration kLongestRetry = std::chrono::minutes(8);
   static constexpr Duration kLiveEvery = std::chrono::minutes(1);
   static constexpr Duration kLiveForgotten = std::chrono::minutes(3);
 
@@ -142,6 +146,7 @@ class SyncController : public Lifecycle {
   std::shared_ptr<void> _watch;
   std::unique_ptr<Timer> _gathering;
   Duration _gatheringDelay = kGather;
+  Duration _retryDelay = kRetry;
   std::optional<LocalDateTime> _trackingSince;
   std::unique_ptr<Timer> _liveRewrite;
   std::unique_ptr<Timer> _forgetting;

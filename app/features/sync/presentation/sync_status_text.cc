@@ -50,6 +50,8 @@ std::string syncStatusText(const SyncSetup& setup, const SyncStatus& status, Loc
     addLine(text, texts.nothingReceivedYet());
   }
   if (status.problem) addLine(text, texts.syncWriteProblem());
+  if (status.waiting > 0)
+    addLine(text, texts.changesWaiting(static_cast<long long>(status.waiting)));
   for (const auto& device : status.newer) addLine(text, texts.deviceNewer(status.nameOf(device)));
   for (const auto& device : status.unreadable)
     addLine(text, texts.deviceUnreadable(status.nameOf(device)));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/core/async/run_until_complete.h"
 #include "app/features/sync/data/sync_folder_watch.h"
 #include "app/features/sync/domain/live_record.h"
 #include "tests/fakes/fake_time.h"
@@ -188,6 +189,45 @@ TEST_F(SyncControllerTest, AnotherDevicesStartIsShownInThisDevicesTime) {
     EXPECT_EQ(found->today, c.today) << c.device;
   }
   desktop->controller->close();
+}
+
+// A full disk, as a folder that refuses every write: the changes wait, the
+// status line counts them, and they are tried again less often the longer
+// it lasts, until the folder takes them.
+TEST_F(SyncControllerTest, ChangesTheFolderRefusesWaitAndAreTriedAgainWithBackOff) {
+  std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
+  testing::writeFile(root() / "laptop-1", "in the way");
+  auto laptop = device("laptop-1");
+  settleGathering([&] { return laptop->controller->status().get().synced; }, "first sync");
+  await(laptop->database->customStatement(
+      "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, created_at) VALUES "
+      "(1000, 61000, 60000, 0, 61000)"));
+  laptop->feed->announce();
+  settleGathering([&] { return laptop->controller->status().get().waiting == 1; }, "refused");
+  EXPECT_TRUE(laptop->controller->status().get().problem.has_value());
+
+  // The first retry, after kRetry, is refused as well; the next one waits
+  // twice as long. The disk frees up just before it: nothing is written
+  // until its time comes.
+  auto pump = [&] {
+    for (int i = 0; i < 5; ++i) {
+      await(laptop->database->customSelect("SELECT 1"));  // the worker's earlier work is done
+      async::pumpMainLoop(10);
+    }
+  };
+  time.advance(SyncController::kRetry);
+  pump();
+  EXPECT_EQ(laptop->controller->status().get().waiting, 1u) << "tried again, refused again";
+  time.advance(2 * SyncController::kRetry - std::chrono::seconds(1));
+  std::filesystem::remove(root() / "laptop-1");
+  pump();
+  EXPECT_FALSE(std::filesystem::exists(root() / "laptop-1")) << "not tried before its time";
+  time.advance(std::chrono::seconds(1));
+  settleUntil([&] { return laptop->controller->status().get().waiting == 0; }, "written");
+  EXPECT_FALSE(laptop->controller->status().get().problem.has_value());
+  EXPECT_TRUE(std::filesystem::is_directory(root() / "laptop-1"));
+  laptop->controller->close();
 }
 
 }  // namespace

@@ -191,6 +191,35 @@ TEST_F(SyncRoundTest, ACraftedFolderNeitherAddsImpossibleTimeNorStopsTheOthersSy
 namespace vimo {
 namespace {
 
+// A session stopped while the folder refuses every write (a full disk): it
+// waits, through any number of syncs and a restart, and travels once the
+// folder takes it.
+TEST_F(SyncRoundTest, ASessionStoppedWhileTheFolderRefusesWritesTravelsOnceItTakesThem) {
+  std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
+  auto laptop = device("laptop-1");
+  auto desktop = device("desktop-2");
+  auto syncWith = [&](Device& d, SyncRoundMemory& memory, std::int64_t nowMs) {
+    return await(d.database->run([&](db::SqlSession& session) {
+      SyncFolder folder(root(), d.id);
+      return runSyncRound(session.connection(), folder, d.clock, nowMs, d.id, &memory);
+    }));
+  };
+  SyncRoundMemory before;
+  testing::writeFile(root() / "laptop-1", "in the way");  // every write refused
+  stoppedSession(laptop, 100000, 30000);
+  EXPECT_TRUE(syncWith(laptop, before, 1000001).writeError.has_value());
+  EXPECT_TRUE(syncWith(laptop, before, 1000002).writeError.has_value()) << "still waiting";
+
+  // The program starts again (nothing kept in memory); the folder takes writes.
+  std::filesystem::remove(root() / "laptop-1");
+  SyncRoundMemory after;
+  EXPECT_GE(syncWith(laptop, after, 1000003).changesWritten, 1u);
+  SyncRoundMemory desktopMemory;
+  syncWith(desktop, desktopMemory, 1000004);
+  EXPECT_EQ(total(desktop), 30000) << "the session stopped while the disk was full";
+}
+
 // As the program syncs: each device keeps what its syncs read, and a sync
 // reads only the files new to it and writes only the rows they change.
 TEST_F(SyncRoundTest, WithMemoryASyncReadsOnlyNewFilesAndCatchesUpAfterARefusal) {

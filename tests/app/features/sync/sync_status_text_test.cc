@@ -23,6 +23,7 @@ TEST(SyncStatusTextTest, SaysWhatWasLastReceivedOrWhyNothingCanBeInBothLanguages
   troubled.unreadable = {"old-3"};  // named by its id: it never said its name readably
   troubled.impossible = {"lap-1"};
   troubled.problem = "No space left on device";
+  troubled.waiting = 3;
   SyncStatus gone = received;
   gone.folderAvailable = false;
   SyncStatus quiet = received;
@@ -49,12 +50,14 @@ TEST(SyncStatusTextTest, SaysWhatWasLastReceivedOrWhyNothingCanBeInBothLanguages
        "Last received from laptop, 1 day ago\n"
        "This device's changes could not be written to the folder; they are kept and written at "
        "the next sync.\n"
+       "3 changes waiting to be written\n"
        "laptop runs a newer Vimo-vimo\n"
        "The data of old-3 could not be read\n"
        "Sessions from laptop that cannot be right were left out",
        "Dernière réception de laptop, il y a 1 jour\n"
        "Les changements de cet appareil n’ont pas pu être écrits dans le dossier ; ils sont gardés "
        "et écrits à la prochaine synchronisation.\n"
+       "3 changements en attente d’écriture\n"
        "laptop utilise une version plus récente de Vimo-vimo\n"
        "Les données de old-3 n’ont pas pu être lues\n"
        "Des sessions impossibles venues de laptop ont été écartées"},
