@@ -754,6 +754,21 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       _rowDeleted(Kind::task, *local);
       continue;
     }
+    const auto canonical = state.canonicalTask(key.second);
+    if (canonical != key.second) {
+      // Another task of this name under the same project is the one (made
+      // on another device before the two met): as with projects, this id
+      // names it too, and this device's sessions of it move there.
+      const auto target = _localIdOf(Kind::task, canonical);
+      if (!target) continue;
+      if (local && *local != *target) {
+        execute(_bound("UPDATE work_sessions SET task_id = ? WHERE task_id = ?;", *target, *local));
+        onRow("DELETE FROM tasks WHERE id = ?;", *local);
+        _rowDeleted(Kind::task, *local);
+      }
+      if (local != target) _remember(Kind::task, key.second, *target);
+      continue;
+    }
     const std::string name = text(entity.fields, "name");
     const int archived = flag(entity.fields, "archived") ? 1 : 0;
     nlohmann::json fields{{"name", name}, {"archived", archived != 0}};
@@ -790,7 +805,8 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
   auto sessionTask = [&](const std::string& id) {
     const auto known = taskRows.find(id);
     if (known != taskRows.end()) return known->second;
-    const auto row = live(Kind::task, id) ? _localIdOf(Kind::task, id) : std::nullopt;
+    const auto canonical = state.canonicalTask(id);
+    const auto row = live(Kind::task, canonical) ? _localIdOf(Kind::task, canonical) : std::nullopt;
     return taskRows.emplace(id, row).first->second;
   };
   auto applySession = [&](const std::string& id, const ReplicaState::Entity& entity) {

@@ -35,6 +35,8 @@ bool ReplicaState::apply(SyncChange&& change) {
       break;
   }
   if (changed && change.kind == SyncChange::Kind::project) _projectByName.reset();
+  // A project's change may merge or part the tasks under it.
+  if (changed && change.kind != SyncChange::Kind::session) _taskByName.reset();
   return changed;
 }
 
@@ -55,6 +57,28 @@ std::string ReplicaState::canonicalProject(const std::string& projectId) const {
   return found != _projectByName->end() ? found->second : projectId;
 }
 
+std::string ReplicaState::canonicalTask(const std::string& taskId) const {
+  const auto self = _entities.find({SyncChange::Kind::task, taskId});
+  if (self == _entities.end() || !self->second.known()) return taskId;
+  auto placeOf = [this](const Entity& task) {
+    const auto project = task.fields.find("project");
+    return std::pair{project != task.fields.end() && project->is_string()
+                         ? canonicalProject(project->get<std::string>())
+                         : std::string(),
+                     task.fields.value("name", std::string())};
+  };
+  if (!_taskByName) {
+    _taskByName.emplace();
+    for (auto at = _entities.lower_bound({SyncChange::Kind::task, std::string()});
+         at != _entities.end() && at->first.first == SyncChange::Kind::task; ++at) {
+      if (!at->second.known() || at->second.removed()) continue;
+      _taskByName->try_emplace(placeOf(at->second), at->first.second);
+    }
+  }
+  const auto found = _taskByName->find(placeOf(self->second));
+  return found != _taskByName->end() ? found->second : taskId;
+}
+
 std::string ReplicaState::shown() const {
   auto shownState = nlohmann::json::object();
   auto projects = nlohmann::json::object();
@@ -68,6 +92,7 @@ std::string ReplicaState::shown() const {
         if (canonicalProject(key.second) == key.second) projects[key.second] = fields;
         break;
       case SyncChange::Kind::task:
+        if (canonicalTask(key.second) != key.second) break;
         if (fields.contains("project") && fields["project"].is_string())
           fields["project"] = canonicalProject(fields["project"].get<std::string>());
         tasks[key.second] = fields;
@@ -75,6 +100,8 @@ std::string ReplicaState::shown() const {
       case SyncChange::Kind::session:
         if (fields.contains("project") && fields["project"].is_string())
           fields["project"] = canonicalProject(fields["project"].get<std::string>());
+        if (fields.contains("task") && fields["task"].is_string())
+          fields["task"] = canonicalTask(fields["task"].get<std::string>());
         sessions[key.second] = fields;
         break;
     }

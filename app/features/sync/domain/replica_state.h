@@ -45,6 +45,9 @@ class ReplicaState {
   // one: projects created under one name on two devices before they met are
   // shown as the one with the smallest id, and their sessions with it.
   [[nodiscard]] std::string canonicalProject(const std::string& projectId) const;
+  // The same for tasks: tasks of one name under one project (after its
+  // projects of one name are one) are the one with the smallest id.
+  [[nodiscard]] std::string canonicalTask(const std::string& taskId) const;
 
   // What the screens and exports would show, in a canonical text: the live
   // projects (one per name), tasks and sessions with their fields, targets
@@ -57,6 +60,8 @@ class ReplicaState {
   // made when first asked for after a project changed, so that resolving the
   // sessions of ten years does not walk every entity for each of them.
   mutable std::optional<std::map<std::string, std::string>> _projectByName;
+  // Each (canonical project, name)'s task, made the same way.
+  mutable std::optional<std::map<std::pair<std::string, std::string>, std::string>> _taskByName;
 };
 
 }  // namespace vimo

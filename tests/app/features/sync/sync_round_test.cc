@@ -185,6 +185,53 @@ TEST_F(SyncRoundTest, ACraftedFolderNeitherAddsImpossibleTimeNorStopsTheOthersSy
   EXPECT_EQ(total(desktop), hour + 660'000) << "the laptop's next change still travels";
 }
 
+// Two histories kept apart, each with "Writing / Ch1": one project and one
+// task of each name afterwards, every session under it.
+TEST_F(SyncRoundTest, SameNamedTasksOfSameNamedProjectsBecomeOne) {
+  std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
+  auto laptop = device("laptop-1");
+  auto desktop = device("desktop-2");
+  // Made at different times on each: rows that are not the same row.
+  auto history = [&](Device& d, int sessionsOfCh1, bool withCh2) {
+    const std::int64_t made = d.id == "laptop-1" ? 1 : 2;
+    await(d.database->customStatement(
+        "INSERT INTO projects (name, archived, created_at) VALUES ('Writing', 0, ?)", {made}));
+    await(d.database->customStatement(
+        "INSERT INTO tasks (project_id, name, archived, created_at) SELECT id, 'Ch1', 0, ? FROM "
+        "projects",
+        {made}));
+    if (withCh2) {
+      await(d.database->customStatement(
+          "INSERT INTO tasks (project_id, name, archived, created_at) SELECT id, 'Ch2', 0, 1 "
+          "FROM projects"));
+    }
+    for (int i = 0; i < sessionsOfCh1; ++i) {
+      const std::int64_t start = (d.id == "laptop-1" ? 10'000 : 500'000) + i * 100'000;
+      await(d.database->customStatement(
+          "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, "
+          "task_id, created_at) SELECT ?, ?, 60000, 0, project_id, id, ? FROM tasks WHERE name = "
+          "'Ch1'",
+          {start, start + 60'000, start + 60'000}));
+    }
+  };
+  history(laptop, 3, true);
+  history(desktop, 1, false);
+  sync(laptop, 1'000'000);
+  sync(desktop, 1'000'001);
+  sync(laptop, 1'000'002);
+  for (auto* d : {&laptop, &desktop}) {
+    const auto rows = await(d->database->customSelect(
+        "SELECT (SELECT COUNT(*) FROM projects) AS projects, (SELECT COUNT(*) FROM tasks) AS "
+        "tasks, (SELECT COUNT(*) FROM work_sessions s JOIN tasks t ON t.id = s.task_id WHERE "
+        "t.name = 'Ch1') AS ch1, (SELECT COUNT(*) FROM work_sessions) AS sessions"));
+    EXPECT_EQ(std::get<std::int64_t>(rows.at(0).at("projects")), 1) << d->id;
+    EXPECT_EQ(std::get<std::int64_t>(rows.at(0).at("tasks")), 2) << d->id << ": Ch1 once, Ch2";
+    EXPECT_EQ(std::get<std::int64_t>(rows.at(0).at("ch1")), 4) << d->id;
+    EXPECT_EQ(std::get<std::int64_t>(rows.at(0).at("sessions")), 4) << d->id;
+  }
+}
+
 }  // namespace
 }  // namespace vimo
 
