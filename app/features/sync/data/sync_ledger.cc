@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/core/utils/valid_utf8.h"
+#include "app/database/target_relinks.h"
 
 namespace vimo {
 namespace {
@@ -653,6 +654,8 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       });
   _begin(!sessionsOnly);
   SQLite::Transaction transaction(_connection);
+  // Where a row this removes or merges went, for a session tracking it now.
+  db::SqlSession relinks(_connection);
   int changed = 0;
   auto execute = [&](SQLite::Statement& statement) { changed += statement.exec(); };
   // One statement about one local row.
@@ -690,6 +693,8 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
     const auto local = rowOf(Kind::project, key.second);
     if (entity.removed()) {
       if (!local) continue;
+      db::recordTasksTakenAway(relinks, *local, nowMs);
+      db::recordRelink(relinks, db::RelinkKind::project, *local, std::nullopt, nowMs);
       onRow("UPDATE work_sessions SET project_id = NULL, task_id = NULL WHERE project_id = ?;",
             *local);
       onRow("DELETE FROM tasks WHERE project_id = ?;", *local);
@@ -709,6 +714,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       const auto target = _localIdOf(Kind::project, canonical);
       if (!target) continue;
       if (local && *local != *target) {
+        db::recordRelink(relinks, db::RelinkKind::project, *local, *target, nowMs);
         for (const char* sql : {"UPDATE tasks SET project_id = ? WHERE project_id = ?;",
                                 "UPDATE work_sessions SET project_id = ? WHERE project_id = ?;"}) {
           execute(_bound(sql, *target, *local));
@@ -748,6 +754,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
     const auto project = localProject(text(entity.fields, "project"));
     if (entity.removed() || !project) {
       if (!local) continue;
+      db::recordRelink(relinks, db::RelinkKind::task, *local, std::nullopt, nowMs);
       onRow("UPDATE work_sessions SET task_id = NULL WHERE task_id = ?;", *local);
       onRow("DELETE FROM tasks WHERE id = ?;", *local);
       _forget(Kind::task, *local);
@@ -762,6 +769,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       const auto target = _localIdOf(Kind::task, canonical);
       if (!target) continue;
       if (local && *local != *target) {
+        db::recordRelink(relinks, db::RelinkKind::task, *local, *target, nowMs);
         execute(_bound("UPDATE work_sessions SET task_id = ? WHERE task_id = ?;", *target, *local));
         onRow("DELETE FROM tasks WHERE id = ?;", *local);
         _rowDeleted(Kind::task, *local);

@@ -1,5 +1,7 @@
 #include "app/features/time_tracking/data/session_local_data_source.h"
 
+#include "app/database/target_relinks.h"
+
 namespace vimo {
 
 async::Task<std::vector<db::WorkSessionRow>> SessionLocalDataSource::sessionsStartedBetween(
@@ -45,7 +47,16 @@ async::Task<std::map<std::int64_t, std::string>> SessionLocalDataSource::tracked
 }
 
 async::Task<void> SessionLocalDataSource::insertSession(db::WorkSessionsCompanion record) {
-  co_await _database->insert(record);
+  // A session tracked while sync merged or took away its project or task is
+  // stored under the row its target went to.
+  co_await _database->transaction([record](db::SqlSession& sql) mutable {
+    const auto target = db::followRelinks(
+        sql, {record.projectId.value_or(std::nullopt), record.taskId.value_or(std::nullopt)},
+        record.startedAt.value_or(0));
+    if (record.projectId) record.projectId = target.project;
+    if (record.taskId) record.taskId = target.task;
+    sql.insert(db::WorkSessionsCompanion::kTable, record.presentColumns());
+  });
 }
 
 async::Task<int> SessionLocalDataSource::moveIdleToActive(LocalDateTime startedAt,

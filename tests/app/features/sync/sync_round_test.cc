@@ -4,6 +4,7 @@
 
 #include "app/features/sync/data/sync_ledger.h"
 #include "app/features/sync/domain/sync_file.h"
+#include "app/features/time_tracking/data/session_local_data_source.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/temp_home.h"
 
@@ -230,6 +231,82 @@ TEST_F(SyncRoundTest, SameNamedTasksOfSameNamedProjectsBecomeOne) {
     EXPECT_EQ(std::get<std::int64_t>(rows.at(0).at("ch1")), 4) << d->id;
     EXPECT_EQ(std::get<std::int64_t>(rows.at(0).at("sessions")), 4) << d->id;
   }
+}
+
+// Tracking on "Writing" while sync merges it into the other device's
+// "Writing", or takes it away: the session is stored on the row its target
+// went to, not on a row that is gone.
+TEST_F(SyncRoundTest, ASessionTrackedWhileItsTargetIsMergedOrTakenAwayFollowsIt) {
+  std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
+  auto laptop = device("laptop-1");
+  auto desktop = device("desktop-2");
+  for (auto* d : {&laptop, &desktop}) {
+    const std::int64_t made = d == &laptop ? 1 : 2;
+    await(d->database->customStatement(
+        "INSERT INTO projects (name, archived, created_at) VALUES ('Writing', 0, ?)", {made}));
+    await(d->database->customStatement(
+        "INSERT INTO tasks (project_id, name, archived, created_at) SELECT id, 'Ch1', 0, ? FROM "
+        "projects",
+        {made}));
+  }
+  auto idsOf = [&](Device& d) {
+    const auto rows =
+        await(d.database->customSelect("SELECT p.id AS project, t.id AS task FROM projects p JOIN "
+                                       "tasks t ON t.project_id = p.id"));
+    return std::pair{std::get<std::int64_t>(rows.at(0).at("project")),
+                     std::get<std::int64_t>(rows.at(0).at("task"))};
+  };
+  // Each device starts tracking its own "Writing / Ch1", then the two meet.
+  const auto onLaptop = idsOf(laptop);
+  const auto onDesktop = idsOf(desktop);
+  // Rows made here after the sync must not take the merged rows' ids.
+  sync(laptop, 1'000'000);
+  sync(desktop, 1'000'001);
+  sync(laptop, 1'000'002);
+  auto stop = [&](Device& d, std::pair<std::int64_t, std::int64_t> target) {
+    SessionLocalDataSource sessions(d.database);
+    db::WorkSessionsCompanion record;
+    record.startedAt = 900'000;
+    record.endedAt = std::optional<std::int64_t>(960'000);
+    record.activeMs = 60'000;
+    record.idleMs = 0;
+    record.projectId = std::optional<std::int64_t>(target.first);
+    record.taskId = std::optional<std::int64_t>(target.second);
+    record.createdAt = 960'000;
+    await(sessions.insertSession(record));
+    const auto rows = await(d.database->customSelect(
+        "SELECT COALESCE(p.name, '') AS project, COALESCE(t.name, '') AS task FROM work_sessions "
+        "s LEFT JOIN projects p ON p.id = s.project_id LEFT JOIN tasks t ON t.id = s.task_id "
+        "WHERE s.started_at = 900000"));
+    return std::get<std::string>(rows.at(0).at("project")) + " / " +
+           std::get<std::string>(rows.at(0).at("task"));
+  };
+  EXPECT_EQ(stop(laptop, onLaptop), "Writing / Ch1");
+  EXPECT_EQ(stop(desktop, onDesktop), "Writing / Ch1");
+
+  // Taken away on the laptop while the desktop tracks it: the desktop's
+  // session keeps on without a target, as a session of a deleted project.
+  const auto tracked = idsOf(desktop);
+  await(laptop.database->customStatement("DELETE FROM work_sessions"));
+  await(laptop.database->customStatement("DELETE FROM tasks"));
+  await(laptop.database->customStatement("DELETE FROM projects"));
+  sync(laptop, 2'000'000);
+  sync(desktop, 2'000'001);
+  SessionLocalDataSource sessions(desktop.database);
+  db::WorkSessionsCompanion record;
+  record.startedAt = 1'900'000;
+  record.endedAt = std::optional<std::int64_t>(1'960'000);
+  record.activeMs = 60'000;
+  record.idleMs = 0;
+  record.projectId = std::optional<std::int64_t>(tracked.first);
+  record.taskId = std::optional<std::int64_t>(tracked.second);
+  record.createdAt = 1'960'000;
+  await(sessions.insertSession(record));
+  const auto rows = await(desktop.database->customSelect(
+      "SELECT project_id IS NULL AND task_id IS NULL AS detached FROM work_sessions WHERE "
+      "started_at = 1900000"));
+  EXPECT_EQ(std::get<std::int64_t>(rows.at(0).at("detached")), 1);
 }
 
 }  // namespace
