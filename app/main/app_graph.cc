@@ -79,7 +79,7 @@ AppGraph::AppGraph(AppPlatform given, std::shared_ptr<KeyValueStore> givenStore,
           std::make_shared<SaveWorkSession>(sessions),
           std::make_shared<GetTodayActiveDuration>(sessions, *platform.clock), idle, settings,
           notifications, checkpoints, sleepInhibitor, platform.clock, platform.timers,
-          platform.trackingRefusal})),
+          platform.trackingRefusal, sessions})),
       reminders(std::make_shared<BreakReminderController>(
           settings, notifications, sound, *platform.timers,
           [tracking = tracking.get()]() -> const Observable<TrackingStatus>& {

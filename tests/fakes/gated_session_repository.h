@@ -38,6 +38,9 @@ class GatedSessionRepository final : public SessionRepository {
   async::Task<bool> cutStoredSession(WorkSession before, WorkSession absence) override {
     return _real->cutStoredSession(std::move(before), std::move(absence));
   }
+  async::Task<Target> followTarget(Target target, LocalDateTime since) override {
+    return _real->followTarget(target, since);
+  }
 
   bool holdSaves = false;
   int failNextSaves = 0;

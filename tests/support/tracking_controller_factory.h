@@ -25,7 +25,7 @@ inline std::shared_ptr<TrackingController> makeTrackingController(
       std::make_shared<SharedPrefsSettingsRepository>(store),
       std::make_shared<FakeLocalNotification>(),
       std::make_shared<SharedPrefsSessionCheckpointStore>(store),
-      std::make_shared<FakeSleepInhibitor>(), &time, &time});
+      std::make_shared<FakeSleepInhibitor>(), &time, &time, TrackingRefusal::none, sessions});
 }
 
 }  // namespace vimo::testing

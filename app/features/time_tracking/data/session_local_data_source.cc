@@ -59,6 +59,12 @@ async::Task<void> SessionLocalDataSource::insertSession(db::WorkSessionsCompanio
   });
 }
 
+async::Task<db::RelinkTarget> SessionLocalDataSource::followTarget(db::RelinkTarget target,
+                                                                   std::int64_t sinceMs) {
+  return _database->run(
+      [target, sinceMs](db::SqlSession& sql) { return db::followRelinks(sql, target, sinceMs); });
+}
+
 async::Task<int> SessionLocalDataSource::moveIdleToActive(LocalDateTime startedAt,
                                                           std::int64_t movedMs) {
   return _database->customStatement(

@@ -7,6 +7,7 @@
 
 #include "app/core/time/local_date_time.h"
 #include "app/database/app_database.h"
+#include "app/database/target_relinks.h"
 
 namespace vimo {
 
@@ -31,6 +32,8 @@ class SessionLocalDataSource {
   async::Task<void> insertSession(db::WorkSessionsCompanion record);
   // The number of sessions changed (0 or 1).
   async::Task<int> moveIdleToActive(LocalDateTime startedAt, std::int64_t movedMs);
+  // See db::followRelinks.
+  async::Task<db::RelinkTarget> followTarget(db::RelinkTarget target, std::int64_t sinceMs);
   // Writes the records in one transaction: all of them or none.
   async::Task<void> insertSessions(std::vector<db::WorkSessionsCompanion> records);
   // In one transaction: the session that started at `startedAt` ends where

@@ -77,4 +77,11 @@ async::Task<bool> SessionRepositoryImpl::cutStoredSession(WorkSession before, Wo
                                              WorkSessionCompanionMapper::toCompanion(absence, now));
 }
 
+async::Task<SessionRepository::Target> SessionRepositoryImpl::followTarget(Target target,
+                                                                           LocalDateTime since) {
+  const auto now = co_await _dataSource->followTarget({target.projectId, target.taskId},
+                                                      since.millisecondsSinceEpoch());
+  co_return Target{now.project, now.task};
+}
+
 }  // namespace vimo

@@ -24,6 +24,7 @@ class SessionRepositoryImpl final : public SessionRepository {
   async::Task<bool> moveIdleToActive(LocalDateTime startedAt, Duration moved) override;
   async::Task<void> saveSessions(std::vector<WorkSession> sessions) override;
   async::Task<bool> cutStoredSession(WorkSession before, WorkSession absence) override;
+  async::Task<Target> followTarget(Target target, LocalDateTime since) override;
 
  private:
   static LocalDateTime _startOfDay(LocalDateTime t) { return t.startOfDay(); }

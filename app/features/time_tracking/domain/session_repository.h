@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "app/core/async/task.h"
@@ -36,6 +38,18 @@ class SessionRepository {
   // its target; in one transaction. False, and nothing changed, when the
   // stored session no longer holds that much time (edited or deleted).
   virtual async::Task<bool> cutStoredSession(WorkSession before, WorkSession absence) = 0;
+  // Where the target of a session open since `since` is now: sync may have
+  // merged its project or task into another row, or taken it away. As it
+  // was where nothing syncs.
+  struct Target {
+    std::optional<std::int64_t> projectId;
+    std::optional<std::int64_t> taskId;
+    bool operator==(const Target&) const = default;
+  };
+  virtual async::Task<Target> followTarget(Target target, LocalDateTime since) {
+    (void)since;
+    return async::completedTask(target);
+  }
 };
 
 }  // namespace vimo

@@ -251,8 +251,24 @@ async::Task<void> TrackingController::_clearCheckpoint() {
 void TrackingController::follow(std::shared_ptr<StoredSessionsFeed> feed) {
   _feed = std::move(feed);
   _storedSessions = _feed->subscribe([this] {
-    if (!_announcing) async::startWithoutWaiting(_refreshToday(), "refreshing today's total");
+    if (_announcing) return;
+    async::startWithoutWaiting(_refreshToday(), "refreshing today's total");
+    if (_deps.sessions && _timeline) {
+      // Queued behind a stop or a start already asked for.
+      async::startWithoutWaiting(_operations.enqueue<void>([this] { return _followTarget(); }),
+                                 "following the tracked target");
+    }
   });
+}
+
+async::Task<void> TrackingController::_followTarget() {
+  if (!_timeline) co_return;
+  const SessionRepository::Target before{_currentProjectIdValue.get(), _currentTaskIdValue.get()};
+  if (!before.projectId && !before.taskId) co_return;
+  const auto now = co_await _deps.sessions->followTarget(before, _timeline->startedAt());
+  if (!_timeline || now == before) co_return;
+  _currentProjectIdValue.set(now.projectId);
+  _currentTaskIdValue.set(now.taskId);
 }
 
 void TrackingController::_announceStored() {

@@ -52,6 +52,10 @@ class TrackingController : public Lifecycle, public TrackingDisplay {
     // Set when another instance holds the data folder: then the interrupted
     // session is not this instance's to recover, and no session starts.
     TrackingRefusal refusal = TrackingRefusal::none;
+    // Where the open session's target went when sync changed the stored
+    // rows (merged its project into another device's, took it away);
+    // nothing: it stays where it is.
+    std::shared_ptr<SessionRepository> sessions = nullptr;
   };
 
   static constexpr Duration kTickPeriod = std::chrono::seconds(1);
@@ -279,6 +283,7 @@ class TrackingController : public Lifecycle, public TrackingDisplay {
   std::optional<LocalDateTime> _goalNotifiedAt;
 
   std::optional<Subscription> _storedSessions;
+  async::Task<void> _followTarget();
   Observable<std::optional<std::string>> _unprotectedValue;
   std::optional<Subscription> _checkpointProblems;
   // Why the last recovery failed, while it is to be tried again.

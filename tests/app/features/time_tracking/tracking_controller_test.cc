@@ -5,6 +5,7 @@
 
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/async/run_until_complete.h"
+#include "app/database/target_relinks.h"
 #include "app/features/settings/data/shared_prefs_settings_repository.h"
 #include "app/features/settings/presentation/settings_controller.h"
 #include "app/features/time_tracking/data/session_repository_impl.h"
@@ -55,7 +56,7 @@ class TrackingControllerTest : public ::testing::Test {
     controller = std::make_shared<TrackingController>(TrackingController::Dependencies{
         std::make_shared<SaveWorkSession>(sessions),
         std::make_shared<GetTodayActiveDuration>(sessions, time), idle, settings, notifications,
-        checkpoints, sleepLock, &time, &time, refusal});
+        checkpoints, sleepLock, &time, &time, refusal, sessions});
     controller->onInit();
     settle();
   }
@@ -1266,6 +1267,65 @@ TEST_F(TrackingControllerTest, TellsEachReturnToTheKeyboardThatPausedNothing) {
   pass(seconds(1));
   EXPECT_EQ(returns, (std::vector<Duration>{seconds(25), seconds(25), seconds(299)}));
   run(controller->stop());
+}
+
+// Sync merges the tracked project and task into another device's rows of
+// the same names while the session is open: the controller's target follows
+// them (the board shows the time on the row that stays), and the session is
+// stored there. Taken away on the other device instead: it tracks on with no
+// target.
+TEST_F(TrackingControllerTest, TheOpenSessionsTargetFollowsRowsThatSyncMergedOrTookAway) {
+  for (const char* sql :
+       {"INSERT INTO projects (id, name, archived, created_at) VALUES (1, 'Writing', 0, 1), (2, "
+        "'Writing', 0, 2)",
+        "INSERT INTO tasks (id, project_id, name, archived, created_at) VALUES (1, 1, 'Ch1', 0, "
+        "1), "
+        "(2, 2, 'Ch1', 0, 2)"}) {
+    runUntilComplete(database->customStatement(sql));
+  }
+  auto feed = std::make_shared<StoredSessionsFeed>();
+  create();
+  controller->follow(feed);
+  run(controller->playTarget(2, 2));
+  pass(minutes(1));
+  // What a sync's merge does, in one transaction: rows 2 go into rows 1.
+  runUntilComplete(
+      database->transaction([now = time.now().millisecondsSinceEpoch()](db::SqlSession& sql) {
+        db::recordRelink(sql, db::RelinkKind::task, 2, 1, now);
+        db::recordRelink(sql, db::RelinkKind::project, 2, 1, now);
+        sql.execute("DELETE FROM tasks WHERE id = 2");
+        sql.execute("DELETE FROM projects WHERE id = 2");
+      }));
+  feed->announce();
+  settle();
+  EXPECT_EQ(controller->currentProjectId().get(), std::optional<std::int64_t>(1));
+  EXPECT_EQ(controller->currentTaskId().get(), std::optional<std::int64_t>(1));
+  EXPECT_TRUE(controller->isTrackingTarget(1, 1)) << "the board's row that stays shows it";
+  pass(minutes(1));
+  run(controller->stop());
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_EQ(stored()[0].projectId, std::optional<std::int64_t>(1));
+  EXPECT_EQ(stored()[0].taskId, std::optional<std::int64_t>(1));
+
+  // Tracking "Writing" again; the other device deletes it.
+  run(controller->playTarget(1, 1));
+  pass(minutes(1));
+  runUntilComplete(database->transaction([now = time.now().millisecondsSinceEpoch()](
+                                             db::SqlSession& sql) {
+    db::recordTasksTakenAway(sql, 1, now);
+    db::recordRelink(sql, db::RelinkKind::project, 1, std::nullopt, now);
+    sql.execute("UPDATE work_sessions SET project_id = NULL, task_id = NULL WHERE project_id = 1");
+    sql.execute("DELETE FROM tasks WHERE project_id = 1");
+    sql.execute("DELETE FROM projects WHERE id = 1");
+  }));
+  feed->announce();
+  settle();
+  EXPECT_EQ(controller->status().get(), Status::running) << "the work goes on";
+  EXPECT_EQ(controller->currentProjectId().get(), std::nullopt);
+  EXPECT_EQ(controller->currentTaskId().get(), std::nullopt);
+  run(controller->stop());
+  ASSERT_EQ(stored().size(), 2u);
+  EXPECT_EQ(stored()[1].projectId, std::nullopt);
 }
 
 }  // namespace
