@@ -30,6 +30,28 @@ bool SyncFolder::isChangeFileName(const std::string& name) {
   return endsWith(name, kExtension);
 }
 
+bool SyncFolder::holdsRecords(const std::filesystem::path& deviceFolder) {
+  const auto device = deviceFolder.filename().string();
+  std::error_code error;
+  for (const auto& file : std::filesystem::directory_iterator(deviceFolder, error)) {
+    const auto name = file.path().filename().string();
+    const bool change = isChangeFileName(name);
+    if ((!change && name != LiveRecord::kFileName) ||
+        !std::filesystem::is_regular_file(file.symlink_status(error)))
+      continue;
+    std::ifstream in(file.path(), std::ios::binary);
+    std::string first;
+    std::getline(in, first);
+    if (change) {
+      const auto header = decodeSyncFile(first + "\n");
+      if (header.status != DecodedSyncFile::Status::foreign && header.device == device) return true;
+    } else if (decodeLiveRecord(first, device)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 SyncFolder::SyncFolder(std::filesystem::path root, std::string deviceId)
     : _root(std::move(root)), _device(std::move(deviceId)) {
   if (!validDeviceId(_device)) throw std::invalid_argument("not a device id: " + _device);

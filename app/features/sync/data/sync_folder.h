@@ -27,6 +27,9 @@ class SyncFolder {
   // A file a device wrote whole: not a synchronisation tool's temporary
   // file (".syncthing.*.tmp", "~*", "*.part"), nor a hidden one.
   static bool isChangeFileName(const std::string& name);
+  // Whether a device's folder holds any of its records: a change file or a
+  // live file that says it is that device's (their first line alone is read).
+  static bool holdsRecords(const std::filesystem::path& deviceFolder);
   static constexpr const char* kExtension = ".vvsync";
 
   // The file that marks a folder as chosen for sync, as Syncthing marks its

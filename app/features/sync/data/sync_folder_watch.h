@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vimo {
 
@@ -24,9 +26,21 @@ class SyncFolderWatch {
   SyncFolderWatch(const SyncFolderWatch&) = delete;
   SyncFolderWatch& operator=(const SyncFolderWatch&) = delete;
 
+  // At most this many device folders that hold no records yet are watched
+  // (the newest to appear): a device's folder is made a moment before its
+  // first file, and a folder filled with made-up device folders must not
+  // take a kernel watch for each.
+  static constexpr std::size_t kNewFoldersWatched = 8;
+  // The device folders watched now, by name, records or not.
+  [[nodiscard]] std::size_t watchedDeviceFolders() const {
+    return _devices.size() + _newFolders.size();
+  }
+
  private:
   void _watchRoot();
   void _watchDeviceFolders();
+  void _watchDeviceFolder(const std::filesystem::path& folder, bool appeared);
+  Glib::RefPtr<Gio::FileMonitor> _monitor(const std::filesystem::path& folder);
   void _onEvent(const Glib::RefPtr<Gio::File>& file, Gio::FileMonitorEvent event);
 
   std::filesystem::path _root;
@@ -35,7 +49,10 @@ class SyncFolderWatch {
   // The parent's monitor sees the folder itself appear and disappear.
   Glib::RefPtr<Gio::FileMonitor> _parent;
   Glib::RefPtr<Gio::FileMonitor> _rootMonitor;
+  // Folders that hold a device's records.
   std::map<std::string, Glib::RefPtr<Gio::FileMonitor>> _devices;
+  // Folders that appeared without any yet, oldest first.
+  std::vector<std::pair<std::string, Glib::RefPtr<Gio::FileMonitor>>> _newFolders;
 };
 
 }  // namespace vimo
