@@ -203,6 +203,11 @@ std::string AppLocalizations::justNow() const { return tr("just now"); }
 std::string AppLocalizations::minutesAgo(long long n) const {
   return fill(trn("%d minute ago", "%d minutes ago", n), {std::to_string(n)});
 }
+std::string AppLocalizations::syncIdRenewed() const {
+  return tr(
+      "Another device went by this device's sync id (a copied home folder?); this device "
+      "now has one of its own.");
+}
 std::string AppLocalizations::changesWaiting(long long n) const {
   return fill(trn("%d change waiting to be written", "%d changes waiting to be written", n),
               {std::to_string(n)});

@@ -142,6 +142,7 @@ class AppLocalizations {
   [[nodiscard]] std::string minutesAgo(long long n) const;
   [[nodiscard]] std::string hoursAgo(long long n) const;
   [[nodiscard]] std::string changesWaiting(long long n) const;
+  [[nodiscard]] std::string syncIdRenewed() const;
   [[nodiscard]] std::string daysAgo(long long n) const;
   [[nodiscard]] std::string deviceUnreadable(const std::string& device) const;
   [[nodiscard]] std::string deviceImpossibleSessions(const std::string& device) const;

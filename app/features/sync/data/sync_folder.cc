@@ -30,6 +30,12 @@ bool SyncFolder::isChangeFileName(const std::string& name) {
   return endsWith(name, kExtension);
 }
 
+std::string SyncFolder::fileNameFor(const std::vector<SyncChange>& changes) {
+  const auto& first = changes.front().stamp;
+  return "changes-" + std::to_string(first.wallMs) + "-" + std::to_string(first.counter) +
+         kExtension;
+}
+
 bool SyncFolder::holdsRecords(const std::filesystem::path& deviceFolder) {
   const auto device = deviceFolder.filename().string();
   std::error_code error;
@@ -101,9 +107,7 @@ void SyncFolder::write(const std::vector<SyncChange>& changes, ReadMarks* marks)
   const auto folder = _root / _device;
   std::filesystem::create_directories(folder, error);
   if (error) throw std::runtime_error(folder.string() + ": " + error.message());
-  const auto& first = changes.front().stamp;
-  const auto name =
-      "changes-" + std::to_string(first.wallMs) + "-" + std::to_string(first.counter) + kExtension;
+  const auto name = fileNameFor(changes);
   _writeWhole(name, encodeSyncFile(_device, changes));
   if (marks == nullptr) return;
   const auto path = _root / _device / name;
@@ -249,6 +253,7 @@ std::vector<SyncFolder::DeviceData> SyncFolder::_read(bool withOwn, ReadMarks* m
     std::sort(files.begin(), files.end());
     for (const auto& path : files) {
       ++data.files;
+      data.fileNames.push_back(path.filename().string());
       FileMark mark;
       mark.size = std::filesystem::file_size(path, error);
       if (!error) {

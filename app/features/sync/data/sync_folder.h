@@ -30,6 +30,8 @@ class SyncFolder {
   // Whether a device's folder holds any of its records: a change file or a
   // live file that says it is that device's (their first line alone is read).
   static bool holdsRecords(const std::filesystem::path& deviceFolder);
+  // The name `write` gives the file of `changes` (not empty).
+  static std::string fileNameFor(const std::vector<SyncChange>& changes);
   static constexpr const char* kExtension = ".vvsync";
 
   // The file that marks a folder as chosen for sync, as Syncthing marks its
@@ -67,6 +69,8 @@ class SyncFolder {
     std::string device;
     std::vector<SyncChange> changes;
     std::size_t files = 0;
+    // The names of its change files, in order.
+    std::vector<std::string> fileNames;
     std::size_t skippedLines = 0;
     // Files that could not be read or are not ours, and files of a newer
     // format (left alone): what the status line names.

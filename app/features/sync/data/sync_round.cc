@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/features/sync/data/own_files.h"
 #include "app/features/sync/data/sync_ledger.h"
 #include "app/features/sync/domain/received_change.h"
 #include "app/features/sync/domain/replica_state.h"
@@ -33,8 +34,22 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
     if (state.apply(std::move(change))) touched.insert({kind, std::move(id)});
   };
   std::optional<HlcStamp> newest;
+  OwnFiles ownFiles(connection);
   for (auto& device : folder.readEveryDevice(&memory.marks)) {
     const bool other = device.device != folder.deviceId();
+    if (!other) {
+      // Files from before their names were kept are this device's own.
+      if (!ownFiles.kept()) {
+        ownFiles.adopt(device.fileNames);
+      } else if (const auto strangers = ownFiles.notWrittenHere(device.fileNames);
+                 !strangers.empty()) {
+        g_printerr(
+            "vimo: sync: %s in this device's folder was written by another device with "
+            "the same id\n",
+            strangers.front().c_str());
+        result.idTaken = true;
+      }
+    }
     for (auto& change : device.changes) {
       if (checkReceived(change, nowMs) == ReceivedVerdict::impossible) {
         ++memory.impossibleSessions[device.device];
@@ -54,9 +69,13 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
   }
 
   SyncLedger ledger(connection);
-  const auto changes = ledger.exportChanges(clock, nowMs, deviceName, &state);
+  // Two devices writing into one folder would each take the other's changes
+  // for its own: nothing more is written under this id.
+  const auto changes = result.idTaken ? std::vector<SyncChange>{}
+                                      : ledger.exportChanges(clock, nowMs, deviceName, &state);
   if (!changes.empty()) {
     try {
+      ownFiles.keep(SyncFolder::fileNameFor(changes));
       folder.write(changes, &memory.marks);
       ledger.markWritten(changes);
       result.changesWritten = changes.size();

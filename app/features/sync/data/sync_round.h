@@ -32,6 +32,9 @@ struct SyncRoundResult {
   // Devices (by id) whose records held sessions that cannot be right, left
   // out: every such session read so far, this device's own folder included.
   std::map<std::string, std::size_t> impossibleSessions;
+  // This device's own folder holds change files it never wrote: another
+  // device goes by the same id. Nothing of this device's was written.
+  bool idTaken = false;
 };
 
 // What one device's syncs keep between them, on the database worker: every

@@ -21,14 +21,17 @@ std::string SyncSettings::systemHostName() {
 std::string SyncSettings::deviceId() {
   if (auto stored = _store->getString(kDeviceIdKey); stored && SyncFolder::validDeviceId(*stored))
     return *stored;
-  if (_madeId.empty()) {
-    // Random, not the host name: two machines restored from one image, or
-    // named alike, must never write into one folder.
-    gchar* uuid = g_uuid_string_random();
-    _madeId = uuid;
-    g_free(uuid);
-    async::startWithoutWaiting(_store->setString(kDeviceIdKey, _madeId), "the sync device id");
-  }
+  if (_madeId.empty()) return renewDeviceId();
+  return _madeId;
+}
+
+std::string SyncSettings::renewDeviceId() {
+  // Random, not the host name: two machines restored from one image, or
+  // named alike, must never write into one folder.
+  gchar* uuid = g_uuid_string_random();
+  _madeId = uuid;
+  g_free(uuid);
+  async::startWithoutWaiting(_store->setString(kDeviceIdKey, _madeId), "the sync device id");
   return _madeId;
 }
 

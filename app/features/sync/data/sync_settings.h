@@ -27,6 +27,8 @@ class SyncSettings {
   async::Task<void> save(SyncSetup setup);
   // The id, made and stored on first use.
   [[nodiscard]] std::string deviceId();
+  // A new id, stored: the old one turned out to be another device's too.
+  std::string renewDeviceId();
 
   static std::string systemHostName();
 

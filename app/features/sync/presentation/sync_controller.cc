@@ -191,6 +191,7 @@ async::Task<void> SyncController::syncNow() {
       status.folderAvailable = result.folderAvailable;
       status.problem = result.writeError;
       status.waiting = result.changesWaiting;
+      status.idTaken = result.idTaken;
       if (result.writeError) {
         // A full disk frees up, a share comes back read-write: nothing may
         // come to say so, so the changes are tried again, less often the

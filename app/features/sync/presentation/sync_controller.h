@@ -55,6 +55,10 @@ struct SyncStatus {
   std::optional<std::string> problem;
   // This device's changes that the folder refused at the last sync.
   std::size_t waiting = 0;
+  // Another device writes under this device's id (see SyncRoundResult).
+  bool idTaken = false;
+  // This device took a new id for that, since the program started.
+  bool idRenewed = false;
 
   // A device as the person knows it: its name, else its id.
   [[nodiscard]] std::string nameOf(const std::string& device) const {

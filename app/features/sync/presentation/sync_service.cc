@@ -1,5 +1,7 @@
 #include "app/features/sync/presentation/sync_service.h"
 
+#include <glibmm/main.h>
+
 #include "app/core/async/fire_and_forget.h"
 #include "app/features/sync/data/sync_folder.h"
 
@@ -67,10 +69,32 @@ void SyncService::_run() {
                                    _deps.watch, _deps.boardChanges},
       SyncController::Device{setup.folder, setup.deviceId, setup.deviceName});
   _controllerStatus.emplace(
-      _controller->status().subscribe([this](const SyncStatus& status) { _status.set(status); }));
-  _status.set(_controller->status().get());
+      _controller->status().subscribe([this](const SyncStatus& status) { _show(status); }));
+  _show(_controller->status().get());
   _controller->onInit();
   if (_deps.trackingSince) _controller->setTracking(_deps.trackingSince());
+}
+
+void SyncService::_show(SyncStatus status) {
+  status.idRenewed = _idRenewed;
+  _status.set(status);
+  if (!status.idTaken || _renewing) return;
+  // Another device writes under this id: this one takes a new one, once,
+  // and syncs under it; the other keeps the old. Not from inside the
+  // controller's own notice.
+  _renewing = true;
+  Glib::signal_idle().connect_once([this] {
+    _renewing = false;
+    if (!_controller) return;
+    auto setup = _setup.get();
+    setup.deviceId = _deps.settings->renewDeviceId();
+    g_printerr("vimo: sync: another device used this device's id; it is now %s\n",
+               setup.deviceId.c_str());
+    _idRenewed = true;
+    _setup.set(setup);
+    _stop();
+    _run();
+  });
 }
 
 void SyncService::_stop() {

@@ -65,6 +65,9 @@ class SyncService : public Lifecycle {
   std::optional<Subscription> _controllerStatus;
   std::optional<Subscription> _tracking;
   bool _started = false;
+  bool _idRenewed = false;
+  bool _renewing = false;
+  void _show(SyncStatus status);
 };
 
 }  // namespace vimo

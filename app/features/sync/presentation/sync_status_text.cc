@@ -39,9 +39,11 @@ std::string agoText(Duration ago, const AppLocalizations& texts) {
 std::string syncStatusText(const SyncSetup& setup, const SyncStatus& status, LocalDateTime now,
                            const AppLocalizations& texts) {
   if (!setup.on()) return texts.syncOffHint();
+  // Said from the moment the new id is taken, first sync under it or not.
+  const std::string renewed = status.idRenewed ? "\n" + texts.syncIdRenewed() : "";
   // Until the first sync has run there is nothing to say yet.
-  if (!status.synced) return texts.nothingReceivedYet();
-  if (!status.folderAvailable) return texts.syncFolderUnavailable();
+  if (!status.synced) return texts.nothingReceivedYet() + renewed;
+  if (!status.folderAvailable) return texts.syncFolderUnavailable() + renewed;
   std::string text;
   if (status.lastReceived) {
     const auto from = status.lastReceivedFrom ? status.nameOf(*status.lastReceivedFrom) : "";
@@ -50,6 +52,7 @@ std::string syncStatusText(const SyncSetup& setup, const SyncStatus& status, Loc
     addLine(text, texts.nothingReceivedYet());
   }
   if (status.problem) addLine(text, texts.syncWriteProblem());
+  if (status.idRenewed) addLine(text, texts.syncIdRenewed());
   if (status.waiting > 0)
     addLine(text, texts.changesWaiting(static_cast<long long>(status.waiting)));
   for (const auto& device : status.newer) addLine(text, texts.deviceNewer(status.nameOf(device)));

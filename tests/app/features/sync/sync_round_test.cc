@@ -309,6 +309,37 @@ TEST_F(SyncRoundTest, ASessionTrackedWhileItsTargetIsMergedOrTakenAwayFollowsIt)
   EXPECT_EQ(std::get<std::int64_t>(rows.at(0).at("detached")), 1);
 }
 
+// A settings file copied with the rest of the home folder: two devices go by
+// one id. The one that finds a file in its folder that it never wrote says so
+// and writes nothing more under that id. Files from before the names were
+// kept are its own.
+TEST_F(SyncRoundTest, AFileInTheOwnFolderThatThisDeviceNeverWroteIsAnotherDevicesWithItsId) {
+  std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
+  auto laptop = device("laptop-1");
+  stoppedSession(laptop, 1000, 60000);
+  EXPECT_EQ(sync(laptop, 1'000'000).changesWritten, 1u);
+  // As a version that kept no names: the laptop's file is adopted as its own.
+  await(laptop.database->customStatement("DROP TABLE sync_own_files"));
+  EXPECT_FALSE(sync(laptop, 1'000'001).idTaken);
+  EXPECT_FALSE(sync(laptop, 1'000'002).idTaken);
+
+  // The copy: another home with the same id, its own session.
+  const auto path = home.root() / "copy" / db::AppDatabase::kFileName;
+  std::filesystem::create_directories(path.parent_path());
+  Device copy{"laptop-1", std::make_shared<db::AppDatabase>([path] { return path; }),
+              HybridClock("laptop-1")};
+  stoppedSession(copy, 500'000, 30'000);
+  EXPECT_FALSE(sync(copy, 1'000'003).idTaken) << "the first sync adopts what is there";
+  stoppedSession(copy, 600'000, 30'000);
+  EXPECT_EQ(sync(copy, 1'000'004).changesWritten, 1u);
+
+  stoppedSession(laptop, 700'000, 30'000);
+  const auto found = sync(laptop, 1'000'005);
+  EXPECT_TRUE(found.idTaken);
+  EXPECT_EQ(found.changesWritten, 0u) << "nothing more under that id";
+}
+
 }  // namespace
 }  // namespace vimo
 

@@ -4,9 +4,12 @@
 
 #include <fstream>
 
+#include "app/core/async/run_until_complete.h"
 #include "app/features/sync/data/sync_folder_watch.h"
+#include "app/features/sync/presentation/sync_status_text.h"
 #include "tests/fakes/fake_time.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/texts.h"
 
 namespace vimo {
 namespace {
@@ -179,6 +182,52 @@ TEST_F(SyncServiceTest, ASecondInstanceOnTheSameDataNeverSyncs) {
   EXPECT_FALSE(laptop->service->status().get().synced);
   EXPECT_TRUE(std::filesystem::is_empty(folder())) << "nothing written into the folder";
   laptop->service->close();
+}
+
+// Two homes copied with one settings file: two devices, one id. The first
+// to find the other's file in its folder takes a new id, says so, and both
+// end with both sessions.
+TEST_F(SyncServiceTest, ADeviceThatFindsItsIdTakenTakesANewOneAndSaysSo) {
+  std::filesystem::create_directories(folder());
+  auto laptop = device("laptop");
+  auto copy = device("copy");
+  const auto id = laptop->service->setup().get().deviceId;
+  copy->service->close();
+  async::runUntilComplete(copy->store->setString(SyncSettings::kDeviceIdKey, id));
+  start(*copy, "copy");
+  ASSERT_EQ(copy->service->setup().get().deviceId, id);
+  auto stopAt = [&](Device& d, std::int64_t start) {
+    async::runUntilComplete(d.database->customStatement(
+        "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, created_at) VALUES "
+        "(?, ?, 60000, 0, ?)",
+        {start, start + 60000, start + 60000}));
+    d.feed->announce();
+  };
+  ASSERT_EQ(laptop->service->configure(folder().string(), std::nullopt), std::nullopt);
+  stopAt(*laptop, 1000);
+  settleUntil([&] { return laptop->service->status().get().synced; }, "the laptop synced");
+  ASSERT_EQ(copy->service->configure(folder().string(), std::nullopt), std::nullopt);
+  stopAt(*copy, 500000);
+  settleUntil([&] { return copy->service->status().get().synced; }, "the copy synced");
+  stopAt(*laptop, 900000);
+  settleUntil([&] { return laptop->service->setup().get().deviceId != id; }, "a new id");
+  EXPECT_TRUE(laptop->service->status().get().idRenewed);
+  EXPECT_NE(syncStatusText(laptop->service->setup().get(), laptop->service->status().get(),
+                           time.now(), englishTexts())
+                .find("Another device went by this device's sync id"),
+            std::string::npos);
+  EXPECT_EQ(copy->service->setup().get().deviceId, id) << "the other keeps the old one";
+  auto total = [&](Device& d) {
+    const auto rows = async::runUntilComplete(
+        d.database->customSelect("SELECT COALESCE(SUM(active_ms), 0) AS t FROM work_sessions"));
+    return std::get<std::int64_t>(rows.at(0).at("t"));
+  };
+  copy->feed->announce();
+  laptop->feed->announce();
+  settleUntil([&] { return total(*laptop) == 180000 && total(*copy) == 180000; },
+              "every session on both");
+  laptop->service->close();
+  copy->service->close();
 }
 
 }  // namespace

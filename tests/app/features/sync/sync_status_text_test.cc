@@ -24,6 +24,7 @@ TEST(SyncStatusTextTest, SaysWhatWasLastReceivedOrWhyNothingCanBeInBothLanguages
   troubled.impossible = {"lap-1"};
   troubled.problem = "No space left on device";
   troubled.waiting = 3;
+  troubled.idRenewed = true;
   SyncStatus gone = received;
   gone.folderAvailable = false;
   SyncStatus quiet = received;
@@ -50,6 +51,8 @@ TEST(SyncStatusTextTest, SaysWhatWasLastReceivedOrWhyNothingCanBeInBothLanguages
        "Last received from laptop, 1 day ago\n"
        "This device's changes could not be written to the folder; they are kept and written at "
        "the next sync.\n"
+       "Another device went by this device's sync id (a copied home folder?); this device now "
+       "has one of its own.\n"
        "3 changes waiting to be written\n"
        "laptop runs a newer Vimo-vimo\n"
        "The data of old-3 could not be read\n"
@@ -57,6 +60,8 @@ TEST(SyncStatusTextTest, SaysWhatWasLastReceivedOrWhyNothingCanBeInBothLanguages
        "Dernière réception de laptop, il y a 1 jour\n"
        "Les changements de cet appareil n’ont pas pu être écrits dans le dossier ; ils sont gardés "
        "et écrits à la prochaine synchronisation.\n"
+       "Un autre appareil utilisait l’identifiant de synchronisation de celui-ci (un dossier "
+       "personnel copié ?) ; cet appareil a maintenant le sien.\n"
        "3 changements en attente d’écriture\n"
        "laptop utilise une version plus récente de Vimo-vimo\n"
        "Les données de old-3 n’ont pas pu être lues\n"

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vimo {
+
+// The change files this device wrote into its own folder, by name, kept in
+// its database: a file in that folder that is not among them was written by
+// another device with the same id (a settings file copied with the rest of
+// the home folder), and the two would each take the other's changes for its
+// own. Each name is kept before its file is written, so a crash between the
+// two leaves a name without a file, never a file without its name.
+class OwnFiles {
+ public:
+  explicit OwnFiles(SQLite::Database& connection) : _connection(connection) {}
+
+  // Whether names have been kept at all: before, every file in the folder is
+  // taken for this device's own (`adopt`).
+  [[nodiscard]] bool kept() const;
+  void adopt(const std::vector<std::string>& names);
+  void keep(const std::string& name);
+  // The names in `inFolder` this device did not write.
+  [[nodiscard]] std::vector<std::string> notWrittenHere(
+      const std::vector<std::string>& inFolder) const;
+
+ private:
+  void _ensureTable();
+  SQLite::Database& _connection;
+};
+
+}  // namespace vimo
