@@ -9,7 +9,10 @@ namespace vimo {
 
 SyncService::SyncService(Dependencies dependencies) : _deps(std::move(dependencies)) {}
 
-SyncService::~SyncService() { _stop(); }
+SyncService::~SyncService() {
+  _renewal.disconnect();
+  _stop();
+}
 
 void SyncService::onInit() {
   if (_started) return;
@@ -26,6 +29,8 @@ void SyncService::onInit() {
 }
 
 void SyncService::onClose() {
+  _renewal.disconnect();
+  _renewing = false;
   _tracking.reset();
   _stop();
   _started = false;
@@ -83,9 +88,9 @@ void SyncService::_show(SyncStatus status) {
   // and syncs under it; the other keeps the old. Not from inside the
   // controller's own notice.
   _renewing = true;
-  Glib::signal_idle().connect_once([this] {
+  _renewal = Glib::signal_idle().connect([this] {
     _renewing = false;
-    if (!_controller) return;
+    if (!_controller) return false;
     auto setup = _setup.get();
     setup.deviceId = _deps.settings->renewDeviceId();
     g_printerr("vimo: sync: another device used this device's id; it is now %s\n",
@@ -94,6 +99,7 @@ void SyncService::_show(SyncStatus status) {
     _setup.set(setup);
     _stop();
     _run();
+    return false;
   });
 }
 

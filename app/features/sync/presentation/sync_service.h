@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sigc++/connection.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +69,8 @@ class SyncService : public Lifecycle {
   bool _started = false;
   bool _idRenewed = false;
   bool _renewing = false;
+  // The renewal waits for the controller's notice to end; it goes with the service.
+  sigc::connection _renewal;
   void _show(SyncStatus status);
 };
 
