@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <set>
+
 namespace vimo {
 
 bool OwnFiles::kept() const { return _connection.tableExists("sync_own_files"); }
@@ -35,6 +37,30 @@ std::vector<std::string> OwnFiles::notWrittenHere(const std::vector<std::string>
     known.reset();
   }
   return others;
+}
+
+std::vector<std::string> OwnFiles::lostFrom(const std::vector<std::string>& inFolder) const {
+  std::vector<std::string> lost;
+  if (!kept()) return lost;
+  const std::set<std::string> there(inFolder.begin(), inFolder.end());
+  SQLite::Statement all(_connection, "SELECT name FROM sync_own_files ORDER BY name;");
+  while (all.executeStep()) {
+    std::string name = all.getColumn(0).getString();
+    if (there.count(name) == 0) lost.push_back(std::move(name));
+  }
+  return lost;
+}
+
+void OwnFiles::forget(const std::vector<std::string>& names) {
+  if (!kept()) return;
+  SQLite::Transaction transaction(_connection);
+  SQLite::Statement drop(_connection, "DELETE FROM sync_own_files WHERE name = ?;");
+  for (const auto& name : names) {
+    drop.bind(1, name);
+    drop.exec();
+    drop.reset();
+  }
+  transaction.commit();
 }
 
 }  // namespace vimo

@@ -26,6 +26,10 @@ class OwnFiles {
   // The names in `inFolder` this device did not write.
   [[nodiscard]] std::vector<std::string> notWrittenHere(
       const std::vector<std::string>& inFolder) const;
+  // The names it wrote that `inFolder` no longer has: the folder lost them
+  // (deleted, restored from an older copy, a new folder chosen).
+  [[nodiscard]] std::vector<std::string> lostFrom(const std::vector<std::string>& inFolder) const;
+  void forget(const std::vector<std::string>& names);
 
  private:
   void _ensureTable();

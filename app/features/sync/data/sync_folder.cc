@@ -253,7 +253,6 @@ std::vector<SyncFolder::DeviceData> SyncFolder::_read(bool withOwn, ReadMarks* m
     std::sort(files.begin(), files.end());
     for (const auto& path : files) {
       ++data.files;
-      data.fileNames.push_back(path.filename().string());
       FileMark mark;
       mark.size = std::filesystem::file_size(path, error);
       if (!error) {
@@ -269,6 +268,8 @@ std::vector<SyncFolder::DeviceData> SyncFolder::_read(bool withOwn, ReadMarks* m
           data.skippedLines += known->second.skippedLines;
           if (known->second.unreadable) ++data.unreadableFiles;
           if (known->second.newer) data.newerFormat = true;
+          if (!known->second.unreadable && !known->second.newer)
+            data.fileNames.push_back(path.filename().string());
           continue;
         }
       }
@@ -305,6 +306,7 @@ std::vector<SyncFolder::DeviceData> SyncFolder::_read(bool withOwn, ReadMarks* m
       if (bytes.size() != mark.size) mark.modifiedNs = -1;
       mark.skippedLines = decoded.skippedLines;
       remember();
+      data.fileNames.push_back(path.filename().string());
       data.skippedLines += decoded.skippedLines;
       data.changes.insert(data.changes.end(), std::make_move_iterator(decoded.changes.begin()),
                           std::make_move_iterator(decoded.changes.end()));

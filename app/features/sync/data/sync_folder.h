@@ -69,7 +69,7 @@ class SyncFolder {
     std::string device;
     std::vector<SyncChange> changes;
     std::size_t files = 0;
-    // The names of its change files, in order.
+    // The names of its change files that are its own and readable, in order.
     std::vector<std::string> fileNames;
     std::size_t skippedLines = 0;
     // Files that could not be read or are not ours, and files of a newer

@@ -618,6 +618,12 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
   return changes;
 }
 
+void SyncLedger::resendEverything() {
+  _ensureTable();
+  _connection.exec("UPDATE sync_ids SET agreed = NULL, removed = 0;");
+  _dirtyKnown = false;
+}
+
 void SyncLedger::markWritten(const std::vector<SyncChange>& changes) {
   _ensureTable();
   SQLite::Transaction transaction(_connection);

@@ -35,9 +35,12 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
   };
   std::optional<HlcStamp> newest;
   OwnFiles ownFiles(connection);
+  // What this device's own folder holds now: nothing when it is gone.
+  std::vector<std::string> ownNames;
   for (auto& device : folder.readEveryDevice(&memory.marks)) {
     const bool other = device.device != folder.deviceId();
     if (!other) {
+      ownNames = device.fileNames;
       // Files from before their names were kept are this device's own.
       if (!ownFiles.kept()) {
         ownFiles.adopt(device.fileNames);
@@ -69,19 +72,38 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
   }
 
   SyncLedger ledger(connection);
+  // The folder is checked, not remembered: files this device wrote that are
+  // no longer there (the folder deleted and made again, an older copy of it
+  // restored, another folder chosen) are written again, whole.
+  if (!result.idTaken) {
+    if (const auto lost = ownFiles.lostFrom(ownNames); !lost.empty()) {
+      g_printerr(
+          "vimo: sync: %zu of this device's files are gone from the folder; its history "
+          "is written again\n",
+          lost.size());
+      ownFiles.forget(lost);
+      ledger.resendEverything();
+      result.healed = true;
+    }
+  }
   // Two devices writing into one folder would each take the other's changes
   // for its own: nothing more is written under this id.
   const auto changes = result.idTaken ? std::vector<SyncChange>{}
                                       : ledger.exportChanges(clock, nowMs, deviceName, &state);
   if (!changes.empty()) {
+    const auto name = SyncFolder::fileNameFor(changes);
+    bool landed = false;
     try {
-      ownFiles.keep(SyncFolder::fileNameFor(changes));
+      ownFiles.keep(name);
       folder.write(changes, &memory.marks);
+      landed = true;
       ledger.markWritten(changes);
       result.changesWritten = changes.size();
     } catch (const std::exception& error) {
       result.writeError = error.what();
       result.changesWaiting = changes.size();
+      // A file that never landed is not one of this device's to look for.
+      if (!landed) ownFiles.forget({name});
       g_printerr("vimo: sync: %s\n", error.what());
     }
     // Shown as they are here whether or not they could be written: the rows

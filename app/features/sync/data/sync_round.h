@@ -35,6 +35,9 @@ struct SyncRoundResult {
   // This device's own folder holds change files it never wrote: another
   // device goes by the same id. Nothing of this device's was written.
   bool idTaken = false;
+  // Files this device wrote were gone from its folder: its history was
+  // written again.
+  bool healed = false;
 };
 
 // What one device's syncs keep between them, on the database worker: every

@@ -340,6 +340,70 @@ TEST_F(SyncRoundTest, AFileInTheOwnFolderThatThisDeviceNeverWroteIsAnotherDevice
   EXPECT_EQ(found.changesWritten, 0u) << "nothing more under that id";
 }
 
+// The folder is checked, not remembered: deleted and made again, restored
+// from an older copy, or left for a new folder, it holds every device's whole
+// history again after the devices' next syncs, for a device that joins later.
+TEST_F(SyncRoundTest, AFolderThatLostItsFilesHoldsTheWholeHistoryAgain) {
+  std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
+  auto laptop = device("laptop-1");
+  auto desktop = device("desktop-2");
+  await(laptop.database->customStatement(
+      "INSERT INTO projects (name, archived, created_at) VALUES ('Writing', 0, 1)"));
+  stoppedSession(laptop, 1000, 60000);
+  stoppedSession(desktop, 500000, 30000);
+  sync(laptop, 1'000'000);
+  sync(desktop, 1'000'001);
+  sync(laptop, 1'000'002);
+  auto joinsNow = [&](const std::string& id, const std::filesystem::path& folder,
+                      std::int64_t nowMs) {
+    auto late = device(id);
+    await(late.database->run([&](db::SqlSession& session) {
+      SyncFolder in(folder, late.id);
+      return runSyncRound(session.connection(), in, late.clock, nowMs, late.id);
+    }));
+    const auto rows = await(late.database->customSelect(
+        "SELECT (SELECT COUNT(*) FROM work_sessions) AS sessions, (SELECT COUNT(*) FROM "
+        "projects) AS projects"));
+    return std::pair{std::get<std::int64_t>(rows.at(0).at("sessions")),
+                     std::get<std::int64_t>(rows.at(0).at("projects"))};
+  };
+
+  // rm -rf and mkdir: both devices write their history again.
+  std::filesystem::remove_all(root());
+  std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
+  EXPECT_TRUE(sync(laptop, 1'000'003).healed);
+  EXPECT_TRUE(sync(desktop, 1'000'004).healed);
+  EXPECT_FALSE(sync(laptop, 1'000'005).healed) << "once";
+  EXPECT_EQ(joinsNow("tablet-3", root(), 1'000'006), (std::pair<std::int64_t, std::int64_t>{2, 1}));
+
+  // An older copy restored: the sessions stopped since are written again.
+  const auto copy = home.root() / "copy";
+  std::filesystem::copy(root(), copy, std::filesystem::copy_options::recursive);
+  stoppedSession(laptop, 700'000, 10'000);
+  stoppedSession(desktop, 800'000, 10'000);
+  sync(laptop, 1'000'007);
+  sync(desktop, 1'000'008);
+  std::filesystem::remove_all(root());
+  std::filesystem::copy(copy, root(), std::filesystem::copy_options::recursive);
+  sync(laptop, 1'000'009);
+  sync(desktop, 1'000'010);
+  EXPECT_EQ(joinsNow("phone-4", root(), 1'000'011), (std::pair<std::int64_t, std::int64_t>{4, 1}));
+
+  // Both move to a new folder.
+  const auto moved = home.root() / "Moved";
+  std::filesystem::create_directories(moved);
+  SyncFolder::mark(moved);
+  for (auto* d : {&laptop, &desktop}) {
+    await(d->database->run([&](db::SqlSession& session) {
+      SyncFolder in(moved, d->id);
+      return runSyncRound(session.connection(), in, d->clock, 1'000'012, d->id);
+    }));
+  }
+  EXPECT_EQ(joinsNow("watch-5", moved, 1'000'013), (std::pair<std::int64_t, std::int64_t>{4, 1}));
+}
+
 }  // namespace
 }  // namespace vimo
 
