@@ -264,26 +264,30 @@ TEST_F(SyncRoundTest, ASessionTrackedWhileItsTargetIsMergedOrTakenAwayFollowsIt)
   sync(laptop, 1'000'000);
   sync(desktop, 1'000'001);
   sync(laptop, 1'000'002);
-  auto stop = [&](Device& d, std::pair<std::int64_t, std::int64_t> target) {
+  // Stops a minute of tracking that started at `startMs` on `target`, as the
+  // tracking stores it; what the stored session shows as its target.
+  auto stop = [&](Device& d, std::int64_t startMs, std::pair<std::int64_t, std::int64_t> target) {
     SessionLocalDataSource sessions(d.database);
     db::WorkSessionsCompanion record;
-    record.startedAt = 900'000;
-    record.endedAt = std::optional<std::int64_t>(960'000);
+    record.startedAt = startMs;
+    record.endedAt = std::optional<std::int64_t>(startMs + 60'000);
     record.activeMs = 60'000;
     record.idleMs = 0;
     record.projectId = std::optional<std::int64_t>(target.first);
     record.taskId = std::optional<std::int64_t>(target.second);
-    record.createdAt = 960'000;
+    record.createdAt = startMs + 60'000;
     await(sessions.insertSession(record));
     const auto rows = await(d.database->customSelect(
-        "SELECT COALESCE(p.name, '') AS project, COALESCE(t.name, '') AS task FROM work_sessions "
-        "s LEFT JOIN projects p ON p.id = s.project_id LEFT JOIN tasks t ON t.id = s.task_id "
-        "WHERE s.started_at = 900000"));
+        "SELECT COALESCE(p.name, '') AS project, COALESCE(t.name, '') AS task, s.project_id IS "
+        "NULL AND s.task_id IS NULL AS detached FROM work_sessions s LEFT JOIN projects p ON p.id "
+        "= s.project_id LEFT JOIN tasks t ON t.id = s.task_id WHERE s.started_at = ?",
+        {startMs}));
+    if (std::get<std::int64_t>(rows.at(0).at("detached")) != 0) return std::string("(none)");
     return std::get<std::string>(rows.at(0).at("project")) + " / " +
            std::get<std::string>(rows.at(0).at("task"));
   };
-  EXPECT_EQ(stop(laptop, onLaptop), "Writing / Ch1");
-  EXPECT_EQ(stop(desktop, onDesktop), "Writing / Ch1");
+  EXPECT_EQ(stop(laptop, 900'000, onLaptop), "Writing / Ch1");
+  EXPECT_EQ(stop(desktop, 900'000, onDesktop), "Writing / Ch1");
 
   // Taken away on the laptop while the desktop tracks it: the desktop's
   // session keeps on without a target, as a session of a deleted project.
@@ -293,20 +297,7 @@ TEST_F(SyncRoundTest, ASessionTrackedWhileItsTargetIsMergedOrTakenAwayFollowsIt)
   await(laptop.database->customStatement("DELETE FROM projects"));
   sync(laptop, 2'000'000);
   sync(desktop, 2'000'001);
-  SessionLocalDataSource sessions(desktop.database);
-  db::WorkSessionsCompanion record;
-  record.startedAt = 1'900'000;
-  record.endedAt = std::optional<std::int64_t>(1'960'000);
-  record.activeMs = 60'000;
-  record.idleMs = 0;
-  record.projectId = std::optional<std::int64_t>(tracked.first);
-  record.taskId = std::optional<std::int64_t>(tracked.second);
-  record.createdAt = 1'960'000;
-  await(sessions.insertSession(record));
-  const auto rows = await(desktop.database->customSelect(
-      "SELECT project_id IS NULL AND task_id IS NULL AS detached FROM work_sessions WHERE "
-      "started_at = 1900000"));
-  EXPECT_EQ(std::get<std::int64_t>(rows.at(0).at("detached")), 1);
+  EXPECT_EQ(stop(desktop, 1'900'000, tracked), "(none)");
 }
 
 // A settings file copied with the rest of the home folder: two devices go by
