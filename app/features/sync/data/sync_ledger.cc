@@ -620,8 +620,13 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
 
 void SyncLedger::resendEverything() {
   _ensureTable();
+  // Kept in the tables, in one transaction, not in this object: should the
+  // program end before the rows are written again, the next sync sends them.
+  SQLite::Transaction transaction(_connection);
   _connection.exec("UPDATE sync_ids SET agreed = NULL, removed = 0;");
-  _dirtyKnown = false;
+  _connection.exec(
+      "INSERT OR IGNORE INTO sync_dirty (kind, local_id) SELECT kind, local_id FROM sync_ids;");
+  transaction.commit();
 }
 
 void SyncLedger::markWritten(const std::vector<SyncChange>& changes) {

@@ -50,8 +50,9 @@ class SyncLedger {
   // again. Until then (a full disk, a folder gone), the next call makes them
   // again, and the same change twice is harmless.
   void markWritten(const std::vector<SyncChange>& changes);
-  // The folder lost what this device wrote into it: the next export sends
-  // every row and every removal again, as the first one did.
+  // The folder lost what this device wrote into it: every row and every
+  // removal is sent again by the next export, or by the next sync's should
+  // the program end first.
   void resendEverything();
 
   // Makes the local rows what `state` shows: adds what is missing, updates

@@ -81,8 +81,9 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
           "vimo: sync: %zu of this device's files are gone from the folder; its history "
           "is written again\n",
           lost.size());
-      ownFiles.forget(lost);
+      // In this order: a crash between the two only sends it all once more.
       ledger.resendEverything();
+      ownFiles.forget(lost);
       result.healed = true;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/features/sync/data/own_files.h"
 #include "app/features/sync/data/sync_ledger.h"
 #include "app/features/sync/domain/sync_file.h"
 #include "app/features/time_tracking/data/session_local_data_source.h"
@@ -393,6 +394,30 @@ TEST_F(SyncRoundTest, AFolderThatLostItsFilesHoldsTheWholeHistoryAgain) {
     }));
   }
   EXPECT_EQ(joinsNow("watch-5", moved, 1'000'013), (std::pair<std::int64_t, std::int64_t>{4, 1}));
+}
+
+// The program ends after a sync found the folder emptied and took note to
+// send everything again, before it wrote anything: the next sync sends it.
+TEST_F(SyncRoundTest, ACrashAfterTheFolderWasFoundEmptiedStillSendsTheHistoryAgain) {
+  std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
+  auto laptop = device("laptop-1");
+  stoppedSession(laptop, 1000, 60000);
+  stoppedSession(laptop, 100000, 30000);
+  sync(laptop, 1'000'000);
+  std::filesystem::remove_all(root());
+  std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
+  // What the sync does before its export, then nothing more.
+  await(laptop.database->run([](db::SqlSession& session) {
+    SyncLedger(session.connection()).resendEverything();
+    OwnFiles own(session.connection());
+    own.forget(own.lostFrom({}));
+  }));
+  EXPECT_EQ(sync(laptop, 1'000'001).changesWritten, 2u);
+  auto tablet = device("tablet-3");
+  sync(tablet, 1'000'002);
+  EXPECT_EQ(total(tablet), 90000);
 }
 
 }  // namespace
