@@ -13,54 +13,54 @@ void OwnFiles::_ensureTable() {
   _connection.exec("CREATE TABLE IF NOT EXISTS sync_own_files (name TEXT PRIMARY KEY);");
 }
 
-void OwnFiles::adopt(const std::vector<std::string>& names) {
+void OwnFiles::_each(const char* sql, const std::vector<std::string>& names) {
   SQLite::Transaction transaction(_connection);
   _ensureTable();
-  SQLite::Statement insert(_connection, "INSERT OR IGNORE INTO sync_own_files (name) VALUES (?);");
+  SQLite::Statement statement(_connection, sql);
   for (const auto& name : names) {
-    insert.bind(1, name);
-    insert.exec();
-    insert.reset();
+    statement.bind(1, name);
+    statement.exec();
+    statement.reset();
   }
   transaction.commit();
+}
+
+void OwnFiles::adopt(const std::vector<std::string>& names) {
+  _each("INSERT OR IGNORE INTO sync_own_files (name) VALUES (?);", names);
 }
 
 void OwnFiles::keep(const std::string& name) { adopt({name}); }
 
+void OwnFiles::forget(const std::vector<std::string>& names) {
+  // Never the first: a table made by a removal would hold no names, and every
+  // file already in the folder would look like another device's.
+  if (!kept()) return;
+  _each("DELETE FROM sync_own_files WHERE name = ?;", names);
+}
+
+std::set<std::string> OwnFiles::_names() const {
+  std::set<std::string> names;
+  if (!kept()) return names;
+  SQLite::Statement all(_connection, "SELECT name FROM sync_own_files;");
+  while (all.executeStep()) names.insert(all.getColumn(0).getString());
+  return names;
+}
+
 std::vector<std::string> OwnFiles::notWrittenHere(const std::vector<std::string>& inFolder) const {
+  if (!kept()) return {};
+  const auto written = _names();
   std::vector<std::string> others;
-  if (!kept()) return others;
-  SQLite::Statement known(_connection, "SELECT 1 FROM sync_own_files WHERE name = ?;");
-  for (const auto& name : inFolder) {
-    known.bind(1, name);
-    if (!known.executeStep()) others.push_back(name);
-    known.reset();
-  }
+  for (const auto& name : inFolder)
+    if (written.count(name) == 0) others.push_back(name);
   return others;
 }
 
 std::vector<std::string> OwnFiles::lostFrom(const std::vector<std::string>& inFolder) const {
-  std::vector<std::string> lost;
-  if (!kept()) return lost;
   const std::set<std::string> there(inFolder.begin(), inFolder.end());
-  SQLite::Statement all(_connection, "SELECT name FROM sync_own_files ORDER BY name;");
-  while (all.executeStep()) {
-    std::string name = all.getColumn(0).getString();
-    if (there.count(name) == 0) lost.push_back(std::move(name));
-  }
+  std::vector<std::string> lost;
+  for (const auto& name : _names())
+    if (there.count(name) == 0) lost.push_back(name);
   return lost;
-}
-
-void OwnFiles::forget(const std::vector<std::string>& names) {
-  if (!kept()) return;
-  SQLite::Transaction transaction(_connection);
-  SQLite::Statement drop(_connection, "DELETE FROM sync_own_files WHERE name = ?;");
-  for (const auto& name : names) {
-    drop.bind(1, name);
-    drop.exec();
-    drop.reset();
-  }
-  transaction.commit();
 }
 
 }  // namespace vimo

@@ -33,6 +33,9 @@ class OwnFiles {
 
  private:
   void _ensureTable();
+  // Runs `sql` once per name, in one transaction.
+  void _each(const char* sql, const std::vector<std::string>& names);
+  [[nodiscard]] std::set<std::string> _names() const;
   SQLite::Database& _connection;
 };
 
