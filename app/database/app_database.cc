@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/core/platform/app_support_directory.h"
+#include "app/database/change_log.h"
 
 namespace vimo::db {
 namespace {
@@ -32,8 +33,10 @@ const char* const kCreateStartedAtIndex =
 
 }  // namespace
 
-AppDatabase::AppDatabase(PathResolver resolvePath)
-    : _resolvePath(std::move(resolvePath)), _worker(std::make_unique<async::WorkerExecutor>()) {}
+AppDatabase::AppDatabase(PathResolver resolvePath, SqlWallClock wallClock)
+    : _resolvePath(std::move(resolvePath)),
+      _wallClock(std::move(wallClock)),
+      _worker(std::make_unique<async::WorkerExecutor>()) {}
 
 // The statements already queued run against a whole database (their checks
 // ask the worker which thread they are on) before anything of it goes.
@@ -65,8 +68,10 @@ SQLite::Database& AppDatabase::openedConnection() {
     // for it on this thread instead of failing at once, and the window never
     // waits at all.
     connection->setBusyTimeout(kBusyTimeoutMs);
+    if (_wallClock) useWallClock(*connection, _wallClock);
     SqlSession session(*connection);
     migrate(session);
+    ensureChangeLog(*connection);
     _connection = std::move(connection);
   } catch (const SQLite::Exception& e) {
     _openingError = std::make_exception_ptr(DatabaseError(std::string("database: ") + e.what()));

@@ -11,6 +11,7 @@
 
 #include "app/core/async/worker_executor.h"
 #include "app/database/sql_session.h"
+#include "app/database/sql_wall_clock.h"
 #include "app/database/tables/projects_table.h"
 #include "app/database/tables/work_sessions_table.h"
 
@@ -30,7 +31,8 @@ class AppDatabase {
   // folder can be determined.
   using PathResolver = std::function<std::filesystem::path()>;
 
-  explicit AppDatabase(PathResolver resolvePath);
+  // `wallClock`: the clock SQL reads (sql_wall_clock.h); none, the system's.
+  explicit AppDatabase(PathResolver resolvePath, SqlWallClock wallClock = {});
   ~AppDatabase();
   AppDatabase(const AppDatabase&) = delete;
   AppDatabase& operator=(const AppDatabase&) = delete;
@@ -111,6 +113,7 @@ class AppDatabase {
   void runLogged(SqlSession& session, const std::string& sql);
 
   PathResolver _resolvePath;
+  SqlWallClock _wallClock;
   // Touched only on the worker.
   std::unique_ptr<SQLite::Database> _connection;
   std::exception_ptr _openingError;

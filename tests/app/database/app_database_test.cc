@@ -24,7 +24,9 @@ TEST_F(AppDatabaseTest, NothingOpensBeforeTheFirstStatement) {
   EXPECT_FALSE(std::filesystem::exists(dbPath()));
   await(database->customSelect("SELECT 1"));
   EXPECT_TRUE(std::filesystem::exists(dbPath()));
-  EXPECT_EQ(tables(), (Tables{"work_sessions", "projects", "tasks"}));
+  EXPECT_EQ(tables(), (Tables{"work_sessions", "projects", "tasks", "sync_dirty", "sync_quiet",
+                              "sync_log", "sync_clock"}))
+      << "the change log is there from the first start, sync on or off";
   EXPECT_EQ(userVersion(), 3);
   EXPECT_EQ(columnsOf("work_sessions"), (Tables{"id", "started_at", "ended_at", "active_ms",
                                                 "idle_ms", "project_id", "task_id", "created_at"}));
@@ -78,7 +80,8 @@ TEST_F(AppDatabaseTest, MigratesOlderFilesStepByStep) {
     EXPECT_EQ(userVersion(), 3);
     EXPECT_TRUE(openAndTouch()->migrationLog().empty()) << "the next start runs nothing";
     if (c.version < 3) {
-      EXPECT_EQ(tables(), (Tables{"work_sessions", "projects", "tasks"}));
+      EXPECT_EQ(tables(), (Tables{"work_sessions", "projects", "tasks", "sync_dirty", "sync_quiet",
+                                  "sync_log", "sync_clock"}));
       // Added by the upgrade, the column comes last; reads go by name anyway.
       EXPECT_EQ(columnsOf("work_sessions").back(), c.hasTaskId ? "created_at" : "task_id");
       const auto rows = await(database->select<WorkSessionRow>("", {}, ""));
@@ -86,7 +89,9 @@ TEST_F(AppDatabaseTest, MigratesOlderFilesStepByStep) {
       EXPECT_EQ(rows[0].taskId, std::nullopt);
       EXPECT_EQ(rows[0].activeMs, 500);
     } else {
-      EXPECT_EQ(tables(), (Tables{"work_sessions", "projects"})) << "no table statement runs";
+      EXPECT_EQ(tables(), (Tables{"work_sessions", "projects", "sync_dirty", "sync_quiet",
+                                  "sync_log", "sync_clock"}))
+          << "no table statement runs";
     }
   }
 }

@@ -30,9 +30,8 @@ bool SyncFolder::isChangeFileName(const std::string& name) {
   return endsWith(name, kExtension);
 }
 
-std::string SyncFolder::fileNameFor(const std::vector<SyncChange>& changes) {
-  const auto& first = changes.front().stamp;
-  return "changes-" + std::to_string(first.wallMs) + "-" + std::to_string(first.counter) +
+std::string SyncFolder::fileNameFor(const HlcStamp& stamp) {
+  return "changes-" + std::to_string(stamp.wallMs) + "-" + std::to_string(stamp.counter) +
          kExtension;
 }
 
@@ -98,7 +97,8 @@ bool SyncFolder::available() const {
   return false;
 }
 
-void SyncFolder::write(const std::vector<SyncChange>& changes, ReadMarks* marks) {
+void SyncFolder::write(const std::string& name, const std::vector<SyncChange>& changes,
+                       ReadMarks* marks) {
   if (changes.empty()) return;
   // Never made here: an unmounted folder's mount point would otherwise fill
   // on the local disk and look synchronised.
@@ -107,7 +107,6 @@ void SyncFolder::write(const std::vector<SyncChange>& changes, ReadMarks* marks)
   const auto folder = _root / _device;
   std::filesystem::create_directories(folder, error);
   if (error) throw std::runtime_error(folder.string() + ": " + error.message());
-  const auto name = fileNameFor(changes);
   _writeWhole(name, encodeSyncFile(_device, changes));
   if (marks == nullptr) return;
   const auto path = _root / _device / name;

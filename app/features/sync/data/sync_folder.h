@@ -30,8 +30,10 @@ class SyncFolder {
   // Whether a device's folder holds any of its records: a change file or a
   // live file that says it is that device's (their first line alone is read).
   static bool holdsRecords(const std::filesystem::path& deviceFolder);
-  // The name `write` gives the file of `changes` (not empty).
-  static std::string fileNameFor(const std::vector<SyncChange>& changes);
+  // The name of a file written at `stamp` (a stamp made for it: the changes
+  // in it keep the stamps they were made at, which may be older than files
+  // already there).
+  static std::string fileNameFor(const HlcStamp& stamp);
   static constexpr const char* kExtension = ".vvsync";
 
   // The file that marks a folder as chosen for sync, as Syncthing marks its
@@ -58,12 +60,13 @@ class SyncFolder {
   };
   using ReadMarks = std::map<std::string, FileMark>;
 
-  // Writes a new file of changes into this device's folder, visible whole or
-  // not at all (written under a hidden temporary name, then renamed); the
-  // name follows the first change's stamp, so files sort in the order they
-  // were written. Throws std::runtime_error with the reason. Given `marks`,
-  // they learn the file, as read: its changes are the ones given.
-  void write(const std::vector<SyncChange>& changes, ReadMarks* marks = nullptr);
+  // Writes a new file of changes into this device's folder under `name`
+  // (fileNameFor), visible whole or not at all (written under a hidden
+  // temporary name, then renamed). Throws std::runtime_error with the
+  // reason. Given `marks`, they learn the file, as read: its changes are the
+  // ones given.
+  void write(const std::string& name, const std::vector<SyncChange>& changes,
+             ReadMarks* marks = nullptr);
 
   struct DeviceData {
     std::string device;

@@ -9,6 +9,7 @@
 
 #include "app/core/utils/valid_utf8.h"
 #include "app/database/target_relinks.h"
+#include "app/features/sync/domain/field_stamps.h"
 
 namespace vimo {
 namespace {
@@ -23,36 +24,6 @@ const char* const kCreateSyncIds =
 const char* const kIndexLocal =
     "CREATE INDEX IF NOT EXISTS \"sync_ids_local\" ON \"sync_ids\" (\"kind\", \"local_id\", "
     "\"sync_id\");";
-
-// Which rows changed since sync last looked at them, kept by the database
-// itself: whatever writes them (this program, an older one, a restore's
-// restart) marks them, so a sync looks at those rows alone rather than at
-// ten years of them. Made with the ids' table; the file's version is
-// unchanged, and an older program's writes fire the triggers as well.
-const char* const kCreateDirty =
-    "CREATE TABLE IF NOT EXISTS \"sync_dirty\" (\"kind\" TEXT NOT NULL, \"local_id\" INTEGER "
-    "NOT NULL, PRIMARY KEY (\"kind\", \"local_id\")) WITHOUT ROWID;"
-    // Holds a row only inside a sync's own transaction, while it writes rows
-    // it agrees at once: the triggers keep quiet for them. Empty otherwise
-    // (a crash rolls the row back with the rest), so every other write is
-    // marked, an older program's too.
-    "CREATE TABLE IF NOT EXISTS \"sync_quiet\" (\"on\" INTEGER NOT NULL);";
-
-std::string dirtyTriggers() {
-  std::string sql;
-  for (const auto& [table, kind] : {std::pair{"work_sessions", "session"},
-                                    std::pair{"projects", "project"}, std::pair{"tasks", "task"}}) {
-    for (const auto& [event, row] :
-         {std::pair{"INSERT", "NEW"}, std::pair{"UPDATE", "NEW"}, std::pair{"DELETE", "OLD"}}) {
-      sql += std::string("CREATE TRIGGER IF NOT EXISTS \"sync_dirty_") + table + "_" + event +
-             "\" AFTER " + event + " ON \"" + table +
-             "\" WHEN NOT EXISTS (SELECT 1 FROM \"sync_quiet\") BEGIN INSERT OR IGNORE INTO "
-             "\"sync_dirty\" (kind, local_id) VALUES ('" +
-             kind + "', " + row + ".id); END;";
-    }
-  }
-  return sql;
-}
 
 // The device each session from elsewhere was tracked on, by the name its
 // records give; a session without a row here was tracked on this device.
@@ -90,14 +61,15 @@ bool flag(const nlohmann::json& fields, const char* name) {
 
 void SyncLedger::_ensureTable() {
   if (_tableReady) return;
-  // Without the triggers until now, which rows changed is not known: the
-  // first export looks at every row.
-  _dirtyKnown = _connection.tableExists("sync_dirty");
+  db::ensureChangeLog(_connection);
   _connection.exec(kCreateSyncIds);
   _connection.exec(kIndexLocal);
-  _connection.exec(kCreateDirty);
   _connection.exec(kCreateSessionDevices);
-  _connection.exec(dirtyTriggers());
+  // When each agreed field got its value; none before stamps were kept.
+  SQLite::Statement columns(_connection, "PRAGMA table_info(\"sync_ids\");");
+  bool stamped = false;
+  while (columns.executeStep()) stamped = stamped || columns.getColumn(1).getString() == "stamps";
+  if (!stamped) _connection.exec("ALTER TABLE \"sync_ids\" ADD COLUMN \"stamps\" TEXT NULL;");
   _tableReady = true;
 }
 
@@ -107,7 +79,7 @@ void SyncLedger::_begin(bool everything) {
   _complete = everything;
   if (!everything) return;
   SQLite::Statement all(_connection,
-                        "SELECT kind, sync_id, local_id, agreed, removed FROM sync_ids;");
+                        "SELECT kind, sync_id, local_id, agreed, removed, stamps FROM sync_ids;");
   while (all.executeStep()) {
     const std::string kind = all.getColumn(0).getString();
     auto& index = _index(kind == "project" ? Kind::project
@@ -118,6 +90,7 @@ void SyncLedger::_begin(bool everything) {
     mapping.localId = all.getColumn(2).getInt64();
     if (!all.getColumn(3).isNull()) mapping.agreed = all.getColumn(3).getString();
     mapping.removed = all.getColumn(4).getInt() != 0;
+    if (!all.getColumn(5).isNull()) mapping.stamps = all.getColumn(5).getString();
     index.byLocalId[mapping.localId].insert(mapping.syncId);
     index.bySyncId.emplace(mapping.syncId, std::move(mapping));
   }
@@ -144,9 +117,10 @@ std::optional<std::int64_t> SyncLedger::_localIdOf(Kind kind, const std::string&
   const auto found = index.bySyncId.find(syncId);
   if (found != index.bySyncId.end()) return found->second.localId;
   if (_complete || index.absent.count(syncId) != 0) return std::nullopt;
-  auto& query =
-      _bound("SELECT local_id, agreed, removed FROM sync_ids WHERE kind = ? AND sync_id = ?;",
-             kindName(kind), syncId);
+  auto& query = _bound(
+      "SELECT local_id, agreed, removed, stamps FROM sync_ids WHERE kind = ? AND sync_id "
+      "= ?;",
+      kindName(kind), syncId);
   if (!query.executeStep()) {
     index.absent.insert(syncId);
     return std::nullopt;
@@ -156,6 +130,7 @@ std::optional<std::int64_t> SyncLedger::_localIdOf(Kind kind, const std::string&
   mapping.localId = query.getColumn(0).getInt64();
   if (!query.getColumn(1).isNull()) mapping.agreed = query.getColumn(1).getString();
   mapping.removed = query.getColumn(2).getInt() != 0;
+  if (!query.getColumn(3).isNull()) mapping.stamps = query.getColumn(3).getString();
   const auto local = mapping.localId;
   index.bySyncId.emplace(syncId, std::move(mapping));
   return local;
@@ -167,15 +142,17 @@ const std::set<std::string>& SyncLedger::_idsOfLocal(Kind kind, std::int64_t loc
   if (known != index.byLocalId.end()) return known->second;
   auto& ids = index.byLocalId[localId];
   if (_complete) return ids;
-  auto& query =
-      _bound("SELECT sync_id, agreed, removed FROM sync_ids WHERE kind = ? AND local_id = ?;",
-             kindName(kind), localId);
+  auto& query = _bound(
+      "SELECT sync_id, agreed, removed, stamps FROM sync_ids WHERE kind = ? AND local_id "
+      "= ?;",
+      kindName(kind), localId);
   while (query.executeStep()) {
     Mapping mapping;
     mapping.syncId = query.getColumn(0).getString();
     mapping.localId = localId;
     if (!query.getColumn(1).isNull()) mapping.agreed = query.getColumn(1).getString();
     mapping.removed = query.getColumn(2).getInt() != 0;
+    if (!query.getColumn(3).isNull()) mapping.stamps = query.getColumn(3).getString();
     ids.insert(mapping.syncId);
     index.absent.erase(mapping.syncId);
     index.bySyncId.insert_or_assign(mapping.syncId, std::move(mapping));
@@ -184,14 +161,15 @@ const std::set<std::string>& SyncLedger::_idsOfLocal(Kind kind, std::int64_t loc
 }
 
 void SyncLedger::_remember(Kind kind, const std::string& syncId, std::int64_t localId,
-                           const std::optional<std::string>& agreed) {
+                           const std::optional<std::string>& agreed,
+                           const std::optional<std::string>& stamps) {
   // Read first, so what the table held before is known to the index.
   _localIdOf(kind, syncId);
   _idsOfLocal(kind, localId);
   auto& insert = _bound(
       "INSERT OR REPLACE INTO sync_ids (kind, sync_id, local_id, agreed, "
-      "removed) VALUES (?, ?, ?, ?, 0);",
-      kindName(kind), syncId, localId, agreed);
+      "removed, stamps) VALUES (?, ?, ?, ?, 0, ?);",
+      kindName(kind), syncId, localId, agreed, stamps);
   insert.exec();
   auto& index = _index(kind);
   const auto before = index.bySyncId.find(syncId);
@@ -200,7 +178,7 @@ void SyncLedger::_remember(Kind kind, const std::string& syncId, std::int64_t lo
     if (ids != index.byLocalId.end()) ids->second.erase(syncId);
   }
   index.absent.erase(syncId);
-  index.bySyncId.insert_or_assign(syncId, Mapping{syncId, localId, agreed, false});
+  index.bySyncId.insert_or_assign(syncId, Mapping{syncId, localId, agreed, false, stamps});
   index.byLocalId[localId].insert(syncId);
 }
 
@@ -283,8 +261,9 @@ std::string SyncLedger::_syncIdOf(Kind kind, std::int64_t localId, const std::st
     if (!_rowExists(kind, *holder)) {
       const auto& before = _index(kind).bySyncId.at(id);
       const auto agreed = before.agreed;
+      const auto stamps = before.stamps;
       const bool removed = before.removed;
-      _remember(kind, id, localId, agreed);
+      _remember(kind, id, localId, agreed, stamps);
       if (removed) {
         auto& mark = _bound("UPDATE sync_ids SET removed = 1 WHERE kind = ? AND sync_id = ?;",
                             kindName(kind), id);
@@ -401,21 +380,33 @@ std::optional<nlohmann::json> SyncLedger::_rowFields(Kind kind, std::int64_t loc
   return std::nullopt;
 }
 
-void SyncLedger::_agree(Kind kind, std::int64_t localId, const nlohmann::json& fields) {
-  _agreeText(kind, localId, fields.dump());
+namespace {
+
+// When each field of `entity` got its value, as kept with what is agreed.
+std::string stampsOf(const ReplicaState::Entity& entity) {
+  return FieldStamps{*entity.fieldsStamp, entity.fieldStamps}.text();
 }
 
-void SyncLedger::_agreeText(Kind kind, std::int64_t localId, const std::string& agreed) {
+}  // namespace
+
+void SyncLedger::_agree(Kind kind, std::int64_t localId, const nlohmann::json& fields,
+                        const ReplicaState::Entity& entity) {
+  _agreeText(kind, localId, fields.dump(), stampsOf(entity));
+}
+
+void SyncLedger::_agreeText(Kind kind, std::int64_t localId, const std::string& agreed,
+                            const std::string& stamps) {
   auto& agree = _bound(
-      "UPDATE sync_ids SET agreed = ?, removed = 0 WHERE kind = ? AND "
+      "UPDATE sync_ids SET agreed = ?, removed = 0, stamps = ? WHERE kind = ? AND "
       "local_id = ?;",
-      agreed, kindName(kind), localId);
+      agreed, stamps, kindName(kind), localId);
   agree.exec();
   auto& index = _index(kind);
   for (const auto& id : _idsOfLocal(kind, localId)) {
     auto& mapping = index.bySyncId.at(id);
     mapping.agreed = agreed;
     mapping.removed = false;
+    mapping.stamps = stamps;
   }
   // Agreed: no longer a change of this device's to look at.
   _clean(kind, localId);
@@ -434,22 +425,75 @@ void SyncLedger::_markSeen(Kind kind, std::int64_t localId) {
 }
 
 void SyncLedger::_clean(Kind kind, std::int64_t localId) {
-  auto& clean =
-      _bound("DELETE FROM sync_dirty WHERE kind = ? AND local_id = ?;", kindName(kind), localId);
-  clean.exec();
+  _bound("DELETE FROM sync_dirty WHERE kind = ? AND local_id = ?;", kindName(kind), localId).exec();
+  _bound("DELETE FROM sync_log WHERE kind = ? AND local_id = ?;", kindName(kind), localId).exec();
+  if (_wholeLog) _wholeLog->erase({kindName(kind), localId});
 }
+
+db::RowLog SyncLedger::_logOf(Kind kind, std::int64_t localId) {
+  if (_wholeLog) {
+    const auto found = _wholeLog->find({kindName(kind), localId});
+    return found != _wholeLog->end() ? found->second : db::RowLog{};
+  }
+  db::RowLog log;
+  auto& rows = _bound(
+      "SELECT field, wall_ms, counter, made_ms FROM sync_log WHERE kind = ? AND local_id = ?;",
+      kindName(kind), localId);
+  while (rows.executeStep()) {
+    log[rows.getColumn(0).getString()] = db::LoggedStamp{
+        rows.getColumn(1).getInt64(), static_cast<std::uint32_t>(rows.getColumn(2).getInt64()),
+        rows.getColumn(3).isNull() ? std::nullopt
+                                   : std::optional<std::int64_t>(rows.getColumn(3).getInt64())};
+  }
+  return log;
+}
+
+namespace {
+
+// A stopped session as the export reads it.
+const char* const kEverySession =
+    "SELECT id, started_at, ended_at, active_ms, idle_ms, project_id, task_id, created_at FROM "
+    "work_sessions WHERE ended_at IS NOT NULL ORDER BY id;";
+const char* const kSessionById =
+    "SELECT id, started_at, ended_at, active_ms, idle_ms, project_id, task_id, created_at FROM "
+    "work_sessions WHERE ended_at IS NOT NULL AND id = ?;";
+
+Kind kindOf(const std::string& name) {
+  return name == "project" ? Kind::project : name == "task" ? Kind::task : Kind::session;
+}
+
+}  // namespace
 
 std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64_t nowMs,
                                                   const std::string& device,
                                                   const ReplicaState* shown) {
   _ensureTable();
-  const bool everything = !_dirtyKnown;
+  const bool everything = !db::everyRowSeen(_connection);
   _begin(everything);
   SQLite::Transaction transaction(_connection);
   std::vector<SyncChange> changes;
   _exported.clear();
-  // `fields`: what the row holds now, as its records carry it.
-  auto record = [&](Kind kind, std::int64_t local, nlohmann::json fields) {
+  _wholeLog.reset();
+  if (everything) {
+    // Most rows are looked at: the whole log is read at once.
+    _wholeLog.emplace();
+    SQLite::Statement rows(
+        _connection, "SELECT kind, local_id, field, wall_ms, counter, made_ms FROM sync_log;");
+    while (rows.executeStep()) {
+      (*_wholeLog)[{rows.getColumn(0).getString(),
+                    rows.getColumn(1).getInt64()}][rows.getColumn(2).getString()] = db::LoggedStamp{
+          rows.getColumn(3).getInt64(), static_cast<std::uint32_t>(rows.getColumn(4).getInt64()),
+          rows.getColumn(5).isNull() ? std::nullopt
+                                     : std::optional<std::int64_t>(rows.getColumn(5).getInt64())};
+    }
+  }
+  const std::string& ownId = clock.last().device;
+  auto logged = [&](const db::LoggedStamp& stamp) {
+    return HlcStamp{stamp.wallMs, stamp.counter, ownId};
+  };
+  // `fields`: what the row holds now, as its records carry it; `madeMs`:
+  // when the row was made.
+  auto record = [&](Kind kind, std::int64_t local, nlohmann::json fields, std::int64_t madeMs) {
     const auto mapping = _mappingOf(kind, local);
     if (!mapping) return;
     if (shown != nullptr && !mapping->agreed && !mapping->removed) {
@@ -462,52 +506,112 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
         return;
       }
     }
-    const auto before = changes.size();
+    if (!mapping->removed && mapping->agreed == fields.dump()) return;
+    const auto log = _logOf(kind, local);
+    std::map<std::string, HlcStamp> stamps;
+    for (const auto& [group, stamp] : log) stamps.emplace(group, logged(stamp));
     if (mapping->removed) {
+      const auto putBack = stamps.find("*");
       changes.push_back(SyncChange{kind, mapping->syncId, SyncChange::Op::restore,
-                                   clock.stamp(nowMs), nlohmann::json::object()});
+                                   putBack != stamps.end() ? putBack->second : clock.stamp(nowMs),
+                                   nlohmann::json::object()});
     }
-    if (mapping->removed || mapping->agreed != fields.dump()) {
-      if (kind == Kind::session) {
-        // Sent by whichever device edits it, a session still names the one
-        // it was tracked on.
-        auto& tracked =
-            _bound("SELECT device FROM sync_session_devices WHERE local_id = ?;", local);
-        fields["device"] = tracked.executeStep() ? tracked.getColumn(0).getString() : device;
-      }
-      changes.push_back(SyncChange{kind, mapping->syncId, SyncChange::Op::put, clock.stamp(nowMs),
-                                   std::move(fields)});
+    std::optional<nlohmann::json> agreed;
+    if (mapping->agreed && !mapping->agreed->empty())
+      agreed = nlohmann::json::parse(*mapping->agreed, nullptr, false);
+    const auto agreedStamps =
+        mapping->stamps ? FieldStamps::parse(*mapping->stamps) : std::optional<FieldStamps>();
+    const std::string kindText = kindName(kind);
+    FieldsToStamp row;
+    row.now = &fields;
+    row.agreed = agreed && agreed->is_object() && !mapping->removed ? &*agreed : nullptr;
+    row.logged = std::move(stamps);
+    row.groupOf = [&kindText](const std::string& field) {
+      return std::string(db::fieldGroupOf(kindText, field));
+    };
+    row.agreedStamps = agreedStamps ? &*agreedStamps : nullptr;
+    row.made = HlcStamp{madeMs, 0, ownId};
+    row.unlogged = [&] { return clock.stamp(nowMs); };
+    auto stamped = stampFields(row);
+    if (kind == Kind::session) {
+      // Sent by whichever device edits it, a session still names the one
+      // it was tracked on, as of its making.
+      auto& tracked = _bound("SELECT device FROM sync_session_devices WHERE local_id = ?;", local);
+      fields["device"] = tracked.executeStep() ? tracked.getColumn(0).getString() : device;
+      const auto& since = agreedStamps ? agreedStamps->of("device") : row.made;
+      if (since != stamped.common) stamped.own.insert_or_assign("device", since);
     }
-    if (changes.size() > before) _exported.emplace_back(kind, local);
+    changes.push_back(SyncChange{kind, mapping->syncId, SyncChange::Op::put, stamped.common,
+                                 std::move(fields), std::move(stamped.own)});
+    _exported.emplace_back(kind, local);
+  };
+  // A row without a global id is named by its number and its making, which
+  // an edit does not change.
+  auto madeFrom = [](std::int64_t local, std::int64_t createdAt) {
+    return std::to_string(local) + "\n" + std::to_string(createdAt);
   };
   auto project = [&](std::int64_t local, const std::string& name, std::int64_t createdAt,
                      bool archived) {
-    _syncIdOf(Kind::project, local, name + "\n" + std::to_string(createdAt));
-    record(Kind::project, local, nlohmann::json{{"name", name}, {"archived", archived}});
+    _syncIdOf(Kind::project, local, madeFrom(local, createdAt));
+    record(Kind::project, local, nlohmann::json{{"name", name}, {"archived", archived}}, createdAt);
   };
   auto task = [&](std::int64_t local, std::int64_t projectId, const std::string& name,
                   std::int64_t createdAt, bool archived) {
     const auto owner = _mappingOf(Kind::project, projectId);
     if (!owner) return;  // a task without its project shows nowhere
-    _syncIdOf(Kind::task, local, owner->syncId + "\n" + name + "\n" + std::to_string(createdAt));
+    _syncIdOf(Kind::task, local, madeFrom(local, createdAt));
     record(Kind::task, local,
-           nlohmann::json{{"name", name}, {"archived", archived}, {"project", owner->syncId}});
+           nlohmann::json{{"name", name}, {"archived", archived}, {"project", owner->syncId}},
+           createdAt);
   };
+  // Columns: id, started_at, ended_at, active_ms, idle_ms, project_id,
+  // task_id, created_at.
   auto session = [&](const SQLite::Statement& row) {
     const auto local = row.getColumn(0).getInt64();
-    std::string madeFrom;
-    for (int column = 1; column <= 4; ++column)
-      madeFrom += std::to_string(row.getColumn(column).getInt64()) + "\n";
-    _syncIdOf(Kind::session, local, madeFrom);
+    const auto createdAt = row.getColumn(7).getInt64();
+    _syncIdOf(Kind::session, local, madeFrom(local, createdAt));
     record(Kind::session, local,
            _sessionFields(row.getColumn(1).getInt64(), row.getColumn(2).getInt64(),
                           row.getColumn(3).getInt64(), row.getColumn(4).getInt64(),
-                          optionalId(row.getColumn(5)), optionalId(row.getColumn(6))));
+                          optionalId(row.getColumn(5)), optionalId(row.getColumn(6))),
+           createdAt);
   };
-  auto removal = [&](Kind kind, const std::string& syncId) {
-    changes.push_back(SyncChange{kind, syncId, SyncChange::Op::remove, clock.stamp(nowMs),
+  // A row gone here: `deleted`, what the log says of its deletion.
+  auto removal = [&](Kind kind, const std::string& syncId, const db::LoggedStamp* deleted) {
+    changes.push_back(SyncChange{kind, syncId, SyncChange::Op::remove,
+                                 deleted != nullptr ? logged(*deleted) : clock.stamp(nowMs),
                                  nlohmann::json::object()});
   };
+  // The ids a row gone here went by and what the log says of it, for the
+  // removals to send: with none, when the log saw it deleted, the id it
+  // would have had (a row of a history kept apart before sync).
+  struct Gone {
+    Kind kind;
+    std::int64_t local;
+    std::vector<std::string> ids;
+    std::optional<db::LoggedStamp> deleted;
+  };
+  auto gone = [&](Kind kind, std::int64_t local) {
+    Gone row{kind, local, {}, std::nullopt};
+    const auto log = _logOf(kind, local);
+    if (const auto found = log.find("-"); found != log.end()) row.deleted = found->second;
+    for (const auto& id : _idsOfLocal(kind, local)) {
+      const auto& mapping = _index(kind).bySyncId.at(id);
+      if (mapping.removed) continue;
+      row.ids.push_back(id);
+      // Sent again (the folder lost it): as of when it was made.
+      if (!row.deleted && mapping.stamps && !mapping.agreed) {
+        if (const auto stamps = FieldStamps::parse(*mapping.stamps))
+          row.deleted = db::LoggedStamp{stamps->common.wallMs, stamps->common.counter, {}};
+      }
+    }
+    if (_idsOfLocal(kind, local).empty() && row.deleted && row.deleted->madeMs) {
+      const auto id = contentId(kind, madeFrom(local, *row.deleted->madeMs));
+      if (!_localIdOf(kind, id)) row.ids.push_back(id);
+    }
+    return row;
+  };
+  std::vector<Gone> removals;
 
   if (everything) {
     SQLite::Statement projects(_connection,
@@ -523,36 +627,21 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
            validUtf8(tasks.getColumn(2).getString()), tasks.getColumn(3).getInt64(),
            tasks.getColumn(4).getInt64() != 0);
     }
-    SQLite::Statement sessions(
-        _connection,
-        "SELECT id, started_at, ended_at, active_ms, idle_ms, project_id, "
-        "task_id FROM work_sessions WHERE ended_at IS NOT NULL ORDER BY id;");
+    SQLite::Statement sessions(_connection, kEverySession);
     while (sessions.executeStep()) session(sessions);
-    // Rows deleted here (a project deleted, a session deleted in History).
-    SQLite::Statement gone(
+    // Rows deleted here (a project deleted, a session deleted in History),
+    // and rows the log saw deleted before they had an id.
+    SQLite::Statement deleted(
         _connection,
-        "SELECT kind, sync_id, local_id FROM sync_ids WHERE removed = 0 AND ((kind = "
-        "'project' AND local_id NOT IN (SELECT id FROM projects)) OR (kind = "
-        "'task' AND local_id NOT IN (SELECT id FROM tasks)) OR (kind = "
-        "'session' AND local_id NOT IN (SELECT id FROM work_sessions WHERE "
-        "ended_at IS NOT NULL))) ORDER BY kind, sync_id;");
-    while (gone.executeStep()) {
-      const std::string kind = gone.getColumn(0).getString();
-      const auto of = kind == "project" ? Kind::project
-                      : kind == "task"  ? Kind::task
-                                        : Kind::session;
-      removal(of, gone.getColumn(1).getString());
-      _exported.emplace_back(of, gone.getColumn(2).getInt64());
+        "SELECT DISTINCT kind, local_id FROM (SELECT kind, local_id FROM sync_ids WHERE removed = "
+        "0 AND ((kind = 'project' AND local_id NOT IN (SELECT id FROM projects)) OR (kind = "
+        "'task' AND local_id NOT IN (SELECT id FROM tasks)) OR (kind = 'session' AND local_id NOT "
+        "IN (SELECT id FROM work_sessions WHERE ended_at IS NOT NULL))) UNION SELECT kind, "
+        "local_id FROM sync_log WHERE field = '-') ORDER BY kind, local_id;");
+    while (deleted.executeStep()) {
+      auto row = gone(kindOf(deleted.getColumn(0).getString()), deleted.getColumn(1).getInt64());
+      if (!row.ids.empty()) removals.push_back(std::move(row));
     }
-    // Every row was looked at: from now on the changed ones are known. Those
-    // that made a change stay marked until it is written.
-    _connection.exec("DELETE FROM sync_dirty;");
-    for (const auto& [kind, local] : _exported) {
-      auto& mark = _bound("INSERT OR IGNORE INTO sync_dirty (kind, local_id) VALUES (?, ?);",
-                          kindName(kind), local);
-      mark.exec();
-    }
-    _dirtyKnown = true;
   } else {
     // The rows changed since, projects first: tasks and sessions refer to them.
     std::vector<std::pair<Kind, std::int64_t>> dirty;
@@ -561,15 +650,9 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
           _connection,
           "SELECT kind, local_id FROM sync_dirty ORDER BY CASE kind WHEN 'project' THEN 0 WHEN "
           "'task' THEN 1 ELSE 2 END, local_id;");
-      while (rows.executeStep()) {
-        const std::string kind = rows.getColumn(0).getString();
-        dirty.emplace_back(kind == "project" ? Kind::project
-                           : kind == "task"  ? Kind::task
-                                             : Kind::session,
-                           rows.getColumn(1).getInt64());
-      }
+      while (rows.executeStep())
+        dirty.emplace_back(kindOf(rows.getColumn(0).getString()), rows.getColumn(1).getInt64());
     }
-    std::vector<std::pair<Kind, std::string>> removals;
     for (const auto& [kind, local] : dirty) {
       bool exists = false;
       if (kind == Kind::project) {
@@ -584,35 +667,48 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
           task(local, row.getColumn(0).getInt64(), validUtf8(row.getColumn(1).getString()),
                row.getColumn(2).getInt64(), row.getColumn(3).getInt64() != 0);
       } else {
-        auto& row = _bound(
-            "SELECT id, started_at, ended_at, active_ms, idle_ms, project_id, task_id FROM "
-            "work_sessions WHERE id = ? AND ended_at IS NOT NULL;",
-            local);
+        auto& row = _bound(kSessionById, local);
         if ((exists = row.executeStep())) session(row);
       }
       if (exists) continue;
-      // Gone here: each id it went by is removed, in the order the full walk
-      // would remove them.
-      bool removed = false;
-      for (const auto& id : _idsOfLocal(kind, local)) {
-        if (_index(kind).bySyncId.at(id).removed) continue;
-        removals.emplace_back(kind, id);
-        removed = true;
-      }
-      if (removed) _exported.emplace_back(kind, local);
-    }
-    std::sort(removals.begin(), removals.end(), [](const auto& a, const auto& b) {
-      return std::pair{std::string(kindName(a.first)), a.second} <
-             std::pair{std::string(kindName(b.first)), b.second};
-    });
-    for (const auto& [kind, id] : removals) removal(kind, id);
-    // What changed nothing is looked at no more; what did, once written.
-    const std::set<std::pair<Kind, std::int64_t>> exported(_exported.begin(), _exported.end());
-    for (const auto& [kind, local] : dirty) {
-      if (exported.count({kind, local}) != 0) continue;
-      _clean(kind, local);
+      auto row = gone(kind, local);
+      if (!row.ids.empty()) removals.push_back(std::move(row));
     }
   }
+  // Each id a row went by is removed, in the order of kind and id.
+  std::vector<std::tuple<std::string, std::string, const Gone*>> ordered;
+  for (const auto& row : removals) {
+    for (const auto& id : row.ids) ordered.emplace_back(kindName(row.kind), id, &row);
+    _exported.emplace_back(row.kind, row.local);
+  }
+  std::sort(ordered.begin(), ordered.end());
+  for (const auto& [kind, id, row] : ordered)
+    removal(row->kind, id, row->deleted ? &*row->deleted : nullptr);
+  // What changed nothing is looked at no more; what did, once written.
+  const std::set<std::pair<Kind, std::int64_t>> exported(_exported.begin(), _exported.end());
+  if (everything) {
+    _connection.exec("DELETE FROM sync_dirty;");
+    for (const auto& [kind, local] : exported) {
+      _bound("INSERT OR IGNORE INTO sync_dirty (kind, local_id) VALUES (?, ?);", kindName(kind),
+             local)
+          .exec();
+    }
+    // Their stamps are kept until they are written; the rest are spent.
+    _connection.exec(
+        "DELETE FROM sync_log WHERE NOT EXISTS (SELECT 1 FROM sync_dirty d WHERE d.kind = "
+        "sync_log.kind AND d.local_id = sync_log.local_id);");
+    // Every row was looked at: from now on the log names the changed ones.
+    db::markEveryRowSeen(_connection);
+  } else {
+    SQLite::Statement rows(_connection, "SELECT kind, local_id FROM sync_dirty;");
+    std::vector<std::pair<Kind, std::int64_t>> looked;
+    while (rows.executeStep())
+      looked.emplace_back(kindOf(rows.getColumn(0).getString()), rows.getColumn(1).getInt64());
+    for (const auto& [kind, local] : looked) {
+      if (exported.count({kind, local}) == 0) _clean(kind, local);
+    }
+  }
+  _wholeLog.reset();
   transaction.commit();
   if (changes.empty()) _exported.clear();
   return changes;
@@ -634,15 +730,19 @@ void SyncLedger::markWritten(const std::vector<SyncChange>& changes) {
   SQLite::Transaction transaction(_connection);
   for (const auto& change : changes) {
     if (change.op == SyncChange::Op::restore) continue;  // its put follows
-    // A put agrees on its fields; a delete leaves nothing agreed.
+    // A put agrees on its fields, with their stamps; a delete leaves nothing
+    // agreed but its stamp.
     std::optional<std::string> agreed;
+    std::string stamps = change.stamp.text();
     if (change.op == SyncChange::Op::put) {
       auto fields = change.fields;
       fields.erase("device");
       agreed = fields.dump();
+      stamps = FieldStamps{change.stamp, change.fieldStamps}.text();
     }
-    _bound("UPDATE sync_ids SET agreed = ?, removed = ? WHERE kind = ? AND sync_id = ?;", agreed,
-           !agreed, kindName(change.kind), change.id)
+    _bound(
+        "UPDATE sync_ids SET agreed = ?, removed = ?, stamps = ? WHERE kind = ? AND sync_id = ?;",
+        agreed, !agreed, stamps, kindName(change.kind), change.id)
         .exec();
   }
   // Written: the rows they came from are no longer changes to look at.
@@ -746,7 +846,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
           name, archived, *local, name, archived);
       if (update.exec() > 0) {
         ++changed;
-        _agree(Kind::project, *local, fields);
+        _agree(Kind::project, *local, fields, entity);
       }
     } else {
       auto& insert = _bound("INSERT INTO projects (name, archived, created_at) VALUES (?, ?, ?);",
@@ -754,7 +854,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       execute(insert);
       const auto row = _connection.getLastInsertRowid();
       _rowAdded(Kind::project, row);
-      _remember(Kind::project, key.second, row, fields.dump());
+      _remember(Kind::project, key.second, row, fields.dump(), stampsOf(entity));
       _clean(Kind::project, row);
     }
   }
@@ -799,7 +899,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
           *project, name, archived, *local, *project, name, archived);
       if (update.exec() > 0) {
         ++changed;
-        _agree(Kind::task, *local, fields);
+        _agree(Kind::task, *local, fields, entity);
       }
     } else {
       auto& insert =
@@ -808,7 +908,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       execute(insert);
       const auto row = _connection.getLastInsertRowid();
       _rowAdded(Kind::task, row);
-      _remember(Kind::task, key.second, row, fields.dump());
+      _remember(Kind::task, key.second, row, fields.dump(), stampsOf(entity));
       _clean(Kind::task, row);
     }
   }
@@ -890,7 +990,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       // which must still be written at the next sync.
       if (update.exec() > 0) {
         ++changed;
-        _agreeText(Kind::session, *local, fields);
+        _agreeText(Kind::session, *local, fields, stampsOf(entity));
       }
       trackedOn(*local);
     } else {
@@ -903,7 +1003,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       execute(insert);
       const auto row = _connection.getLastInsertRowid();
       _rowAdded(Kind::session, row);
-      _remember(Kind::session, id, row, fields);
+      _remember(Kind::session, id, row, fields, stampsOf(entity));
       trackedOn(row);
     }
   };

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/database/change_log.h"
 #include "app/features/sync/data/sql_binding.h"
 #include "app/features/sync/domain/hybrid_clock.h"
 #include "app/features/sync/domain/replica_state.h"
@@ -34,10 +35,16 @@ class SyncLedger {
   // What changed here since the last records written: a put for every
   // project, task and stopped session created or edited, a removal for each
   // one deleted, and a restoration and a put for each one brought back (an
-  // Undo), stamped by `clock` at `nowMs`. A row without a global id gets one
-  // made from what it holds (a project's or task's name and creation time, a
-  // session's times), so that the same row restored from one backup on two
-  // machines is one entity, never two. Sessions are this device's.
+  // Undo). Each change carries the stamp the change log gave it when it was
+  // made (db/change_log.h), each field its own: a field the row did not
+  // change keeps the stamp of the change that gave it its value. A row made
+  // before the log began is stamped as of its making; a change the log did
+  // not see (made by a program from before it), by `clock` at `nowMs`.
+  // A row without a global id gets one made from its row id and creation
+  // time, never from what it holds now: the same row restored from one
+  // backup on two machines is one entity, edited or not, and a deletion of
+  // it made before sync was on still reaches the other. Sessions are this
+  // device's.
   //
   // Given `shown` (what the folder's records show), a row seen for the first
   // time that the folder already knows (a backup restored here, the same
@@ -78,6 +85,9 @@ class SyncLedger {
     std::int64_t localId = 0;
     std::optional<std::string> agreed;
     bool removed = false;
+    // The stamp of each agreed field (stamps_text.h), as the records that
+    // gave it said.
+    std::optional<std::string> stamps;
   };
   // What the table holds and which local rows exist, as far as this call
   // has looked: a first sync reads it all at once (it looks up each of ten
@@ -101,9 +111,6 @@ class SyncLedger {
   void _begin(bool everything);
   // Every id of a local row, read if not yet.
   const std::set<std::string>& _idsOfLocal(SyncChange::Kind kind, std::int64_t localId);
-  // Whether the rows that changed here since they were last looked at are
-  // known (the triggers were there all along): otherwise every row is.
-  bool _dirtyKnown = false;
   bool _complete = false;
   // Rows looked at by the last export that made changes: no longer changed
   // once the changes are written.
@@ -125,7 +132,8 @@ class SyncLedger {
   std::string _syncIdOf(SyncChange::Kind kind, std::int64_t localId, const std::string& madeFrom);
   // Maps `syncId` to `localId`, with what was last agreed (none: nothing yet).
   void _remember(SyncChange::Kind kind, const std::string& syncId, std::int64_t localId,
-                 const std::optional<std::string>& agreed = std::nullopt);
+                 const std::optional<std::string>& agreed = std::nullopt,
+                 const std::optional<std::string>& stamps = std::nullopt);
   void _forget(SyncChange::Kind kind, std::int64_t localId);
   void _rowAdded(SyncChange::Kind kind, std::int64_t localId);
   void _rowDeleted(SyncChange::Kind kind, std::int64_t localId);
@@ -141,13 +149,21 @@ class SyncLedger {
                                  std::int64_t activeMs, std::int64_t idleMs,
                                  std::optional<std::int64_t> project,
                                  std::optional<std::int64_t> task);
-  void _agreeText(SyncChange::Kind kind, std::int64_t localId, const std::string& agreed);
+  // `stamps`: when each agreed field got its value (StampsText).
+  void _agreeText(SyncChange::Kind kind, std::int64_t localId, const std::string& agreed,
+                  const std::string& stamps);
   // The row is known to the folder: agreed on nothing yet, but not new.
   void _markSeen(SyncChange::Kind kind, std::int64_t localId);
   // The row is no longer a change of this device's to look at.
   void _clean(SyncChange::Kind kind, std::int64_t localId);
-  // Records `fields` (what the row holds now) as agreed with the folder.
-  void _agree(SyncChange::Kind kind, std::int64_t localId, const nlohmann::json& fields);
+  // Records `fields` (what the row holds now, as `entity` says) as agreed
+  // with the folder.
+  void _agree(SyncChange::Kind kind, std::int64_t localId, const nlohmann::json& fields,
+              const ReplicaState::Entity& entity);
+  // What the change log holds of a row.
+  db::RowLog _logOf(SyncChange::Kind kind, std::int64_t localId);
+  // Every row's log at once, for a walk of every row.
+  std::optional<std::map<std::pair<std::string, std::int64_t>, db::RowLog>> _wholeLog;
 
   SQLite::Database& _connection;
   bool _tableReady = false;

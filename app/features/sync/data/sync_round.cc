@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/database/change_log.h"
 #include "app/features/sync/data/own_files.h"
 #include "app/features/sync/data/sync_ledger.h"
 #include "app/features/sync/domain/received_change.h"
@@ -33,6 +34,11 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
     auto id = change.id;
     if (state.apply(std::move(change))) touched.insert({kind, std::move(id)});
   };
+  // The change log stamps changes as they are made, from the clock kept in
+  // the file: this clock is after every stamp it gave, and it is after every
+  // stamp this one learns (below).
+  const auto logged = db::lastLoggedStamp(connection);
+  clock.observe(HlcStamp{logged.wallMs, logged.counter, folder.deviceId()}, nowMs);
   std::optional<HlcStamp> newest;
   OwnFiles ownFiles(connection);
   // What this device's own folder holds now: nothing when it is gone.
@@ -59,6 +65,7 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
         continue;
       }
       clock.observe(change.stamp, nowMs);
+      for (const auto& [field, stamp] : change.fieldStamps) clock.observe(stamp, nowMs);
       if (other && (!newest || *newest < change.stamp)) {
         newest = change.stamp;
         result.newestFrom = device.device;
@@ -92,11 +99,11 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
   const auto changes = result.idTaken ? std::vector<SyncChange>{}
                                       : ledger.exportChanges(clock, nowMs, deviceName, &state);
   if (!changes.empty()) {
-    const auto name = SyncFolder::fileNameFor(changes);
+    const auto name = SyncFolder::fileNameFor(clock.stamp(nowMs));
     bool landed = false;
     try {
       ownFiles.keep(name);
-      folder.write(changes, &memory.marks);
+      folder.write(name, changes, &memory.marks);
       landed = true;
       ledger.markWritten(changes);
       result.changesWritten = changes.size();
@@ -114,6 +121,7 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
   // What the state now shows of this device's unwritten changes is not what
   // the folder holds: a next sync that started from it would take them for
   // the folder's and never send them. It starts from the folder again.
+  db::advanceLogClock(connection, clock.last().wallMs, clock.last().counter);
   const bool forget = result.writeError.has_value();
   result.impossibleSessions = memory.impossibleSessions;
   result.rowsChanged = ledger.applyShown(state, nowMs, everything ? nullptr : &touched, deviceName);

@@ -1,11 +1,61 @@
 #include "app/features/sync/domain/replica_state.h"
 
+#include <set>
+
 namespace vimo {
 namespace {
 
 bool takeGreatest(std::optional<HlcStamp>& slot, const HlcStamp& stamp) {
   if (slot && !(*slot < stamp)) return false;
   slot = stamp;
+  return true;
+}
+
+// What a field holds, to order two values that claim one stamp (only a
+// crafted record can): every device keeps the same one. Empty: no value.
+std::string valueText(const nlohmann::json& fields, const std::string& field) {
+  const auto found = fields.find(field);
+  return found != fields.end() ? found->dump() : std::string();
+}
+
+// Takes each field of `change` that is newer than the entity's: true when
+// any was.
+bool mergeFields(ReplicaState::Entity& entity, SyncChange& change) {
+  std::set<std::string> names;
+  for (const auto& [name, value] : entity.fields.items()) names.insert(name);
+  for (const auto& [name, stamp] : entity.fieldStamps) names.insert(name);
+  for (const auto& [name, value] : change.fields.items()) names.insert(name);
+  for (const auto& [name, stamp] : change.fieldStamps) names.insert(name);
+  bool changed = false;
+  std::map<std::string, HlcStamp> stamps;
+  for (const auto& name : names) {
+    const auto& current = entity.stampOf(name);
+    const auto& incoming = change.stampOf(name);
+    const bool take =
+        current < incoming ||
+        (current == incoming && valueText(entity.fields, name) < valueText(change.fields, name));
+    if (!take) {
+      stamps.emplace(name, current);
+      continue;
+    }
+    changed = true;
+    stamps.emplace(name, incoming);
+    if (const auto value = change.fields.find(name); value != change.fields.end())
+      entity.fields[name] = std::move(*value);
+    else
+      entity.fields.erase(name);
+  }
+  if (!changed) return false;
+  // The newest stamp stands for every field not listed.
+  HlcStamp newest = stamps.empty() ? *entity.fieldsStamp : stamps.begin()->second;
+  for (const auto& [name, stamp] : stamps) {
+    if (newest < stamp) newest = stamp;
+  }
+  entity.fieldsStamp = newest;
+  entity.fieldStamps.clear();
+  for (auto& [name, stamp] : stamps) {
+    if (stamp != newest) entity.fieldStamps.emplace(name, std::move(stamp));
+  }
   return true;
 }
 
@@ -21,10 +71,15 @@ bool ReplicaState::apply(SyncChange&& change) {
   bool changed = false;
   switch (change.op) {
     case SyncChange::Op::put:
-      if (!entity.fieldsStamp || *entity.fieldsStamp < change.stamp) {
+      if (!entity.fieldsStamp || (entity.fieldStamps.empty() && change.fieldStamps.empty() &&
+                                  *entity.fieldsStamp < change.stamp)) {
+        // New, or every field newer: the record whole (ten years arrive so).
         entity.fieldsStamp = change.stamp;
         entity.fields = std::move(change.fields);
+        entity.fieldStamps = std::move(change.fieldStamps);
         changed = true;
+      } else {
+        changed = mergeFields(entity, change);
       }
       break;
     case SyncChange::Op::remove:

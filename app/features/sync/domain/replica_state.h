@@ -12,8 +12,10 @@ namespace vimo {
 // What one device knows of every device's projects, tasks and sessions,
 // built from changes alone. Applying a change is idempotent, and changes
 // applied in any order give the same state: each entity keeps three
-// registers that only ever take the greatest stamp they are given.
-//   - its fields: the latest put wins, whole (an edit is a whole record);
+// kinds of registers that only ever take the greatest stamp they are given.
+//   - each of its fields: the latest change of that field wins (a rename on
+//     one device and an archive on another both stand); a put's fields are
+//     stamped as the put says (SyncChange::stampOf);
 //   - its removal and its restoration: an entity is removed while its latest
 //     removal is later than its latest restoration. A put never clears a
 //     removal, so an edit made without knowing of a removal loses to it; an
@@ -22,8 +24,16 @@ namespace vimo {
 class ReplicaState {
  public:
   struct Entity {
+    // The newest of its fields' stamps.
     std::optional<HlcStamp> fieldsStamp;
     nlohmann::json fields = nlohmann::json::object();
+    // The fields (present or empty) last changed before `fieldsStamp`.
+    std::map<std::string, HlcStamp> fieldStamps;
+
+    [[nodiscard]] const HlcStamp& stampOf(const std::string& field) const {
+      const auto found = fieldStamps.find(field);
+      return found != fieldStamps.end() ? found->second : *fieldsStamp;
+    }
     std::optional<HlcStamp> removedAt;
     std::optional<HlcStamp> restoredAt;
 

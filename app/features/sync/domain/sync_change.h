@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "app/features/sync/domain/hybrid_clock.h"
 
@@ -15,6 +17,17 @@ struct SyncChange {
   // remove: a tombstone; restore: an Undo of the removal.
   enum class Op { put, remove, restore };
 
+  SyncChange() = default;
+  SyncChange(Kind kind, std::string id, Op op, HlcStamp stamp,
+             nlohmann::json fields = nlohmann::json::object(),
+             std::map<std::string, HlcStamp> fieldStamps = {})
+      : kind(kind),
+        id(std::move(id)),
+        op(op),
+        stamp(std::move(stamp)),
+        fields(std::move(fields)),
+        fieldStamps(std::move(fieldStamps)) {}
+
   Kind kind = Kind::session;
   std::string id;
   Op op = Op::put;
@@ -22,6 +35,18 @@ struct SyncChange {
   // For put: "name", "archived", "project" (the id of a project), "task",
   // "started_ms", "ended_ms", "active_ms", "idle_ms", "device".
   nlohmann::json fields = nlohmann::json::object();
+  // For put: the fields this record did not change, each with the stamp of
+  // the change that gave it its value (this device's or another's); the
+  // others were changed at `stamp`, always this device's. A field a put does
+  // not name is empty as of its stamp. Fields merge one by one: a rename
+  // here and an archive there both stand.
+  std::map<std::string, HlcStamp> fieldStamps;
+
+  // When `field` was last changed, as this record says.
+  [[nodiscard]] const HlcStamp& stampOf(const std::string& field) const {
+    const auto found = fieldStamps.find(field);
+    return found != fieldStamps.end() ? found->second : stamp;
+  }
 
   bool operator==(const SyncChange&) const = default;
 };

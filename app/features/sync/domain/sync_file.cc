@@ -97,6 +97,16 @@ bool readChange(std::string_view line, const std::string& device, LineChecksum& 
   if (!HlcStamp::parse(stamp->get<std::string>(), change.stamp) || change.stamp.device != device)
     return false;
   change.fields = std::move(*fields);
+  // Fields not changed by this record: each with the stamp of the change
+  // that gave it its value, this device's or another's.
+  if (const auto stamps = record.find("t"); stamps != record.end()) {
+    if (!stamps->is_object() || change.op != SyncChange::Op::put) return false;
+    for (const auto& [field, text] : stamps->items()) {
+      HlcStamp fieldStamp;
+      if (!text.is_string() || !HlcStamp::parse(text.get<std::string>(), fieldStamp)) return false;
+      if (fieldStamp != change.stamp) change.fieldStamps.emplace(field, std::move(fieldStamp));
+    }
+  }
   return true;
 }
 
@@ -115,6 +125,11 @@ std::string encodeSyncFile(const std::string& device, const std::vector<SyncChan
     record["o"] = opName(change.op);
     record["s"] = change.stamp.text();
     record["f"] = change.fields;
+    if (!change.fieldStamps.empty()) {
+      nlohmann::ordered_json stamps = nlohmann::ordered_json::object();
+      for (const auto& [field, stamp] : change.fieldStamps) stamps[field] = stamp.text();
+      record["t"] = std::move(stamps);
+    }
     // Non-ASCII escaped: the checksum is of the bytes as written, whatever a
     // transport may do to the text's normalisation.
     const auto text = record.dump(-1, ' ', true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 #include "app/features/sync/domain/received_change.h"
@@ -24,6 +25,26 @@ struct Device {
   SyncChange change(Kind kind, std::string id, Op op, std::int64_t trueMs,
                     nlohmann::json fields = nlohmann::json::object()) {
     SyncChange made{kind, std::move(id), op, clock.stamp(trueMs + skew), std::move(fields)};
+    state.apply(made);
+    made_.push_back(made);
+    return made;
+  }
+  // An edit of one field, as an export writes it: the entity's other fields
+  // as this device has them, each with the stamp it has for it.
+  SyncChange editField(Kind kind, const std::string& id, const std::string& field,
+                       nlohmann::json value, std::int64_t trueMs) {
+    const auto known = state.entities().find({kind, id});
+    nlohmann::json fields = nlohmann::json::object();
+    std::map<std::string, HlcStamp> stamps;
+    if (known != state.entities().end() && known->second.known()) {
+      fields = known->second.fields;
+      for (const auto& [name, value] : fields.items()) stamps[name] = known->second.stampOf(name);
+      for (const auto& [name, stamp] : known->second.fieldStamps) stamps[name] = stamp;
+    }
+    fields[field] = std::move(value);
+    stamps.erase(field);
+    SyncChange made{
+        kind, id, Op::put, clock.stamp(trueMs + skew), std::move(fields), std::move(stamps)};
     state.apply(made);
     made_.push_back(made);
     return made;
@@ -199,6 +220,29 @@ TEST(ReplicaStateTest, ConflictsResolveAsAPersonWould) {
              a.made_.back().stamp < b.made_.back().stamp ? b.made_.back() : a.made_.back();
          EXPECT_EQ(s.entities().at({Kind::session, "s1"}).fields, winner.fields);
        }},
+      {"a rename on one, an archive on the other: both stand",
+       [](Device& a, Device& b) {
+         a.change(Kind::project, "p1", Op::put, 0, {{"name", "Admin"}, {"archived", false}});
+         b.receive(a.made_.back(), 10);
+         a.editField(Kind::project, "p1", "name", "Office", 100);
+         b.editField(Kind::project, "p1", "archived", true, 200);
+       },
+       [](const ReplicaState& s, const Device&, const Device&) {
+         const auto& e = s.entities().at({Kind::project, "p1"});
+         EXPECT_EQ(e.fields, (nlohmann::json{{"name", "Office"}, {"archived", true}}));
+       }},
+      {"one field edited on both: the later edit of it wins",
+       [](Device& a, Device& b) {
+         a.change(Kind::project, "p1", Op::put, 0, {{"name", "Admin"}, {"archived", false}});
+         b.receive(a.made_.back(), 10);
+         a.editField(Kind::project, "p1", "name", "Office", 100);
+         b.editField(Kind::project, "p1", "name", "Back office", 200);
+       },
+       [](const ReplicaState& s, const Device& a, const Device& b) {
+         const auto& winner =
+             a.made_.back().stamp < b.made_.back().stamp ? b.made_.back() : a.made_.back();
+         EXPECT_EQ(s.entities().at({Kind::project, "p1"}).fields, winner.fields);
+       }},
       {"an edit against a removal: the removal wins, though the edit is later",
        [](Device& a, Device& b) {
          a.change(Kind::session, "s1", Op::put, 0, sessionFields("p1", 0, 600'000));
@@ -276,7 +320,7 @@ TEST(ReplicaStateTest, ReplicasThatHaveTheSameChangesShowTheSame) {
     for (int step = 0; step < 120; ++step) {
       now += static_cast<std::int64_t>(pick(5000));
       auto& device = devices[pick(devices.size())];
-      switch (pick(7)) {
+      switch (pick(8)) {
         case 0: {
           const auto id = device.name + "-p" + std::to_string(step);
           device.change(Kind::project, id, Op::put, now, {{"name", pick(2) ? "Web" : "Thesis"}});
@@ -308,6 +352,15 @@ TEST(ReplicaStateTest, ReplicasThatHaveTheSameChangesShowTheSame) {
                         pick(2) || sessions.empty() ? projects[pick(projects.size())]
                                                     : sessions[pick(sessions.size())],
                         Op::restore, now);
+          break;
+        case 6:
+          // One field edited, the others carried with their stamps.
+          if (pick(2) || sessions.empty())
+            device.editField(Kind::project, projects[pick(projects.size())], "archived",
+                             pick(2) == 1, now);
+          else
+            device.editField(Kind::session, sessions[pick(sessions.size())], "active_ms",
+                             1000 * pick(4000), now);
           break;
         default: {
           // Some of another device's changes arrive: late, twice, in any order.

@@ -16,6 +16,11 @@ SyncChange removal(const std::string& device, std::int64_t wall, const std::stri
   return {Kind::session, id, Op::remove, {wall, 0, device}, nlohmann::json::object()};
 }
 
+// A file of `changes`, named as a sync names it.
+void writeNamed(SyncFolder& folder, const std::vector<SyncChange>& changes) {
+  folder.write(SyncFolder::fileNameFor(changes.front().stamp), changes);
+}
+
 class SyncFolderTest : public ::testing::Test {
  protected:
   std::filesystem::path root() const { return home.root() / "Sync"; }
@@ -29,9 +34,9 @@ class SyncFolderTest : public ::testing::Test {
 TEST_F(SyncFolderTest, EachDeviceWritesItsOwnFolderAndReadsTheOthers) {
   SyncFolder laptop(root(), "laptop-1");
   SyncFolder desktop(root(), "desktop-2");
-  laptop.write({removal("laptop-1", 10, "a"), removal("laptop-1", 11, "b")});
-  laptop.write({removal("laptop-1", 20, "c")});
-  desktop.write({removal("desktop-2", 15, "d")});
+  writeNamed(laptop, {removal("laptop-1", 10, "a"), removal("laptop-1", 11, "b")});
+  writeNamed(laptop, {removal("laptop-1", 20, "c")});
+  writeNamed(desktop, {removal("desktop-2", 15, "d")});
   const auto seenByDesktop = desktop.readOthers();
   ASSERT_EQ(seenByDesktop.size(), 1u) << "its own folder is not read back";
   EXPECT_EQ(seenByDesktop[0].device, "laptop-1");
@@ -46,7 +51,7 @@ TEST_F(SyncFolderTest, EachDeviceWritesItsOwnFolderAndReadsTheOthers) {
 // What a synchronisation tool and other programs leave in the folder.
 TEST_F(SyncFolderTest, TemporaryNamesAreSkippedAndConflictCopiesRead) {
   SyncFolder laptop(root(), "laptop-1");
-  laptop.write({removal("laptop-1", 10, "a")});
+  writeNamed(laptop, {removal("laptop-1", 10, "a")});
   const auto written = encodeSyncFile("laptop-1", {removal("laptop-1", 10, "a")});
   const auto other = encodeSyncFile("laptop-1", {removal("laptop-1", 30, "conflict")});
   const auto folder = root() / "laptop-1";
@@ -98,7 +103,7 @@ TEST_F(SyncFolderTest, AHostileOrVanishedFolderHarmsNothing) {
   SyncFolder desktop(root(), "desktop-2");
   EXPECT_FALSE(desktop.available());
   EXPECT_TRUE(desktop.readOthers().empty());
-  EXPECT_THROW(desktop.write({removal("desktop-2", 1, "x")}), std::runtime_error);
+  EXPECT_THROW(writeNamed(desktop, {removal("desktop-2", 1, "x")}), std::runtime_error);
   EXPECT_FALSE(std::filesystem::exists(root()));
 
   for (const char* bad : {"", "../up", "a/b", "with space", ".hidden"}) {
@@ -114,12 +119,12 @@ TEST_F(SyncFolderTest, LinksInTheOwnFolderAreNeverWrittenThrough) {
   const auto outside = home.root() / "precious.txt";
   testing::writeFile(outside, "keep me\n");
   SyncFolder laptop(root(), "laptop-1");
-  laptop.write({removal("laptop-1", 10, "a")});
+  writeNamed(laptop, {removal("laptop-1", 10, "a")});
   const auto folder = root() / "laptop-1";
   // The old fixed temporary names, as links to the precious file.
   for (const char* planted : {".changes-20-0.vvsync.part", ".live.json.part"})
     std::filesystem::create_symlink(outside, folder / planted);
-  laptop.write({removal("laptop-1", 20, "b")});
+  writeNamed(laptop, {removal("laptop-1", 20, "b")});
   laptop.writeLive(LiveRecord{"laptop-1", "Laptop", 20, std::nullopt});
   EXPECT_EQ(testing::readFile(outside), "keep me\n");
   EXPECT_EQ(laptop.readEveryDevice().at(0).changes.size(), 2u);
@@ -130,7 +135,7 @@ TEST_F(SyncFolderTest, LinksInTheOwnFolderAreNeverWrittenThrough) {
   std::filesystem::rename(folder, home.root() / "moved-away");
   std::filesystem::create_directory_symlink(elsewhere, folder);
   try {
-    laptop.write({removal("laptop-1", 30, "c")});
+    writeNamed(laptop, {removal("laptop-1", 30, "c")});
     ADD_FAILURE() << "written through a link";
   } catch (const std::runtime_error& error) {
     EXPECT_NE(std::string(error.what()).find("not a folder of its own"), std::string::npos)
@@ -149,7 +154,7 @@ TEST_F(SyncFolderTest, OnlyAMarkedFolderIsUsedAndAFolderInUseBeforeMarksIsMarked
   std::filesystem::create_directories(mountPoint);
   SyncFolder laptop(mountPoint, "laptop-1");
   EXPECT_FALSE(laptop.available());
-  EXPECT_THROW(laptop.write({removal("laptop-1", 10, "a")}), std::runtime_error);
+  EXPECT_THROW(writeNamed(laptop, {removal("laptop-1", 10, "a")}), std::runtime_error);
   EXPECT_TRUE(std::filesystem::is_empty(mountPoint)) << "nothing written into the mount point";
 
   // Mounted, and used since before folders were marked: another device's

@@ -171,8 +171,8 @@ TEST_F(SyncLedgerTest, AProjectMadeUnderOneNameOnTwoDevicesIsOneWithTheSessionsO
         {std::int64_t{made}}));
     await(database->customStatement(
         "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, "
-        "created_at) VALUES (?, ?, 1000, 0, 1, 0)",
-        {std::int64_t{made * 10}, std::int64_t{made * 10 + 1000}}));
+        "created_at) VALUES (?, ?, 1000, 0, 1, ?)",
+        {std::int64_t{made * 10}, std::int64_t{made * 10 + 1000}, std::int64_t{made * 10 + 1000}}));
   }
   sync(*laptop, "laptop");
   sync(*desktop, "desktop");

@@ -116,7 +116,8 @@ TEST_F(SyncRoundTest, ACrashBetweenWritingTheFileAndMarkingItWrittenCountsNothin
   await(laptop.database->run([&](db::SqlSession& session) {
     SyncLedger ledger(session.connection());
     SyncFolder folder(root(), laptop.id);
-    folder.write(ledger.exportChanges(laptop.clock, 1000000, laptop.id));
+    const auto changes = ledger.exportChanges(laptop.clock, 1000000, laptop.id);
+    folder.write(SyncFolder::fileNameFor(laptop.clock.stamp(1000000)), changes);
   }));
   EXPECT_EQ(sync(laptop, 1000001).changesWritten, 0u)
       << "the folder holds it already: nothing is written again after the restart";
