@@ -11,6 +11,11 @@ bool OwnFiles::kept() const { return _connection.tableExists("sync_own_files"); 
 
 void OwnFiles::_ensureTable() {
   _connection.exec("CREATE TABLE IF NOT EXISTS sync_own_files (name TEXT PRIMARY KEY);");
+  if (_connection
+          .execAndGet("SELECT COUNT(*) FROM pragma_table_info('sync_own_files') WHERE name "
+                      "= 'retired';")
+          .getInt() == 0)
+    _connection.exec("ALTER TABLE sync_own_files ADD COLUMN retired INTEGER NOT NULL DEFAULT 0;");
 }
 
 void OwnFiles::_each(const char* sql, const std::vector<std::string>& names) {
@@ -38,10 +43,30 @@ void OwnFiles::forget(const std::vector<std::string>& names) {
   _each("DELETE FROM sync_own_files WHERE name = ?;", names);
 }
 
-std::set<std::string> OwnFiles::_names() const {
+void OwnFiles::retire(const std::vector<std::string>& names) {
+  _each("UPDATE sync_own_files SET retired = 1 WHERE name = ?;", names);
+}
+
+std::vector<std::string> OwnFiles::retired() const {
+  const auto all = _names(true);
+  const auto live = _names(false);
+  std::vector<std::string> names;
+  for (const auto& name : all)
+    if (live.count(name) == 0) names.push_back(name);
+  return names;
+}
+
+std::set<std::string> OwnFiles::_names(bool retiredToo) const {
   std::set<std::string> names;
   if (!kept()) return names;
-  SQLite::Statement all(_connection, "SELECT name FROM sync_own_files;");
+  const bool columned = _connection
+                            .execAndGet(
+                                "SELECT COUNT(*) FROM pragma_table_info('sync_own_files') "
+                                "WHERE name = 'retired';")
+                            .getInt() != 0;
+  SQLite::Statement all(_connection, retiredToo || !columned
+                                         ? "SELECT name FROM sync_own_files;"
+                                         : "SELECT name FROM sync_own_files WHERE retired = 0;");
   while (all.executeStep()) names.insert(all.getColumn(0).getString());
   return names;
 }
@@ -58,7 +83,7 @@ std::vector<std::string> OwnFiles::notWrittenHere(const std::vector<std::string>
 std::vector<std::string> OwnFiles::lostFrom(const std::vector<std::string>& inFolder) const {
   const std::set<std::string> there(inFolder.begin(), inFolder.end());
   std::vector<std::string> lost;
-  for (const auto& name : _names())
+  for (const auto& name : _names(false))
     if (there.count(name) == 0) lost.push_back(name);
   return lost;
 }

@@ -30,12 +30,18 @@ class OwnFiles {
   // (deleted, restored from an older copy, a new folder chosen).
   [[nodiscard]] std::vector<std::string> lostFrom(const std::vector<std::string>& inFolder) const;
   void forget(const std::vector<std::string>& names);
+  // Files replaced by a snapshot, to be deleted: still this device's while
+  // they are there, not lost once they are gone. Deleting them and then
+  // forgetting them may be cut short anywhere and done again.
+  void retire(const std::vector<std::string>& names);
+  [[nodiscard]] std::vector<std::string> retired() const;
 
  private:
   void _ensureTable();
   // Runs `sql` once per name, in one transaction.
   void _each(const char* sql, const std::vector<std::string>& names);
-  [[nodiscard]] std::set<std::string> _names() const;
+  // Every name kept; `retiredToo`: with the retired ones.
+  [[nodiscard]] std::set<std::string> _names(bool retiredToo = true) const;
   SQLite::Database& _connection;
 };
 

@@ -218,20 +218,49 @@ std::vector<LiveRecord> SyncFolder::readOthersLive() const {
   return records;
 }
 
-std::vector<SyncFolder::DeviceData> SyncFolder::readOthers() const { return _read(false, nullptr); }
-
-std::vector<SyncFolder::DeviceData> SyncFolder::readEveryDevice(ReadMarks* marks) const {
-  return _read(true, marks);
+std::vector<SyncFolder::DeviceData> SyncFolder::readOthers() const {
+  return _read(Whose::others, nullptr);
 }
 
-std::vector<SyncFolder::DeviceData> SyncFolder::_read(bool withOwn, ReadMarks* marks) const {
+std::vector<SyncFolder::DeviceData> SyncFolder::readEveryDevice(ReadMarks* marks) const {
+  return _read(Whose::everyone, marks);
+}
+
+SyncFolder::DeviceData SyncFolder::readOwn() const {
+  auto own = _read(Whose::own, nullptr);
+  if (!own.empty()) return std::move(own.front());
+  DeviceData none;
+  none.device = _device;
+  return none;
+}
+
+void SyncFolder::removeOwn(const std::vector<std::string>& names) {
+  const auto folder = _root / _device;
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0) {
+    if (errno == ENOENT) return;
+    throw std::runtime_error(folder.string() + ": " + g_strerror(errno));
+  }
+  struct CloseFolder {
+    int fd;
+    ~CloseFolder() { ::close(fd); }
+  } closeFolder{dir};
+  for (const auto& name : names) {
+    if (!isChangeFileName(name)) continue;
+    if (::unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT)
+      throw std::runtime_error((folder / name).string() + ": " + g_strerror(errno));
+  }
+}
+
+std::vector<SyncFolder::DeviceData> SyncFolder::_read(Whose whose, ReadMarks* marks) const {
   std::vector<DeviceData> devices;
   std::error_code error;
   std::filesystem::directory_iterator folders(_root, error);
   if (error) return devices;
   for (const auto& entry : folders) {
     const auto device = entry.path().filename().string();
-    if ((device == _device && !withOwn) || !validDeviceId(device)) continue;
+    if ((device == _device) != (whose == Whose::own) && whose != Whose::everyone) continue;
+    if (!validDeviceId(device)) continue;
     if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
     DeviceData data;
     data.device = device;

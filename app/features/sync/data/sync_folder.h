@@ -97,9 +97,15 @@ class SyncFolder {
   // Given `marks`, only the files not read before (or changed since) are
   // read, and `marks` learns them.
   [[nodiscard]] std::vector<DeviceData> readEveryDevice(ReadMarks* marks = nullptr) const;
+  // This device's own files alone, every one read whole.
+  [[nodiscard]] DeviceData readOwn() const;
+  // Deletes these change files of this device's own folder (never through a
+  // link); one already gone is no error. Throws std::runtime_error.
+  void removeOwn(const std::vector<std::string>& names);
 
  private:
-  [[nodiscard]] std::vector<DeviceData> _read(bool withOwn, ReadMarks* marks) const;
+  enum class Whose { others, everyone, own };
+  [[nodiscard]] std::vector<DeviceData> _read(Whose whose, ReadMarks* marks) const;
   // Writes `bytes` as `name` in this device's folder, whole or not at all.
   void _writeWhole(const std::string& name, const std::string& bytes);
 

@@ -10,10 +10,40 @@
 #include "app/features/sync/data/sync_ledger.h"
 #include "app/features/sync/domain/received_change.h"
 #include "app/features/sync/domain/replica_state.h"
+#include "app/features/sync/domain/snapshot.h"
 
 namespace vimo {
 
 namespace {
+
+// A device's own files beyond this many are replaced by one snapshot: a
+// machine that joins reads a few files, not one per sync of ten years.
+constexpr std::size_t kCompactFrom = 32;
+
+// Replaces this device's own files by one snapshot of their records. The
+// snapshot is kept and written first, the old files retired, deleted, then
+// forgotten: cut short anywhere, the folder holds every record at least
+// once and the next sync finishes the deletion.
+void compactOwnFiles(SyncFolder& folder, OwnFiles& ownFiles, HybridClock& clock, std::int64_t nowMs,
+                     SyncFolder::ReadMarks& marks) {
+  const auto own = folder.readOwn();
+  if (own.unreadableFiles != 0 || own.newerFormat || own.fileNames.size() < 2) return;
+  const auto snapshot = snapshotOf(own.changes);
+  if (snapshot.empty()) return;
+  const auto name = SyncFolder::fileNameFor(clock.stamp(nowMs));
+  ownFiles.keep(name);
+  try {
+    folder.write(name, snapshot, &marks);
+  } catch (const std::exception& error) {
+    ownFiles.forget({name});
+    g_printerr("vimo: sync: the snapshot of this device's files was not written: %s\n",
+               error.what());
+    return;
+  }
+  ownFiles.retire(own.fileNames);
+  folder.removeOwn(own.fileNames);
+  ownFiles.forget(own.fileNames);
+}
 
 SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, HybridClock& clock,
                          std::int64_t nowMs, const std::string& deviceName, SyncRoundMemory& memory,
@@ -78,6 +108,13 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
     }
   }
 
+  // Files a snapshot replaced that a sync cut short left behind.
+  if (!result.idTaken) {
+    if (const auto retired = ownFiles.retired(); !retired.empty()) {
+      folder.removeOwn(retired);
+      ownFiles.forget(retired);
+    }
+  }
   SyncLedger ledger(connection);
   // The folder is checked, not remembered: files this device wrote that are
   // no longer there (the folder deleted and made again, an older copy of it
@@ -117,6 +154,8 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
     // Shown as they are here whether or not they could be written: the rows
     // already hold them.
     for (const auto& change : changes) take(SyncChange(change));
+    if (!result.writeError && ownNames.size() + 1 >= kCompactFrom)
+      compactOwnFiles(folder, ownFiles, clock, nowMs, memory.marks);
   }
   // What the state now shows of this device's unwritten changes is not what
   // the folder holds: a next sync that started from it would take them for

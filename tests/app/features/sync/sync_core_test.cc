@@ -6,6 +6,7 @@
 
 #include "app/features/sync/domain/received_change.h"
 #include "app/features/sync/domain/replica_state.h"
+#include "app/features/sync/domain/snapshot.h"
 #include "app/features/sync/domain/sync_file.h"
 
 namespace vimo {
@@ -387,6 +388,17 @@ TEST(ReplicaStateTest, ReplicasThatHaveTheSameChangesShowTheSame) {
     }
     EXPECT_EQ(devices[0].state.shown(), devices[1].state.shown()) << "seed " << seed;
     EXPECT_EQ(devices[0].state.shown(), devices[2].state.shown()) << "seed " << seed;
+    // A device that replaced its files by a snapshot of them: a machine
+    // that reads the snapshot instead shows the same.
+    for (std::size_t compacted = 0; compacted < devices.size(); ++compacted) {
+      ReplicaState joining;
+      for (std::size_t d = 0; d < devices.size(); ++d) {
+        for (const auto& change : d == compacted ? snapshotOf(files[d]) : files[d])
+          joining.apply(change);
+      }
+      EXPECT_EQ(joining.shown(), devices[0].state.shown())
+          << "seed " << seed << ", " << devices[compacted].name << "'s snapshot";
+    }
   }
 }
 

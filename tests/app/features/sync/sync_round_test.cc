@@ -4,6 +4,7 @@
 
 #include "app/features/sync/data/own_files.h"
 #include "app/features/sync/data/sync_ledger.h"
+#include "app/features/sync/domain/snapshot.h"
 #include "app/features/sync/domain/sync_file.h"
 #include "app/features/time_tracking/data/session_local_data_source.h"
 #include "tests/support/database_fixture.h"
@@ -565,6 +566,94 @@ TEST_F(SyncRoundTest, ASessionNamesTheDeviceItWasTrackedOnWhereverItIsEdited) {
   EXPECT_EQ(total(laptop), 50000);
   EXPECT_EQ(trackedOn(laptop), "") << "not the desktop's now";
   EXPECT_EQ(trackedOn(desktop), "laptop-1");
+}
+
+}  // namespace
+}  // namespace vimo
+
+namespace vimo {
+namespace {
+
+class SyncCompactionTest : public SyncRoundTest {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(root());
+    SyncFolder::mark(root());
+  }
+  std::vector<std::string> filesOf(const std::string& id) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root() / id))
+      if (SyncFolder::isChangeFileName(entry.path().filename().string()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // A machine that joins now: how many sessions it gets, and their time.
+  std::pair<std::int64_t, std::int64_t> joinsNow(const std::string& id, std::int64_t nowMs) {
+    auto late = device(id);
+    sync(late, nowMs);
+    const auto rows = await(late.database->customSelect(
+        "SELECT COUNT(*) AS n, COALESCE(SUM(active_ms), 0) AS total FROM work_sessions"));
+    return {std::get<std::int64_t>(rows.at(0).at("n")),
+            std::get<std::int64_t>(rows.at(0).at("total"))};
+  }
+};
+
+TEST_F(SyncCompactionTest, ADevicesFilesBecomeOneSnapshotAndAMachineThatJoinsGetsEverything) {
+  auto laptop = device("laptop-1");
+  for (int i = 0; i < 40; ++i) {
+    stoppedSession(laptop, 1000 + i * 100'000, 60'000);
+    sync(laptop, 10'000'000 + i);
+  }
+  const auto files = filesOf("laptop-1");
+  EXPECT_LT(files.size(), 10u) << "40 syncs, a snapshot and what came after it";
+  EXPECT_EQ(joinsNow("tablet-2", 10'000'100),
+            (std::pair<std::int64_t, std::int64_t>{40, 2'400'000}));
+
+  // Edits and deletions made before the snapshot stand after it.
+  await(
+      laptop.database->customStatement("UPDATE work_sessions SET active_ms = 30000 WHERE id = 1"));
+  await(laptop.database->customStatement("DELETE FROM work_sessions WHERE id = 2"));
+  for (int i = 0; i < 40; ++i) sync(laptop, 10'000'200 + i);
+  stoppedSession(laptop, 9'000'000, 60'000);
+  for (int i = 0; i < 40; ++i) {
+    await(laptop.database->customStatement("UPDATE work_sessions SET idle_ms = ? WHERE id = 3",
+                                           {std::int64_t{i}}));
+    sync(laptop, 10'000'300 + i);
+  }
+  EXPECT_EQ(joinsNow("phone-3", 10'000'400),
+            (std::pair<std::int64_t, std::int64_t>{40, 40 * 60'000 - 30'000}));
+  const auto result = sync(laptop, 10'000'500);
+  EXPECT_FALSE(result.healed) << "the files a snapshot replaced are not missed";
+  EXPECT_FALSE(result.idTaken);
+}
+
+// The program ends after the snapshot was written and the files it replaces
+// were retired, before they were deleted: the next sync deletes them, and
+// nothing is missed or taken for another device's.
+TEST_F(SyncCompactionTest, ASnapshotCutShortBeforeTheOldFilesWentIsFinishedByTheNextSync) {
+  auto laptop = device("laptop-1");
+  for (int i = 0; i < 3; ++i) {
+    stoppedSession(laptop, 1000 + i * 100'000, 60'000);
+    sync(laptop, 10'000'000 + i);
+  }
+  ASSERT_EQ(filesOf("laptop-1").size(), 3u);
+  const auto snapshotName = await(laptop.database->run([&](db::SqlSession& session) {
+    SyncFolder folder(root(), laptop.id);
+    OwnFiles ownFiles(session.connection());
+    const auto own = folder.readOwn();
+    const auto name = SyncFolder::fileNameFor(laptop.clock.stamp(10'000'010));
+    ownFiles.keep(name);
+    folder.write(name, snapshotOf(own.changes));
+    ownFiles.retire(own.fileNames);
+    return name;
+  }));
+  EXPECT_EQ(filesOf("laptop-1").size(), 4u);
+  const auto next = sync(laptop, 10'000'020);
+  EXPECT_FALSE(next.healed);
+  EXPECT_FALSE(next.idTaken);
+  EXPECT_EQ(filesOf("laptop-1"), std::vector<std::string>{snapshotName});
+  EXPECT_EQ(joinsNow("tablet-2", 10'000'030), (std::pair<std::int64_t, std::int64_t>{3, 180'000}));
 }
 
 }  // namespace
