@@ -7,12 +7,15 @@
 #include <SQLiteCpp/Transaction.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/core/async/run_until_complete.h"
 #include "app/core/time/local_date_time.h"
 #include "app/database/app_database.h"
+#include "app/features/sync/data/own_files.h"
 #include "app/features/sync/data/sync_round.h"
 #include "tests/support/temp_home.h"
 
@@ -80,6 +83,7 @@ void BM_FirstSyncOfTenYearsEach(benchmark::State& state) {
     testing::TempHome home;
     const auto shared = home.root() / "Sync";
     std::filesystem::create_directories(shared);
+    SyncFolder::mark(shared);
     const auto laptopPath = tenYears(home.root() / "laptop", 8 * 60);
     const auto desktopPath = tenYears(home.root() / "desktop", 8 * 60 + 7);
     const std::int64_t now = LocalDateTime::local(2026, 12, 16, 12).millisecondsSinceEpoch();
@@ -159,6 +163,7 @@ void BM_NewDeviceMergesTenYears(benchmark::State& state) {
     testing::TempHome home;
     const auto shared = home.root() / "Sync";
     std::filesystem::create_directories(shared);
+    SyncFolder::mark(shared);
     const auto laptopPath = tenYears(home.root() / "laptop", 8 * 60);
     const auto newPath = emptyDatabase(home.root() / "new");
     const std::int64_t now = LocalDateTime::local(2026, 12, 16, 12).millisecondsSinceEpoch();
@@ -186,6 +191,80 @@ void BM_NewDeviceMergesTenYears(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NewDeviceMergesTenYears)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A year and a half of stops after the first sync: one session and one sync
+// each, 150 times. The device's own files are replaced by a snapshot as they
+// pile up; what is left, its size against the database's, the slowest of
+// those syncs (the one that made a snapshot), the check of the own folder a
+// sync makes, and a machine that joins afterwards.
+void BM_OwnFilesAfter150Stops(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    testing::TempHome home;
+    const auto shared = home.root() / "Sync";
+    std::filesystem::create_directories(shared);
+    SyncFolder::mark(shared);
+    const auto laptopPath = tenYears(home.root() / "laptop", 8 * 60);
+    const auto newPath = emptyDatabase(home.root() / "new");
+    std::int64_t at = LocalDateTime::local(2026, 12, 16, 12).millisecondsSinceEpoch();
+    SQLite::Database laptop(laptopPath.string(), SQLite::OPEN_READWRITE);
+    SQLite::Database joining(newPath.string(), SQLite::OPEN_READWRITE);
+    HybridClock laptopClock("laptop-1");
+    HybridClock joiningClock("new-3");
+    SyncFolder laptopFolder(shared, "laptop-1");
+    SyncFolder joiningFolder(shared, "new-3");
+    SyncRoundMemory laptopMemory;
+    SyncRoundMemory joiningMemory;
+    runSyncRound(laptop, laptopFolder, laptopClock, at, "laptop", &laptopMemory);
+    state.ResumeTiming();
+
+    double slowest = 0;
+    for (int stop = 0; stop < 150; ++stop) {
+      at += 3 * 3'600'000;
+      laptop.exec(
+          "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, "
+          "created_at) VALUES (" +
+          std::to_string(at - 60'000) + ", " + std::to_string(at) + ", 60000, 0, " +
+          std::to_string(at) + ")");
+      const auto started = std::chrono::steady_clock::now();
+      runSyncRound(laptop, laptopFolder, laptopClock, at, "laptop", &laptopMemory);
+      slowest = std::max(
+          slowest,
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
+    // What a sync does to check the own folder: list it and compare the
+    // names with those kept.
+    const auto checkStarted = std::chrono::steady_clock::now();
+    const auto listed = laptopFolder.readEveryDevice(&laptopMemory.marks);
+    std::size_t lost = 0;
+    for (const auto& device : listed) {
+      if (device.device == "laptop-1") lost = OwnFiles(laptop).lostFrom(device.fileNames).size();
+    }
+    const auto checkSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - checkStarted).count();
+    const auto joinStarted = std::chrono::steady_clock::now();
+    const auto merged =
+        runSyncRound(joining, joiningFolder, joiningClock, at, "new", &joiningMemory);
+    const auto joinSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - joinStarted).count();
+
+    state.PauseTiming();
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(shared / "laptop-1"))
+      files += SyncFolder::isChangeFileName(entry.path().filename().string()) ? 1 : 0;
+    state.counters["own_files"] = static_cast<double>(files);
+    state.counters["folder_to_database"] =
+        static_cast<double>(sizeOf(shared / "laptop-1")) /
+        static_cast<double>(std::filesystem::file_size(laptopPath));
+    state.counters["slowest_stop_sync_s"] = slowest;
+    state.counters["own_folder_check_s"] = checkSeconds;
+    state.counters["files_missed"] = static_cast<double>(lost);
+    state.counters["joining_merge_s"] = joinSeconds;
+    state.counters["joining_rows"] = merged.rowsChanged;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OwnFilesAfter150Stops)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace vimo

@@ -226,8 +226,8 @@ std::vector<SyncFolder::DeviceData> SyncFolder::readEveryDevice(ReadMarks* marks
   return _read(Whose::everyone, marks);
 }
 
-SyncFolder::DeviceData SyncFolder::readOwn() const {
-  auto own = _read(Whose::own, nullptr);
+SyncFolder::DeviceData SyncFolder::readOwn(const std::vector<std::string>* only) const {
+  auto own = _read(Whose::own, nullptr, only);
   if (!own.empty()) return std::move(own.front());
   DeviceData none;
   none.device = _device;
@@ -252,7 +252,8 @@ void SyncFolder::removeOwn(const std::vector<std::string>& names) {
   }
 }
 
-std::vector<SyncFolder::DeviceData> SyncFolder::_read(Whose whose, ReadMarks* marks) const {
+std::vector<SyncFolder::DeviceData> SyncFolder::_read(Whose whose, ReadMarks* marks,
+                                                      const std::vector<std::string>* only) const {
   std::vector<DeviceData> devices;
   std::error_code error;
   std::filesystem::directory_iterator folders(_root, error);
@@ -271,6 +272,7 @@ std::vector<SyncFolder::DeviceData> SyncFolder::_read(Whose whose, ReadMarks* ma
         const auto name = file.path().filename().string();
         if (!isChangeFileName(name) || file.is_symlink(error) || !file.is_regular_file(error))
           continue;
+        if (only != nullptr && std::find(only->begin(), only->end(), name) == only->end()) continue;
         files.push_back(file.path());
       }
     } catch (const std::filesystem::filesystem_error& e) {

@@ -24,6 +24,7 @@ class SyncFolder {
 
   static bool validDeviceId(const std::string& id);
   [[nodiscard]] const std::string& deviceId() const { return _device; }
+  [[nodiscard]] const std::filesystem::path& root() const { return _root; }
   // A file a device wrote whole: not a synchronisation tool's temporary
   // file (".syncthing.*.tmp", "~*", "*.part"), nor a hidden one.
   static bool isChangeFileName(const std::string& name);
@@ -97,15 +98,17 @@ class SyncFolder {
   // Given `marks`, only the files not read before (or changed since) are
   // read, and `marks` learns them.
   [[nodiscard]] std::vector<DeviceData> readEveryDevice(ReadMarks* marks = nullptr) const;
-  // This device's own files alone, every one read whole.
-  [[nodiscard]] DeviceData readOwn() const;
+  // This device's own files alone, every one read whole; given `only`,
+  // those of these names.
+  [[nodiscard]] DeviceData readOwn(const std::vector<std::string>* only = nullptr) const;
   // Deletes these change files of this device's own folder (never through a
   // link); one already gone is no error. Throws std::runtime_error.
   void removeOwn(const std::vector<std::string>& names);
 
  private:
   enum class Whose { others, everyone, own };
-  [[nodiscard]] std::vector<DeviceData> _read(Whose whose, ReadMarks* marks) const;
+  [[nodiscard]] std::vector<DeviceData> _read(Whose whose, ReadMarks* marks,
+                                              const std::vector<std::string>* only = nullptr) const;
   // Writes `bytes` as `name` in this device's folder, whole or not at all.
   void _writeWhole(const std::string& name, const std::string& bytes);
 

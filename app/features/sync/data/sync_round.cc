@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 
@@ -24,9 +26,28 @@ constexpr std::size_t kCompactFrom = 32;
 // snapshot is kept and written first, the old files retired, deleted, then
 // forgotten: cut short anywhere, the folder holds every record at least
 // once and the next sync finishes the deletion.
+//
+// The largest file (ten years' snapshot) is left out while the others are
+// much smaller than it: rewriting it every few dozen syncs would hold the
+// database worker for a second each time. It is folded in once they have
+// grown to a quarter of it.
 void compactOwnFiles(SyncFolder& folder, OwnFiles& ownFiles, HybridClock& clock, std::int64_t nowMs,
-                     SyncFolder::ReadMarks& marks) {
-  const auto own = folder.readOwn();
+                     SyncFolder::ReadMarks& marks, const std::vector<std::string>& names) {
+  std::vector<std::pair<std::uintmax_t, std::string>> sized;
+  std::uintmax_t total = 0;
+  for (const auto& name : names) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(folder.root() / folder.deviceId() / name, error);
+    if (error) return;
+    sized.emplace_back(size, name);
+    total += size;
+  }
+  std::sort(sized.begin(), sized.end());
+  std::vector<std::string> chosen;
+  const bool leaveLargest = !sized.empty() && (total - sized.back().first) * 4 < sized.back().first;
+  for (std::size_t i = 0; i + (leaveLargest ? 1 : 0) < sized.size(); ++i)
+    chosen.push_back(sized[i].second);
+  const auto own = folder.readOwn(&chosen);
   if (own.unreadableFiles != 0 || own.newerFormat || own.fileNames.size() < 2) return;
   const auto snapshot = snapshotOf(own.changes);
   if (snapshot.empty()) return;
@@ -155,7 +176,7 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
     // already hold them.
     for (const auto& change : changes) take(SyncChange(change));
     if (!result.writeError && ownNames.size() + 1 >= kCompactFrom)
-      compactOwnFiles(folder, ownFiles, clock, nowMs, memory.marks);
+      compactOwnFiles(folder, ownFiles, clock, nowMs, memory.marks, ownNames);
   }
   // What the state now shows of this device's unwritten changes is not what
   // the folder holds: a next sync that started from it would take them for

@@ -23,7 +23,8 @@ std::vector<SyncChange> snapshotOf(const std::vector<SyncChange>& records) {
     const auto& [kind, id] = key;
     if (entity.restoredAt)
       snapshot.emplace_back(kind, id, SyncChange::Op::restore, *entity.restoredAt);
-    if (entity.removedAt) snapshot.emplace_back(kind, id, SyncChange::Op::remove, *entity.removedAt);
+    if (entity.removedAt)
+      snapshot.emplace_back(kind, id, SyncChange::Op::remove, *entity.removedAt);
     if (!entity.known()) continue;
     const auto& stamp = newestPut.at(key);
     std::set<std::string> names;

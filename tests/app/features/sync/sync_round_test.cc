@@ -606,7 +606,7 @@ TEST_F(SyncCompactionTest, ADevicesFilesBecomeOneSnapshotAndAMachineThatJoinsGet
     sync(laptop, 10'000'000 + i);
   }
   const auto files = filesOf("laptop-1");
-  EXPECT_LT(files.size(), 10u) << "40 syncs, a snapshot and what came after it";
+  EXPECT_LE(files.size(), 10u) << "40 syncs: a snapshot or two and what came after them";
   EXPECT_EQ(joinsNow("tablet-2", 10'000'100),
             (std::pair<std::int64_t, std::int64_t>{40, 2'400'000}));
 
