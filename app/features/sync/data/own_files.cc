@@ -43,20 +43,22 @@ void OwnFiles::forget(const std::vector<std::string>& names) {
   _each("DELETE FROM sync_own_files WHERE name = ?;", names);
 }
 
+// The column says what became of a name: 0 its file should be there, 1 it
+// was replaced by a snapshot and is to be deleted, 2 the folder lost it.
 void OwnFiles::retire(const std::vector<std::string>& names) {
   _each("UPDATE sync_own_files SET retired = 1 WHERE name = ?;", names);
 }
 
-std::vector<std::string> OwnFiles::retired() const {
-  const auto all = _names(true);
-  const auto live = _names(false);
-  std::vector<std::string> names;
-  for (const auto& name : all)
-    if (live.count(name) == 0) names.push_back(name);
-  return names;
+void OwnFiles::markLost(const std::vector<std::string>& names) {
+  _each("UPDATE sync_own_files SET retired = 2 WHERE name = ?;", names);
 }
 
-std::set<std::string> OwnFiles::_names(bool retiredToo) const {
+std::vector<std::string> OwnFiles::retired() const {
+  const auto names = _names(1);
+  return {names.begin(), names.end()};
+}
+
+std::set<std::string> OwnFiles::_names(std::optional<int> state) const {
   std::set<std::string> names;
   if (!kept()) return names;
   const bool columned = _connection
@@ -64,9 +66,13 @@ std::set<std::string> OwnFiles::_names(bool retiredToo) const {
                                 "SELECT COUNT(*) FROM pragma_table_info('sync_own_files') "
                                 "WHERE name = 'retired';")
                             .getInt() != 0;
-  SQLite::Statement all(_connection, retiredToo || !columned
-                                         ? "SELECT name FROM sync_own_files;"
-                                         : "SELECT name FROM sync_own_files WHERE retired = 0;");
+  if (!columned) {
+    if (state.value_or(0) != 0) return names;
+    state.reset();
+  }
+  SQLite::Statement all(_connection, state ? "SELECT name FROM sync_own_files WHERE retired = ?;"
+                                           : "SELECT name FROM sync_own_files;");
+  if (state) all.bind(1, *state);
   while (all.executeStep()) names.insert(all.getColumn(0).getString());
   return names;
 }
@@ -83,7 +89,7 @@ std::vector<std::string> OwnFiles::notWrittenHere(const std::vector<std::string>
 std::vector<std::string> OwnFiles::lostFrom(const std::vector<std::string>& inFolder) const {
   const std::set<std::string> there(inFolder.begin(), inFolder.end());
   std::vector<std::string> lost;
-  for (const auto& name : _names(false))
+  for (const auto& name : _names(0))
     if (there.count(name) == 0) lost.push_back(name);
   return lost;
 }

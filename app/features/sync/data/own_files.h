@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,13 +36,16 @@ class OwnFiles {
   // forgetting them may be cut short anywhere and done again.
   void retire(const std::vector<std::string>& names);
   [[nodiscard]] std::vector<std::string> retired() const;
+  // Files the folder lost: no longer looked for, and still this device's
+  // should an older copy of the folder bring them back.
+  void markLost(const std::vector<std::string>& names);
 
  private:
   void _ensureTable();
   // Runs `sql` once per name, in one transaction.
   void _each(const char* sql, const std::vector<std::string>& names);
-  // Every name kept; `retiredToo`: with the retired ones.
-  [[nodiscard]] std::set<std::string> _names(bool retiredToo = true) const;
+  // Every name kept, or those in `state` (see retire).
+  [[nodiscard]] std::set<std::string> _names(std::optional<int> state = std::nullopt) const;
   SQLite::Database& _connection;
 };
 

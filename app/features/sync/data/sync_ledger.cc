@@ -195,6 +195,37 @@ void SyncLedger::_forget(Kind kind, std::int64_t localId) {
   index.byLocalId[localId].clear();
 }
 
+bool SyncLedger::_pending(Kind kind, std::int64_t localId) {
+  return _bound("SELECT 1 FROM sync_dirty WHERE kind = ? AND local_id = ?;", kindName(kind),
+                localId)
+      .executeStep();
+}
+
+void SyncLedger::_tombstone(Kind kind, const std::string& syncId, const HlcStamp& removedAt) {
+  const auto stamps = removedAt.text();
+  _bound(
+      "UPDATE sync_ids SET removed = 1, agreed = NULL, stamps = ? WHERE kind = ? AND sync_id = ?;",
+      stamps, kindName(kind), syncId)
+      .exec();
+  auto& index = _index(kind);
+  if (const auto found = index.bySyncId.find(syncId); found != index.bySyncId.end()) {
+    found->second.removed = true;
+    found->second.agreed.reset();
+    found->second.stamps = stamps;
+  }
+}
+
+void SyncLedger::_forgetId(Kind kind, const std::string& syncId) {
+  const auto local = _localIdOf(kind, syncId);
+  if (!local) return;
+  _idsOfLocal(kind, *local);
+  _bound("DELETE FROM sync_ids WHERE kind = ? AND sync_id = ?;", kindName(kind), syncId).exec();
+  auto& index = _index(kind);
+  index.bySyncId.erase(syncId);
+  index.absent.insert(syncId);
+  index.byLocalId[*local].erase(syncId);
+}
+
 std::optional<SyncLedger::Mapping> SyncLedger::_mappingOf(Kind kind, std::int64_t localId) {
   // The smallest id first: a row that other devices' projects of its name
   // were folded into answers to several, and always names itself the same.
@@ -493,38 +524,41 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
   };
   // `fields`: what the row holds now, as its records carry it; `madeMs`:
   // when the row was made.
-  auto record = [&](Kind kind, std::int64_t local, nlohmann::json fields, std::int64_t madeMs) {
-    const auto mapping = _mappingOf(kind, local);
-    if (!mapping) return;
-    if (shown != nullptr && !mapping->agreed && !mapping->removed) {
-      const auto known = shown->entities().find({kind, mapping->syncId});
+  // One id's put (and restoration) for a row: false when it has nothing
+  // new. `rowFields`: what the row holds now, as its records carry it;
+  // `madeMs`: when the row was made.
+  auto recordOne = [&](Kind kind, std::int64_t local, const Mapping& mapping,
+                       const nlohmann::json& rowFields, std::int64_t madeMs) -> bool {
+    if (shown != nullptr && !mapping.agreed && !mapping.removed) {
+      const auto known = shown->entities().find({kind, mapping.syncId});
       if (known != shown->entities().end() && known->second.known()) {
         // Seen, though agreed on nothing yet: the row takes the folder's
         // version below, and is agreed once it has; a row that already held
         // it goes once more, unchanged, when next edited or read whole.
         _markSeen(kind, local);
-        return;
+        return false;
       }
     }
-    if (!mapping->removed && mapping->agreed == fields.dump()) return;
+    nlohmann::json fields = rowFields;
+    if (!mapping.removed && mapping.agreed == fields.dump()) return false;
     const auto log = _logOf(kind, local);
     std::map<std::string, HlcStamp> stamps;
     for (const auto& [group, stamp] : log) stamps.emplace(group, logged(stamp));
-    if (mapping->removed) {
+    if (mapping.removed) {
       const auto putBack = stamps.find("*");
-      changes.push_back(SyncChange{kind, mapping->syncId, SyncChange::Op::restore,
+      changes.push_back(SyncChange{kind, mapping.syncId, SyncChange::Op::restore,
                                    putBack != stamps.end() ? putBack->second : clock.stamp(nowMs),
                                    nlohmann::json::object()});
     }
     std::optional<nlohmann::json> agreed;
-    if (mapping->agreed && !mapping->agreed->empty())
-      agreed = nlohmann::json::parse(*mapping->agreed, nullptr, false);
+    if (mapping.agreed && !mapping.agreed->empty())
+      agreed = nlohmann::json::parse(*mapping.agreed, nullptr, false);
     const auto agreedStamps =
-        mapping->stamps ? FieldStamps::parse(*mapping->stamps) : std::optional<FieldStamps>();
+        mapping.stamps ? FieldStamps::parse(*mapping.stamps) : std::optional<FieldStamps>();
     const std::string kindText = kindName(kind);
     FieldsToStamp row;
     row.now = &fields;
-    row.agreed = agreed && agreed->is_object() && !mapping->removed ? &*agreed : nullptr;
+    row.agreed = agreed && agreed->is_object() && !mapping.removed ? &*agreed : nullptr;
     row.logged = std::move(stamps);
     row.groupOf = [&kindText](const std::string& field) {
       return std::string(db::fieldGroupOf(kindText, field));
@@ -541,9 +575,22 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
       const auto& since = agreedStamps ? agreedStamps->of("device") : row.made;
       if (since != stamped.common) stamped.own.insert_or_assign("device", since);
     }
-    changes.push_back(SyncChange{kind, mapping->syncId, SyncChange::Op::put, stamped.common,
+    changes.push_back(SyncChange{kind, mapping.syncId, SyncChange::Op::put, stamped.common,
                                  std::move(fields), std::move(stamped.own)});
-    _exported.emplace_back(kind, local);
+    return true;
+  };
+  // A row that other devices' same-named projects or tasks were folded into
+  // goes by each of their ids: a change of it is a change of each, so that a
+  // rename here renames the one project every device shows.
+  auto record = [&](Kind kind, std::int64_t local, const nlohmann::json& rowFields,
+                    std::int64_t madeMs) {
+    const auto ids = _idsOfLocal(kind, local);
+    bool sent = false;
+    for (const auto& id : ids) {
+      const Mapping mapping = _index(kind).bySyncId.at(id);
+      sent = recordOne(kind, local, mapping, rowFields, madeMs) || sent;
+    }
+    if (sent) _exported.emplace_back(kind, local);
   };
   // A row without a global id is named by its number and its making, which
   // an edit does not change.
@@ -783,13 +830,52 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
   // forgotten, so the entity comes back as a new row. A removed row's ids go
   // with it: should it be restored, it comes back as a new row, and what
   // referred to it refers to that.
-  auto rowOf = [&](Kind kind, const std::string& id) -> std::optional<std::int64_t> {
+  //
+  // A removed entity keeps its id, marked removed with the removal's stamp:
+  // should the folder lose the removal, this device sends it again with the
+  // rest of its history, and the entity does not come back.
+  auto rowOf = [&](Kind kind, const std::string& id,
+                   const ReplicaState::Entity& entity) -> std::optional<std::int64_t> {
     const auto local = _localIdOf(kind, id);
     if (local && !_rowExists(kind, *local)) {
-      _forget(kind, *local);
+      // Deleted here and not yet written (the folder refused it): left as
+      // it is, so that the next sync still sends the removal.
+      if (_pending(kind, *local)) return std::nullopt;
+      if (entity.removed())
+        _tombstone(kind, id, *entity.removedAt);
+      else
+        _forgetId(kind, id);
       return std::nullopt;
     }
     return local;
+  };
+  // The row `local` is gone: the removed entity `id` is remembered as
+  // removed, the others it stood for are forgotten there.
+  auto rowGone = [&](Kind kind, std::int64_t local, const std::string& id,
+                     const ReplicaState::Entity& entity) {
+    const auto ids = _idsOfLocal(kind, local);
+    for (const auto& each : ids) {
+      if (each == id)
+        _tombstone(kind, id, *entity.removedAt);
+      else
+        _forgetId(kind, each);
+    }
+  };
+  // Whether `id`, shown on its own, parts from the row `local` that it was
+  // folded into: the row belongs to the first of its ids shown on its own.
+  // Parting, it is forgotten there, and its entity gets a row of its own.
+  auto partsFrom = [&](Kind kind, std::int64_t local, const std::string& id) {
+    const auto ids = _idsOfLocal(kind, local);
+    for (const auto& each : ids) {
+      if (!live(kind, each)) continue;
+      const auto canonical =
+          kind == Kind::project ? state.canonicalProject(each) : state.canonicalTask(each);
+      if (canonical != each) continue;
+      if (each == id) return false;
+      _forgetId(kind, id);
+      return true;
+    }
+    return false;
   };
   // Projects first, then tasks, then sessions: each refers to the ones before.
   auto localProject = [&](const std::string& id) -> std::optional<std::int64_t> {
@@ -801,7 +887,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
     if (sessionsOnly) break;
     if (key.first != Kind::project || !entity.known()) continue;
     const auto canonical = state.canonicalProject(key.second);
-    const auto local = rowOf(Kind::project, key.second);
+    auto local = rowOf(Kind::project, key.second, entity);
     if (entity.removed()) {
       if (!local) continue;
       db::recordTasksTakenAway(relinks, *local, nowMs);
@@ -810,7 +896,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
             *local);
       onRow("DELETE FROM tasks WHERE project_id = ?;", *local);
       onRow("DELETE FROM projects WHERE id = ?;", *local);
-      _forget(Kind::project, *local);
+      rowGone(Kind::project, *local, key.second, entity);
       _rowDeleted(Kind::project, *local);
       // Which tasks went with it is read again when next asked.
       _index(Kind::task).rows.clear();
@@ -833,9 +919,20 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
         onRow("DELETE FROM projects WHERE id = ?;", *local);
         _rowDeleted(Kind::project, *local);
       }
-      if (local != target) _remember(Kind::project, key.second, *target);
+      // Agreed on what the folder holds for this id: a change of the row
+      // it now names is sent for it too (see exportChanges).
+      if (local != target)
+        _remember(Kind::project, key.second, *target,
+                  nlohmann::json{{"name", text(entity.fields, "name")},
+                                 {"archived", flag(entity.fields, "archived")}}
+                      .dump(),
+                  stampsOf(entity));
       continue;
     }
+    // Projects of one name that were folded into one row part when a
+    // rename makes their names differ: the row stays with the first of its
+    // ids that is shown on its own, and this one takes a new row.
+    if (local && partsFrom(Kind::project, *local, key.second)) local.reset();
     const std::string name = text(entity.fields, "name");
     const bool archived = flag(entity.fields, "archived");
     const nlohmann::json fields{{"name", name}, {"archived", archived}};
@@ -846,7 +943,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
           name, archived, *local, name, archived);
       if (update.exec() > 0) {
         ++changed;
-        _agree(Kind::project, *local, fields, entity);
+        if (!_pending(Kind::project, *local)) _agree(Kind::project, *local, fields, entity);
       }
     } else {
       auto& insert = _bound("INSERT INTO projects (name, archived, created_at) VALUES (?, ?, ?);",
@@ -861,14 +958,17 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
   for (const auto& [key, entity] : state.entities()) {
     if (sessionsOnly) break;
     if (key.first != Kind::task || !entity.known()) continue;
-    const auto local = rowOf(Kind::task, key.second);
+    auto local = rowOf(Kind::task, key.second, entity);
     const auto project = localProject(text(entity.fields, "project"));
     if (entity.removed() || !project) {
       if (!local) continue;
       db::recordRelink(relinks, db::RelinkKind::task, *local, std::nullopt, nowMs);
       onRow("UPDATE work_sessions SET task_id = NULL WHERE task_id = ?;", *local);
       onRow("DELETE FROM tasks WHERE id = ?;", *local);
-      _forget(Kind::task, *local);
+      if (entity.removed())
+        rowGone(Kind::task, *local, key.second, entity);
+      else
+        _forget(Kind::task, *local);
       _rowDeleted(Kind::task, *local);
       continue;
     }
@@ -885,9 +985,15 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
         onRow("DELETE FROM tasks WHERE id = ?;", *local);
         _rowDeleted(Kind::task, *local);
       }
-      if (local != target) _remember(Kind::task, key.second, *target);
+      if (local != target) {
+        nlohmann::json agreed{{"name", text(entity.fields, "name")},
+                              {"archived", flag(entity.fields, "archived")}};
+        if (const auto owner = _idOf(Kind::project, *project)) agreed["project"] = *owner;
+        _remember(Kind::task, key.second, *target, agreed.dump(), stampsOf(entity));
+      }
       continue;
     }
+    if (local && partsFrom(Kind::task, *local, key.second)) local.reset();
     const std::string name = text(entity.fields, "name");
     const int archived = flag(entity.fields, "archived") ? 1 : 0;
     nlohmann::json fields{{"name", name}, {"archived", archived != 0}};
@@ -899,7 +1005,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
           *project, name, archived, *local, *project, name, archived);
       if (update.exec() > 0) {
         ++changed;
-        _agree(Kind::task, *local, fields, entity);
+        if (!_pending(Kind::task, *local)) _agree(Kind::task, *local, fields, entity);
       }
     } else {
       auto& insert =
@@ -930,12 +1036,12 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
   };
   auto applySession = [&](const std::string& id, const ReplicaState::Entity& entity) {
     if (!entity.known()) return;
-    const auto local = rowOf(Kind::session, id);
+    const auto local = rowOf(Kind::session, id, entity);
     if (entity.removed()) {
       if (!local) return;
       onRow("DELETE FROM work_sessions WHERE id = ?;", *local);
       onRow("DELETE FROM sync_session_devices WHERE local_id = ?;", *local);
-      _forget(Kind::session, *local);
+      rowGone(Kind::session, *local, id, entity);
       _rowDeleted(Kind::session, *local);
       return;
     }
@@ -990,7 +1096,8 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       // which must still be written at the next sync.
       if (update.exec() > 0) {
         ++changed;
-        _agreeText(Kind::session, *local, fields, stampsOf(entity));
+        if (!_pending(Kind::session, *local))
+          _agreeText(Kind::session, *local, fields, stampsOf(entity));
       }
       trackedOn(*local);
     } else {

@@ -135,6 +135,15 @@ class SyncLedger {
                  const std::optional<std::string>& agreed = std::nullopt,
                  const std::optional<std::string>& stamps = std::nullopt);
   void _forget(SyncChange::Kind kind, std::int64_t localId);
+  // Whether the row holds a change of this device's not yet written (the
+  // folder refused it): what a sync writes into it is not agreed then, so
+  // the change is still sent.
+  bool _pending(SyncChange::Kind kind, std::int64_t localId);
+  // Only this id of its row.
+  void _forgetId(SyncChange::Kind kind, const std::string& syncId);
+  // The id's entity was removed and its row is gone: kept, marked removed,
+  // so the removal can be sent again.
+  void _tombstone(SyncChange::Kind kind, const std::string& syncId, const HlcStamp& removedAt);
   void _rowAdded(SyncChange::Kind kind, std::int64_t localId);
   void _rowDeleted(SyncChange::Kind kind, std::int64_t localId);
   // The global id a row's reference to a project or task goes by, if any.

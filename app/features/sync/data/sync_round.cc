@@ -148,14 +148,17 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
           lost.size());
       // In this order: a crash between the two only sends it all once more.
       ledger.resendEverything();
-      ownFiles.forget(lost);
+      ownFiles.markLost(lost);
       result.healed = true;
     }
   }
   // Two devices writing into one folder would each take the other's changes
   // for its own: nothing more is written under this id.
+  // Sending the history again, nothing is passed over for being known: what
+  // this sync remembers of the folder is what the folder lost.
   const auto changes = result.idTaken ? std::vector<SyncChange>{}
-                                      : ledger.exportChanges(clock, nowMs, deviceName, &state);
+                                      : ledger.exportChanges(clock, nowMs, deviceName,
+                                                             result.healed ? nullptr : &state);
   if (!changes.empty()) {
     const auto name = SyncFolder::fileNameFor(clock.stamp(nowMs));
     bool landed = false;
