@@ -885,7 +885,9 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
   };
   for (const auto& [key, entity] : state.entities()) {
     if (sessionsOnly) break;
-    if (key.first != Kind::project || !entity.known()) continue;
+    // A removal counts even when no put of the entity was read: the folder
+    // may hold the removal alone (the rest lost, or folded away).
+    if (key.first != Kind::project || (!entity.known() && !entity.removed())) continue;
     const auto canonical = state.canonicalProject(key.second);
     auto local = rowOf(Kind::project, key.second, entity);
     if (entity.removed()) {
@@ -957,7 +959,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
   }
   for (const auto& [key, entity] : state.entities()) {
     if (sessionsOnly) break;
-    if (key.first != Kind::task || !entity.known()) continue;
+    if (key.first != Kind::task || (!entity.known() && !entity.removed())) continue;
     auto local = rowOf(Kind::task, key.second, entity);
     const auto project = localProject(text(entity.fields, "project"));
     if (entity.removed() || !project) {
@@ -1035,7 +1037,7 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
     return taskRows.emplace(id, row).first->second;
   };
   auto applySession = [&](const std::string& id, const ReplicaState::Entity& entity) {
-    if (!entity.known()) return;
+    if (!entity.known() && !entity.removed()) return;
     const auto local = rowOf(Kind::session, id, entity);
     if (entity.removed()) {
       if (!local) return;

@@ -201,6 +201,17 @@ SyncRoundResult runSyncRound(SQLite::Database& connection, SyncFolder& folder, H
     SyncRoundMemory once;
     return syncOnce(connection, folder, clock, nowMs, deviceName, once, true);
   }
+  // What was read from a file another device's folder no longer holds (the
+  // folder deleted, an older copy of it put back, files folded into a
+  // snapshot) is not remembered: the sync reads the folder as it is.
+  const auto own = (folder.root() / folder.deviceId()).string() + "/";
+  for (const auto& [path, mark] : memory->marks) {
+    std::error_code error;
+    if (path.rfind(own, 0) != 0 && !std::filesystem::exists(path, error)) {
+      *memory = SyncRoundMemory{};
+      break;
+    }
+  }
   // The first sync of a memory writes every row the records show (rows may
   // have changed here since any earlier run); later ones only what changed.
   const bool everything = memory->marks.empty();

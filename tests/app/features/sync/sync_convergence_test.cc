@@ -104,7 +104,7 @@ class SyncConvergenceTest : public testing::DatabaseFixture {
 
 TEST_F(SyncConvergenceTest, DevicesThatSawTheSameFolderShowTheSameAndLoseNoSession) {
   const char* names[] = {"Web", "Thesis", "Admin"};
-  for (unsigned seed = 1; seed <= 6; ++seed) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::filesystem::remove_all(home.root());
     markedFolder();
@@ -193,9 +193,15 @@ TEST_F(SyncConvergenceTest, DevicesThatSawTheSameFolderShowTheSameAndLoseNoSessi
               if (olderCopy && pick(2)) {
                 std::filesystem::remove_all(root());
                 std::filesystem::copy(*olderCopy, root(), std::filesystem::copy_options::recursive);
-                for (const auto& id : refusing) {
-                  std::filesystem::remove_all(root() / id);
-                  testing::writeFile(root() / id, "in the way");
+                // Which folders refuse writes is as it is now, not as in the copy.
+                for (const auto& each : devices) {
+                  const auto folder = root() / each->id;
+                  if (refusing.count(each->id) != 0) {
+                    std::filesystem::remove_all(folder);
+                    testing::writeFile(folder, "in the way");
+                  } else if (std::filesystem::is_regular_file(folder)) {
+                    std::filesystem::remove(folder);
+                  }
                 }
               } else {
                 olderCopy = home.root() / ("copy-" + std::to_string(step));
