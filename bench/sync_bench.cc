@@ -216,9 +216,18 @@ void BM_OwnFilesAfter150Stops(benchmark::State& state) {
     SyncRoundMemory laptopMemory;
     SyncRoundMemory joiningMemory;
     runSyncRound(laptop, laptopFolder, laptopClock, at, "laptop", &laptopMemory);
+    // A desktop that follows every stop, as a second machine does.
+    const auto desktopPath = emptyDatabase(home.root() / "desktop");
+    SQLite::Database desktop(desktopPath.string(), SQLite::OPEN_READWRITE);
+    HybridClock desktopClock("desktop-2");
+    SyncFolder desktopFolder(shared, "desktop-2");
+    SyncRoundMemory desktopMemory;
+    runSyncRound(desktop, desktopFolder, desktopClock, at, "desktop", &desktopMemory);
     state.ResumeTiming();
 
     double slowest = 0;
+    double desktopSlowest = 0;
+    double desktopTotal = 0;
     for (int stop = 0; stop < 150; ++stop) {
       at += 3 * 3'600'000;
       laptop.exec(
@@ -231,6 +240,12 @@ void BM_OwnFilesAfter150Stops(benchmark::State& state) {
       slowest = std::max(
           slowest,
           std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+      const auto followed = std::chrono::steady_clock::now();
+      runSyncRound(desktop, desktopFolder, desktopClock, at, "desktop", &desktopMemory);
+      const auto seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - followed).count();
+      desktopSlowest = std::max(desktopSlowest, seconds);
+      desktopTotal += seconds;
     }
     // What a sync does to check the own folder: list it and compare the
     // names with those kept.
@@ -257,6 +272,8 @@ void BM_OwnFilesAfter150Stops(benchmark::State& state) {
         static_cast<double>(sizeOf(shared / "laptop-1")) /
         static_cast<double>(std::filesystem::file_size(laptopPath));
     state.counters["slowest_stop_sync_s"] = slowest;
+    state.counters["desktop_slowest_sync_s"] = desktopSlowest;
+    state.counters["desktop_150_syncs_s"] = desktopTotal;
     state.counters["own_folder_check_s"] = checkSeconds;
     state.counters["files_missed"] = static_cast<double>(lost);
     state.counters["joining_merge_s"] = joinSeconds;

@@ -196,9 +196,7 @@ void SyncLedger::_forget(Kind kind, std::int64_t localId) {
 }
 
 bool SyncLedger::_pending(Kind kind, std::int64_t localId) {
-  return _bound("SELECT 1 FROM sync_dirty WHERE kind = ? AND local_id = ?;", kindName(kind),
-                localId)
-      .executeStep();
+  return _waiting.count({kindName(kind), localId}) != 0;
 }
 
 void SyncLedger::_tombstone(Kind kind, const std::string& syncId, const HlcStamp& removedAt) {
@@ -812,6 +810,14 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
       });
   _begin(!sessionsOnly);
   SQLite::Transaction transaction(_connection);
+  // The rows holding changes of this device's not yet written, as they are
+  // before this writes any: what this writes itself is not one of them.
+  _waiting.clear();
+  {
+    SQLite::Statement rows(_connection, "SELECT kind, local_id FROM sync_dirty;");
+    while (rows.executeStep())
+      _waiting.emplace(rows.getColumn(0).getString(), rows.getColumn(1).getInt64());
+  }
   // Where a row this removes or merges went, for a session tracking it now.
   db::SqlSession relinks(_connection);
   int changed = 0;

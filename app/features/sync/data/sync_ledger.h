@@ -139,6 +139,8 @@ class SyncLedger {
   // folder refused it): what a sync writes into it is not agreed then, so
   // the change is still sent.
   bool _pending(SyncChange::Kind kind, std::int64_t localId);
+  // Those rows, as applyShown found them.
+  std::set<std::pair<std::string, std::int64_t>> _waiting;
   // Only this id of its row.
   void _forgetId(SyncChange::Kind kind, const std::string& syncId);
   // The id's entity was removed and its row is gone: kept, marked removed,
