@@ -11,7 +11,12 @@ project reaches B; B shows "Tracking on laptop since HH:MM" while A tracks; a
 session stopped on A is in B's database and today's total soon after its file
 reaches B's folder, and B's --status --json names the laptop; a History edit
 on B reaches A; a project deleted on B goes from A and B's Undo brings it
-back on both.
+back on both; an edit made on A while it was away loses to B's later one,
+though A sends it last; a session stopped on A while the shared folder's disk
+is full reaches B once there is room again (the plain folder, a file system
+of its own when the test runs as root); once every change file is deleted,
+both write their history again and a third machine that joins then gets all
+of it.
 
 sync_test.py <program> folder|syncthing
 """
@@ -108,6 +113,61 @@ class Device:
         return err
 
 
+def edit_start(window, menu_item, minutes):
+    """Opens History on the desktop's window and moves the first session's
+    start `minutes` earlier through its Edit dialog, as a person would."""
+    window.wait("push button", "History").queryAction().doAction(0)
+    actions = wait_for("the session's actions", lambda: next(
+        (n for n, role, name, _ in window.described()
+         if role == "push button" and name.startswith("More actions for ")), None))
+    actions.queryAction().doAction(0)
+    window.wait("menu item", menu_item).queryAction().doAction(0)
+    window.wait("dialog", "Edit session")
+    field = wait_for("the start field", lambda: next(
+        (n for n, role, name, _ in window.described()
+         if role == "text" and name.startswith("Start") and len(name.split()[-1]) <= 5), None))
+    shown = field.queryText().getText(0, -1)
+    hours, mins = (int(part) for part in shown.split(":"))
+    total = (hours * 60 + mins - minutes) % (24 * 60)
+    field.queryEditableText().setTextContents("%02d:%02d" % (total // 60, total % 60))
+    window.wait("push button", "Save").queryAction().doAction(0)
+    wait_for("the dialog to close", lambda: window.find("dialog", "Edit session") is None)
+    window.wait("push button", "Back").queryAction().doAction(0)
+
+
+def full_disk_that_frees_up(laptop, desktop, folder):
+    """The shared folder is a small file system of its own: filled, then
+    emptied again."""
+    filler = os.path.join(folder, ".filler")
+    fd = os.open(filler, os.O_WRONLY | os.O_CREAT)
+    try:
+        while os.write(fd, b"\0" * 65536) > 0:
+            pass
+    except OSError:
+        pass
+    finally:
+        os.close(fd)
+    before = desktop.sessions()
+    for command in (["--start", "--project", "Writing"], ["--stop"]):
+        code, _, err = laptop.run(*command)
+        check(code == 0, "%s on the laptop failed: %r" % (command[0], err))
+        time.sleep(2)
+    wait_for("the session stopped on the full disk, in the laptop's database",
+             lambda: len(laptop.sessions()) == len(before) + 1)
+    time.sleep(3)
+    check(desktop.sessions() == before, "a session reached the desktop through a full disk")
+    os.remove(filler)
+    # Tried again 30 s after the write failed, with no one's help.
+    wait_for("the session on the desktop once the disk has room",
+             lambda: desktop.sessions() == laptop.sessions(), seconds=75)
+
+
+def laptop_id(device):
+    """The sync id a device's settings give it."""
+    with open(os.path.join(device.env["XDG_DATA_HOME"], APP_ID, "settings.json")) as f:
+        return json.load(f).get("vimo.sync_device_id", "")
+
+
 def change_files(folder):
     """Every change file under the folder, by its path."""
     found = set()
@@ -124,6 +184,7 @@ def main():
     root = tempfile.mkdtemp(prefix="vimo-sync-")
     processes = []
     pair = None
+    full_disk = False
     if mode == "syncthing":
         from syncthing_pair import SyncthingPair
         folder_a, folder_b = os.path.join(root, "Sync-a"), os.path.join(root, "Sync-b")
@@ -134,6 +195,9 @@ def main():
     else:
         folder_a = folder_b = os.path.join(root, "Shared")
         os.makedirs(folder_a)
+        # On a file system of its own, so that it can be filled.
+        full_disk = os.geteuid() == 0 and subprocess.run(
+            ["mount", "-t", "tmpfs", "-o", "size=16m", "tmpfs", folder_a]).returncode == 0
 
     started, desktop_a = private_desktop()
     processes += started
@@ -243,6 +307,50 @@ def main():
         check(desktop.projects() == ["Writing"], "the desktop did not bring the project back")
         check(len(laptop.sessions()) == 1 and len(desktop.sessions()) == 1,
               "a session was counted twice: %r / %r" % (laptop.sessions(), desktop.sessions()))
+
+        # An edit made on the laptop while it was away keeps the time it was
+        # made: the desktop's later edit of the same times wins on both, though
+        # the laptop sends its own only when it is back.
+        errors["laptop, before it went away"] = laptop.quit()
+        with sqlite3.connect(laptop.database, timeout=5) as db:
+            db.execute("UPDATE work_sessions SET active_ms = active_ms - 1000")
+        time.sleep(1)
+        edit_start(window, "Edit", 2)
+        later = wait_for("the desktop's later edit", lambda: (lambda rows: rows if rows and rows[0][0]
+                                                              != edited[0][0] else None)(
+            desktop.sessions()))
+        laptop.start()
+        wait_for("the laptop back, with the desktop's later edit",
+                 lambda: laptop.sessions() == later, seconds=60)
+        time.sleep(3)
+        check(desktop.sessions() == later and laptop.sessions() == later,
+              "the earlier edit made away won: %r / %r" % (laptop.sessions(), desktop.sessions()))
+
+        # A full disk that frees up (the laptop's own folder on a small
+        # file system of its own, filled): a session stopped meanwhile waits
+        # in the laptop's database and reaches the desktop once there is room.
+        if full_disk:
+            full_disk_that_frees_up(laptop, desktop, folder_a)
+
+        # The folder's files deleted: both devices write their history again,
+        # and a machine that joins afterwards gets all of it.
+        for path in change_files(folder_a):
+            os.remove(path)
+        wait_for("both histories written again", lambda: {
+            os.path.basename(os.path.dirname(path)) for path in change_files(folder_b)} >= {
+            laptop_id(laptop), laptop_id(desktop)}, seconds=90 if pair else 30)
+        started, desktop_c = private_desktop()
+        processes += started
+        tablet = Device(program, root, "tablet", desktop_c,
+                        {"vimo.sync_folder": folder_b, "vimo.sync_device_name": "tablet"})
+        tablet.start()
+        try:
+            wait_for("the whole history on the machine that joined",
+                     lambda: tablet.sessions() == laptop.sessions()
+                     and tablet.projects() == ["Writing"],
+                     seconds=60)
+        finally:
+            errors["tablet"] = tablet.quit()
     except SystemExit:
         # What each side's folder held, and what the programs said.
         for folder in sorted({folder_a, folder_b}):
@@ -261,9 +369,15 @@ def main():
             pair.stop()
         for process in processes:
             process.terminate()
+        if full_disk:
+            subprocess.run(["umount", "-l", folder_a])
     for name, err in errors.items():
+        # The disk filled and the folder emptied on purpose: each device says
+        # what it could not write, and that it wrote its history again.
         noise = [line for line in err.splitlines()
-                 if line.strip() and "Gtk-WARNING" not in line and "at-spi" not in line.lower()]
+                 if line.strip() and "Gtk-WARNING" not in line and "at-spi" not in line.lower()
+                 and not line.endswith("its history is written again")
+                 and not line.endswith("No space left on device")]
         check(not noise, "the %s wrote on stderr: %s" % (name, noise))
     print("PASS: one history on two machines through %s" %
           ("two Syncthing daemons" if mode == "syncthing" else "a shared folder"))

@@ -114,13 +114,21 @@ void SyncFolderWatch::_onEvent(const Glib::RefPtr<Gio::File>& file, Gio::FileMon
                        event == Gio::FILE_MONITOR_EVENT_MOVED_IN ||
                        event == Gio::FILE_MONITOR_EVENT_RENAMED ||
                        event == Gio::FILE_MONITOR_EVENT_CHANGES_DONE_HINT;
+  // A file or a device's folder gone: this device's own may be among them,
+  // and a sync checks its folder and writes again what it lost.
+  const bool gone =
+      event == Gio::FILE_MONITOR_EVENT_DELETED || event == Gio::FILE_MONITOR_EVENT_MOVED_OUT;
   const auto parent = file->get_parent();
   if (parent && parent->get_path() == _root.string()) {
     // A new device's folder: watched from now on, and read. Only it is
     // looked at, not every folder again.
     if (!SyncFolder::validDeviceId(name)) return;
     _watchDeviceFolder(_root / name, arrived);
-    if (arrived) _onChange();
+    if (arrived || gone) _onChange();
+    return;
+  }
+  if (gone && SyncFolder::isChangeFileName(name)) {
+    _onChange();
     return;
   }
   // A file renamed into place arrives as created; one written in place is

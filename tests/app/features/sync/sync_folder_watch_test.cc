@@ -68,6 +68,17 @@ TEST(SyncFolderWatchTest, OnlyFoldersWithRecordsAndTheNewestFewAreWatched) {
   testing::writeFile(root / "laptop-1" / ".part", "");
   std::filesystem::rename(root / "laptop-1" / ".part", root / "laptop-1" / "changes-20-0.vvsync");
   EXPECT_TRUE(within10s([&] { return changes > later; })) << "still watched";
+
+  // Its files deleted (the folder emptied, an older copy put back): heard,
+  // so that the device whose files they were writes them again.
+  settle();
+  const int whole = changes;
+  std::filesystem::remove(root / "laptop-1" / "changes-20-0.vvsync");
+  EXPECT_TRUE(within10s([&] { return changes > whole; })) << "a file gone was heard";
+  settle();
+  const int folderThere = changes;
+  std::filesystem::remove_all(root / "laptop-1");
+  EXPECT_TRUE(within10s([&] { return changes > folderThere; })) << "a folder gone was heard";
 }
 
 }  // namespace
