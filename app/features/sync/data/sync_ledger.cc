@@ -770,6 +770,34 @@ void SyncLedger::resendEverything() {
   transaction.commit();
 }
 
+std::size_t SyncLedger::resendWhatTheFolderLacks(const ReplicaState& state) {
+  _ensureTable();
+  SQLite::Transaction transaction(_connection);
+  std::vector<std::tuple<std::string, std::string, std::int64_t, bool>> lacking;
+  {
+    SQLite::Statement all(_connection, "SELECT kind, sync_id, local_id, removed FROM sync_ids;");
+    while (all.executeStep()) {
+      const std::string kind = all.getColumn(0).getString();
+      const std::string id = all.getColumn(1).getString();
+      const bool removed = all.getColumn(3).getInt() != 0;
+      const auto known = state.entities().find({kindOf(kind), id});
+      const bool there = known != state.entities().end() &&
+                         (removed ? known->second.removedAt.has_value() : known->second.known());
+      if (!there) lacking.emplace_back(kind, id, all.getColumn(2).getInt64(), removed);
+    }
+  }
+  for (const auto& [kind, id, local, removed] : lacking) {
+    // Sent again as when the folder lost this device's own files: its fields
+    // with the stamps they were agreed with, or its removal.
+    _bound("UPDATE sync_ids SET agreed = NULL, removed = 0 WHERE kind = ? AND sync_id = ?;", kind,
+           id)
+        .exec();
+    _bound("INSERT OR IGNORE INTO sync_dirty (kind, local_id) VALUES (?, ?);", kind, local).exec();
+  }
+  transaction.commit();
+  return lacking.size();
+}
+
 void SyncLedger::markWritten(const std::vector<SyncChange>& changes) {
   _ensureTable();
   SQLite::Transaction transaction(_connection);

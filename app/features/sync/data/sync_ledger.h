@@ -61,6 +61,11 @@ class SyncLedger {
   // removal is sent again by the next export, or by the next sync's should
   // the program end first.
   void resendEverything();
+  // What this device knows that `state` (the whole folder, just read) does
+  // not hold, its own or another's: sent again by the next export. The
+  // folder lost it (deleted, an older copy put back, its device's files
+  // gone). Returns how many entities.
+  std::size_t resendWhatTheFolderLacks(const ReplicaState& state);
 
   // Makes the local rows what `state` shows: adds what is missing, updates
   // what differs, deletes what was removed (a removed project's sessions stay,

@@ -152,6 +152,9 @@ SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, Hybri
       result.healed = true;
     }
   }
+  // Read whole, the folder is checked for what anyone's records lost: this
+  // device sends again what it knows and the folder no longer holds.
+  if (everything && !result.idTaken && !result.healed) ledger.resendWhatTheFolderLacks(state);
   // Two devices writing into one folder would each take the other's changes
   // for its own: nothing more is written under this id.
   // Sending the history again, nothing is passed over for being known: what
