@@ -35,6 +35,16 @@ std::string SyncFolder::fileNameFor(const HlcStamp& stamp) {
          kExtension;
 }
 
+std::vector<std::string> SyncFolder::replacedBy(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) return {};
+  std::ifstream in(file, std::ios::binary);
+  std::string header;
+  std::getline(in, header);
+  // The header alone: a snapshot's list of the files it replaces is short.
+  return decodeSyncFile(header).replaces;
+}
+
 bool SyncFolder::holdsRecords(const std::filesystem::path& deviceFolder) {
   const auto device = deviceFolder.filename().string();
   std::error_code error;
@@ -98,7 +108,7 @@ bool SyncFolder::available() const {
 }
 
 void SyncFolder::write(const std::string& name, const std::vector<SyncChange>& changes,
-                       ReadMarks* marks) {
+                       ReadMarks* marks, const std::vector<std::string>& replaces) {
   if (changes.empty()) return;
   // Never made here: an unmounted folder's mount point would otherwise fill
   // on the local disk and look synchronised.
@@ -107,13 +117,14 @@ void SyncFolder::write(const std::string& name, const std::vector<SyncChange>& c
   const auto folder = _root / _device;
   std::filesystem::create_directories(folder, error);
   if (error) throw std::runtime_error(folder.string() + ": " + error.message());
-  _writeWhole(name, encodeSyncFile(_device, changes));
+  _writeWhole(name, encodeSyncFile(_device, changes, replaces));
   if (marks == nullptr) return;
   const auto path = _root / _device / name;
   FileMark mark;
   mark.size = std::filesystem::file_size(path, error);
   if (!error)
     mark.modifiedNs = std::filesystem::last_write_time(path, error).time_since_epoch().count();
+  mark.replaces = replaces;
   if (!error) marks->insert_or_assign(path.string(), mark);
 }
 
@@ -300,6 +311,8 @@ std::vector<SyncFolder::DeviceData> SyncFolder::_read(Whose whose, ReadMarks* ma
           if (known->second.newer) data.newerFormat = true;
           if (!known->second.unreadable && !known->second.newer)
             data.fileNames.push_back(path.filename().string());
+          data.replaced.insert(data.replaced.end(), known->second.replaces.begin(),
+                               known->second.replaces.end());
           continue;
         }
       }
@@ -335,7 +348,9 @@ std::vector<SyncFolder::DeviceData> SyncFolder::_read(Whose whose, ReadMarks* ma
       // tool that does not rename) is read again when it changes.
       if (bytes.size() != mark.size) mark.modifiedNs = -1;
       mark.skippedLines = decoded.skippedLines;
+      mark.replaces = decoded.replaces;
       remember();
+      data.replaced.insert(data.replaced.end(), decoded.replaces.begin(), decoded.replaces.end());
       data.fileNames.push_back(path.filename().string());
       data.skippedLines += decoded.skippedLines;
       data.changes.insert(data.changes.end(), std::make_move_iterator(decoded.changes.begin()),

@@ -31,6 +31,9 @@ class SyncFolder {
   // Whether a device's folder holds any of its records: a change file or a
   // live file that says it is that device's (their first line alone is read).
   static bool holdsRecords(const std::filesystem::path& deviceFolder);
+  // The files a change file says its records replace (a snapshot's header),
+  // its first line alone read; none for any other file.
+  static std::vector<std::string> replacedBy(const std::filesystem::path& file);
   // The name of a file written at `stamp` (a stamp made for it: the changes
   // in it keep the stamps they were made at, which may be older than files
   // already there).
@@ -57,6 +60,8 @@ class SyncFolder {
     std::size_t skippedLines = 0;
     bool unreadable = false;
     bool newer = false;
+    // A snapshot's: the files whose records it holds.
+    std::vector<std::string> replaces;
     bool operator==(const FileMark&) const = default;
   };
   using ReadMarks = std::map<std::string, FileMark>;
@@ -67,7 +72,7 @@ class SyncFolder {
   // reason. Given `marks`, they learn the file, as read: its changes are the
   // ones given.
   void write(const std::string& name, const std::vector<SyncChange>& changes,
-             ReadMarks* marks = nullptr);
+             ReadMarks* marks = nullptr, const std::vector<std::string>& replaces = {});
 
   struct DeviceData {
     std::string device;
@@ -75,6 +80,8 @@ class SyncFolder {
     std::size_t files = 0;
     // The names of its change files that are its own and readable, in order.
     std::vector<std::string> fileNames;
+    // The files its snapshots say they hold the records of.
+    std::vector<std::string> replaced;
     std::size_t skippedLines = 0;
     // Files that could not be read or are not ours, and files of a newer
     // format (left alone): what the status line names.

@@ -54,7 +54,7 @@ void compactOwnFiles(SyncFolder& folder, OwnFiles& ownFiles, HybridClock& clock,
   const auto name = SyncFolder::fileNameFor(clock.stamp(nowMs));
   ownFiles.keep(name);
   try {
-    folder.write(name, snapshot, &marks);
+    folder.write(name, snapshot, &marks, own.fileNames);
   } catch (const std::exception& error) {
     ownFiles.forget({name});
     g_printerr("vimo: sync: the snapshot of this device's files was not written: %s\n",
@@ -64,6 +64,50 @@ void compactOwnFiles(SyncFolder& folder, OwnFiles& ownFiles, HybridClock& clock,
   ownFiles.retire(own.fileNames);
   folder.removeOwn(own.fileNames);
   ownFiles.forget(own.fileNames);
+}
+
+// Whether a file another device's folder held, and this device's syncs
+// read, is gone without a snapshot there that holds its records (the folder
+// deleted, an older copy of it put back): what was read from it is no longer
+// what the folder shows, and the sync reads the folder as it is rather than
+// remember it. Files folded into a snapshot are not missed, and forgotten.
+bool lostWhatItRead(SyncFolder::ReadMarks& marks, const SyncFolder& folder) {
+  const auto own = (folder.root() / folder.deviceId()).string() + "/";
+  std::set<std::string> replaced;  // full paths
+  std::vector<std::string> gone;
+  for (const auto& [path, mark] : marks) {
+    if (path.rfind(own, 0) == 0) continue;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+      gone.push_back(path);
+      continue;
+    }
+    const auto place = std::filesystem::path(path).parent_path();
+    for (const auto& name : mark.replaces) replaced.insert((place / name).string());
+  }
+  // A snapshot written since the last sync holds them, if any does: its
+  // header says so.
+  std::set<std::filesystem::path> looked;
+  for (const auto& path : gone) {
+    if (replaced.count(path) != 0) continue;
+    const auto place = std::filesystem::path(path).parent_path();
+    if (!looked.insert(place).second) continue;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(place, error)) {
+      const auto name = entry.path().filename().string();
+      if (!SyncFolder::isChangeFileName(name) || marks.count(entry.path().string()) != 0) continue;
+      for (const auto& held : SyncFolder::replacedBy(entry.path()))
+        replaced.insert((place / held).string());
+    }
+  }
+  bool lost = false;
+  for (const auto& path : gone) {
+    if (replaced.count(path) == 0)
+      lost = true;
+    else
+      marks.erase(path);  // its records are in the snapshot, read or to be read
+  }
+  return lost;
 }
 
 SyncRoundResult syncOnce(SQLite::Database& connection, SyncFolder& folder, HybridClock& clock,
@@ -204,17 +248,7 @@ SyncRoundResult runSyncRound(SQLite::Database& connection, SyncFolder& folder, H
     SyncRoundMemory once;
     return syncOnce(connection, folder, clock, nowMs, deviceName, once, true);
   }
-  // What was read from a file another device's folder no longer holds (the
-  // folder deleted, an older copy of it put back, files folded into a
-  // snapshot) is not remembered: the sync reads the folder as it is.
-  const auto own = (folder.root() / folder.deviceId()).string() + "/";
-  for (const auto& [path, mark] : memory->marks) {
-    std::error_code error;
-    if (path.rfind(own, 0) != 0 && !std::filesystem::exists(path, error)) {
-      *memory = SyncRoundMemory{};
-      break;
-    }
-  }
+  if (lostWhatItRead(memory->marks, folder)) *memory = SyncRoundMemory{};
   // The first sync of a memory writes every row the records show (rows may
   // have changed here since any earlier run); later ones only what changed.
   const bool everything = memory->marks.empty();

@@ -112,11 +112,13 @@ bool readChange(std::string_view line, const std::string& device, LineChecksum& 
 
 }  // namespace
 
-std::string encodeSyncFile(const std::string& device, const std::vector<SyncChange>& changes) {
+std::string encodeSyncFile(const std::string& device, const std::vector<SyncChange>& changes,
+                           const std::vector<std::string>& replaces) {
   nlohmann::ordered_json header;
   header["format"] = kFormat;
   header["version"] = kSyncFormatVersion;
   header["device"] = device;
+  if (!replaces.empty()) header["replaces"] = replaces;
   std::string out = header.dump() + "\n";
   for (const auto& change : changes) {
     nlohmann::ordered_json record;
@@ -156,6 +158,13 @@ DecodedSyncFile decodeSyncFile(const std::string& bytes) {
     return file;
   }
   file.status = DecodedSyncFile::Status::ok;
+  if (const auto replaces = header.find("replaces");
+      replaces != header.end() && replaces->is_array()) {
+    for (const auto& name : *replaces) {
+      if (name.is_string() && name.get<std::string>().size() <= kLongestId * 4)
+        file.replaces.push_back(name.get<std::string>());
+    }
+  }
   LineChecksum checksums;
   const std::string_view rest(bytes);
   for (auto at = headerEnd + 1; at < rest.size();) {

@@ -16,7 +16,11 @@ namespace vimo {
 //   <16 hex digits of the line's SHA-256> {"k":"session","i":"…","o":"put","s":"…","f":{…}}
 inline constexpr int kSyncFormatVersion = 1;
 
-std::string encodeSyncFile(const std::string& device, const std::vector<SyncChange>& changes);
+// `replaces`: for a snapshot, the names of the files of this device whose
+// records it holds (in the header, as "replaces"), so a reader that sees
+// them go knows nothing went with them.
+std::string encodeSyncFile(const std::string& device, const std::vector<SyncChange>& changes,
+                           const std::vector<std::string>& replaces = {});
 
 struct DecodedSyncFile {
   enum class Status { ok, foreign, newer };
@@ -24,6 +28,8 @@ struct DecodedSyncFile {
   std::string device;
   int version = 0;
   std::vector<SyncChange> changes;
+  // A snapshot's: the files whose records it holds.
+  std::vector<std::string> replaces;
   // Lines that failed their checksum, could not be read, or claim another
   // device than the file's: skipped, counted.
   std::size_t skippedLines = 0;

@@ -607,6 +607,11 @@ TEST_F(SyncCompactionTest, ADevicesFilesBecomeOneSnapshotAndAMachineThatJoinsGet
   }
   const auto files = filesOf("laptop-1");
   EXPECT_LE(files.size(), 10u) << "40 syncs: a snapshot or two and what came after them";
+  // The snapshot names the files it holds the records of, so that a machine
+  // that read them does not miss them once they are gone.
+  std::size_t named = 0;
+  for (const auto& name : files) named += SyncFolder::replacedBy(root() / "laptop-1" / name).size();
+  EXPECT_GE(named, 30u);
   EXPECT_EQ(joinsNow("tablet-2", 10'000'100),
             (std::pair<std::int64_t, std::int64_t>{40, 2'400'000}));
 
