@@ -2,6 +2,8 @@
 
 #include <glibmm/main.h>
 
+#include <filesystem>
+
 #include "app/core/async/fire_and_forget.h"
 #include "app/features/sync/data/sync_folder.h"
 
@@ -39,21 +41,36 @@ void SyncService::onClose() {
 std::optional<SyncSetupRefusal> SyncService::configure(std::optional<std::string> folder,
                                                        std::optional<std::string> deviceName) {
   auto next = _setup.get();
+  bool markedNow = false;
   if (folder) {
     if (auto why = checkSyncFolder(*folder)) return why;
     // Marked now, while it is surely the folder the person chose: later an
-    // unmounted share's bare mount point is told from it. A second instance
-    // writes nothing into the folder.
-    if (!folder->empty() && *folder != _setup.get().folder && !_deps.standBy &&
-        !SyncFolder::mark(*folder))
-      g_printerr("vimo: sync: %s: the folder's marker cannot be written\n", folder->c_str());
+    // unmounted share's bare mount point is told from it. Chosen again (the
+    // status said it is not available), it is marked then too. A second
+    // instance writes nothing into the folder.
+    if (!folder->empty() && !_deps.standBy) {
+      std::error_code error;
+      const bool unmarked =
+          !std::filesystem::exists(std::filesystem::path(*folder) / SyncFolder::kMarkerName, error);
+      if (!SyncFolder::mark(*folder))
+        g_printerr("vimo: sync: %s: the folder's marker cannot be written\n", folder->c_str());
+      else
+        markedNow = unmarked;
+    }
     next.folder = *folder;
   }
   if (deviceName) {
     if (auto why = checkDeviceName(*deviceName)) return why;
     next.deviceName = *deviceName;
   }
-  if (next == _setup.get()) return std::nullopt;  // an unchanged answer writes nothing
+  if (next == _setup.get()) {
+    // An unchanged answer writes nothing; a folder it marked is looked at again.
+    if (markedNow && _started) {
+      _stop();
+      _run();
+    }
+    return std::nullopt;
+  }
   async::startWithoutWaiting(_deps.settings->save(next), "storing the sync setup");
   _setup.set(next);
   if (_started) {

@@ -117,6 +117,19 @@ TEST_F(SyncServiceTest, TurnedOnKeptAcrossARestartAndOffAgain) {
   EXPECT_EQ(laptop->service->configure(folder().string(), "Laptop ☕"), std::nullopt);
   EXPECT_EQ(laptop->store->writeCount(), writes) << "an unchanged answer writes nothing";
 
+  // The marker lost (the folder emptied by hand): not the folder any more,
+  // until the person chooses it again, which marks it and syncs.
+  std::filesystem::remove(folder() / SyncFolder::kMarkerName);
+  laptop->service->close();
+  start(*laptop, "laptop");
+  settleUntil([&] { return laptop->service->status().get().synced; },
+              "a sync of the folder without its marker");
+  EXPECT_FALSE(laptop->service->status().get().folderAvailable);
+  EXPECT_EQ(laptop->service->configure(folder().string(), std::nullopt), std::nullopt);
+  EXPECT_TRUE(std::filesystem::exists(folder() / SyncFolder::kMarkerName));
+  settleUntil([&] { return laptop->service->status().get().folderAvailable; },
+              "a sync once chosen again");
+
   // Refused whole: neither the name nor the folder changes.
   EXPECT_EQ(laptop->service->configure((home.root() / "gone").string(), "desk"),
             SyncSetupRefusal::folderMissing);
