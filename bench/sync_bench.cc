@@ -77,13 +77,42 @@ std::uintmax_t sizeOf(const std::filesystem::path& folder) {
   return bytes;
 }
 
+// One machine of a benchmark: its database file, clock, folder and what
+// its syncs remember, as the program's controller keeps them.
+struct Machine {
+  Machine(const std::filesystem::path& database, const std::filesystem::path& shared,
+          const std::string& id, std::string name)
+      : connection(database.string(), SQLite::OPEN_READWRITE),
+        clock(id),
+        folder(shared, id),
+        name(std::move(name)) {}
+  SyncRoundResult sync(std::int64_t at) {
+    return runSyncRound(connection, folder, clock, at, name, &memory);
+  }
+  SQLite::Database connection;
+  HybridClock clock;
+  SyncFolder folder;
+  SyncRoundMemory memory;
+  std::string name;
+};
+
+// The shared folder, marked as a person's setup marks it.
+std::filesystem::path markedFolder(const testing::TempHome& home) {
+  const auto shared = home.root() / "Sync";
+  std::filesystem::create_directories(shared);
+  SyncFolder::mark(shared);
+  return shared;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point started) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
 void BM_FirstSyncOfTenYearsEach(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     testing::TempHome home;
-    const auto shared = home.root() / "Sync";
-    std::filesystem::create_directories(shared);
-    SyncFolder::mark(shared);
+    const auto shared = markedFolder(home);
     const auto laptopPath = tenYears(home.root() / "laptop", 8 * 60);
     const auto desktopPath = tenYears(home.root() / "desktop", 8 * 60 + 7);
     const std::int64_t now = LocalDateTime::local(2026, 12, 16, 12).millisecondsSinceEpoch();
@@ -161,28 +190,16 @@ void BM_NewDeviceMergesTenYears(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     testing::TempHome home;
-    const auto shared = home.root() / "Sync";
-    std::filesystem::create_directories(shared);
-    SyncFolder::mark(shared);
-    const auto laptopPath = tenYears(home.root() / "laptop", 8 * 60);
-    const auto newPath = emptyDatabase(home.root() / "new");
+    const auto shared = markedFolder(home);
     const std::int64_t now = LocalDateTime::local(2026, 12, 16, 12).millisecondsSinceEpoch();
-    SQLite::Database laptop(laptopPath.string(), SQLite::OPEN_READWRITE);
-    SQLite::Database joining(newPath.string(), SQLite::OPEN_READWRITE);
-    HybridClock laptopClock("laptop-1");
-    HybridClock joiningClock("new-3");
-    SyncFolder laptopFolder(shared, "laptop-1");
-    SyncFolder joiningFolder(shared, "new-3");
-    SyncRoundMemory laptopMemory;
-    SyncRoundMemory joiningMemory;
-    runSyncRound(laptop, laptopFolder, laptopClock, now, "laptop", &laptopMemory);
+    Machine laptop(tenYears(home.root() / "laptop", 8 * 60), shared, "laptop-1", "laptop");
+    Machine joining(emptyDatabase(home.root() / "new"), shared, "new-3", "new");
+    laptop.sync(now);
     state.ResumeTiming();
 
     const auto started = std::chrono::steady_clock::now();
-    const auto merged =
-        runSyncRound(joining, joiningFolder, joiningClock, now, "new", &joiningMemory);
-    const auto seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const auto merged = joining.sync(now);
+    const auto seconds = secondsSince(started);
 
     state.PauseTiming();
     state.counters["new_device_merge_s"] = seconds;
@@ -201,28 +218,14 @@ void BM_OwnFilesAfter150Stops(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     testing::TempHome home;
-    const auto shared = home.root() / "Sync";
-    std::filesystem::create_directories(shared);
-    SyncFolder::mark(shared);
+    const auto shared = markedFolder(home);
     const auto laptopPath = tenYears(home.root() / "laptop", 8 * 60);
-    const auto newPath = emptyDatabase(home.root() / "new");
     std::int64_t at = LocalDateTime::local(2026, 12, 16, 12).millisecondsSinceEpoch();
-    SQLite::Database laptop(laptopPath.string(), SQLite::OPEN_READWRITE);
-    SQLite::Database joining(newPath.string(), SQLite::OPEN_READWRITE);
-    HybridClock laptopClock("laptop-1");
-    HybridClock joiningClock("new-3");
-    SyncFolder laptopFolder(shared, "laptop-1");
-    SyncFolder joiningFolder(shared, "new-3");
-    SyncRoundMemory laptopMemory;
-    SyncRoundMemory joiningMemory;
-    runSyncRound(laptop, laptopFolder, laptopClock, at, "laptop", &laptopMemory);
+    Machine laptop(laptopPath, shared, "laptop-1", "laptop");
+    laptop.sync(at);
     // A desktop that follows every stop, as a second machine does.
-    const auto desktopPath = emptyDatabase(home.root() / "desktop");
-    SQLite::Database desktop(desktopPath.string(), SQLite::OPEN_READWRITE);
-    HybridClock desktopClock("desktop-2");
-    SyncFolder desktopFolder(shared, "desktop-2");
-    SyncRoundMemory desktopMemory;
-    runSyncRound(desktop, desktopFolder, desktopClock, at, "desktop", &desktopMemory);
+    Machine desktop(emptyDatabase(home.root() / "desktop"), shared, "desktop-2", "desktop");
+    desktop.sync(at);
     state.ResumeTiming();
 
     double slowest = 0;
@@ -230,38 +233,33 @@ void BM_OwnFilesAfter150Stops(benchmark::State& state) {
     double desktopTotal = 0;
     for (int stop = 0; stop < 150; ++stop) {
       at += 3 * 3'600'000;
-      laptop.exec(
+      laptop.connection.exec(
           "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, "
           "created_at) VALUES (" +
           std::to_string(at - 60'000) + ", " + std::to_string(at) + ", 60000, 0, " +
           std::to_string(at) + ")");
       const auto started = std::chrono::steady_clock::now();
-      runSyncRound(laptop, laptopFolder, laptopClock, at, "laptop", &laptopMemory);
-      slowest = std::max(
-          slowest,
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+      laptop.sync(at);
+      slowest = std::max(slowest, secondsSince(started));
       const auto followed = std::chrono::steady_clock::now();
-      runSyncRound(desktop, desktopFolder, desktopClock, at, "desktop", &desktopMemory);
-      const auto seconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - followed).count();
+      desktop.sync(at);
+      const auto seconds = secondsSince(followed);
       desktopSlowest = std::max(desktopSlowest, seconds);
       desktopTotal += seconds;
     }
     // What a sync does to check the own folder: list it and compare the
     // names with those kept.
     const auto checkStarted = std::chrono::steady_clock::now();
-    const auto listed = laptopFolder.readEveryDevice(&laptopMemory.marks);
     std::size_t lost = 0;
-    for (const auto& device : listed) {
-      if (device.device == "laptop-1") lost = OwnFiles(laptop).lostFrom(device.fileNames).size();
+    for (const auto& device : laptop.folder.readEveryDevice(&laptop.memory.marks)) {
+      if (device.device == "laptop-1")
+        lost = OwnFiles(laptop.connection).lostFrom(device.fileNames).size();
     }
-    const auto checkSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - checkStarted).count();
+    const auto checkSeconds = secondsSince(checkStarted);
+    Machine joining(emptyDatabase(home.root() / "new"), shared, "new-3", "new");
     const auto joinStarted = std::chrono::steady_clock::now();
-    const auto merged =
-        runSyncRound(joining, joiningFolder, joiningClock, at, "new", &joiningMemory);
-    const auto joinSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - joinStarted).count();
+    const auto merged = joining.sync(at);
+    const auto joinSeconds = secondsSince(joinStarted);
 
     state.PauseTiming();
     std::size_t files = 0;
