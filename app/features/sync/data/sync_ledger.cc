@@ -895,6 +895,13 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
         _forgetId(kind, each);
     }
   };
+  // Whether the row `local` stands for a live entity besides `id` (same-named
+  // projects or tasks folded into it): removing `id` leaves the row to it.
+  auto standsForAnother = [&](Kind kind, std::int64_t local, const std::string& id) {
+    const auto ids = _idsOfLocal(kind, local);
+    return std::any_of(ids.begin(), ids.end(),
+                       [&](const std::string& each) { return each != id && live(kind, each); });
+  };
   // Whether `id`, shown on its own, parts from the row `local` that it was
   // folded into: the row belongs to the first of its ids shown on its own.
   // Parting, it is forgotten there, and its entity gets a row of its own.
@@ -926,6 +933,10 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
     auto local = rowOf(Kind::project, key.second, entity);
     if (entity.removed()) {
       if (!local) continue;
+      if (standsForAnother(Kind::project, *local, key.second)) {
+        _tombstone(Kind::project, key.second, *entity.removedAt);
+        continue;
+      }
       db::recordTasksTakenAway(relinks, *local, nowMs);
       db::recordRelink(relinks, db::RelinkKind::project, *local, std::nullopt, nowMs);
       onRow("UPDATE work_sessions SET project_id = NULL, task_id = NULL WHERE project_id = ?;",
@@ -998,6 +1009,10 @@ int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
     const auto project = localProject(text(entity.fields, "project"));
     if (entity.removed() || !project) {
       if (!local) continue;
+      if (entity.removed() && standsForAnother(Kind::task, *local, key.second)) {
+        _tombstone(Kind::task, key.second, *entity.removedAt);
+        continue;
+      }
       db::recordRelink(relinks, db::RelinkKind::task, *local, std::nullopt, nowMs);
       onRow("UPDATE work_sessions SET task_id = NULL WHERE task_id = ?;", *local);
       onRow("DELETE FROM tasks WHERE id = ?;", *local);
