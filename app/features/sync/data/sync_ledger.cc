@@ -65,6 +65,10 @@ void SyncLedger::_ensureTable() {
   _connection.exec(kCreateSyncIds);
   _connection.exec(kIndexLocal);
   _connection.exec(kCreateSessionDevices);
+  // When this device brought an entity back (an Undo of its removal).
+  _connection.exec(
+      "CREATE TABLE IF NOT EXISTS \"sync_restored\" (\"kind\" TEXT NOT NULL, \"sync_id\" TEXT "
+      "NOT NULL, \"stamp\" TEXT NOT NULL, PRIMARY KEY (\"kind\", \"sync_id\")) WITHOUT ROWID;");
   // When each agreed field got its value; none before stamps were kept.
   SQLite::Statement columns(_connection, "PRAGMA table_info(\"sync_ids\");");
   bool stamped = false;
@@ -547,6 +551,16 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
       changes.push_back(SyncChange{kind, mapping.syncId, SyncChange::Op::restore,
                                    putBack != stamps.end() ? putBack->second : clock.stamp(nowMs),
                                    nlohmann::json::object()});
+    } else if (!mapping.agreed) {
+      // Sent again: brought back here after a removal, it says so again.
+      auto& restored = _bound("SELECT stamp FROM sync_restored WHERE kind = ? AND sync_id = ?;",
+                              kindName(kind), mapping.syncId);
+      HlcStamp when;
+      if (restored.executeStep() && HlcStamp::parse(restored.getColumn(0).getString(), when)) {
+        when.device = ownId;
+        changes.push_back(SyncChange{kind, mapping.syncId, SyncChange::Op::restore, when,
+                                     nlohmann::json::object()});
+      }
     }
     std::optional<nlohmann::json> agreed;
     if (mapping.agreed && !mapping.agreed->empty())
@@ -802,7 +816,14 @@ void SyncLedger::markWritten(const std::vector<SyncChange>& changes) {
   _ensureTable();
   SQLite::Transaction transaction(_connection);
   for (const auto& change : changes) {
-    if (change.op == SyncChange::Op::restore) continue;  // its put follows
+    if (change.op == SyncChange::Op::restore) {
+      // Kept, so that the history sent again after the folder lost it
+      // still says the entity was brought back after its removal.
+      _bound("INSERT OR REPLACE INTO sync_restored (kind, sync_id, stamp) VALUES (?, ?, ?);",
+             kindName(change.kind), change.id, change.stamp.text())
+          .exec();
+      continue;  // its put follows
+    }
     // A put agrees on its fields, with their stamps; a delete leaves nothing
     // agreed but its stamp.
     std::optional<std::string> agreed;

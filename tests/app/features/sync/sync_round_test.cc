@@ -398,6 +398,41 @@ TEST_F(SyncRoundTest, AFolderThatLostItsFilesHoldsTheWholeHistoryAgain) {
   EXPECT_EQ(joinsNow("watch-5", moved, 1'000'013), (std::pair<std::int64_t, std::int64_t>{4, 1}));
 }
 
+// A session deleted and brought back by Undo, the folder then emptied: the
+// history written again still says it came back after its removal, which a
+// device that saw only the removal sends again too.
+TEST_F(SyncRoundTest, ASessionBroughtBackStaysBackWhenTheFolderIsWrittenAgain) {
+  std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
+  auto laptop = device("laptop-1");
+  auto tablet = device("tablet-2");
+  stoppedSession(laptop, 1000, 60000);
+  sync(laptop, 1'000'000);
+  sync(tablet, 1'000'001);
+  await(laptop.database->customStatement("DELETE FROM work_sessions"));
+  sync(laptop, 1'000'002);
+  sync(tablet, 1'000'003);
+  ASSERT_EQ(total(tablet), 0) << "the tablet saw the removal";
+  // Undo on the laptop, the tablet away meanwhile.
+  await(laptop.database->customStatement(
+      "INSERT INTO work_sessions (id, started_at, ended_at, active_ms, idle_ms, created_at) "
+      "VALUES (1, 1000, 61000, 60000, 0, 61000)"));
+  sync(laptop, 1'000'004);
+
+  std::filesystem::remove_all(root());
+  std::filesystem::create_directories(root());
+  SyncFolder::mark(root());
+  sync(tablet, 1'000'005);
+  sync(laptop, 1'000'006);
+  auto joining = device("phone-3");
+  sync(joining, 1'000'007);
+  EXPECT_EQ(total(joining), 60000) << "the session is back on the machine that joined";
+  sync(tablet, 1'000'008);
+  sync(laptop, 1'000'009);
+  EXPECT_EQ(total(tablet), 60000);
+  EXPECT_EQ(total(laptop), 60000) << "and stays on the laptop";
+}
+
 // The program ends after a sync found the folder emptied and took note to
 // send everything again, before it wrote anything: the next sync sends it.
 TEST_F(SyncRoundTest, ACrashAfterTheFolderWasFoundEmptiedStillSendsTheHistoryAgain) {
