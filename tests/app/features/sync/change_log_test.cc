@@ -4,6 +4,7 @@
 
 #include "app/features/sync/data/sync_round.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/marked_folder.h"
 #include "tests/support/temp_home.h"
 
 namespace vimo {
@@ -46,10 +47,7 @@ class ChangeLogTest : public testing::DatabaseFixture {
     return home.root() / id / db::AppDatabase::kFileName;
   }
 
-  void SetUp() override {
-    std::filesystem::create_directories(root());
-    SyncFolder::mark(root());
-  }
+  void SetUp() override { testing::emptyMarkedFolder(root()); }
 
   Device device(const std::string& id) {
     const auto path = fileOf(id);
@@ -89,9 +87,7 @@ TEST_F(ChangeLogTest, AnEditMadeWhileTheFolderWasAwayKeepsTheTimeItWasMade) {
        {Case{"the laptop's edit is the earlier", kStart + kHour, kStart + 2 * kHour, 20 * 60'000},
         Case{"the laptop's edit is the later", kStart + 2 * kHour, kStart + kHour, 10 * 60'000}}) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(root());
-    std::filesystem::create_directories(root());
-    SyncFolder::mark(root());
+    testing::emptyMarkedFolder(root());
     auto laptop = device(std::string("laptop-") + (c.kept == 20 * 60'000 ? "a" : "b"));
     auto desktop = device(std::string("desktop-") + (c.kept == 20 * 60'000 ? "a" : "b"));
     laptop.exec(
@@ -158,8 +154,7 @@ TEST_F(ChangeLogTest, EditsOfDifferentFieldsOnTwoDevicesBothStandAndOfOneFieldTh
        }) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(home.root());
-    std::filesystem::create_directories(root());
-    SyncFolder::mark(root());
+    testing::emptyMarkedFolder(root());
     auto laptop = device("laptop-1");
     auto desktop = device("desktop-2");
     laptop.exec("INSERT INTO projects (name, archived, created_at) VALUES ('Admin', 0, ?)",
@@ -197,8 +192,7 @@ TEST_F(ChangeLogTest, HistoriesKeptApartFromOneBackupMeetAsOneHistory) {
   for (const bool backupHasTheLog : {true, false}) {
     SCOPED_TRACE(backupHasTheLog ? "a backup with the log" : "a backup from before the log");
     std::filesystem::remove_all(home.root());
-    std::filesystem::create_directories(root());
-    SyncFolder::mark(root());
+    testing::emptyMarkedFolder(root());
     {
       auto original = device("original");
       original.exec("INSERT INTO projects (name, archived, created_at) VALUES ('Admin', 0, ?)",

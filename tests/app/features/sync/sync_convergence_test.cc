@@ -5,6 +5,7 @@
 
 #include "app/features/sync/data/sync_round.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/marked_folder.h"
 #include "tests/support/temp_home.h"
 
 namespace vimo {
@@ -95,11 +96,6 @@ class SyncConvergenceTest : public testing::DatabaseFixture {
       starts.insert(number(row, "a"));
     return starts;
   }
-
-  void markedFolder() {
-    std::filesystem::create_directories(root());
-    SyncFolder::mark(root());
-  }
 };
 
 TEST_F(SyncConvergenceTest, DevicesThatSawTheSameFolderShowTheSameAndLoseNoSession) {
@@ -107,7 +103,7 @@ TEST_F(SyncConvergenceTest, DevicesThatSawTheSameFolderShowTheSameAndLoseNoSessi
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::filesystem::remove_all(home.root());
-    markedFolder();
+    testing::emptyMarkedFolder(root());
     std::mt19937 random(seed);
     auto pick = [&](std::size_t n) {
       return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
@@ -184,8 +180,7 @@ TEST_F(SyncConvergenceTest, DevicesThatSawTheSameFolderShowTheSameAndLoseNoSessi
               break;
             case 2:
               // The folder deleted and made again.
-              std::filesystem::remove_all(root());
-              markedFolder();
+              testing::emptyMarkedFolder(root());
               for (const auto& id : refusing) testing::writeFile(root() / id, "in the way");
               break;
             default:

@@ -8,6 +8,7 @@
 #include "app/features/sync/domain/sync_file.h"
 #include "app/features/time_tracking/data/session_local_data_source.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/marked_folder.h"
 #include "tests/support/temp_home.h"
 
 namespace vimo {
@@ -53,8 +54,7 @@ class SyncRoundTest : public testing::DatabaseFixture {
 };
 
 TEST_F(SyncRoundTest, StoppedSessionsMeetThroughTheFolderAndEachDeviceWritesOnlyItsOwn) {
-  std::filesystem::create_directories(root());
-  SyncFolder::mark(root());
+  testing::emptyMarkedFolder(root());
   auto laptop = device("laptop-1");
   auto desktop = device("desktop-2");
   stoppedSession(laptop, 1000, 60000);
@@ -91,8 +91,7 @@ TEST_F(SyncRoundTest, AFolderThatIsGoneOrReadOnlyLosesNothingAndIsCaughtUpWithLa
 
   // Its own folder cannot be written (a plain file stands in its place, as
   // a full disk or a read-only mount would refuse it, even to root).
-  std::filesystem::create_directories(root());
-  SyncFolder::mark(root());
+  testing::emptyMarkedFolder(root());
   testing::writeFile(root() / "laptop-1", "in the way");
   const auto refused = sync(laptop, 1000001);
   EXPECT_TRUE(refused.folderAvailable);
@@ -108,8 +107,7 @@ TEST_F(SyncRoundTest, AFolderThatIsGoneOrReadOnlyLosesNothingAndIsCaughtUpWithLa
 }
 
 TEST_F(SyncRoundTest, ACrashBetweenWritingTheFileAndMarkingItWrittenCountsNothingTwice) {
-  std::filesystem::create_directories(root());
-  SyncFolder::mark(root());
+  testing::emptyMarkedFolder(root());
   auto laptop = device("laptop-1");
   auto desktop = device("desktop-2");
   stoppedSession(laptop, 1000, 60000);
@@ -136,8 +134,7 @@ TEST_F(SyncRoundTest, ACrashBetweenWritingTheFileAndMarkingItWrittenCountsNothin
 }
 
 TEST_F(SyncRoundTest, ACraftedFolderNeitherAddsImpossibleTimeNorStopsTheOthersSync) {
-  std::filesystem::create_directories(root());
-  SyncFolder::mark(root());
+  testing::emptyMarkedFolder(root());
   auto laptop = device("laptop-1");
   auto desktop = device("desktop-2");
   constexpr std::int64_t now = 1'796'115'600'000;
@@ -192,8 +189,7 @@ TEST_F(SyncRoundTest, ACraftedFolderNeitherAddsImpossibleTimeNorStopsTheOthersSy
 // Two histories kept apart, each with "Writing / Ch1": one project and one
 // task of each name afterwards, every session under it.
 TEST_F(SyncRoundTest, SameNamedTasksOfSameNamedProjectsBecomeOne) {
-  std::filesystem::create_directories(root());
-  SyncFolder::mark(root());
+  testing::emptyMarkedFolder(root());
   auto laptop = device("laptop-1");
   auto desktop = device("desktop-2");
   // Made at different times on each: rows that are not the same row.
@@ -240,8 +236,7 @@ TEST_F(SyncRoundTest, SameNamedTasksOfSameNamedProjectsBecomeOne) {
 // "Writing", or takes it away: the session is stored on the row its target
 // went to, not on a row that is gone.
 TEST_F(SyncRoundTest, ASessionTrackedWhileItsTargetIsMergedOrTakenAwayFollowsIt) {
-  std::filesystem::create_directories(root());
-  SyncFolder::mark(root());
+  testing::emptyMarkedFolder(root());
   auto laptop = device("laptop-1");
   auto desktop = device("desktop-2");
   for (auto* d : {&laptop, &desktop}) {
@@ -308,8 +303,7 @@ TEST_F(SyncRoundTest, ASessionTrackedWhileItsTargetIsMergedOrTakenAwayFollowsIt)
 // and writes nothing more under that id. Files from before the names were
 // kept are its own.
 TEST_F(SyncRoundTest, AFileInTheOwnFolderThatThisDeviceNeverWroteIsAnotherDevicesWithItsId) {
-  std::filesystem::create_directories(root());
-  SyncFolder::mark(root());
+  testing::emptyMarkedFolder(root());
   auto laptop = device("laptop-1");
   stoppedSession(laptop, 1000, 60000);
   EXPECT_EQ(sync(laptop, 1'000'000).changesWritten, 1u);
@@ -338,8 +332,7 @@ TEST_F(SyncRoundTest, AFileInTheOwnFolderThatThisDeviceNeverWroteIsAnotherDevice
 // from an older copy, or left for a new folder, it holds every device's whole
 // history again after the devices' next syncs, for a device that joins later.
 TEST_F(SyncRoundTest, AFolderThatLostItsFilesHoldsTheWholeHistoryAgain) {
-  std::filesystem::create_directories(root());
-  SyncFolder::mark(root());
+  testing::emptyMarkedFolder(root());
   auto laptop = device("laptop-1");
   auto desktop = device("desktop-2");
   await(laptop.database->customStatement(
@@ -364,9 +357,7 @@ TEST_F(SyncRoundTest, AFolderThatLostItsFilesHoldsTheWholeHistoryAgain) {
   };
 
   // rm -rf and mkdir: both devices write their history again.
-  std::filesystem::remove_all(root());
-  std::filesystem::create_directories(root());
-  SyncFolder::mark(root());
+  testing::emptyMarkedFolder(root());
   EXPECT_TRUE(sync(laptop, 1'000'003).healed);
   EXPECT_TRUE(sync(desktop, 1'000'004).healed);
   EXPECT_FALSE(sync(laptop, 1'000'005).healed) << "once";
@@ -402,8 +393,7 @@ TEST_F(SyncRoundTest, AFolderThatLostItsFilesHoldsTheWholeHistoryAgain) {
 // history written again still says it came back after its removal, which a
 // device that saw only the removal sends again too.
 TEST_F(SyncRoundTest, ASessionBroughtBackStaysBackWhenTheFolderIsWrittenAgain) {
-  std::filesystem::create_directories(root());
-  SyncFolder::mark(root());
+  testing::emptyMarkedFolder(root());
   auto laptop = device("laptop-1");
   auto tablet = device("tablet-2");
   stoppedSession(laptop, 1000, 60000);
@@ -419,9 +409,7 @@ TEST_F(SyncRoundTest, ASessionBroughtBackStaysBackWhenTheFolderIsWrittenAgain) {
       "VALUES (1, 1000, 61000, 60000, 0, 61000)"));
   sync(laptop, 1'000'004);
 
-  std::filesystem::remove_all(root());
-  std::filesystem::create_directories(root());
-  SyncFolder::mark(root());
+  testing::emptyMarkedFolder(root());
   sync(tablet, 1'000'005);
   sync(laptop, 1'000'006);
   auto joining = device("phone-3");
@@ -436,15 +424,12 @@ TEST_F(SyncRoundTest, ASessionBroughtBackStaysBackWhenTheFolderIsWrittenAgain) {
 // The program ends after a sync found the folder emptied and took note to
 // send everything again, before it wrote anything: the next sync sends it.
 TEST_F(SyncRoundTest, ACrashAfterTheFolderWasFoundEmptiedStillSendsTheHistoryAgain) {
-  std::filesystem::create_directories(root());
-  SyncFolder::mark(root());
+  testing::emptyMarkedFolder(root());
   auto laptop = device("laptop-1");
   stoppedSession(laptop, 1000, 60000);
   stoppedSession(laptop, 100000, 30000);
   sync(laptop, 1'000'000);
-  std::filesystem::remove_all(root());
-  std::filesystem::create_directories(root());
-  SyncFolder::mark(root());
+  testing::emptyMarkedFolder(root());
   // What the sync does before its export, then nothing more.
   await(laptop.database->run([](db::SqlSession& session) {
     SyncLedger(session.connection()).resendEverything();
@@ -467,8 +452,7 @@ namespace {
 // waits, through any number of syncs and a restart, and travels once the
 // folder takes it.
 TEST_F(SyncRoundTest, ASessionStoppedWhileTheFolderRefusesWritesTravelsOnceItTakesThem) {
-  std::filesystem::create_directories(root());
-  SyncFolder::mark(root());
+  testing::emptyMarkedFolder(root());
   auto laptop = device("laptop-1");
   auto desktop = device("desktop-2");
   auto syncWith = [&](Device& d, SyncRoundMemory& memory, std::int64_t nowMs) {
@@ -495,8 +479,7 @@ TEST_F(SyncRoundTest, ASessionStoppedWhileTheFolderRefusesWritesTravelsOnceItTak
 // As the program syncs: each device keeps what its syncs read, and a sync
 // reads only the files new to it and writes only the rows they change.
 TEST_F(SyncRoundTest, WithMemoryASyncReadsOnlyNewFilesAndCatchesUpAfterARefusal) {
-  std::filesystem::create_directories(root());
-  SyncFolder::mark(root());
+  testing::emptyMarkedFolder(root());
   auto laptop = device("laptop-1");
   auto desktop = device("desktop-2");
   SyncRoundMemory laptopMemory;
@@ -542,8 +525,7 @@ namespace {
 // A device restored from a backup made before an edit elsewhere takes the
 // edit from the folder: its older rows are not sent out as new changes.
 TEST_F(SyncRoundTest, ABackupRestoredCatchesUpRatherThanUndoingNewerEdits) {
-  std::filesystem::create_directories(root());
-  SyncFolder::mark(root());
+  testing::emptyMarkedFolder(root());
   auto laptop = device("laptop-1");
   auto desktop = device("desktop-2");
   stoppedSession(desktop, 1000, 60000);
@@ -579,8 +561,7 @@ namespace {
 
 // Each session keeps the device it was tracked on, whichever device edits it.
 TEST_F(SyncRoundTest, ASessionNamesTheDeviceItWasTrackedOnWhereverItIsEdited) {
-  std::filesystem::create_directories(root());
-  SyncFolder::mark(root());
+  testing::emptyMarkedFolder(root());
   auto laptop = device("laptop-1");
   auto desktop = device("desktop-2");
   stoppedSession(laptop, 1000, 60000);
@@ -611,10 +592,7 @@ namespace {
 
 class SyncCompactionTest : public SyncRoundTest {
  protected:
-  void SetUp() override {
-    std::filesystem::create_directories(root());
-    SyncFolder::mark(root());
-  }
+  void SetUp() override { testing::emptyMarkedFolder(root()); }
   std::vector<std::string> filesOf(const std::string& id) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(root() / id))
