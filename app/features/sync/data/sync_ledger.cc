@@ -9,7 +9,9 @@
 
 #include "app/core/utils/valid_utf8.h"
 #include "app/database/target_relinks.h"
+#include "app/features/sync/data/merge_plan_writer.h"
 #include "app/features/sync/domain/field_stamps.h"
+#include "app/features/sync/domain/merge_plan.h"
 
 namespace vimo {
 namespace {
@@ -42,21 +44,6 @@ std::string contentId(Kind kind, const std::string& madeFrom) {
   return id;
 }
 
-std::int64_t number(const nlohmann::json& fields, const char* name) {
-  const auto found = fields.find(name);
-  return found != fields.end() && found->is_number_integer() ? found->get<std::int64_t>() : 0;
-}
-
-std::string text(const nlohmann::json& fields, const char* name) {
-  const auto found = fields.find(name);
-  return found != fields.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-bool flag(const nlohmann::json& fields, const char* name) {
-  const auto found = fields.find(name);
-  return found != fields.end() && found->is_boolean() && found->get<bool>();
-}
-
 }  // namespace
 
 void SyncLedger::_ensureTable() {
@@ -71,9 +58,10 @@ void SyncLedger::_ensureTable() {
       "NOT NULL, \"stamp\" TEXT NOT NULL, PRIMARY KEY (\"kind\", \"sync_id\")) WITHOUT ROWID;");
   // When each agreed field got its value; none before stamps were kept.
   SQLite::Statement columns(_connection, "PRAGMA table_info(\"sync_ids\");");
-  bool stamped = false;
-  while (columns.executeStep()) stamped = stamped || columns.getColumn(1).getString() == "stamps";
-  if (!stamped) _connection.exec("ALTER TABLE \"sync_ids\" ADD COLUMN \"stamps\" TEXT NULL;");
+  std::set<std::string> have;
+  while (columns.executeStep()) have.insert(columns.getColumn(1).getString());
+  if (have.count("stamps") == 0)
+    _connection.exec("ALTER TABLE \"sync_ids\" ADD COLUMN \"stamps\" TEXT NULL;");
   _tableReady = true;
 }
 
@@ -82,8 +70,9 @@ void SyncLedger::_begin(bool everything) {
   for (auto& index : _indexes) index = Index{};
   _complete = everything;
   if (!everything) return;
-  SQLite::Statement all(_connection,
-                        "SELECT kind, sync_id, local_id, agreed, removed, stamps FROM sync_ids;");
+  SQLite::Statement all(
+      _connection,
+      "SELECT kind, sync_id, local_id, agreed, removed, stamps FROM sync_ids;");
   while (all.executeStep()) {
     const std::string kind = all.getColumn(0).getString();
     auto& index = _index(kind == "project" ? Kind::project
@@ -100,16 +89,7 @@ void SyncLedger::_begin(bool everything) {
   }
 }
 
-SQLite::Statement& SyncLedger::_prepared(const char* sql) {
-  auto& statement = _statements[sql];
-  if (!statement) {
-    statement = std::make_unique<SQLite::Statement>(_connection, sql);
-  } else {
-    statement->reset();
-    statement->clearBindings();
-  }
-  return *statement;
-}
+SQLite::Statement& SyncLedger::_prepared(const char* sql) { return _statements.prepared(sql); }
 
 std::optional<std::int64_t> SyncLedger::localId(Kind kind, const std::string& syncId) {
   _begin(false);
@@ -122,7 +102,8 @@ std::optional<std::int64_t> SyncLedger::_localIdOf(Kind kind, const std::string&
   if (found != index.bySyncId.end()) return found->second.localId;
   if (_complete || index.absent.count(syncId) != 0) return std::nullopt;
   auto& query = _bound(
-      "SELECT local_id, agreed, removed, stamps FROM sync_ids WHERE kind = ? AND sync_id "
+      "SELECT local_id, agreed, removed, stamps FROM sync_ids WHERE kind = ? AND "
+      "sync_id "
       "= ?;",
       kindName(kind), syncId);
   if (!query.executeStep()) {
@@ -147,7 +128,8 @@ const std::set<std::string>& SyncLedger::_idsOfLocal(Kind kind, std::int64_t loc
   auto& ids = index.byLocalId[localId];
   if (_complete) return ids;
   auto& query = _bound(
-      "SELECT sync_id, agreed, removed, stamps FROM sync_ids WHERE kind = ? AND local_id "
+      "SELECT sync_id, agreed, removed, stamps FROM sync_ids WHERE kind = ? AND "
+      "local_id "
       "= ?;",
       kindName(kind), localId);
   while (query.executeStep()) {
@@ -184,48 +166,6 @@ void SyncLedger::_remember(Kind kind, const std::string& syncId, std::int64_t lo
   index.absent.erase(syncId);
   index.bySyncId.insert_or_assign(syncId, Mapping{syncId, localId, agreed, false, stamps});
   index.byLocalId[localId].insert(syncId);
-}
-
-void SyncLedger::_forget(Kind kind, std::int64_t localId) {
-  const auto ids = _idsOfLocal(kind, localId);
-  auto& forget =
-      _bound("DELETE FROM sync_ids WHERE kind = ? AND local_id = ?;", kindName(kind), localId);
-  forget.exec();
-  auto& index = _index(kind);
-  for (const auto& id : ids) {
-    index.bySyncId.erase(id);
-    index.absent.insert(id);
-  }
-  index.byLocalId[localId].clear();
-}
-
-bool SyncLedger::_pending(Kind kind, std::int64_t localId) {
-  return _waiting.count({kindName(kind), localId}) != 0;
-}
-
-void SyncLedger::_tombstone(Kind kind, const std::string& syncId, const HlcStamp& removedAt) {
-  const auto stamps = removedAt.text();
-  _bound(
-      "UPDATE sync_ids SET removed = 1, agreed = NULL, stamps = ? WHERE kind = ? AND sync_id = ?;",
-      stamps, kindName(kind), syncId)
-      .exec();
-  auto& index = _index(kind);
-  if (const auto found = index.bySyncId.find(syncId); found != index.bySyncId.end()) {
-    found->second.removed = true;
-    found->second.agreed.reset();
-    found->second.stamps = stamps;
-  }
-}
-
-void SyncLedger::_forgetId(Kind kind, const std::string& syncId) {
-  const auto local = _localIdOf(kind, syncId);
-  if (!local) return;
-  _idsOfLocal(kind, *local);
-  _bound("DELETE FROM sync_ids WHERE kind = ? AND sync_id = ?;", kindName(kind), syncId).exec();
-  auto& index = _index(kind);
-  index.bySyncId.erase(syncId);
-  index.absent.insert(syncId);
-  index.byLocalId[*local].erase(syncId);
 }
 
 std::optional<SyncLedger::Mapping> SyncLedger::_mappingOf(Kind kind, std::int64_t localId) {
@@ -266,18 +206,6 @@ bool SyncLedger::_rowExists(Kind kind, std::int64_t localId) {
   const bool exists = query.executeStep();
   index.rowAsked[localId] = exists;
   return exists;
-}
-
-void SyncLedger::_rowAdded(Kind kind, std::int64_t localId) {
-  auto& index = _index(kind);
-  if (index.rowsRead) index.rows.insert(localId);
-  index.rowAsked[localId] = true;
-}
-
-void SyncLedger::_rowDeleted(Kind kind, std::int64_t localId) {
-  auto& index = _index(kind);
-  if (index.rowsRead) index.rows.erase(localId);
-  index.rowAsked[localId] = false;
 }
 
 std::string SyncLedger::_syncIdOf(Kind kind, std::int64_t localId, const std::string& madeFrom) {
@@ -332,49 +260,6 @@ nlohmann::json SyncLedger::_sessionFields(std::int64_t startedMs, std::int64_t e
 
 namespace {
 
-// A global id as JSON writes it: ids made here are letters, digits and '-';
-// one from elsewhere that is anything else is written by the JSON library.
-void appendId(std::string& out, const std::string& id) {
-  const bool plain = std::all_of(id.begin(), id.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_' || c == '.';
-  });
-  if (plain) {
-    out += '"';
-    out += id;
-    out += '"';
-  } else {
-    out += nlohmann::json(id).dump();
-  }
-}
-
-}  // namespace
-
-std::string SyncLedger::_sessionFieldsText(std::int64_t startedMs, std::int64_t endedMs,
-                                           std::int64_t activeMs, std::int64_t idleMs,
-                                           std::optional<std::int64_t> project,
-                                           std::optional<std::int64_t> task) {
-  // Exactly what _sessionFields(…).dump() writes (keys in order, no spaces),
-  // without building the object: a merge writes one for each of ten years'
-  // sessions.
-  std::string out = "{\"active_ms\":" + std::to_string(activeMs) +
-                    ",\"ended_ms\":" + std::to_string(endedMs) +
-                    ",\"idle_ms\":" + std::to_string(idleMs);
-  if (const auto id = _idOf(Kind::project, project)) {
-    out += ",\"project\":";
-    appendId(out, *id);
-  }
-  out += ",\"started_ms\":" + std::to_string(startedMs);
-  if (const auto id = _idOf(Kind::task, task)) {
-    out += ",\"task\":";
-    appendId(out, *id);
-  }
-  out += '}';
-  return out;
-}
-
-namespace {
-
 std::optional<std::int64_t> optionalId(const SQLite::Column& column) {
   if (column.isNull()) return std::nullopt;
   return column.getInt64();
@@ -411,38 +296,6 @@ std::optional<nlohmann::json> SyncLedger::_rowFields(Kind kind, std::int64_t loc
     }
   }
   return std::nullopt;
-}
-
-namespace {
-
-// When each field of `entity` got its value, as kept with what is agreed.
-std::string stampsOf(const ReplicaState::Entity& entity) {
-  return FieldStamps{*entity.fieldsStamp, entity.fieldStamps}.text();
-}
-
-}  // namespace
-
-void SyncLedger::_agree(Kind kind, std::int64_t localId, const nlohmann::json& fields,
-                        const ReplicaState::Entity& entity) {
-  _agreeText(kind, localId, fields.dump(), stampsOf(entity));
-}
-
-void SyncLedger::_agreeText(Kind kind, std::int64_t localId, const std::string& agreed,
-                            const std::string& stamps) {
-  auto& agree = _bound(
-      "UPDATE sync_ids SET agreed = ?, removed = 0, stamps = ? WHERE kind = ? AND "
-      "local_id = ?;",
-      agreed, stamps, kindName(kind), localId);
-  agree.exec();
-  auto& index = _index(kind);
-  for (const auto& id : _idsOfLocal(kind, localId)) {
-    auto& mapping = index.bySyncId.at(id);
-    mapping.agreed = agreed;
-    mapping.removed = false;
-    mapping.stamps = stamps;
-  }
-  // Agreed: no longer a change of this device's to look at.
-  _clean(kind, localId);
 }
 
 void SyncLedger::_markSeen(Kind kind, std::int64_t localId) {
@@ -803,8 +656,7 @@ std::size_t SyncLedger::resendWhatTheFolderLacks(const ReplicaState& state) {
   for (const auto& [kind, id, local, removed] : lacking) {
     // Sent again as when the folder lost this device's own files: its fields
     // with the stamps they were agreed with, or its removal.
-    _bound("UPDATE sync_ids SET agreed = NULL, removed = 0 WHERE kind = ? AND sync_id = ?;", kind,
-           id)
+    _bound("UPDATE sync_ids SET agreed = NULL, removed = 0 WHERE kind = ? AND sync_id = ?;", kind, id)
         .exec();
     _bound("INSERT OR IGNORE INTO sync_dirty (kind, local_id) VALUES (?, ?);", kind, local).exec();
   }
@@ -847,359 +699,97 @@ void SyncLedger::markWritten(const std::vector<SyncChange>& changes) {
   transaction.commit();
 }
 
+LocalRows SyncLedger::_localRows(const std::set<ReplicaState::Key>* onlySessions) {
+  LocalRows rows;
+  auto take = [&](Kind kind, const std::string& id, const SQLite::Statement& found, int first) {
+    LocalRows::Id mapping;
+    mapping.row = found.getColumn(first).getInt64();
+    if (!found.getColumn(first + 1).isNull())
+      mapping.agreed = found.getColumn(first + 1).getString();
+    mapping.removed = found.getColumn(first + 2).getInt() != 0;
+    if (!found.getColumn(first + 3).isNull())
+      mapping.stamps = found.getColumn(first + 3).getString();
+    rows.idsOf(kind).remember(id, std::move(mapping));
+  };
+  // Every project's and task's ids: a session's fields name them.
+  {
+    SQLite::Statement all(_connection,
+                          onlySessions != nullptr
+                              ? "SELECT kind, sync_id, local_id, agreed, removed, "
+                                "stamps FROM sync_ids WHERE kind IN ('project', 'task');"
+                              : "SELECT kind, sync_id, local_id, agreed, removed, "
+                                "stamps FROM sync_ids;");
+    while (all.executeStep())
+      take(kindOf(all.getColumn(0).getString()), all.getColumn(1).getString(), all, 2);
+  }
+  auto session = [&](const SQLite::Statement& row) {
+    LocalRows::Session fields;
+    fields.startedMs = row.getColumn(1).getInt64();
+    fields.endedMs = row.getColumn(2).getInt64();
+    fields.activeMs = row.getColumn(3).getInt64();
+    fields.idleMs = row.getColumn(4).getInt64();
+    fields.project = optionalId(row.getColumn(5));
+    fields.task = optionalId(row.getColumn(6));
+    rows.sessions.emplace(row.getColumn(0).getInt64(), fields);
+  };
+  if (onlySessions != nullptr) {
+    // Only what the sessions this sync changed are, here: a day's sync
+    // reads a few rows, not ten years'.
+    for (const auto& [kind, id] : *onlySessions) {
+      if (kind != Kind::session) continue;
+      auto& found =
+          _bound("SELECT local_id FROM sync_ids WHERE kind = 'session' AND sync_id = ?;", id);
+      if (!found.executeStep()) continue;
+      const auto local = found.getColumn(0).getInt64();
+      auto& named = _bound(
+          "SELECT sync_id, local_id, agreed, removed, stamps FROM sync_ids WHERE kind = "
+          "'session' AND local_id = ?;",
+          local);
+      while (named.executeStep()) take(Kind::session, named.getColumn(0).getString(), named, 1);
+      auto& row = _bound(kSessionById, local);
+      if (row.executeStep()) session(row);
+    }
+  } else {
+    SQLite::Statement projects(_connection, "SELECT id, name, archived FROM projects;");
+    while (projects.executeStep()) {
+      rows.projects.emplace(projects.getColumn(0).getInt64(),
+                            LocalRows::Project{projects.getColumn(1).getString(),
+                                               projects.getColumn(2).getInt64() != 0});
+    }
+    SQLite::Statement tasks(_connection, "SELECT id, project_id, name, archived FROM tasks;");
+    while (tasks.executeStep()) {
+      rows.tasks.emplace(
+          tasks.getColumn(0).getInt64(),
+          LocalRows::Task{tasks.getColumn(1).getInt64(), tasks.getColumn(2).getString(),
+                          tasks.getColumn(3).getInt64() != 0});
+    }
+    SQLite::Statement sessions(_connection, kEverySession);
+    while (sessions.executeStep()) session(sessions);
+  }
+  // As they are before the merge writes any: what it writes itself is not
+  // one of them.
+  SQLite::Statement waiting(_connection, "SELECT kind, local_id FROM sync_dirty;");
+  while (waiting.executeStep())
+    rows.waiting.emplace(kindOf(waiting.getColumn(0).getString()), waiting.getColumn(1).getInt64());
+  return rows;
+}
+
 int SyncLedger::applyShown(const ReplicaState& state, std::int64_t nowMs,
                            const std::set<ReplicaState::Key>* only, const std::string& ownDevice) {
   _ensureTable();
-  // Only sessions changed: only they are written. A project or a task
+  // Only sessions changed: only they are planned. A project or a task
   // changed may change which project or task any session shows (projects of
   // one name are one, a task restored takes its sessions back): all are.
   const bool sessionsOnly =
       only != nullptr && std::all_of(only->begin(), only->end(), [](const ReplicaState::Key& key) {
         return key.first == Kind::session;
       });
-  _begin(!sessionsOnly);
+  const auto* scope = sessionsOnly ? only : nullptr;
+  // Read and written in one transaction: the plan is made against what the
+  // rows hold, and nothing changes them in between.
   SQLite::Transaction transaction(_connection);
-  // The rows holding changes of this device's not yet written, as they are
-  // before this writes any: what this writes itself is not one of them.
-  _waiting.clear();
-  {
-    SQLite::Statement rows(_connection, "SELECT kind, local_id FROM sync_dirty;");
-    while (rows.executeStep())
-      _waiting.emplace(rows.getColumn(0).getString(), rows.getColumn(1).getInt64());
-  }
-  // Where a row this removes or merges went, for a session tracking it now.
-  db::SqlSession relinks(_connection);
-  int changed = 0;
-  auto execute = [&](SQLite::Statement& statement) { changed += statement.exec(); };
-  // One statement about one local row.
-  auto onRow = [&](const char* sql, std::int64_t id) {
-    auto& statement = _prepared(sql);
-    statement.bind(1, id);
-    execute(statement);
-  };
-  auto live = [&](Kind kind, const std::string& id) {
-    const auto found = state.entities().find({kind, id});
-    return found != state.entities().end() && found->second.known() && !found->second.removed();
-  };
-  // The local row of an entity; a mapping whose row was deleted here is
-  // forgotten, so the entity comes back as a new row. A removed row's ids go
-  // with it: should it be restored, it comes back as a new row, and what
-  // referred to it refers to that.
-  //
-  // A removed entity keeps its id, marked removed with the removal's stamp:
-  // should the folder lose the removal, this device sends it again with the
-  // rest of its history, and the entity does not come back.
-  auto rowOf = [&](Kind kind, const std::string& id,
-                   const ReplicaState::Entity& entity) -> std::optional<std::int64_t> {
-    const auto local = _localIdOf(kind, id);
-    if (local && !_rowExists(kind, *local)) {
-      // Deleted here and not yet written (the folder refused it): left as
-      // it is, so that the next sync still sends the removal.
-      if (_pending(kind, *local)) return std::nullopt;
-      if (entity.removed())
-        _tombstone(kind, id, *entity.removedAt);
-      else
-        _forgetId(kind, id);
-      return std::nullopt;
-    }
-    return local;
-  };
-  // The row `local` is gone: the removed entity `id` is remembered as
-  // removed, the others it stood for are forgotten there.
-  auto rowGone = [&](Kind kind, std::int64_t local, const std::string& id,
-                     const ReplicaState::Entity& entity) {
-    const auto ids = _idsOfLocal(kind, local);
-    for (const auto& each : ids) {
-      if (each == id)
-        _tombstone(kind, id, *entity.removedAt);
-      else
-        _forgetId(kind, each);
-    }
-  };
-  // Whether the row `local` stands for a live entity besides `id` (same-named
-  // projects or tasks folded into it): removing `id` leaves the row to it.
-  auto standsForAnother = [&](Kind kind, std::int64_t local, const std::string& id) {
-    const auto ids = _idsOfLocal(kind, local);
-    return std::any_of(ids.begin(), ids.end(),
-                       [&](const std::string& each) { return each != id && live(kind, each); });
-  };
-  // Whether `id`, shown on its own, parts from the row `local` that it was
-  // folded into: the row belongs to the first of its ids shown on its own.
-  // Parting, it is forgotten there, and its entity gets a row of its own.
-  auto partsFrom = [&](Kind kind, std::int64_t local, const std::string& id) {
-    const auto ids = _idsOfLocal(kind, local);
-    for (const auto& each : ids) {
-      if (!live(kind, each)) continue;
-      const auto canonical =
-          kind == Kind::project ? state.canonicalProject(each) : state.canonicalTask(each);
-      if (canonical != each) continue;
-      if (each == id) return false;
-      _forgetId(kind, id);
-      return true;
-    }
-    return false;
-  };
-  // Projects first, then tasks, then sessions: each refers to the ones before.
-  auto localProject = [&](const std::string& id) -> std::optional<std::int64_t> {
-    const auto canonical = state.canonicalProject(id);
-    if (!live(Kind::project, canonical)) return std::nullopt;
-    return _localIdOf(Kind::project, canonical);
-  };
-  for (const auto& [key, entity] : state.entities()) {
-    if (sessionsOnly) break;
-    // A removal counts even when no put of the entity was read: the folder
-    // may hold the removal alone (the rest lost, or folded away).
-    if (key.first != Kind::project || (!entity.known() && !entity.removed())) continue;
-    const auto canonical = state.canonicalProject(key.second);
-    auto local = rowOf(Kind::project, key.second, entity);
-    if (entity.removed()) {
-      if (!local) continue;
-      if (standsForAnother(Kind::project, *local, key.second)) {
-        _tombstone(Kind::project, key.second, *entity.removedAt);
-        continue;
-      }
-      db::recordTasksTakenAway(relinks, *local, nowMs);
-      db::recordRelink(relinks, db::RelinkKind::project, *local, std::nullopt, nowMs);
-      onRow("UPDATE work_sessions SET project_id = NULL, task_id = NULL WHERE project_id = ?;",
-            *local);
-      onRow("DELETE FROM tasks WHERE project_id = ?;", *local);
-      onRow("DELETE FROM projects WHERE id = ?;", *local);
-      rowGone(Kind::project, *local, key.second, entity);
-      _rowDeleted(Kind::project, *local);
-      // Which tasks went with it is read again when next asked.
-      _index(Kind::task).rows.clear();
-      _index(Kind::task).rowsRead = false;
-      _index(Kind::task).rowAsked.clear();
-      continue;
-    }
-    if (canonical != key.second) {
-      // Another project of this name is the one (made on another device
-      // before the two met): this id names it too, and what this device kept
-      // under its own row moves there.
-      const auto target = _localIdOf(Kind::project, canonical);
-      if (!target) continue;
-      if (local && *local != *target) {
-        db::recordRelink(relinks, db::RelinkKind::project, *local, *target, nowMs);
-        for (const char* sql : {"UPDATE tasks SET project_id = ? WHERE project_id = ?;",
-                                "UPDATE work_sessions SET project_id = ? WHERE project_id = ?;"}) {
-          execute(_bound(sql, *target, *local));
-        }
-        onRow("DELETE FROM projects WHERE id = ?;", *local);
-        _rowDeleted(Kind::project, *local);
-      }
-      // Agreed on what the folder holds for this id: a change of the row
-      // it now names is sent for it too (see exportChanges).
-      if (local != target)
-        _remember(Kind::project, key.second, *target,
-                  nlohmann::json{{"name", text(entity.fields, "name")},
-                                 {"archived", flag(entity.fields, "archived")}}
-                      .dump(),
-                  stampsOf(entity));
-      continue;
-    }
-    // Projects of one name that were folded into one row part when a
-    // rename makes their names differ: the row stays with the first of its
-    // ids that is shown on its own, and this one takes a new row.
-    if (local && partsFrom(Kind::project, *local, key.second)) local.reset();
-    const std::string name = text(entity.fields, "name");
-    const bool archived = flag(entity.fields, "archived");
-    const nlohmann::json fields{{"name", name}, {"archived", archived}};
-    if (local) {
-      auto& update = _bound(
-          "UPDATE projects SET name = ?, archived = ? WHERE id = ? AND (name "
-          "IS NOT ? OR archived IS NOT ?);",
-          name, archived, *local, name, archived);
-      if (update.exec() > 0) {
-        ++changed;
-        if (!_pending(Kind::project, *local)) _agree(Kind::project, *local, fields, entity);
-      }
-    } else {
-      auto& insert = _bound("INSERT INTO projects (name, archived, created_at) VALUES (?, ?, ?);",
-                            name, archived, nowMs);
-      execute(insert);
-      const auto row = _connection.getLastInsertRowid();
-      _rowAdded(Kind::project, row);
-      _remember(Kind::project, key.second, row, fields.dump(), stampsOf(entity));
-      _clean(Kind::project, row);
-    }
-  }
-  for (const auto& [key, entity] : state.entities()) {
-    if (sessionsOnly) break;
-    if (key.first != Kind::task || (!entity.known() && !entity.removed())) continue;
-    auto local = rowOf(Kind::task, key.second, entity);
-    const auto project = localProject(text(entity.fields, "project"));
-    if (entity.removed() || !project) {
-      if (!local) continue;
-      if (entity.removed() && standsForAnother(Kind::task, *local, key.second)) {
-        _tombstone(Kind::task, key.second, *entity.removedAt);
-        continue;
-      }
-      db::recordRelink(relinks, db::RelinkKind::task, *local, std::nullopt, nowMs);
-      onRow("UPDATE work_sessions SET task_id = NULL WHERE task_id = ?;", *local);
-      onRow("DELETE FROM tasks WHERE id = ?;", *local);
-      if (entity.removed())
-        rowGone(Kind::task, *local, key.second, entity);
-      else
-        _forget(Kind::task, *local);
-      _rowDeleted(Kind::task, *local);
-      continue;
-    }
-    const auto canonical = state.canonicalTask(key.second);
-    if (canonical != key.second) {
-      // Another task of this name under the same project is the one (made
-      // on another device before the two met): as with projects, this id
-      // names it too, and this device's sessions of it move there.
-      const auto target = _localIdOf(Kind::task, canonical);
-      if (!target) continue;
-      if (local && *local != *target) {
-        db::recordRelink(relinks, db::RelinkKind::task, *local, *target, nowMs);
-        execute(_bound("UPDATE work_sessions SET task_id = ? WHERE task_id = ?;", *target, *local));
-        onRow("DELETE FROM tasks WHERE id = ?;", *local);
-        _rowDeleted(Kind::task, *local);
-      }
-      if (local != target) {
-        nlohmann::json agreed{{"name", text(entity.fields, "name")},
-                              {"archived", flag(entity.fields, "archived")}};
-        if (const auto owner = _idOf(Kind::project, *project)) agreed["project"] = *owner;
-        _remember(Kind::task, key.second, *target, agreed.dump(), stampsOf(entity));
-      }
-      continue;
-    }
-    if (local && partsFrom(Kind::task, *local, key.second)) local.reset();
-    const std::string name = text(entity.fields, "name");
-    const int archived = flag(entity.fields, "archived") ? 1 : 0;
-    nlohmann::json fields{{"name", name}, {"archived", archived != 0}};
-    if (const auto id = _idOf(Kind::project, *project)) fields["project"] = *id;
-    if (local) {
-      auto& update = _bound(
-          "UPDATE tasks SET project_id = ?, name = ?, archived = ? WHERE id = "
-          "? AND (project_id IS NOT ? OR name IS NOT ? OR archived IS NOT ?);",
-          *project, name, archived, *local, *project, name, archived);
-      if (update.exec() > 0) {
-        ++changed;
-        if (!_pending(Kind::task, *local)) _agree(Kind::task, *local, fields, entity);
-      }
-    } else {
-      auto& insert =
-          _bound("INSERT INTO tasks (project_id, name, archived, created_at) VALUES (?, ?, ?, ?);",
-                 *project, name, archived, nowMs);
-      execute(insert);
-      const auto row = _connection.getLastInsertRowid();
-      _rowAdded(Kind::task, row);
-      _remember(Kind::task, key.second, row, fields.dump(), stampsOf(entity));
-      _clean(Kind::task, row);
-    }
-  }
-  // Sessions name a few projects and tasks many times over: each is looked
-  // up once per call (the projects and tasks are written by then).
-  std::unordered_map<std::string, std::optional<std::int64_t>> projectRows;
-  std::unordered_map<std::string, std::optional<std::int64_t>> taskRows;
-  auto sessionProject = [&](const std::string& id) {
-    const auto known = projectRows.find(id);
-    if (known != projectRows.end()) return known->second;
-    return projectRows.emplace(id, localProject(id)).first->second;
-  };
-  auto sessionTask = [&](const std::string& id) {
-    const auto known = taskRows.find(id);
-    if (known != taskRows.end()) return known->second;
-    const auto canonical = state.canonicalTask(id);
-    const auto row = live(Kind::task, canonical) ? _localIdOf(Kind::task, canonical) : std::nullopt;
-    return taskRows.emplace(id, row).first->second;
-  };
-  auto applySession = [&](const std::string& id, const ReplicaState::Entity& entity) {
-    if (!entity.known() && !entity.removed()) return;
-    const auto local = rowOf(Kind::session, id, entity);
-    if (entity.removed()) {
-      if (!local) return;
-      onRow("DELETE FROM work_sessions WHERE id = ?;", *local);
-      onRow("DELETE FROM sync_session_devices WHERE local_id = ?;", *local);
-      rowGone(Kind::session, *local, id, entity);
-      _rowDeleted(Kind::session, *local);
-      return;
-    }
-    const auto& given = entity.fields;
-    const auto project = sessionProject(text(given, "project"));
-    const auto task = project ? sessionTask(text(given, "task")) : std::nullopt;
-    const auto started = number(given, "started_ms");
-    const auto ended = number(given, "ended_ms");
-    const auto active = number(given, "active_ms");
-    const auto idle = number(given, "idle_ms");
-    const auto fields = _sessionFieldsText(started, ended, active, idle, project, task);
-    if (local) {
-      // What the row was last agreed to hold is what it holds: every change
-      // made here since was exported at the start of this sync, and agreed
-      // once written (or, when the folder refused it, shows as the newest
-      // change, so differs). The same: nothing to write.
-      const auto& ids = _idsOfLocal(Kind::session, *local);
-      if (!ids.empty() && _index(Kind::session).bySyncId.at(*ids.begin()).agreed == fields) return;
-    }
-    auto bindFields = [&](SQLite::Statement& statement, int first) {
-      statement.bind(first, started);
-      statement.bind(first + 1, ended);
-      statement.bind(first + 2, active);
-      statement.bind(first + 3, idle);
-      bindValue(statement, first + 4, project);
-      bindValue(statement, first + 5, task);
-    };
-    // Where it was tracked: another device's name, or nothing for this one.
-    auto trackedOn = [&](std::int64_t row) {
-      const auto named = text(given, "device");
-      if (!named.empty() && named != ownDevice) {
-        auto& store =
-            _bound("INSERT OR REPLACE INTO sync_session_devices (local_id, device) VALUES (?, ?);",
-                   row, named);
-        store.exec();
-      } else {
-        auto& drop = _bound("DELETE FROM sync_session_devices WHERE local_id = ?;", row);
-        drop.exec();
-      }
-    };
-    if (local) {
-      auto& update = _prepared(
-          "UPDATE work_sessions SET started_at = ?, ended_at = ?, active_ms = ?, idle_ms = ?, "
-          "project_id = ?, task_id = ? WHERE id = ? AND (started_at IS NOT ? OR ended_at IS NOT "
-          "? OR active_ms IS NOT ? OR idle_ms IS NOT ? OR project_id IS NOT ? OR task_id IS NOT "
-          "?);");
-      bindFields(update, 1);
-      update.bind(7, *local);
-      bindFields(update, 8);
-      // Agreed only when the row took it: a row that already held it may
-      // hold a change of this device's that the folder has not taken yet,
-      // which must still be written at the next sync.
-      if (update.exec() > 0) {
-        ++changed;
-        if (!_pending(Kind::session, *local))
-          _agreeText(Kind::session, *local, fields, stampsOf(entity));
-      }
-      trackedOn(*local);
-    } else {
-      auto& insert = _prepared(
-          "INSERT INTO work_sessions (started_at, ended_at, active_ms, "
-          "idle_ms, project_id, task_id, created_at) VALUES (?, ?, ?, ?, ?, "
-          "?, ?);");
-      bindFields(insert, 1);
-      insert.bind(7, nowMs);
-      execute(insert);
-      const auto row = _connection.getLastInsertRowid();
-      _rowAdded(Kind::session, row);
-      _remember(Kind::session, id, row, fields, stampsOf(entity));
-      trackedOn(row);
-    }
-  };
-  // Every session written below is agreed as it is written: nothing for the
-  // triggers to mark.
-  _connection.exec("INSERT INTO sync_quiet (\"on\") VALUES (1);");
-  if (sessionsOnly) {
-    for (const auto& key : *only) {
-      const auto found = state.entities().find(key);
-      if (found != state.entities().end()) applySession(key.second, found->second);
-    }
-  } else {
-    for (const auto& [key, entity] : state.entities()) {
-      if (key.first == Kind::session) applySession(key.second, entity);
-    }
-  }
-  _connection.exec("DELETE FROM sync_quiet;");
+  const auto plan = planMerge(state, _localRows(scope), scope, ownDevice);
+  const int changed = writeMergePlan(_connection, plan, nowMs);
   transaction.commit();
   return changed;
 }

@@ -17,6 +17,7 @@
 #include "app/database/change_log.h"
 #include "app/features/sync/data/sql_binding.h"
 #include "app/features/sync/domain/hybrid_clock.h"
+#include "app/features/sync/domain/merge_plan.h"
 #include "app/features/sync/domain/replica_state.h"
 #include "app/features/sync/domain/sync_change.h"
 
@@ -67,11 +68,9 @@ class SyncLedger {
   // gone). Returns how many entities.
   std::size_t resendWhatTheFolderLacks(const ReplicaState& state);
 
-  // Makes the local rows what `state` shows: adds what is missing, updates
-  // what differs, deletes what was removed (a removed project's sessions stay,
-  // without a project, as when it is deleted here). A project shown as another
-  // of the same name is that one. Rows `state` does not know are left alone,
-  // and what this writes is never sent back as this device's change.
+  // Makes the local rows what `state` shows, as planMerge (merge_plan.h)
+  // decides from what the rows hold, in one transaction; what this writes is
+  // never sent back as this device's change.
   // Returns how many rows changed; applying the same state again changes none.
   // Given `only`, the entities a sync changed in `state`: what they can
   // change is written, not every row again.
@@ -127,10 +126,7 @@ class SyncLedger {
   // The prepared statement with `values` bound in order (sql_binding.h).
   template <class... Values>
   SQLite::Statement& _bound(const char* sql, const Values&... values) {
-    auto& statement = _prepared(sql);
-    int index = 0;
-    (bindValue(statement, ++index, values), ...);
-    return statement;
+    return _statements.bound(sql, values...);
   }
   std::optional<Mapping> _mappingOf(SyncChange::Kind kind, std::int64_t localId);
   bool _rowExists(SyncChange::Kind kind, std::int64_t localId);
@@ -139,20 +135,6 @@ class SyncLedger {
   void _remember(SyncChange::Kind kind, const std::string& syncId, std::int64_t localId,
                  const std::optional<std::string>& agreed = std::nullopt,
                  const std::optional<std::string>& stamps = std::nullopt);
-  void _forget(SyncChange::Kind kind, std::int64_t localId);
-  // Whether the row holds a change of this device's not yet written (the
-  // folder refused it): what a sync writes into it is not agreed then, so
-  // the change is still sent.
-  bool _pending(SyncChange::Kind kind, std::int64_t localId);
-  // Those rows, as applyShown found them.
-  std::set<std::pair<std::string, std::int64_t>> _waiting;
-  // Only this id of its row.
-  void _forgetId(SyncChange::Kind kind, const std::string& syncId);
-  // The id's entity was removed and its row is gone: kept, marked removed,
-  // so the removal can be sent again.
-  void _tombstone(SyncChange::Kind kind, const std::string& syncId, const HlcStamp& removedAt);
-  void _rowAdded(SyncChange::Kind kind, std::int64_t localId);
-  void _rowDeleted(SyncChange::Kind kind, std::int64_t localId);
   // The global id a row's reference to a project or task goes by, if any.
   std::optional<std::string> _idOf(SyncChange::Kind kind, std::optional<std::int64_t> localId);
   // The fields a row shows, as its records carry them (without the device).
@@ -160,22 +142,13 @@ class SyncLedger {
   nlohmann::json _sessionFields(std::int64_t startedMs, std::int64_t endedMs, std::int64_t activeMs,
                                 std::int64_t idleMs, std::optional<std::int64_t> project,
                                 std::optional<std::int64_t> task);
-  // The same fields as their JSON text, written directly.
-  std::string _sessionFieldsText(std::int64_t startedMs, std::int64_t endedMs,
-                                 std::int64_t activeMs, std::int64_t idleMs,
-                                 std::optional<std::int64_t> project,
-                                 std::optional<std::int64_t> task);
-  // `stamps`: when each agreed field got its value (StampsText).
-  void _agreeText(SyncChange::Kind kind, std::int64_t localId, const std::string& agreed,
-                  const std::string& stamps);
   // The row is known to the folder: agreed on nothing yet, but not new.
   void _markSeen(SyncChange::Kind kind, std::int64_t localId);
   // The row is no longer a change of this device's to look at.
   void _clean(SyncChange::Kind kind, std::int64_t localId);
-  // Records `fields` (what the row holds now, as `entity` says) as agreed
-  // with the folder.
-  void _agree(SyncChange::Kind kind, std::int64_t localId, const nlohmann::json& fields,
-              const ReplicaState::Entity& entity);
+  // What a merge decides on (merge_plan.h): all of it, or what the sessions
+  // `onlySessions` are here, and every project's and task's ids.
+  LocalRows _localRows(const std::set<ReplicaState::Key>* onlySessions);
   // What the change log holds of a row.
   db::RowLog _logOf(SyncChange::Kind kind, std::int64_t localId);
   // Every row's log at once, for a walk of every row.
@@ -184,7 +157,7 @@ class SyncLedger {
   SQLite::Database& _connection;
   bool _tableReady = false;
   std::array<Index, 3> _indexes;
-  std::map<const char*, std::unique_ptr<SQLite::Statement>> _statements;
+  StatementCache _statements{_connection};
 };
 
 }  // namespace vimo
