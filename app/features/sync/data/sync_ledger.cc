@@ -62,6 +62,11 @@ void SyncLedger::_ensureTable() {
   while (columns.executeStep()) have.insert(columns.getColumn(1).getString());
   if (have.count("stamps") == 0)
     _connection.exec("ALTER TABLE \"sync_ids\" ADD COLUMN \"stamps\" TEXT NULL;");
+  // To be written again, the folder having lost it: what was agreed is kept,
+  // so a value the row took since is not sent with the stamp of the one
+  // before it.
+  if (have.count("resend") == 0)
+    _connection.exec("ALTER TABLE \"sync_ids\" ADD COLUMN \"resend\" INTEGER NOT NULL DEFAULT 0;");
   _tableReady = true;
 }
 
@@ -72,7 +77,7 @@ void SyncLedger::_begin(bool everything) {
   if (!everything) return;
   SQLite::Statement all(
       _connection,
-      "SELECT kind, sync_id, local_id, agreed, removed, stamps FROM sync_ids;");
+      "SELECT kind, sync_id, local_id, agreed, removed, stamps, resend FROM sync_ids;");
   while (all.executeStep()) {
     const std::string kind = all.getColumn(0).getString();
     auto& index = _index(kind == "project" ? Kind::project
@@ -84,6 +89,7 @@ void SyncLedger::_begin(bool everything) {
     if (!all.getColumn(3).isNull()) mapping.agreed = all.getColumn(3).getString();
     mapping.removed = all.getColumn(4).getInt() != 0;
     if (!all.getColumn(5).isNull()) mapping.stamps = all.getColumn(5).getString();
+    mapping.resend = all.getColumn(6).getInt() != 0;
     index.byLocalId[mapping.localId].insert(mapping.syncId);
     index.bySyncId.emplace(mapping.syncId, std::move(mapping));
   }
@@ -102,7 +108,7 @@ std::optional<std::int64_t> SyncLedger::_localIdOf(Kind kind, const std::string&
   if (found != index.bySyncId.end()) return found->second.localId;
   if (_complete || index.absent.count(syncId) != 0) return std::nullopt;
   auto& query = _bound(
-      "SELECT local_id, agreed, removed, stamps FROM sync_ids WHERE kind = ? AND "
+      "SELECT local_id, agreed, removed, stamps, resend FROM sync_ids WHERE kind = ? AND "
       "sync_id "
       "= ?;",
       kindName(kind), syncId);
@@ -116,6 +122,7 @@ std::optional<std::int64_t> SyncLedger::_localIdOf(Kind kind, const std::string&
   if (!query.getColumn(1).isNull()) mapping.agreed = query.getColumn(1).getString();
   mapping.removed = query.getColumn(2).getInt() != 0;
   if (!query.getColumn(3).isNull()) mapping.stamps = query.getColumn(3).getString();
+  mapping.resend = query.getColumn(4).getInt() != 0;
   const auto local = mapping.localId;
   index.bySyncId.emplace(syncId, std::move(mapping));
   return local;
@@ -128,7 +135,7 @@ const std::set<std::string>& SyncLedger::_idsOfLocal(Kind kind, std::int64_t loc
   auto& ids = index.byLocalId[localId];
   if (_complete) return ids;
   auto& query = _bound(
-      "SELECT sync_id, agreed, removed, stamps FROM sync_ids WHERE kind = ? AND "
+      "SELECT sync_id, agreed, removed, stamps, resend FROM sync_ids WHERE kind = ? AND "
       "local_id "
       "= ?;",
       kindName(kind), localId);
@@ -139,6 +146,7 @@ const std::set<std::string>& SyncLedger::_idsOfLocal(Kind kind, std::int64_t loc
     if (!query.getColumn(1).isNull()) mapping.agreed = query.getColumn(1).getString();
     mapping.removed = query.getColumn(2).getInt() != 0;
     if (!query.getColumn(3).isNull()) mapping.stamps = query.getColumn(3).getString();
+    mapping.resend = query.getColumn(4).getInt() != 0;
     ids.insert(mapping.syncId);
     index.absent.erase(mapping.syncId);
     index.bySyncId.insert_or_assign(mapping.syncId, std::move(mapping));
@@ -224,12 +232,14 @@ std::string SyncLedger::_syncIdOf(Kind kind, std::int64_t localId, const std::st
       const auto agreed = before.agreed;
       const auto stamps = before.stamps;
       const bool removed = before.removed;
+      const bool resend = before.resend;
       _remember(kind, id, localId, agreed, stamps);
-      if (removed) {
-        auto& mark = _bound("UPDATE sync_ids SET removed = 1 WHERE kind = ? AND sync_id = ?;",
-                            kindName(kind), id);
-        mark.exec();
-        _index(kind).bySyncId.at(id).removed = true;
+      if (removed || resend) {
+        _bound("UPDATE sync_ids SET removed = ?, resend = ? WHERE kind = ? AND sync_id = ?;",
+               removed, resend, kindName(kind), id)
+            .exec();
+        _index(kind).bySyncId.at(id).removed = removed;
+        _index(kind).bySyncId.at(id).resend = resend;
       }
       return id;
     }
@@ -395,7 +405,7 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
       }
     }
     nlohmann::json fields = rowFields;
-    if (!mapping.removed && mapping.agreed == fields.dump()) return false;
+    if (!mapping.removed && !mapping.resend && mapping.agreed == fields.dump()) return false;
     const auto log = _logOf(kind, local);
     std::map<std::string, HlcStamp> stamps;
     for (const auto& [group, stamp] : log) stamps.emplace(group, logged(stamp));
@@ -404,7 +414,7 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
       changes.push_back(SyncChange{kind, mapping.syncId, SyncChange::Op::restore,
                                    putBack != stamps.end() ? putBack->second : clock.stamp(nowMs),
                                    nlohmann::json::object()});
-    } else if (!mapping.agreed) {
+    } else if (!mapping.agreed || mapping.resend) {
       // Sent again: brought back here after a removal, it says so again.
       auto& restored = _bound("SELECT stamp FROM sync_restored WHERE kind = ? AND sync_id = ?;",
                               kindName(kind), mapping.syncId);
@@ -512,7 +522,7 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
       if (mapping.removed) continue;
       row.ids.push_back(id);
       // Sent again (the folder lost it): as of when it was made.
-      if (!row.deleted && mapping.stamps && !mapping.agreed) {
+      if (!row.deleted && mapping.stamps && (!mapping.agreed || mapping.resend)) {
         if (const auto stamps = FieldStamps::parse(*mapping.stamps))
           row.deleted = db::LoggedStamp{stamps->common.wallMs, stamps->common.counter, {}};
       }
@@ -631,7 +641,7 @@ void SyncLedger::resendEverything() {
   // Kept in the tables, in one transaction, not in this object: should the
   // program end before the rows are written again, the next sync sends them.
   SQLite::Transaction transaction(_connection);
-  _connection.exec("UPDATE sync_ids SET agreed = NULL, removed = 0;");
+  _connection.exec("UPDATE sync_ids SET resend = 1, removed = 0;");
   _connection.exec(
       "INSERT OR IGNORE INTO sync_dirty (kind, local_id) SELECT kind, local_id FROM sync_ids;");
   transaction.commit();
@@ -656,7 +666,7 @@ std::size_t SyncLedger::resendWhatTheFolderLacks(const ReplicaState& state) {
   for (const auto& [kind, id, local, removed] : lacking) {
     // Sent again as when the folder lost this device's own files: its fields
     // with the stamps they were agreed with, or its removal.
-    _bound("UPDATE sync_ids SET agreed = NULL, removed = 0 WHERE kind = ? AND sync_id = ?;", kind, id)
+    _bound("UPDATE sync_ids SET resend = 1, removed = 0 WHERE kind = ? AND sync_id = ?;", kind, id)
         .exec();
     _bound("INSERT OR IGNORE INTO sync_dirty (kind, local_id) VALUES (?, ?);", kind, local).exec();
   }
@@ -687,7 +697,8 @@ void SyncLedger::markWritten(const std::vector<SyncChange>& changes) {
       stamps = FieldStamps{change.stamp, change.fieldStamps}.text();
     }
     _bound(
-        "UPDATE sync_ids SET agreed = ?, removed = ?, stamps = ? WHERE kind = ? AND sync_id = ?;",
+        "UPDATE sync_ids SET agreed = ?, removed = ?, stamps = ?, resend = 0 WHERE kind = ? AND "
+        "sync_id = ?;",
         agreed, !agreed, stamps, kindName(change.kind), change.id)
         .exec();
   }

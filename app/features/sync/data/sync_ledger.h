@@ -92,6 +92,8 @@ class SyncLedger {
     // The stamp of each agreed field (stamps_text.h), as the records that
     // gave it said.
     std::optional<std::string> stamps;
+    // The folder lost it: written again by the next export.
+    bool resend = false;
   };
   // What the table holds and which local rows exist, as far as this call
   // has looked: a first sync reads it all at once (it looks up each of ten
