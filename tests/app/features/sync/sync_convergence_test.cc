@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <set>
 
@@ -14,6 +16,22 @@ namespace {
 constexpr std::int64_t kMinute = 60'000;
 constexpr std::int64_t kHour = 60 * kMinute;
 constexpr std::int64_t kStart = 1'796'115'600'000;  // 2026-12-01 09:00 UTC
+
+// The seeds run: 1 to 12 and those that once found a fault, or as
+// VIMO_CONVERGENCE_SEEDS says ("1-500") when one looks further.
+std::vector<unsigned> seeds() {
+  std::vector<unsigned> run;
+  unsigned first = 1;
+  unsigned last = 12;
+  const char* given = std::getenv("VIMO_CONVERGENCE_SEEDS");
+  if (given != nullptr && std::sscanf(given, "%u-%u", &first, &last) != 2) first = last = 1;
+  for (unsigned seed = first; seed <= last; ++seed) run.push_back(seed);
+  // A project folded into another's row and renamed since took that row
+  // with it (123, 171); a value sent again with the stamp of the one before
+  // it (126).
+  if (given == nullptr) run.insert(run.end(), {123, 126, 171});
+  return run;
+}
 
 // Three devices on real database files, clocks hours apart, one shared
 // folder, and a person doing random things on each while the folder
@@ -100,7 +118,7 @@ class SyncConvergenceTest : public testing::DatabaseFixture {
 
 TEST_F(SyncConvergenceTest, DevicesThatSawTheSameFolderShowTheSameAndLoseNoSession) {
   const char* names[] = {"Web", "Thesis", "Admin"};
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+  for (const unsigned seed : seeds()) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::filesystem::remove_all(home.root());
     testing::emptyMarkedFolder(root());
@@ -110,8 +128,9 @@ TEST_F(SyncConvergenceTest, DevicesThatSawTheSameFolderShowTheSameAndLoseNoSessi
     };
     std::vector<std::unique_ptr<Device>> devices;
     devices.push_back(device("laptop-" + std::to_string(seed), 0));
-    devices.push_back(device("desktop-" + std::to_string(seed), 3 * kHour));
-    devices.push_back(device("tablet-" + std::to_string(seed), -2 * kHour));
+    // Clocks apart by hours and some milliseconds, as real ones are.
+    devices.push_back(device("desktop-" + std::to_string(seed), 3 * kHour + 137));
+    devices.push_back(device("tablet-" + std::to_string(seed), -2 * kHour - 291));
     std::int64_t now = kStart;
     std::set<std::int64_t> made;
     std::set<std::int64_t> deleted;
@@ -119,7 +138,8 @@ TEST_F(SyncConvergenceTest, DevicesThatSawTheSameFolderShowTheSameAndLoseNoSessi
     std::set<std::string> refusing;  // devices whose own folder refuses writes
 
     for (int step = 0; step < 90; ++step) {
-      now += kMinute + static_cast<std::int64_t>(pick(10)) * kMinute;
+      now += kMinute + static_cast<std::int64_t>(pick(10)) * kMinute +
+             static_cast<std::int64_t>(pick(1000));
       auto& d = *devices[pick(devices.size())];
       for (auto& each : devices) *each->wallMs = now + each->skew;
       const auto own = root() / d.id;
