@@ -16,6 +16,7 @@
 #include "app/features/goals/presentation/weekly_report_controller.h"
 #include "app/features/history/presentation/history_page.h"
 #include "app/features/projects/presentation/project_board_page.h"
+#include "app/features/projects/presentation/tracked_target_title.h"
 #include "app/features/settings/presentation/settings_page.h"
 #include "app/features/statistics/presentation/stats_page.h"
 #include "app/features/sync/presentation/sync_panel.h"
@@ -214,6 +215,9 @@ void VimoVimoApp::buildHome() {
             showMessage(message, std::move(action));
           });
     });
+  };
+  collaborators.buildTitle = [this](const AppLocalizations& texts) -> std::unique_ptr<View> {
+    return std::make_unique<TrackedTargetTitle>(_graph.board, texts);
   };
   collaborators.buildProjectSection =
       [this](const AppLocalizations& texts) -> std::unique_ptr<View> {

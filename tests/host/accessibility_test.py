@@ -199,8 +199,9 @@ def run_language(program, language, texts):
         key("ctrl+space")
         started = time.monotonic()
         window.wait("push button", texts["stop"])
-        wait_for("the REC status",
-                 lambda: any(name == "REC" for _, _, name, _ in window.described()))
+        wait_for("the recording status",
+                 lambda: any(name == texts["recording"]
+                             for _, _, name, _ in window.described()))
         # A session under a second is not stored; History below lists this one.
         time.sleep(max(0.0, 1.5 - (time.monotonic() - started)))
         key("ctrl+space")
@@ -347,7 +348,8 @@ def main():
     time.sleep(1)
     try:
         run_language(program, "en", {
-            "start": "Start tracking", "stop": "Stop", "projects": "Projects & tasks",
+            "start": "Start tracking", "stop": "Stop", "recording": "REC",
+            "projects": "Projects & tasks",
             "settings": "Settings", "statistics": "Statistics", "back": "Back",
             "close_to_tray": "Close to tray", "decrease_idle": "Decrease “Idle pause after”",
             "decrease_interval": "Decrease “Reminder interval”",
@@ -359,7 +361,8 @@ def main():
             "edit": "Edit", "start_field": "Start", "save": "Save", "delete": "Delete",
             "undo": "Undo"})
         run_language(program, "fr", {
-            "start": "Démarrer le suivi", "stop": "Arrêter", "projects": "Projets & tâches",
+            "start": "Démarrer le suivi", "stop": "Arrêter", "recording": "En cours",
+            "projects": "Projets & tâches",
             "settings": "Réglages", "statistics": "Statistiques", "back": "Retour",
             "close_to_tray": "Réduire dans la zone de notification",
             "decrease_idle": "Diminuer «\u00a0Pause après inactivité\u00a0»",

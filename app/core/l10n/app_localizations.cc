@@ -69,6 +69,8 @@ std::string AppLocalizations::settingsTooltip() const { return tr("Settings"); }
 std::string AppLocalizations::statisticsTooltip() const { return tr("Statistics"); }
 std::string AppLocalizations::lookAway() const { return tr("Look away"); }
 std::string AppLocalizations::pomodoroFocus() const { return tr("Focus"); }
+// TRANSLATORS: the Pomodoro phase, never the status pill's word for a pause
+// (PAUSE): the two mean different things.
 std::string AppLocalizations::pomodoroBreak() const { return tr("Break"); }
 std::string AppLocalizations::today() const { return tr("Today"); }
 std::string AppLocalizations::autoPaused() const { return tr("Auto-paused"); }
@@ -271,8 +273,8 @@ std::string AppLocalizations::backToWorkTitle() const { return tr("Back to work"
 std::string AppLocalizations::backToWorkBody() const { return tr("Focus session starting."); }
 std::string AppLocalizations::weeklyTitle() const { return tr("Weekly summary"); }
 
-// TRANSLATORS: the status pill's words stay short; they are kept as they are
-// in French.
+// TRANSLATORS: the status pill's words: short words a person reads at a
+// glance, not abbreviations.
 std::string AppLocalizations::statusStopped() const { return trc("status", "IDLE"); }
 std::string AppLocalizations::statusRunning() const { return trc("status", "REC"); }
 std::string AppLocalizations::statusPaused() const { return trc("status", "PAUSE"); }

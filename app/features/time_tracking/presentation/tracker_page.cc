@@ -457,9 +457,13 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
 
   _cardContent.set_spacing(14);
   drawOnlyDamagedChildren(_cardContent);
-  auto title = std::make_unique<WidgetView<Gtk::Label>>(texts.cardTitle());
-  title->view.get_style_context()->add_class("headline-medium");
-  _regions.push_back(std::move(title));
+  if (_collaborators.buildTitle) {
+    _regions.push_back(_collaborators.buildTitle(texts));
+  } else {
+    auto title = std::make_unique<WidgetView<Gtk::Label>>(texts.cardTitle());
+    title->view.get_style_context()->add_class("headline-medium");
+    _regions.push_back(std::move(title));
+  }
   _regions.push_back(clockRegion(tracking));
   _regions.push_back(std::make_unique<StatusPill>(tracking, texts));
   if (_collaborators.buildElsewhereLine)

@@ -43,6 +43,9 @@ class TrackerPage final : public View {
     std::function<void()> openHistory;
     // Built below the card, in the page's language (the projects section).
     std::function<std::unique_ptr<View>(const AppLocalizations&)> buildProjectSection;
+    // The card's title, in the page's language: what runs; absent, the
+    // program's name.
+    std::function<std::unique_ptr<View>(const AppLocalizations&)> buildTitle;
     // Built under the status, in the page's language: what other devices
     // track now (sync); absent, nothing is shown.
     std::function<std::unique_ptr<View>(const AppLocalizations&)> buildElsewhereLine;

@@ -124,7 +124,7 @@ TEST(TranslationsTest, TheShippedFrenchCatalogueSpeaksAsTheInterfaceMust) {
        "Le projet « Écriture » n’a aucune tâche active nommée « Relecture »."},  // no-break spaces
       {"Close to tray", "Réduire dans la zone de notification"},
       {"Global start/stop shortcut (Alt+Shift+A)", "Raccourci global démarrer/arrêter (Alt+Maj+A)"},
-      {"REC", "REC"},
+      {"REC", "En cours"},
       {"45 min", "45 min"},
       {"English", "Français"},
       {"Back", "Retour"},

@@ -1,4 +1,5 @@
 #include "app//features/projects/presentation/project_board_page.h"
+#include "app/features/projects/presentation/tracked_target_title.h"
 
 #include <gtest/gtest.h>
 #include <gtkmm/dialog.h>
@@ -196,6 +197,43 @@ TEST_F(ProjectBoardPageTest, SpeaksFrenchAndIgnoresABlankName) {
   settle();
   EXPECT_TRUE(has(visibleTexts(page->widget()), "Aucune tâche"));
   EXPECT_EQ(buttonsWithTooltip(page->widget(), "Démarrer le suivi").size(), 1u);
+}
+
+// The main card's title names what runs, follows a switch and a rename of
+// the target, and is the program's name again once stopped.
+TEST_F(ProjectBoardPageTest, TheCardTitleSaysWhatRunsInEitherLanguage) {
+  await(board->createProject("Client website"));
+  const auto project = *board->projects().get().front().id;
+  await(board->createTask(project, "Checkout page"));
+  const auto task = *board->tasksOf(project).front().id;
+  for (const auto& texts : {englishTexts(), frenchTexts()}) {
+    SCOPED_TRACE(texts.languageName());
+    window = std::make_unique<Gtk::Window>();
+    TrackedTargetTitle title(board, texts);
+    window->add(title.widget());
+    window->show_all();
+    settle();
+    auto shown = [&] { return dynamic_cast<Gtk::Label&>(title.widget()).get_text(); };
+    EXPECT_EQ(shown(), "Vimo-vimo");
+    await(board->playTask(project, task));
+    EXPECT_EQ(shown(), "Client website / Checkout page");
+    EXPECT_EQ(title.widget().get_tooltip_text(), "Client website / Checkout page")
+        << "said whole where the card cuts it";
+    await(board->playProject(project));
+    EXPECT_EQ(shown(), "Client website");
+    await(tracking->stop());
+    EXPECT_EQ(shown(), "Vimo-vimo");
+    window.reset();
+  }
+  // Its project deleted, a start tracks none.
+  window = std::make_unique<Gtk::Window>();
+  const AppLocalizations fr = frenchTexts();
+  TrackedTargetTitle title(board, fr);
+  window->add(title.widget());
+  await(board->deleteProject(board->projects().get().front()));
+  await(tracking->toggle());
+  EXPECT_EQ(dynamic_cast<Gtk::Label&>(title.widget()).get_text(), "Sans projet");
+  await(tracking->stop());
 }
 
 }  // namespace

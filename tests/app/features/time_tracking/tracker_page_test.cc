@@ -195,7 +195,7 @@ TEST_F(TrackerPageTest, SpeaksFrenchAndHandsFrenchTextsToTheControllers) {
   tracking->idleValue.set(seconds(65));
   reminders->setCountdown(17);
   const auto texts = build(fr);
-  EXPECT_TRUE(has(texts, "PAUSE"));
+  EXPECT_TRUE(has(texts, "En pause"));
   EXPECT_TRUE(has(texts, "AUJOURD'HUI"));
   EXPECT_TRUE(has(texts, "Regardez au loin · 17s"));
   EXPECT_TRUE(has(texts, "En pause auto · 00:01:05"));

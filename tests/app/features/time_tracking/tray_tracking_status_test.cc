@@ -69,7 +69,7 @@ TEST_F(TrayTrackingStatusTest, TheMenuStartsAndStopsTrackingAndSaysWhichItWillDo
   EXPECT_FALSE(tracking->isRunning());
   EXPECT_EQ(menuLabels(),
             (std::vector<std::string>{"Vimo-vimo", "Démarrer le suivi", "-", "Quit"}));
-  EXPECT_EQ(tray->toolTip, "Vimo-vimo — IDLE");
+  EXPECT_EQ(tray->toolTip, "Vimo-vimo — Inactif");
   choose("show");
   EXPECT_EQ(window->log.back(), "focus") << "the other entries still work";
 }
@@ -149,7 +149,7 @@ TEST(TrayToolTipTest, NamesTheStatusAsTheMainScreenDoes) {
   EXPECT_EQ(TrayTrackingStatus::toolTip(englishTexts(), TrackingStatus::paused, seconds(59)),
             "Vimo-vimo — PAUSE 0 min");
   EXPECT_EQ(TrayTrackingStatus::toolTip(frenchTexts(), TrackingStatus::running, seconds(36'059)),
-            "Vimo-vimo — REC 10 h 00 min");
+            "Vimo-vimo — En cours 10 h 00 min");
   EXPECT_EQ(TrayTrackingStatus::toolTip(englishTexts(), TrackingStatus::stopped, seconds(59)),
             "Vimo-vimo — IDLE");
 }
