@@ -88,7 +88,7 @@ AppGraph::AppGraph(AppPlatform given, std::shared_ptr<KeyValueStore> givenStore,
           [tracking = tracking.get()]() -> const Observable<InputReturn>& {
             return tracking->inputReturns();
           },
-          reminderHold)),
+          reminderHold, platform.clock)),
       untrackedWork(std::make_shared<UntrackedWorkReminder>(UntrackedWorkReminder::Dependencies{
           settings, idle, notifications, reminderHold, platform.clock, platform.timers,
           [tracking = tracking.get()]() -> const Observable<TrackingStatus>& {

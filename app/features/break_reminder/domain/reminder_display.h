@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/core/state/observable.h"
+#include "app/core/time/local_date_time.h"
 #include "app/features/break_reminder/domain/reminder_mode.h"
 
 namespace vimo {
@@ -29,6 +31,9 @@ class ReminderDisplay {
   [[nodiscard]] const Observable<int>& eyeRestCountdown() const { return _eyeRestCountdown; }
   [[nodiscard]] const Observable<ReminderMode>& mode() const { return _mode; }
   [[nodiscard]] const Observable<PomodoroPhase>& phase() const { return _phase; }
+  // What is left of the Pomodoro phase now, read at each of the clock's
+  // seconds; none outside a phase.
+  [[nodiscard]] virtual std::optional<Duration> phaseLeft() const { return std::nullopt; }
 
  protected:
   Observable<int> _eyeRestCountdown{0};

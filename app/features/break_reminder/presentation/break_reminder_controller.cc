@@ -9,14 +9,22 @@ BreakReminderController::BreakReminderController(
     std::shared_ptr<ReminderSound> sound, TimerFactory& timers,
     std::function<const Observable<TrackingStatus>&()> findTrackingStatus,
     std::function<const Observable<InputReturn>&()> findInputReturns,
-    std::shared_ptr<ReminderHold> hold)
+    std::shared_ptr<ReminderHold> hold, const Clock* clock)
     : _settings(std::move(settings)),
       _notifications(std::move(notifications)),
       _sound(std::move(sound)),
       _timers(timers),
       _findTrackingStatus(std::move(findTrackingStatus)),
       _findInputReturns(std::move(findInputReturns)),
-      _hold(std::move(hold)) {}
+      _hold(std::move(hold)),
+      _clock(clock) {}
+
+std::optional<Duration> BreakReminderController::phaseLeft() const {
+  if (!_phaseEndsAt || _clock == nullptr || _phase.get() == PomodoroPhase::none)
+    return std::nullopt;
+  // A reminder held back (a full-screen call) keeps its phase past its end.
+  return std::max(Duration(0), *_phaseEndsAt - _clock->reading().awake);
+}
 
 void BreakReminderController::onInit() {
   async::startWithoutWaiting(_reload(), "reading the reminder settings");
@@ -79,6 +87,7 @@ void BreakReminderController::_stop() {
   _holdTimer.reset();
   _lookAwayTimer.reset();
   _eyeRestCountdown.set(0);
+  _phaseEndsAt.reset();
   _phase.set(PomodoroPhase::none);
 }
 
@@ -100,6 +109,8 @@ void BreakReminderController::_scheduleNext() {
     case ReminderMode::off:
       return;
   }
+  if (_mode.get() == ReminderMode::pomodoro && _clock != nullptr)
+    _phaseEndsAt = _clock->reading().awake + length;
   _scheduleTimer = _timers.oneShot(length, [this] { _onDue(); });
 }
 

@@ -32,9 +32,11 @@ class BreakReminderController : public Lifecycle, public ReminderDisplay {
                           std::shared_ptr<ReminderSound> sound, TimerFactory& timers,
                           std::function<const Observable<TrackingStatus>&()> findTrackingStatus,
                           std::function<const Observable<InputReturn>&()> findInputReturns = {},
-                          std::shared_ptr<ReminderHold> hold = nullptr);
+                          std::shared_ptr<ReminderHold> hold = nullptr,
+                          const Clock* clock = nullptr);
 
   void setMessages(ReminderMessages messages) override;
+  [[nodiscard]] std::optional<Duration> phaseLeft() const override;
   // After a change of the mode or a length: reread, and restart while running.
   async::Task<void> applySettingsChange();
 
@@ -64,6 +66,9 @@ class BreakReminderController : public Lifecycle, public ReminderDisplay {
   std::function<const Observable<TrackingStatus>&()> _findTrackingStatus;
   std::function<const Observable<InputReturn>&()> _findInputReturns;
   std::shared_ptr<ReminderHold> _hold;
+  // On the clock that stops while the machine sleeps, as the timers do.
+  const Clock* _clock;
+  std::optional<Duration> _phaseEndsAt;
 
   Duration _eyeRestInterval = std::chrono::minutes(20);
   Duration _pomodoroWork = std::chrono::minutes(25);

@@ -115,24 +115,30 @@ class StatusPill final : public View {
 // The reminder and idle lines keep their line's height while empty (an empty
 // line is as tall as a full one), so the Start/Stop button below them stays
 // under the pointer whatever the state: hiding them moved it by a line.
+// A Pomodoro phase says what is left of it, moved on by the session's clock:
+// the phase runs only while a session does, so it costs no timer of its own.
 std::unique_ptr<View> reminderRegion(const std::shared_ptr<ReminderDisplay>& reminders,
-                                     const AppLocalizations& texts) {
+                                     TrackingDisplay& tracking, const AppLocalizations& texts) {
   auto line = labelRegion("body-medium");
   if (!reminders) return line;
   auto* label = &line->view;
   auto update = [label, reminders = reminders.get(), &texts] {
     const int countdown = reminders->eyeRestCountdown().get();
+    const bool pomodoro = reminders->mode().get() == ReminderMode::pomodoro;
+    const auto phase = reminders->phase().get();
+    auto withLeft = [&](std::string name) {
+      if (const auto left = reminders->phaseLeft()) name += " · " + formatCountdown(*left);
+      return name;
+    };
+    std::string text;
     if (countdown >= 1) {
-      label->set_text(texts.lookAway() + " · " + std::to_string(countdown) + "s");
-    } else if (reminders->mode().get() == ReminderMode::pomodoro &&
-               reminders->phase().get() == PomodoroPhase::work) {
-      label->set_text(texts.pomodoroFocus());
-    } else if (reminders->mode().get() == ReminderMode::pomodoro &&
-               reminders->phase().get() == PomodoroPhase::breakTime) {
-      label->set_text(texts.pomodoroBreak());
-    } else {
-      label->set_text("");
+      text = texts.lookAway() + " · " + std::to_string(countdown) + "s";
+    } else if (pomodoro && phase == PomodoroPhase::work) {
+      text = withLeft(texts.pomodoroFocus());
+    } else if (pomodoro && phase == PomodoroPhase::breakTime) {
+      text = withLeft(texts.pomodoroBreak());
     }
+    if (label->get_text() != text) label->set_text(text);
   };
   update();
   line->subscriptions.push_back(
@@ -140,6 +146,7 @@ std::unique_ptr<View> reminderRegion(const std::shared_ptr<ReminderDisplay>& rem
   line->subscriptions.push_back(reminders->mode().subscribe([update](ReminderMode) { update(); }));
   line->subscriptions.push_back(
       reminders->phase().subscribe([update](PomodoroPhase) { update(); }));
+  line->subscriptions.push_back(tracking.elapsed().subscribe([update](Duration) { update(); }));
   return line;
 }
 
@@ -469,7 +476,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   if (_collaborators.buildElsewhereLine)
     _regions.push_back(_collaborators.buildElsewhereLine(texts));
   _regions.push_back(problemRegion(tracking, texts));
-  _regions.push_back(reminderRegion(_collaborators.reminders, texts));
+  _regions.push_back(reminderRegion(_collaborators.reminders, tracking, texts));
   _regions.push_back(std::make_unique<TodayTotal>(tracking, texts));
   _regions.push_back(idleRegion(tracking, texts));
   _regions.push_back(std::make_unique<GoalProgress>(tracking, texts));

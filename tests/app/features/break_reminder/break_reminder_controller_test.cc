@@ -33,7 +33,7 @@ class BreakReminderControllerTest : public ::testing::Test {
         settings, notifications, sound, time,
         [this]() -> const Observable<TrackingStatus>& { return status; },
         [this]() -> const Observable<InputReturn>& { return returns; },
-        std::make_shared<ReminderHold>(notifications, [this] { return fullscreen; }));
+        std::make_shared<ReminderHold>(notifications, [this] { return fullscreen; }), &time);
     controller->onInit();
     async::drainMainLoop();
   }
@@ -93,13 +93,19 @@ TEST_F(BreakReminderControllerTest, PomodoroAlternatesFocusAndBreak) {
   englishTexts();
   status.set(TrackingStatus::running);
   EXPECT_EQ(controller->phase().get(), PomodoroPhase::work);
+  EXPECT_EQ(controller->phaseLeft(), minutes(25));
   EXPECT_TRUE(notifications->shown.empty()) << "no notification when the cycle starts";
-  time.advance(minutes(25));
+  time.advance(minutes(10));
+  EXPECT_EQ(controller->phaseLeft(), minutes(15));
+  time.advance(minutes(15));
   EXPECT_EQ(controller->phase().get(), PomodoroPhase::breakTime);
+  EXPECT_EQ(controller->phaseLeft(), minutes(5)) << "the break's own time";
   time.advance(minutes(5));
   EXPECT_EQ(controller->phase().get(), PomodoroPhase::work);
   EXPECT_EQ(titles(), (std::vector<std::string>{"Break time", "Back to work"}));
   EXPECT_EQ(sound->plays, 2);
+  status.set(TrackingStatus::stopped);
+  EXPECT_EQ(controller->phaseLeft(), std::nullopt);
 }
 
 TEST_F(BreakReminderControllerTest, AnAutoPauseStopsTheCycleAndResumingStartsItAfresh) {

@@ -1,5 +1,4 @@
 #include "app//features/projects/presentation/project_board_page.h"
-#include "app/features/projects/presentation/tracked_target_title.h"
 
 #include <gtest/gtest.h>
 #include <gtkmm/dialog.h>
@@ -7,6 +6,7 @@
 
 #include "app/core/async/run_until_complete.h"
 #include "app/features/projects/data/project_repositories_impl.h"
+#include "app/features/projects/presentation/tracked_target_title.h"
 #include "app/features/settings/data/shared_prefs_settings_repository.h"
 #include "app/features/time_tracking/data/session_repository_impl.h"
 #include "app/features/time_tracking/data/shared_prefs_session_checkpoint_store.h"

@@ -24,6 +24,8 @@ class FakeReminders final : public ReminderDisplay {
     _mode.set(ReminderMode::pomodoro);
     _phase.set(phase);
   }
+  [[nodiscard]] std::optional<Duration> phaseLeft() const override { return left; }
+  std::optional<Duration> left;
   ReminderMessages messages;
 };
 
@@ -131,6 +133,10 @@ TEST_F(TrackerPageTest, ShowsEachStateAsAPersonReadsIt) {
   EXPECT_TRUE(has(texts, "Auto-paused · 00:01:05"));
   EXPECT_TRUE(has(texts, "Break"));
   EXPECT_TRUE(has(texts, "100% of daily goal"));
+  // What is left of the phase, moved on by the clock's next second.
+  reminders->left = seconds(245);
+  tracking->elapsedValue.set(seconds(11));
+  EXPECT_TRUE(has(read(), "Break · 4:05"));
 
   tracking->elapsedValue.set(std::chrono::hours(100) + seconds(1));
   EXPECT_TRUE(has(read(), "100:00:01"));
@@ -301,6 +307,16 @@ TEST(FormatHmsTest, FormatsDurationsAndPercentages) {
                         Case{std::chrono::hours(100) + seconds(1), "100:00:01"},
                         Case{milliseconds(59'999), "00:00:59"}}) {
     EXPECT_EQ(formatHms(c.duration), c.text);
+  }
+  struct Left {
+    Duration left;
+    const char* text;
+  };
+  for (const auto& c :
+       {Left{std::chrono::minutes(25), "25:00"}, Left{milliseconds(1'499'001), "25:00"},
+        Left{seconds(245), "4:05"}, Left{milliseconds(1), "0:01"}, Left{Duration(0), "0:00"},
+        Left{seconds(-3), "0:00"}, Left{std::chrono::hours(1) + seconds(300), "1:05:00"}}) {
+    EXPECT_EQ(formatCountdown(c.left), c.text) << c.text;
   }
   EXPECT_EQ(roundedPercent(0.425), 43);
   EXPECT_EQ(roundedPercent(0.005), 1);
