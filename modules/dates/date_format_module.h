@@ -13,6 +13,7 @@
 #define VIMO_PAPER_SIZE_SYMBOL "vimo_paper_size"
 #define VIMO_CURRENCY_KNOWN_SYMBOL "vimo_currency_known"
 #define VIMO_LOCALE_CURRENCY_SYMBOL "vimo_locale_currency"
+#define VIMO_SORT_KEY_SYMBOL "vimo_sort_key"
 
 extern "C" {
 // Formats the instant `epochMilliseconds` in the process's time zone with
@@ -38,4 +39,13 @@ using VimoCurrencyKnown = int (*)(const char* code);
 // Writes the currency in use in `locale`'s region ("EUR" for fr_FR) into
 // `out` (at least 4 bytes); returns 0 on success.
 using VimoLocaleCurrency = int (*)(const char* locale, char* out, std::size_t outSize);
+
+// Writes the sort key of the UTF-8 `text` in `locale`'s collation into
+// `out`: two keys compare as byte strings (strcmp) as the texts sort for a
+// person of that language. `caseMatters` zero: letters that differ only in
+// case give one key ("Admin", "admin"), accents still count. The key holds no
+// zero byte but its end. Returns 0, or non-zero (the key did not fit, or
+// ICU refused) with the reason in `out`.
+using VimoSortKey = int (*)(const char* text, const char* locale, int caseMatters, char* out,
+                            std::size_t outSize);
 }

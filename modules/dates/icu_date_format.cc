@@ -1,3 +1,4 @@
+#include <unicode/coll.h>
 #include <unicode/dtptngen.h>
 #include <unicode/numberformatter.h>
 #include <unicode/smpdtfmt.h>
@@ -179,6 +180,51 @@ extern "C" __attribute__((visibility("default"))) int vimo_locale_currency(const
   std::string utf8;
   icu::UnicodeString(code, 3).toUTF8String(utf8);
   return answer(utf8, out, outSize, 0);
+}
+
+namespace {
+
+// One collator per locale and strength, kept for the module's life: making
+// one loads the locale's tailoring. A collator is safe to share for reading
+// once made; the map is not, hence the lock.
+class Collators {
+ public:
+  const icu::Collator* of(const char* locale, bool caseMatters, UErrorCode& status) {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    auto& collator = _byLocale[std::string(locale) + (caseMatters ? "/3" : "/2")];
+    if (!collator) {
+      collator.reset(icu::Collator::createInstance(icu::Locale(locale), status));
+      if (U_FAILURE(status)) {
+        collator.reset();
+        return nullptr;
+      }
+      collator->setStrength(caseMatters ? icu::Collator::TERTIARY : icu::Collator::SECONDARY);
+    }
+    return collator.get();
+  }
+
+ private:
+  std::mutex _mutex;
+  std::map<std::string, std::unique_ptr<icu::Collator>> _byLocale;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int vimo_sort_key(const char* text,
+                                                                    const char* locale,
+                                                                    int caseMatters, char* out,
+                                                                    std::size_t outSize) {
+  static Collators collators;
+  UErrorCode status = U_ZERO_ERROR;
+  const auto* collator = collators.of(locale, caseMatters != 0, status);
+  if (collator == nullptr) return failure("collator", status, out, outSize);
+  const auto unicode = icu::UnicodeString::fromUTF8(text);
+  const auto length =
+      collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(out), static_cast<int32_t>(outSize));
+  if (length <= 0 || static_cast<std::size_t>(length) > outSize) {
+    return answer("sort key too long", out, outSize, 1);
+  }
+  return 0;
 }
 
 extern "C" __attribute__((visibility("default"))) int vimo_paper_size(const char* locale,

@@ -7,10 +7,13 @@
 
 #include <memory>
 
+#include "app/core/components/dialog_form.h"
+
 namespace vimo {
 
 async::Task<void> showSingleFieldDialog(Gtk::Window* parent, SingleFieldDialogTexts texts,
-                                        std::function<async::Task<void>(std::string)> action) {
+                                        std::function<async::Task<void>(std::string)> action,
+                                        SingleFieldOptions options) {
   async::TaskCompletionSource<void> done;
   // Owned by the response handler, which runs once and deletes it.
   auto* dialog = new Gtk::Dialog(texts.title, true);
@@ -23,6 +26,12 @@ async::Task<void> showSingleFieldDialog(Gtk::Window* parent, SingleFieldDialogTe
   fieldName->set_xalign(0);
   fieldName->set_mnemonic_widget(*entry);
   entry->set_placeholder_text(texts.hint);
+  entry->set_text(options.initial);
+  // Said under the field, where the eye is; it goes as the text changes.
+  auto* problem = Gtk::manage(new Gtk::Label());
+  styleProblemLine(*problem, 40);
+  problem->set_no_show_all(true);
+  entry->signal_changed().connect([problem] { problem->hide(); });
   // Enter submits, whether or not the window manager gave the dialog focus.
   entry->signal_activate().connect([dialog] { dialog->response(Gtk::RESPONSE_OK); });
   auto* field = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6));
@@ -32,30 +41,40 @@ async::Task<void> showSingleFieldDialog(Gtk::Window* parent, SingleFieldDialogTe
   field->set_margin_bottom(12);
   field->pack_start(*fieldName, false, false);
   field->pack_start(*entry, false, false);
+  field->pack_start(*problem, false, false);
   dialog->get_content_area()->pack_start(*field, true, true);
   dialog->add_button(texts.cancel, Gtk::RESPONSE_CANCEL);
   auto* confirm = dialog->add_button(texts.confirm, Gtk::RESPONSE_OK);
   // Looks like what Enter does.
   confirm->get_style_context()->add_class("suggested-action");
   dialog->set_default_response(Gtk::RESPONSE_OK);
-  dialog->signal_response().connect([dialog, entry, action, done](int response) {
-    const std::string text = entry->get_text();
-    dialog->hide();
-    Glib::signal_idle().connect_once([dialog] { delete dialog; });
-    if (response != Gtk::RESPONSE_OK) {
-      done.setValue();
-      return;
-    }
-    auto result = action(text);
-    result.onDone([result, done] {
-      try {
-        result.result();
-        done.setValue();
-      } catch (...) {
-        done.setException(std::current_exception());
-      }
-    });
-  });
+  dialog->signal_response().connect(
+      [dialog, entry, problem, action, done, refusal = options.refusal](int response) {
+        const std::string text = entry->get_text();
+        if (response == Gtk::RESPONSE_OK && refusal) {
+          if (const auto why = refusal(text)) {
+            problem->set_text(*why);
+            problem->show();
+            entry->grab_focus();
+            return;
+          }
+        }
+        dialog->hide();
+        Glib::signal_idle().connect_once([dialog] { delete dialog; });
+        if (response != Gtk::RESPONSE_OK) {
+          done.setValue();
+          return;
+        }
+        auto result = action(text);
+        result.onDone([result, done] {
+          try {
+            result.result();
+            done.setValue();
+          } catch (...) {
+            done.setException(std::current_exception());
+          }
+        });
+      });
   dialog->show_all();
   entry->grab_focus();
   return done.task();

@@ -530,6 +530,49 @@ std::string AppLocalizations::overlapsOpenSession() const {
 std::string AppLocalizations::sessionDeleted() const { return tr("Session deleted"); }
 std::string AppLocalizations::undo() const { return tr("Undo"); }
 std::string AppLocalizations::projectDeleted() const { return tr("Project deleted"); }
+std::string AppLocalizations::renameEntry() const { return tr("Rename…"); }
+std::string AppLocalizations::renameProjectTitle() const { return tr("Rename project"); }
+std::string AppLocalizations::renameTaskTitle() const { return tr("Rename task"); }
+std::string AppLocalizations::rename() const { return tr("Rename"); }
+std::string AppLocalizations::nameNeeded() const { return tr("A name is needed."); }
+std::string AppLocalizations::projectNameTaken(const std::string& name) const {
+  return fill(tr("A project named “%s” already exists."), {name});
+}
+std::string AppLocalizations::taskNameTaken(const std::string& name) const {
+  return fill(tr("This project already has a task named “%s”."), {name});
+}
+std::string AppLocalizations::archiveEntry() const { return tr("Archive"); }
+std::string AppLocalizations::unarchive() const { return tr("Unarchive"); }
+std::string AppLocalizations::showArchived() const { return tr("Show archived"); }
+std::string AppLocalizations::hideArchived() const { return tr("Hide archived"); }
+std::string AppLocalizations::nothingArchived() const { return tr("Nothing is archived."); }
+std::string AppLocalizations::projectArchived(const std::string& name) const {
+  return fill(tr("Project “%s” archived"), {name});
+}
+std::string AppLocalizations::taskArchived(const std::string& name) const {
+  return fill(tr("Task “%s” archived"), {name});
+}
+std::string AppLocalizations::stopBeforeDeleting(const std::string& name) const {
+  return fill(tr("Stop tracking before deleting “%s”."), {name});
+}
+std::string AppLocalizations::stopBeforeArchiving(const std::string& name) const {
+  return fill(tr("Stop tracking before archiving “%s”."), {name});
+}
+std::string AppLocalizations::deleteTitle(const std::string& name) const {
+  return fill(tr("Delete “%s”?"), {name});
+}
+// TRANSLATORS: asked before a project or task with sessions is deleted; the
+// sessions stay either way.
+std::string AppLocalizations::deleteWithSessions(const std::string& name,
+                                                 std::int64_t sessions) const {
+  return fill(trn("%d session is under “%s”. It stays either way: deleting takes the name from "
+                  "it, archiving keeps it.",
+                  "%d sessions are under “%s”. They stay either way: deleting takes the name "
+                  "from them, archiving keeps it.",
+                  static_cast<int>(sessions)),
+              {std::to_string(sessions), name});
+}
+std::string AppLocalizations::archiveInstead() const { return tr("Archive instead"); }
 std::string AppLocalizations::taskDeleted() const { return tr("Task deleted"); }
 std::string AppLocalizations::historyOfThisDay() const { return tr("History of this day"); }
 

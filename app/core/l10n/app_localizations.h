@@ -224,6 +224,27 @@ class AppLocalizations {
   [[nodiscard]] std::string sessionDeleted() const;
   [[nodiscard]] std::string undo() const;
   [[nodiscard]] std::string projectDeleted() const;
+  // Renaming and archiving on the board.
+  [[nodiscard]] std::string renameEntry() const;
+  [[nodiscard]] std::string renameProjectTitle() const;
+  [[nodiscard]] std::string renameTaskTitle() const;
+  [[nodiscard]] std::string rename() const;
+  [[nodiscard]] std::string nameNeeded() const;
+  [[nodiscard]] std::string projectNameTaken(const std::string& name) const;
+  [[nodiscard]] std::string taskNameTaken(const std::string& name) const;
+  [[nodiscard]] std::string archiveEntry() const;
+  [[nodiscard]] std::string unarchive() const;
+  [[nodiscard]] std::string showArchived() const;
+  [[nodiscard]] std::string hideArchived() const;
+  [[nodiscard]] std::string nothingArchived() const;
+  [[nodiscard]] std::string projectArchived(const std::string& name) const;
+  [[nodiscard]] std::string taskArchived(const std::string& name) const;
+  [[nodiscard]] std::string stopBeforeDeleting(const std::string& name) const;
+  [[nodiscard]] std::string stopBeforeArchiving(const std::string& name) const;
+  [[nodiscard]] std::string deleteTitle(const std::string& name) const;
+  [[nodiscard]] std::string deleteWithSessions(const std::string& name,
+                                               std::int64_t sessions) const;
+  [[nodiscard]] std::string archiveInstead() const;
   [[nodiscard]] std::string taskDeleted() const;
   [[nodiscard]] std::string historyOfThisDay() const;
 

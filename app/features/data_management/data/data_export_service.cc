@@ -23,9 +23,12 @@ async::Task<std::vector<WorkSession>> DataExportService::_allSessions() {
 }
 
 async::Task<std::map<std::int64_t, std::string>> DataExportService::_projectNames() {
-  const auto projects = co_await _projects->activeProjects();
+  // An archived project's sessions keep its name in the files too.
   std::map<std::int64_t, std::string> names;
-  for (const auto& p : projects) {
+  for (const auto& p : co_await _projects->activeProjects()) {
+    if (p.id) names[*p.id] = p.name;
+  }
+  for (const auto& p : co_await _projects->archivedProjects()) {
     if (p.id) names[*p.id] = p.name;
   }
   co_return names;

@@ -10,8 +10,46 @@ async::Task<std::vector<db::ProjectRow>> ProjectLocalDataSource::activeProjects(
   return _database->select<db::ProjectRow>("\"archived\" = ?", {std::int64_t{0}}, "\"name\" ASC");
 }
 
+async::Task<std::vector<db::ProjectRow>> ProjectLocalDataSource::archivedProjects() {
+  return _database->select<db::ProjectRow>("\"archived\" = ?", {std::int64_t{1}}, "\"name\" ASC");
+}
+
 async::Task<std::int64_t> ProjectLocalDataSource::insert(db::ProjectsCompanion row) {
   return _database->insert(row);
+}
+
+namespace {
+
+// The change log's triggers see these as a rename or an archive, and sync
+// sends them as such.
+async::Task<void> setColumn(std::shared_ptr<db::AppDatabase> database, const char* table,
+                            const char* column, std::int64_t id, db::SqlValue value) {
+  co_await database->customStatement(
+      std::string("UPDATE \"") + table + "\" SET \"" + column + "\" = ? WHERE \"id\" = ?",
+      {std::move(value), id});
+}
+
+async::Task<std::int64_t> sessionsNaming(std::shared_ptr<db::AppDatabase> database,
+                                         const char* column, std::int64_t id) {
+  const auto rows = co_await database->customSelect(
+      std::string("SELECT COUNT(*) AS \"n\" FROM \"work_sessions\" WHERE \"") + column + "\" = ?",
+      {id});
+  const auto* count = rows.empty() ? nullptr : std::get_if<std::int64_t>(&rows.front().at("n"));
+  co_return count != nullptr ? *count : 0;
+}
+
+}  // namespace
+
+async::Task<void> ProjectLocalDataSource::rename(std::int64_t projectId, std::string name) {
+  return setColumn(_database, "projects", "name", projectId, std::move(name));
+}
+
+async::Task<void> ProjectLocalDataSource::setArchived(std::int64_t projectId, bool archived) {
+  return setColumn(_database, "projects", "archived", projectId, std::int64_t{archived ? 1 : 0});
+}
+
+async::Task<std::int64_t> ProjectLocalDataSource::sessionCount(std::int64_t projectId) {
+  return sessionsNaming(_database, "project_id", projectId);
 }
 
 namespace {
@@ -87,8 +125,24 @@ async::Task<std::vector<db::TaskRow>> TaskLocalDataSource::activeTasks() {
   return _database->select<db::TaskRow>("\"archived\" = ?", {std::int64_t{0}}, "\"name\" ASC");
 }
 
+async::Task<std::vector<db::TaskRow>> TaskLocalDataSource::archivedTasks() {
+  return _database->select<db::TaskRow>("\"archived\" = ?", {std::int64_t{1}}, "\"name\" ASC");
+}
+
 async::Task<std::int64_t> TaskLocalDataSource::insert(db::TasksCompanion row) {
   return _database->insert(row);
+}
+
+async::Task<void> TaskLocalDataSource::rename(std::int64_t taskId, std::string name) {
+  return setColumn(_database, "tasks", "name", taskId, std::move(name));
+}
+
+async::Task<void> TaskLocalDataSource::setArchived(std::int64_t taskId, bool archived) {
+  return setColumn(_database, "tasks", "archived", taskId, std::int64_t{archived ? 1 : 0});
+}
+
+async::Task<std::int64_t> TaskLocalDataSource::sessionCount(std::int64_t taskId) {
+  return sessionsNaming(_database, "task_id", taskId);
 }
 
 async::Task<DeletedTarget> TaskLocalDataSource::deleteAndDetach(std::int64_t taskId) {

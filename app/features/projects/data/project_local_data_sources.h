@@ -17,7 +17,11 @@ class ProjectLocalDataSource {
       : _database(std::move(database)) {}
 
   async::Task<std::vector<db::ProjectRow>> activeProjects();
+  async::Task<std::vector<db::ProjectRow>> archivedProjects();
   async::Task<std::int64_t> insert(db::ProjectsCompanion row);
+  async::Task<void> rename(std::int64_t projectId, std::string name);
+  async::Task<void> setArchived(std::int64_t projectId, bool archived);
+  async::Task<std::int64_t> sessionCount(std::int64_t projectId);
   // One transaction: detach the sessions, delete the tasks, delete the project.
   async::Task<DeletedTarget> deleteAndDetach(std::int64_t projectId);
   // One transaction: the deleted rows again, with their ids, and the detached
@@ -36,7 +40,11 @@ class TaskLocalDataSource {
       : _database(std::move(database)) {}
 
   async::Task<std::vector<db::TaskRow>> activeTasks();
+  async::Task<std::vector<db::TaskRow>> archivedTasks();
   async::Task<std::int64_t> insert(db::TasksCompanion row);
+  async::Task<void> rename(std::int64_t taskId, std::string name);
+  async::Task<void> setArchived(std::int64_t taskId, bool archived);
+  async::Task<std::int64_t> sessionCount(std::int64_t taskId);
   // One transaction: detach the sessions from the task (they keep the project),
   // then delete the task.
   async::Task<DeletedTarget> deleteAndDetach(std::int64_t taskId);

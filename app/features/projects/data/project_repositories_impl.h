@@ -16,7 +16,11 @@ class ProjectRepositoryImpl final : public ProjectRepository {
       : _dataSource(std::move(dataSource)), _clock(clock) {}
 
   async::Task<std::vector<Project>> activeProjects() override;
+  async::Task<std::vector<Project>> archivedProjects() override;
   async::Task<std::int64_t> create(Project project) override;
+  async::Task<void> rename(std::int64_t projectId, std::string name) override;
+  async::Task<void> setArchived(std::int64_t projectId, bool archived) override;
+  async::Task<std::int64_t> sessionCount(std::int64_t projectId) override;
   async::Task<DeletedTarget> delete_(std::int64_t projectId) override;
   async::Task<void> putBack(DeletedTarget deleted) override;
 
@@ -33,7 +37,11 @@ class TaskRepositoryImpl final : public TaskRepository {
       : _dataSource(std::move(dataSource)), _clock(clock) {}
 
   async::Task<std::vector<Task>> activeTasks() override;
+  async::Task<std::vector<Task>> archivedTasks() override;
   async::Task<std::int64_t> create(Task task) override;
+  async::Task<void> rename(std::int64_t taskId, std::string name) override;
+  async::Task<void> setArchived(std::int64_t taskId, bool archived) override;
+  async::Task<std::int64_t> sessionCount(std::int64_t taskId) override;
   async::Task<DeletedTarget> delete_(std::int64_t taskId) override;
 
  private:

@@ -30,12 +30,88 @@ void ProjectBoardController::onInit() {
 
 async::Task<void> ProjectBoardController::load() {
   auto loadedProjects = co_await _projects->activeProjects();
-  _projectsValue.set(std::move(loadedProjects));
+  auto archivedProjects = co_await _projects->archivedProjects();
+  auto archivedTasks = co_await _tasks->archivedTasks();
   const auto tasks = co_await _tasks->activeTasks();
   TaskMap grouped;
   for (const auto& task : tasks) grouped[task.projectId].push_back(task);
+  _archivedProjectsValue.set(std::move(archivedProjects));
+  _archivedTasksValue.set(std::move(archivedTasks));
+  _projectsValue.set(std::move(loadedProjects));
   _tasksByProjectValue.set(std::move(grouped));
   co_await refreshToday();
+}
+
+std::optional<NameProblem> ProjectBoardController::projectNameProblem(
+    const std::string& name, std::optional<std::int64_t> except) const {
+  std::vector<std::string> taken;
+  for (const auto* list : {&_projectsValue.get(), &_archivedProjectsValue.get()}) {
+    for (const auto& project : *list) {
+      if (!except || project.id != except) taken.push_back(project.name);
+    }
+  }
+  return nameProblem(trimmed(name), taken, _sameName);
+}
+
+std::optional<NameProblem> ProjectBoardController::taskNameProblem(
+    std::int64_t projectId, const std::string& name, std::optional<std::int64_t> except) const {
+  std::vector<std::string> taken;
+  auto add = [&](const Task& task) {
+    if (task.projectId == projectId && (!except || task.id != except)) taken.push_back(task.name);
+  };
+  for (const auto& task : tasksOf(projectId)) add(task);
+  for (const auto& task : _archivedTasksValue.get()) add(task);
+  return nameProblem(trimmed(name), taken, _sameName);
+}
+
+async::Task<std::optional<NameProblem>> ProjectBoardController::renameProject(
+    std::int64_t projectId, std::string name) {
+  const auto clean = trimmed(name);
+  if (const auto problem = projectNameProblem(clean, projectId)) co_return problem;
+  co_await _projects->rename(projectId, clean);
+  co_await load();
+  co_return std::nullopt;
+}
+
+async::Task<std::optional<NameProblem>> ProjectBoardController::renameTask(Task task,
+                                                                           std::string name) {
+  if (!task.id) co_return NameProblem::empty;
+  const auto clean = trimmed(name);
+  if (const auto problem = taskNameProblem(task.projectId, clean, task.id)) co_return problem;
+  co_await _tasks->rename(*task.id, clean);
+  co_await load();
+  co_return std::nullopt;
+}
+
+async::Task<void> ProjectBoardController::setProjectArchived(std::int64_t projectId,
+                                                             bool archived) {
+  if (archived && tracksProject(projectId)) co_return;
+  co_await _projects->setArchived(projectId, archived);
+  co_await load();
+}
+
+async::Task<void> ProjectBoardController::setTaskArchived(std::int64_t taskId, bool archived) {
+  if (archived && tracksTask(taskId)) co_return;
+  co_await _tasks->setArchived(taskId, archived);
+  co_await load();
+}
+
+async::Task<std::int64_t> ProjectBoardController::projectSessions(std::int64_t projectId) {
+  return _projects->sessionCount(projectId);
+}
+
+async::Task<std::int64_t> ProjectBoardController::taskSessions(std::int64_t taskId) {
+  return _tasks->sessionCount(taskId);
+}
+
+bool ProjectBoardController::tracksProject(std::int64_t projectId) const {
+  return _tracking->status().get() != TrackingStatus::stopped &&
+         _tracking->currentProjectId().get() == projectId;
+}
+
+bool ProjectBoardController::tracksTask(std::int64_t taskId) const {
+  return _tracking->status().get() != TrackingStatus::stopped &&
+         _tracking->currentTaskId().get() == taskId;
 }
 
 async::Task<void> ProjectBoardController::refreshToday() {
@@ -55,14 +131,14 @@ async::Task<void> ProjectBoardController::refreshToday() {
 
 async::Task<void> ProjectBoardController::createProject(std::string name) {
   const auto clean = trimmed(name);
-  if (clean.empty()) co_return;
+  if (projectNameProblem(clean)) co_return;
   co_await _projects->create({std::nullopt, clean, std::nullopt, false});
   co_await load();
 }
 
 async::Task<void> ProjectBoardController::createTask(std::int64_t projectId, std::string name) {
   const auto clean = trimmed(name);
-  if (clean.empty()) co_return;
+  if (taskNameProblem(projectId, clean)) co_return;
   co_await _tasks->create({std::nullopt, projectId, clean, false});
   co_await load();
 }

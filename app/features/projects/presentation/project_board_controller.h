@@ -10,6 +10,7 @@
 #include "app/core/state/lifecycle.h"
 #include "app/core/state/observable.h"
 #include "app/core/time/clock.h"
+#include "app/features/projects/domain/name_rules.h"
 #include "app/features/projects/domain/project_repositories.h"
 #include "app/features/reports/domain/rate_book.h"
 #include "app/features/time_tracking/domain/session_repository.h"
@@ -36,11 +37,41 @@ class ProjectBoardController : public Lifecycle {
   [[nodiscard]] const Observable<TaskMap>& tasksByProject() const { return _tasksByProjectValue; }
   [[nodiscard]] const Observable<TotalsMap>& todayByProject() const { return _todayByProjectValue; }
   [[nodiscard]] const Observable<TotalsMap>& todayByTask() const { return _todayByTaskValue; }
+  // Off the board: archived projects, and archived tasks of any project.
+  [[nodiscard]] const Observable<std::vector<Project>>& archivedProjects() const {
+    return _archivedProjectsValue;
+  }
+  [[nodiscard]] const Observable<std::vector<Task>>& archivedTasks() const {
+    return _archivedTasksValue;
+  }
+  // The name a project or a task of `projectId` may not take, said as the
+  // board says it; none when it may. `except`: the one being renamed.
+  [[nodiscard]] std::optional<NameProblem> projectNameProblem(
+      const std::string& name, std::optional<std::int64_t> except = std::nullopt) const;
+  [[nodiscard]] std::optional<NameProblem> taskNameProblem(
+      std::int64_t projectId, const std::string& name,
+      std::optional<std::int64_t> except = std::nullopt) const;
+  // How the board tells two names apart; plain equality until the screen
+  // gives its language's.
+  void setNameComparison(SameName sameName) { _sameName = std::move(sameName); }
 
   async::Task<void> load();
   async::Task<void> refreshToday();
   async::Task<void> createProject(std::string name);
   async::Task<void> createTask(std::int64_t projectId, std::string name);
+  // Refused as a new name is (nothing written).
+  async::Task<std::optional<NameProblem>> renameProject(std::int64_t projectId, std::string name);
+  async::Task<std::optional<NameProblem>> renameTask(Task task, std::string name);
+  // Off the board or back on it; its sessions, rate and name stay.
+  async::Task<void> setProjectArchived(std::int64_t projectId, bool archived);
+  async::Task<void> setTaskArchived(std::int64_t taskId, bool archived);
+  // How many stored sessions name it: asked before a deletion.
+  async::Task<std::int64_t> projectSessions(std::int64_t projectId);
+  async::Task<std::int64_t> taskSessions(std::int64_t taskId);
+  // Whether the running session tracks it (a task: or its project's card
+  // for a project): it cannot be deleted or archived until stopped.
+  [[nodiscard]] bool tracksProject(std::int64_t projectId) const;
+  [[nodiscard]] bool tracksTask(std::int64_t taskId) const;
   // Each returns what it took away, for undoDelete. A session tracking the
   // target is stopped and stored first; the target is no longer the one a
   // plain start tracks.
@@ -73,6 +104,9 @@ class ProjectBoardController : public Lifecycle {
   Observable<TaskMap> _tasksByProjectValue;
   Observable<TotalsMap> _todayByProjectValue;
   Observable<TotalsMap> _todayByTaskValue;
+  Observable<std::vector<Project>> _archivedProjectsValue;
+  Observable<std::vector<Task>> _archivedTasksValue;
+  SameName _sameName = [](const std::string& a, const std::string& b) { return a == b; };
   std::shared_ptr<ProjectRepository> _projects;
   std::shared_ptr<TaskRepository> _tasks;
   std::shared_ptr<SessionRepository> _sessions;

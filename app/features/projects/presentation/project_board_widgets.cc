@@ -7,13 +7,16 @@
 #include <optional>
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/core/components/choice_dialog.h"
 #include "app/core/components/damaged_children.h"
 #include "app/core/components/live_text.h"
 #include "app/core/components/more_menu.h"
 #include "app/core/components/single_field_dialog.h"
 #include "app/core/components/window_of.h"
+#include "app/core/l10n/name_order.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
+#include "app/features/projects/presentation/archived_section.h"
 #include "app/features/reports/presentation/rate_dialog.h"
 
 namespace vimo {
@@ -31,6 +34,106 @@ async::Task<void> offerUndo(std::shared_ptr<ProjectBoardController> board,
                                                            "undoing a deletion");
                               },
                               std::chrono::seconds(5)});
+}
+
+std::string nameProblemText(const AppLocalizations& texts, NameProblem problem,
+                            const std::string& name, bool task) {
+  if (problem == NameProblem::empty) return texts.nameNeeded();
+  return task ? texts.taskNameTaken(trimmed(name)) : texts.projectNameTaken(trimmed(name));
+}
+
+// Why a project's name cannot be taken, for the dialog to say; `except`: the
+// one being renamed.
+SingleFieldOptions projectNameChecks(std::shared_ptr<ProjectBoardController> board,
+                                     const AppLocalizations& texts, std::string initial,
+                                     std::optional<std::int64_t> except) {
+  return {std::move(initial),
+          [board, texts, except](const std::string& name) -> std::optional<std::string> {
+            if (const auto problem = board->projectNameProblem(name, except))
+              return nameProblemText(texts, *problem, name, false);
+            return std::nullopt;
+          }};
+}
+
+SingleFieldOptions taskNameChecks(std::shared_ptr<ProjectBoardController> board,
+                                  const AppLocalizations& texts, std::int64_t projectId,
+                                  std::string initial, std::optional<std::int64_t> except) {
+  return {std::move(initial),
+          [board, texts, projectId, except](const std::string& name) -> std::optional<std::string> {
+            if (const auto problem = board->taskNameProblem(projectId, name, except))
+              return nameProblemText(texts, *problem, name, true);
+            return std::nullopt;
+          }};
+}
+
+async::Task<void> renameProjectTo(std::shared_ptr<ProjectBoardController> board,
+                                  std::int64_t projectId, std::string name) {
+  co_await board->renameProject(projectId, std::move(name));
+}
+
+async::Task<void> renameTaskTo(std::shared_ptr<ProjectBoardController> board, Task task,
+                               std::string name) {
+  co_await board->renameTask(std::move(task), std::move(name));
+}
+
+// Off the board, with Undo; not while it is tracked (stop first).
+async::Task<void> archiveWithUndo(std::shared_ptr<ProjectBoardController> board,
+                                  AppLocalizations texts, ShowMessage show,
+                                  std::optional<Project> project, std::optional<Task> task) {
+  const bool isTask = task.has_value();
+  const auto id = isTask ? task->id : project->id;
+  const auto name = isTask ? task->name : project->name;
+  if (!id) co_return;
+  if (isTask ? board->tracksTask(*id) : board->tracksProject(*id)) {
+    if (show) show(texts.stopBeforeArchiving(name), std::nullopt);
+    co_return;
+  }
+  if (isTask) {
+    co_await board->setTaskArchived(*id, true);
+  } else {
+    co_await board->setProjectArchived(*id, true);
+  }
+  if (!show) co_return;
+  show(isTask ? texts.taskArchived(name) : texts.projectArchived(name),
+       MessageAction{texts.undo(),
+                     [board, id = *id, isTask] {
+                       async::startWithoutWaiting(isTask ? board->setTaskArchived(id, false)
+                                                         : board->setProjectArchived(id, false),
+                                                  "unarchiving");
+                     },
+                     std::chrono::seconds(5)});
+}
+
+constexpr int kArchiveInstead = 1;
+constexpr int kDeleteAnyway = 2;
+
+// Not while it is tracked (stop first). With sessions that name it, asked
+// first, archiving offered instead; otherwise at once, with Undo.
+async::Task<void> deleteAsked(std::shared_ptr<ProjectBoardController> board, Gtk::Window* window,
+                              AppLocalizations texts, ShowMessage show,
+                              std::optional<Project> project, std::optional<Task> task) {
+  const bool isTask = task.has_value();
+  const auto id = isTask ? task->id : project->id;
+  const auto name = isTask ? task->name : project->name;
+  if (!id) co_return;
+  if (isTask ? board->tracksTask(*id) : board->tracksProject(*id)) {
+    if (show) show(texts.stopBeforeDeleting(name), std::nullopt);
+    co_return;
+  }
+  const auto sessions = co_await (isTask ? board->taskSessions(*id) : board->projectSessions(*id));
+  if (sessions > 0) {
+    const auto choice = co_await askChoice(window, texts.deleteTitle(name),
+                                           texts.deleteWithSessions(name, sessions), texts.cancel(),
+                                           {{texts.archiveInstead(), kArchiveInstead, false},
+                                            {texts.deleteEntry(), kDeleteAnyway, true}});
+    if (!choice) co_return;
+    if (*choice == kArchiveInstead) {
+      co_await archiveWithUndo(board, texts, show, project, task);
+      co_return;
+    }
+  }
+  co_await offerUndo(board, isTask ? board->deleteTask(*task) : board->deleteProject(*project),
+                     show, isTask ? texts.taskDeleted() : texts.projectDeleted(), texts.undo());
 }
 
 // Today's time: the saved base, plus the running session's active time while live.
@@ -176,10 +279,27 @@ class TaskRow final : public View {
                                "setting a task's rate");
                          }});
     }
-    entries.push_back({texts.deleteEntry(), [board, task, show, &texts] {
-                         async::startWithoutWaiting(offerUndo(board, board->deleteTask(task), show,
-                                                              texts.taskDeleted(), texts.undo()),
-                                                    "deleting a task");
+    entries.push_back(
+        {texts.renameEntry(), [this, board, task, &texts] {
+           async::startWithoutWaiting(
+               showSingleFieldDialog(
+                   windowOf(_row),
+                   {texts.renameTaskTitle(), texts.taskNameHint(), texts.rename(), texts.cancel()},
+                   [board, task](std::string name) {
+                     return renameTaskTo(board, task, std::move(name));
+                   },
+                   taskNameChecks(board, texts, task.projectId, task.name, task.id)),
+               "renaming a task");
+         }});
+    entries.push_back({texts.archiveEntry(), [board, task, show, &texts] {
+                         async::startWithoutWaiting(
+                             archiveWithUndo(board, texts, show, std::nullopt, task),
+                             "archiving a task");
+                       }});
+    entries.push_back({texts.deleteEntry(), [this, board, task, show, &texts] {
+                         async::startWithoutWaiting(
+                             deleteAsked(board, windowOf(_row), texts, show, std::nullopt, task),
+                             "deleting a task");
                        }});
     _menu = std::make_unique<MoreMenu>(texts.moreActions(task.name), std::move(entries));
     _row.pack_start(_menu->widget(), false, false);
@@ -237,18 +357,18 @@ class ProjectCard final : public View {
       _header.pack_start(_play->widget(), false, false);
     }
     std::vector<MoreMenu::Entry> entries;
-    entries.push_back({texts.addTask(), [this, board, project, &texts] {
-                         if (!project.id) return;
-                         const auto id = *project.id;
-                         async::startWithoutWaiting(
-                             showSingleFieldDialog(windowOf(_card),
-                                                   {texts.addTask(), texts.taskNameHint(),
-                                                    texts.add(), texts.cancel()},
-                                                   [board, id](std::string name) {
-                                                     return board->createTask(id, std::move(name));
-                                                   }),
-                             "adding a task");
-                       }});
+    entries.push_back(
+        {texts.addTask(), [this, board, project, &texts] {
+           if (!project.id) return;
+           const auto id = *project.id;
+           async::startWithoutWaiting(
+               showSingleFieldDialog(
+                   windowOf(_card),
+                   {texts.addTask(), texts.taskNameHint(), texts.add(), texts.cancel()},
+                   [board, id](std::string name) { return board->createTask(id, std::move(name)); },
+                   taskNameChecks(board, texts, id, {}, std::nullopt)),
+               "adding a task");
+         }});
     if (board->rates() && project.id) {
       entries.push_back({texts.rateMenuEntry(), [this, board, project, &texts] {
                            async::startWithoutWaiting(
@@ -258,18 +378,38 @@ class ProjectCard final : public View {
                                "setting a project's rate");
                          }});
     }
-    entries.push_back({texts.deleteEntry(), [board, project, show, &texts] {
+    if (project.id) {
+      const auto id = *project.id;
+      entries.push_back({texts.renameEntry(), [this, board, project, id, &texts] {
+                           async::startWithoutWaiting(
+                               showSingleFieldDialog(
+                                   windowOf(_card),
+                                   {texts.renameProjectTitle(), texts.projectNameHint(),
+                                    texts.rename(), texts.cancel()},
+                                   [board, id](std::string name) {
+                                     return renameProjectTo(board, id, std::move(name));
+                                   },
+                                   projectNameChecks(board, texts, project.name, id)),
+                               "renaming a project");
+                         }});
+    }
+    entries.push_back({texts.archiveEntry(), [board, project, show, &texts] {
                          async::startWithoutWaiting(
-                             offerUndo(board, board->deleteProject(project), show,
-                                       texts.projectDeleted(), texts.undo()),
-                             "deleting a project");
+                             archiveWithUndo(board, texts, show, project, std::nullopt),
+                             "archiving a project");
+                       }});
+    entries.push_back({texts.deleteEntry(), [this, board, project, show, &texts] {
+                         async::startWithoutWaiting(deleteAsked(board, windowOf(_card), texts, show,
+                                                                project, std::nullopt),
+                                                    "deleting a project");
                        }});
     _menu = std::make_unique<MoreMenu>(texts.moreActions(project.name), std::move(entries));
     _header.pack_start(_menu->widget(), false, false);
     _card.pack_start(_header, false, false);
 
     _taskArea.set_margin_start(28);
-    const auto tasks = project.id ? board->tasksOf(*project.id) : std::vector<Task>{};
+    const auto tasks = sortedByName(project.id ? board->tasksOf(*project.id) : std::vector<Task>{},
+                                    NameOrder(texts.localeName()));
     if (tasks.empty()) {
       auto none = std::make_unique<WidgetView<Gtk::Label>>(texts.noTasks());
       none->view.set_xalign(0);
@@ -310,6 +450,11 @@ ProjectBoardList::ProjectBoardList(std::shared_ptr<ProjectBoardController> contr
       _embedded(embedded),
       _showMessage(std::move(showMessage)) {
   drawOnlyDamagedChildren(_root);
+  _controller->setNameComparison(
+      [order = NameOrder(texts.localeName())](const std::string& a, const std::string& b) {
+        return order.same(a, b);
+      });
+  _archived = std::make_unique<ArchivedSection>(_controller, texts);
   rebuild();
   _subscriptions.push_back(_controller->projects().subscribe([this](const auto&) { rebuild(); }));
   _subscriptions.push_back(
@@ -319,7 +464,8 @@ ProjectBoardList::ProjectBoardList(std::shared_ptr<ProjectBoardController> contr
 void ProjectBoardList::rebuild() {
   for (auto& card : _cards) _root.remove(card->widget());
   _cards.clear();
-  const auto& projects = _controller->projects().get();
+  if (_archived->widget().get_parent() != nullptr) _root.remove(_archived->widget());
+  const auto projects = sortedByName(_controller->projects().get(), NameOrder(_texts.localeName()));
   if (projects.empty()) {
     auto none = std::make_unique<WidgetView<Gtk::Label>>(_texts.noProjects());
     none->view.get_style_context()->add_class("body-medium");
@@ -336,6 +482,7 @@ void ProjectBoardList::rebuild() {
     _root.pack_start(card->widget(), false, false);
     card->widget().show();
   }
+  _root.pack_start(_archived->widget(), false, false);
 }
 
 void openAddProjectDialog(Gtk::Widget& anchor, std::shared_ptr<ProjectBoardController> controller,
@@ -344,7 +491,8 @@ void openAddProjectDialog(Gtk::Widget& anchor, std::shared_ptr<ProjectBoardContr
       showSingleFieldDialog(
           windowOf(anchor),
           {texts.projectsDialogTitle(), texts.projectNameHint(), texts.add(), texts.cancel()},
-          [controller](std::string name) { return controller->createProject(std::move(name)); }),
+          [controller](std::string name) { return controller->createProject(std::move(name)); },
+          projectNameChecks(controller, texts, {}, std::nullopt)),
       "adding a project");
 }
 

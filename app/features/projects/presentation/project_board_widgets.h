@@ -41,6 +41,7 @@ class ProjectBoardList final : public View {
   bool _embedded;
   ShowMessage _showMessage;
   std::vector<std::unique_ptr<View>> _cards;
+  std::unique_ptr<View> _archived;
   // A card's expanded flag stays with its project while this list lives.
   std::map<std::int64_t, bool> _expanded;
   std::vector<Subscription> _subscriptions;

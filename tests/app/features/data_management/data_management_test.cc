@@ -72,7 +72,7 @@ TEST_F(DataManagementTest, ExportsEverySessionInBothFormats) {
   EXPECT_EQ(await(exports->exportCsv()),
             "id,project,started_at,ended_at,active_seconds,idle_seconds\n"
             "3,,2026-12-13T09:00:00.000,2026-12-13T09:01:00.000,3,5\n"
-            "2,,2026-12-14T09:00:00.000,,120,5\n"
+            "2,Old,2026-12-14T09:00:00.000,,120,5\n"
             "1,\"Client, \"\"Inc\"\"\",2026-12-15T09:00:00.250,2026-12-15T10:00:00.000,1,5\n");
   const auto json = nlohmann::ordered_json::parse(await(exports->exportJson()));
   ASSERT_EQ(json.size(), 3u);
@@ -80,7 +80,7 @@ TEST_F(DataManagementTest, ExportsEverySessionInBothFormats) {
       json[0].dump(),
       R"({"id":3,"projectId":null,"project":null,"startedAt":"2026-12-13T09:00:00.000","endedAt":"2026-12-13T09:01:00.000","activeSeconds":3,"idleSeconds":5})");
   EXPECT_EQ(json[1]["projectId"], archived);
-  EXPECT_TRUE(json[1]["project"].is_null());
+  EXPECT_EQ(json[1]["project"], "Old") << "an archived project keeps its name";
   EXPECT_TRUE(json[1]["endedAt"].is_null());
   EXPECT_EQ(json[2]["project"], "Client, \"Inc\"");
   EXPECT_EQ(await(exports->exportJson()).substr(0, 12), "[\n  {\n    \"i");

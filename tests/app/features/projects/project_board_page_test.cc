@@ -96,6 +96,31 @@ class ProjectBoardPageTest : public testing::DatabaseFixture {
     settle();
   }
 
+  // The open dialog titled `title`, once it is there.
+  Gtk::Dialog* dialogTitled(const std::string& title) {
+    for (int i = 0; i < 100; ++i) {
+      for (auto* top : Gtk::Window::list_toplevels()) {
+        if (auto* d = dynamic_cast<Gtk::Dialog*>(top);
+            d && d->get_visible() && d->get_title() == title)
+          return d;
+      }
+      settle();
+    }
+    return nullptr;
+  }
+  // Presses the dialog's button `label`, as a person would.
+  void press(const std::string& title, const std::string& label) {
+    auto* dialog = dialogTitled(title);
+    ASSERT_NE(dialog, nullptr) << "no dialog titled " << title;
+    Gtk::Button* found = nullptr;
+    testing::visit(*dialog, [&](Gtk::Widget& w) {
+      if (auto* b = dynamic_cast<Gtk::Button*>(&w); b && b->get_label() == label) found = b;
+    });
+    ASSERT_NE(found, nullptr) << "no button " << label << " in " << title;
+    found->clicked();
+    settle();
+  }
+
   testing::FakeTime time{LocalDateTime::local(2026, 12, 15, 10)};
   std::shared_ptr<db::AppDatabase> database;
   std::shared_ptr<TrackingController> tracking;
@@ -167,12 +192,19 @@ TEST_F(ProjectBoardPageTest, AddPlayCollapseAndDeleteAsAPersonWould) {
   settle();
   EXPECT_TRUE(has(visibleTexts(page->widget()), "Chapter one"));
 
-  // Delete the project from its menu: the card goes at once, with its task,
-  // and Undo is offered for a few seconds.
+  // Delete the project from its menu: a session names it, so it asks first,
+  // offering to archive instead; deleted, the card goes with its task, and
+  // Undo is offered for a few seconds.
   auto* deleteProject = testing::menuItem(page->widget(), "Delete");
   ASSERT_NE(deleteProject, nullptr);
   deleteProject->activate();
   settle();
+  auto* asked = dialogTitled("Delete “Writing”?");
+  ASSERT_NE(asked, nullptr);
+  EXPECT_TRUE(has(visibleTexts(*asked),
+                  "1 session is under “Writing”. It stays either way: deleting takes the name "
+                  "from it, archiving keeps it."));
+  press("Delete “Writing”?", "Delete");
   EXPECT_TRUE(has(visibleTexts(page->widget()), "No projects yet"));
   EXPECT_EQ(message, "Project deleted");
   ASSERT_TRUE(offered);
@@ -192,6 +224,12 @@ TEST_F(ProjectBoardPageTest, SpeaksFrenchAndIgnoresABlankName) {
   EXPECT_TRUE(has(visibleTexts(page->widget()), "Aucun projet"));
   buttonsWithTooltip(page->widget(), "Nom du projet").at(0)->clicked();
   answerDialog("Projets", "   ");
+  auto* dialog = dialogTitled("Projets");
+  ASSERT_NE(dialog, nullptr) << "a blank name leaves the dialog open";
+  EXPECT_TRUE(has(visibleTexts(*dialog), "Un nom est nécessaire."));
+  press("Projets", "Annuler");
+  for (auto* top : Gtk::Window::list_toplevels())
+    EXPECT_FALSE(top->get_visible() && top->get_title() == "Projets") << "Cancel closes it";
   EXPECT_TRUE(has(visibleTexts(page->widget()), "Aucun projet"));
   await(board->createProject("Lecture"));
   settle();
@@ -234,6 +272,98 @@ TEST_F(ProjectBoardPageTest, TheCardTitleSaysWhatRunsInEitherLanguage) {
   await(tracking->toggle());
   EXPECT_EQ(dynamic_cast<Gtk::Label&>(title.widget()).get_text(), "Sans projet");
   await(tracking->stop());
+}
+
+Gtk::Button* buttonLabelled(Gtk::Widget& root, const std::string& label) {
+  Gtk::Button* found = nullptr;
+  testing::visit(root, [&](Gtk::Widget& w) {
+    if (auto* b = dynamic_cast<Gtk::Button*>(&w); b && !found && b->get_label() == label) found = b;
+  });
+  return found;
+}
+
+// The project cards' names, top to bottom.
+std::vector<std::string> cardNames(Gtk::Widget& page) {
+  std::vector<std::string> names;
+  testing::visit(page, [&](Gtk::Widget& w) {
+    if (auto* label = dynamic_cast<Gtk::Label*>(&w);
+        label && label->get_style_context()->has_class("title-medium") &&
+        label->get_text().find(':') == std::string::npos)
+      names.push_back(label->get_text());
+  });
+  return names;
+}
+
+TEST_F(ProjectBoardPageTest, RenamesArchivesAndSortsNamesAsAPersonWould) {
+  const AppLocalizations en = englishTexts();
+  show(en);
+  for (const char* name : {"zeta", "Éditions", "Editions", "apple", "Banana"})
+    await(board->createProject(name));
+  settle();
+  EXPECT_EQ(cardNames(page->widget()),
+            (std::vector<std::string>{"apple", "Banana", "Editions", "Éditions", "zeta"}))
+      << "as people sort, not by bytes";
+  await(board->createProject("APPLE"));
+  EXPECT_EQ(board->projects().get().size(), 5u) << "the same name, told apart by case only";
+
+  // Rename the first card: a name another project has is refused in the
+  // dialog, which stays open to be corrected.
+  testing::menuItem(page->widget(), "Rename…")->activate();
+  answerDialog("Rename project", "banana");
+  auto* dialog = dialogTitled("Rename project");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(has(visibleTexts(*dialog), "A project named “banana” already exists."));
+  answerDialog("Rename project", "Cherry");
+  EXPECT_EQ(cardNames(page->widget()),
+            (std::vector<std::string>{"Banana", "Cherry", "Editions", "Éditions", "zeta"}));
+
+  // Archive it: off the board, with Undo; "Show archived" lists it to bring back.
+  EXPECT_FALSE(has(visibleTexts(page->widget()), "Show archived")) << "nothing archived yet";
+  testing::menuItem(page->widget(), "Archive", 1)->activate();
+  settle();
+  EXPECT_EQ(message, "Project “Cherry” archived");
+  ASSERT_TRUE(offered);
+  EXPECT_EQ(offered->label, "Undo");
+  EXPECT_EQ(cardNames(page->widget()),
+            (std::vector<std::string>{"Banana", "Editions", "Éditions", "zeta"}));
+  auto* showArchived = buttonLabelled(page->widget(), "Show archived");
+  ASSERT_NE(showArchived, nullptr);
+  showArchived->clicked();
+  settle();
+  EXPECT_TRUE(has(visibleTexts(page->widget()), "Cherry"));
+  auto* unarchive = buttonLabelled(page->widget(), "Unarchive");
+  ASSERT_NE(unarchive, nullptr);
+  unarchive->clicked();
+  settleUntil([&] { return cardNames(page->widget()).size() == 5; });
+  EXPECT_EQ(cardNames(page->widget()),
+            (std::vector<std::string>{"Banana", "Cherry", "Editions", "Éditions", "zeta"}));
+  EXPECT_FALSE(has(visibleTexts(page->widget()), "Show archived"));
+
+  // What is tracked is neither archived nor deleted until stopped.
+  buttonsWithTooltip(page->widget(), "Start tracking").at(0)->clicked();
+  settle();
+  ASSERT_TRUE(tracking->isRunning());
+  testing::menuItem(page->widget(), "Archive")->activate();
+  settle();
+  EXPECT_EQ(message, "Stop tracking before archiving “Banana”.");
+  testing::menuItem(page->widget(), "Delete")->activate();
+  settle();
+  EXPECT_EQ(message, "Stop tracking before deleting “Banana”.");
+  EXPECT_EQ(cardNames(page->widget()).size(), 5u);
+  EXPECT_TRUE(tracking->isRunning()) << "tracking goes on";
+  await(tracking->stop());
+}
+
+TEST_F(ProjectBoardPageTest, ArchivesInFrench) {
+  const AppLocalizations fr = frenchTexts();
+  show(fr);
+  await(board->createProject("Lecture"));
+  settle();
+  ASSERT_NE(testing::menuItem(page->widget(), "Renommer…"), nullptr);
+  testing::menuItem(page->widget(), "Archiver")->activate();
+  settle();
+  EXPECT_EQ(message, "Projet «\u00a0Lecture\u00a0» archivé");
+  EXPECT_TRUE(has(visibleTexts(page->widget()), "Afficher les archivés"));
 }
 
 }  // namespace
