@@ -206,7 +206,7 @@ std::shared_ptr<HistoryController> AppGraph::makeHistoryController() const {
 
 std::shared_ptr<DataManagementController> AppGraph::makeDataManagementController() const {
   return std::make_shared<DataManagementController>(
-      std::make_shared<DataExportService>(sessions, projects, *platform.clock),
+      std::make_shared<DataExportService>(sessions, projects, tasks, *platform.clock),
       std::make_shared<BackupService>(database), platform.fileDialogs,
       trackingRestoreHooks(tracking));
 }

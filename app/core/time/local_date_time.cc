@@ -32,6 +32,8 @@ LocalDateTime::Fields LocalDateTime::fields() const {
   return f;
 }
 
+long LocalDateTime::utcOffsetSeconds() const { return fields().tm.tm_gmtoff; }
+
 LocalDateTime LocalDateTime::local(int year, int month, int day, int hour, int minute, int second,
                                    int microsecond) {
   std::tm tm{};

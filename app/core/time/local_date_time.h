@@ -61,6 +61,10 @@ class LocalDateTime {
   [[nodiscard]] LocalDateTime addMonths(int months) const;
   [[nodiscard]] bool isSameDay(const LocalDateTime& other) const;
 
+  // How far local time is ahead of UTC at this instant, in seconds (summer
+  // time included): 3600 in Paris in winter.
+  [[nodiscard]] long utcOffsetSeconds() const;
+
   // "2026-12-15 08:30:00.000000" in local time, for messages and tests.
   [[nodiscard]] std::string toString() const;
 

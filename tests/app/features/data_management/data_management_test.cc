@@ -34,7 +34,9 @@ class DataManagementTest : public testing::DatabaseFixture {
         std::make_shared<SessionLocalDataSource>(database), time);
     projects = std::make_shared<ProjectRepositoryImpl>(
         std::make_shared<ProjectLocalDataSource>(database), time);
-    exports = std::make_shared<DataExportService>(sessions, projects, time);
+    tasks =
+        std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database), time);
+    exports = std::make_shared<DataExportService>(sessions, projects, tasks, time);
     controller = std::make_shared<DataManagementController>(
         exports, std::make_shared<BackupService>(database), dialogs);
   }
@@ -51,6 +53,7 @@ class DataManagementTest : public testing::DatabaseFixture {
   std::shared_ptr<db::AppDatabase> database;
   std::shared_ptr<SessionRepositoryImpl> sessions;
   std::shared_ptr<ProjectRepositoryImpl> projects;
+  std::shared_ptr<TaskRepositoryImpl> tasks;
   std::shared_ptr<DataExportService> exports;
   std::shared_ptr<testing::ScriptedDialogs> dialogs = std::make_shared<testing::ScriptedDialogs>();
   std::shared_ptr<DataManagementController> controller;
@@ -58,7 +61,8 @@ class DataManagementTest : public testing::DatabaseFixture {
 
 TEST_F(DataManagementTest, ExportsEverySessionInBothFormats) {
   EXPECT_EQ(await(exports->exportCsv()),
-            "id,project,started_at,ended_at,active_seconds,idle_seconds\n");
+            "id,project,task,started_at,ended_at,active_seconds,idle_seconds,active_hours,idle_"
+            "hours\n");
   EXPECT_EQ(await(exports->exportJson()), "[]");
 
   const auto client = project("Client, \"Inc\"");
@@ -68,21 +72,28 @@ TEST_F(DataManagementTest, ExportsEverySessionInBothFormats) {
        L::local(2026, 12, 15, 10));
   save(L::local(2026, 12, 14, 9), minutes(2), archived, std::nullopt);
   save(L::local(2026, 12, 13, 9), seconds(3), std::nullopt, L::local(2026, 12, 13, 9, 1));
+  // Its task archived: its name stays in the files.
+  const auto design = await(tasks->create({std::nullopt, client, "Design", false}));
+  await(tasks->setArchived(design, true));
+  await(database->customStatement("UPDATE work_sessions SET task_id = ? WHERE id = 1", {design}));
 
   EXPECT_EQ(await(exports->exportCsv()),
-            "id,project,started_at,ended_at,active_seconds,idle_seconds\n"
-            "3,,2026-12-13T09:00:00.000,2026-12-13T09:01:00.000,3,5\n"
-            "2,Old,2026-12-14T09:00:00.000,,120,5\n"
-            "1,\"Client, \"\"Inc\"\"\",2026-12-15T09:00:00.250,2026-12-15T10:00:00.000,1,5\n");
+            "id,project,task,started_at,ended_at,active_seconds,idle_seconds,active_hours,idle_"
+            "hours\n"
+            "3,,,2026-12-13T09:00:00.000+01:00,2026-12-13T09:01:00.000+01:00,3,5,0.0008,0.0014\n"
+            "2,Old,,2026-12-14T09:00:00.000+01:00,,120,5,0.0333,0.0014\n"
+            "1,\"Client, \"\"Inc\"\"\",Design,2026-12-15T09:00:00.250+01:00,2026-12-15T10:00:00."
+            "000+01:00,1,5,0.0006,0.0014\n");
   const auto json = nlohmann::ordered_json::parse(await(exports->exportJson()));
   ASSERT_EQ(json.size(), 3u);
   EXPECT_EQ(
       json[0].dump(),
-      R"({"id":3,"projectId":null,"project":null,"startedAt":"2026-12-13T09:00:00.000","endedAt":"2026-12-13T09:01:00.000","activeSeconds":3,"idleSeconds":5})");
+      R"({"id":3,"projectId":null,"project":null,"taskId":9,"task":null,"startedAt":"2026-12-13T09:00:00.000+01:00","endedAt":"2026-12-13T09:01:00.000+01:00","activeSeconds":3,"idleSeconds":5,"activeHours":0.0008,"idleHours":0.0014})");
   EXPECT_EQ(json[1]["projectId"], archived);
   EXPECT_EQ(json[1]["project"], "Old") << "an archived project keeps its name";
   EXPECT_TRUE(json[1]["endedAt"].is_null());
   EXPECT_EQ(json[2]["project"], "Client, \"Inc\"");
+  EXPECT_EQ(json[2]["task"], "Design");
   EXPECT_EQ(await(exports->exportJson()).substr(0, 12), "[\n  {\n    \"i");
 }
 
@@ -168,7 +179,7 @@ TEST_F(DataManagementTest, NamesWithLineFeedsAndAccentsExportVerbatim) {
   const auto p = project("Café\nnoir");
   save(L::local(2026, 12, 15, 9), seconds(1), p, L::local(2026, 12, 15, 9, 1));
   const auto csv = await(exports->exportCsv());
-  EXPECT_NE(csv.find("1,\"Café\nnoir\",2026-12-15T09:00:00.000"), std::string::npos);
+  EXPECT_NE(csv.find("1,\"Café\nnoir\",,2026-12-15T09:00:00.000+01:00"), std::string::npos);
   const auto json = await(exports->exportJson());
   EXPECT_NE(json.find("\"project\": \"Café\\nnoir\""), std::string::npos) << json;
   EXPECT_NE(json.back(), '\n');
@@ -202,9 +213,23 @@ TEST_F(DataManagementTest, ANameThatLooksLikeAFormulaIsExportedAsText) {
   const auto json = nlohmann::json::parse(await(exports->exportJson()));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
-    EXPECT_NE(csv.find("," + cases[i].cell + ",2026-12-15T"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("," + cases[i].cell + ",,2026-12-15T"), std::string::npos) << csv;
     EXPECT_EQ(json.at(i).at("project"), cases[i].name);
   }
+}
+
+// Each time carries the offset in force at that instant: summer time, and
+// a session across the night the clocks go forward.
+TEST_F(DataManagementTest, EachTimeCarriesItsOwnUtcOffset) {
+  save(L::local(2026, 7, 1, 9), seconds(60), std::nullopt, L::local(2026, 7, 1, 9, 1));
+  save(L::local(2026, 3, 29, 1, 30), seconds(60), std::nullopt, L::local(2026, 3, 29, 3, 30));
+  const auto csv = await(exports->exportCsv());
+  EXPECT_NE(csv.find(",2026-07-01T09:00:00.000+02:00,2026-07-01T09:01:00.000+02:00,"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find(",2026-03-29T01:30:00.000+01:00,2026-03-29T03:30:00.000+02:00,"),
+            std::string::npos)
+      << csv;
 }
 
 TEST_F(DataManagementTest, TheLiveFileIsNeverTheBackupTarget) {
