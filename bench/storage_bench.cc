@@ -31,6 +31,8 @@ class History {
         std::make_shared<SessionLocalDataSource>(database), clock);
     projects = std::make_shared<ProjectRepositoryImpl>(
         std::make_shared<ProjectLocalDataSource>(database), clock);
+    tasks = std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database),
+                                                 clock);
   }
   ~History() { std::filesystem::remove_all(_folder); }
 
@@ -39,6 +41,7 @@ class History {
   std::shared_ptr<db::AppDatabase> database;
   std::shared_ptr<SessionRepositoryImpl> sessions;
   std::shared_ptr<ProjectRepositoryImpl> projects;
+  std::shared_ptr<TaskRepositoryImpl> tasks;
 
  private:
   void fill(const std::filesystem::path& path) {
@@ -171,7 +174,7 @@ History& bigHistory() {
 template <async::Task<std::string> (DataExportService::*Export)()>
 void BM_Export100k(benchmark::State& state) {
   auto& h = bigHistory();
-  DataExportService exports(h.sessions, h.projects, h.clock);
+  DataExportService exports(h.sessions, h.projects, h.tasks, h.clock);
   std::size_t bytes = 0;
   for (auto _ : state) bytes = runUntilComplete((exports.*Export)()).size();
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
