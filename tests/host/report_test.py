@@ -124,32 +124,42 @@ def main():
             check(f.read() == running[fmt] or fmt == "ics",
                   f"the {fmt} report differs with the program running")
 
-    # CSV: the table as shown; a formula is text.
+    # CSV: as a spreadsheet reads it; a kind column keeps the sums apart from
+    # the lines, times are decimal hours; a formula is text.
     with open(f"{out}/r.csv", newline="") as f:
         rows = list(csv.reader(f))
-    check(rows[0] == ["Project", "Task", "Tracked", "Billed"], f"CSV header {rows[0]}")
-    check(any(r[0] == "'" + FORMULA for r in rows),
+    check(rows[0] == ["kind", "Project", "Task", "Tracked", "Billed"], f"CSV header {rows[0]}")
+    check(any(r[1] == "'" + FORMULA for r in rows),
           f"the formula-like name is not neutralised: {rows}")
-    check(any(r[0] == HOSTILE for r in rows), "the name with markup is not verbatim in the CSV")
+    check(any(r[1] == HOSTILE for r in rows), "the name with markup is not verbatim in the CSV")
     csv_total = rows[-1]
-    check(csv_total[:2] == ["", "Total"], f"CSV total row {csv_total}")
-    # Each section's total is the sum of its lines as shown (whole minutes).
+    check(csv_total[:3] == ["total", "", "Total"], f"CSV total row {csv_total}")
+
+    # Each section's total is the sum of its lines (whole minutes, rounded).
+    def decimal_minutes(text):
+        return round(float(text) * 60)
+
+    sections = {}
+    for row in rows[1:-1]:
+        check(row[0] in ("line", "subtotal"), f"CSV kind {row}")
+        if row[0] == "line":
+            sections.setdefault(row[1], []).append(decimal_minutes(row[4]))
+        else:
+            check(sum(sections[row[1]]) == decimal_minutes(row[4]),
+                  f"section total {row} of {sections}")
+    check(sum(sum(v) for v in sections.values()) == decimal_minutes(csv_total[4]), "grand total")
+
+    # HTML: the same figures as the table shows them, the markup shown as text.
     def minutes(text):
         hours, mins = text.split(":")[:2]
         return int(hours) * 60 + int(mins)
-    sections = {}
-    for row in rows[1:-1]:
-        if row[1] != "Total":
-            sections.setdefault(row[0], []).append(minutes(row[3]))
-        else:
-            check(sum(sections[row[0]]) == minutes(row[3]), f"section total {row} of {sections}")
-    check(sum(sum(v) for v in sections.values()) == minutes(csv_total[3]), "grand total")
 
-    # HTML: the same figures, the markup shown as text.
     titles, tables = html_tables(f"{out}/r.html")
     check(HOSTILE in titles and FORMULA in titles and COMMA in titles,
           f"section titles in the HTML: {titles}")
-    check(tables[-1][-1] == csv_total[1:], f"HTML total {tables[-1][-1]} vs CSV {csv_total}")
+    html_total = tables[-1][-1]
+    check(minutes(html_total[2]) == decimal_minutes(csv_total[4]),
+          f"HTML total {html_total} vs CSV {csv_total}")
 
     # PDF: its text holds the same totals; A4 under C.UTF-8, which names no
     # region (it was US Letter, after the English interface's most populous
@@ -166,8 +176,8 @@ def main():
     text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True,
                           text=True).stdout
     check(HOSTILE in text and FORMULA in text, "the names are not in the PDF's text")
-    check(f"Total {csv_total[2]} {csv_total[3]}" in " ".join(text.split()),
-          f"the PDF's grand total is not the CSV's {csv_total}")
+    check(f"Total {html_total[1]} {html_total[2]}" in " ".join(text.split()),
+          f"the PDF's grand total is not the HTML's {html_total}")
 
     # A long report runs onto more pages, each table's header repeated; in
     # French, on A4 where French is spoken.

@@ -422,6 +422,7 @@ std::string AppLocalizations::billedColumn() const { return tr("Billed"); }
 std::string AppLocalizations::hoursColumn() const { return tr("Hours"); }
 std::string AppLocalizations::rateColumn() const { return tr("Rate"); }
 std::string AppLocalizations::amountColumn() const { return tr("Amount"); }
+std::string AppLocalizations::currencyColumn() const { return tr("Currency"); }
 std::string AppLocalizations::totalLabel() const { return tr("Total"); }
 std::string AppLocalizations::generatedOn(const std::string& date) const {
   return fill(tr("Generated on %s"), {date});

@@ -285,6 +285,7 @@ class AppLocalizations {
   [[nodiscard]] std::string hoursColumn() const;
   [[nodiscard]] std::string rateColumn() const;
   [[nodiscard]] std::string amountColumn() const;
+  [[nodiscard]] std::string currencyColumn() const;
   [[nodiscard]] std::string totalLabel() const;
   [[nodiscard]] std::string generatedOn(const std::string& date) const;
   [[nodiscard]] std::string nothingTrackedInPeriod() const;

@@ -1,16 +1,12 @@
 #include <glib.h>
 
+#include <cstdio>
+
 #include "app/core/utils/csv_cell.h"
 #include "app/features/reports/data/report_writers.h"
 
 namespace vimo {
 namespace {
-
-void csvRow(std::string& out, const std::string& section, const ReportTable::Row& row) {
-  out += csvCell(section);
-  for (const auto& cell : row) out += "," + csvCell(cell);
-  out += "\r\n";
-}
 
 std::string escaped(const std::string& text) {
   gchar* markup = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
@@ -47,14 +43,65 @@ tr { page-break-inside: avoid; }
 
 }  // namespace
 
-std::string reportCsv(const ReportTable& table) {
-  std::string out;
-  csvRow(out, table.groupHeader, table.header);
-  for (const auto& section : table.sections) {
-    for (const auto& row : section.rows) csvRow(out, section.title, row);
-    for (const auto& row : section.total) csvRow(out, section.title, row);
+namespace {
+
+std::string decimal(std::int64_t value, std::int64_t unit, int places) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", places,
+                static_cast<double>(value) / static_cast<double>(unit));
+  return text;
+}
+
+std::string hundredths(std::int64_t value) {
+  const bool negative = value < 0;
+  const auto magnitude = negative ? -value : value;
+  char text[48];
+  std::snprintf(text, sizeof text, "%s%lld.%02lld", negative ? "-" : "",
+                static_cast<long long>(magnitude / 100), static_cast<long long>(magnitude % 100));
+  return text;
+}
+
+// One row per currency of `figures`, the times on the first only.
+void figureRows(std::string& out, const char* kind, const std::string& group,
+                const std::string& label, const ReportFigures& figures,
+                const std::optional<HourlyRate>& rate, bool money) {
+  auto start = [&] { out += std::string(kind) + "," + csvCell(group) + "," + csvCell(label); };
+  start();
+  out += "," + decimal(figures.trackedSeconds, 3600, 4) + "," +
+         decimal(figures.billedSeconds, 3600, 4);
+  if (money) {
+    out += "," + hundredths(figures.ratedHundredthsOfHour);
+    out += "," + (rate ? hundredths(rate->hundredthsPerHour) : std::string());
+    const auto* first = figures.amounts.empty() ? nullptr : &figures.amounts.front();
+    out += "," + (first != nullptr ? csvCell(first->currency) : std::string()) + "," +
+           (first != nullptr ? hundredths(first->hundredths) : std::string());
   }
-  for (const auto& row : table.total) csvRow(out, "", row);
+  out += "\r\n";
+  for (std::size_t i = 1; money && i < figures.amounts.size(); ++i) {
+    start();
+    out += ",,,,," + csvCell(figures.amounts[i].currency) + "," +
+           hundredths(figures.amounts[i].hundredths) + "\r\n";
+  }
+}
+
+}  // namespace
+
+std::string reportCsv(const Report& report, const ReportTable& table) {
+  std::string out = "kind," + csvCell(table.groupHeader);
+  for (std::size_t i = 0; i < table.header.size(); ++i) {
+    out += "," + csvCell(table.header[i]);
+    // The currency beside the amount, before it.
+    if (i == 4) out += "," + csvCell(table.currencyHeader);
+  }
+  out += "\r\n";
+  for (const auto& group : report.groups) {
+    for (const auto& line : group.lines)
+      figureRows(out, "line", group.title, line.label, line.figures, line.rate, report.hasMoney);
+    figureRows(out, "subtotal", group.title, table.totalLabel, group.total, std::nullopt,
+               report.hasMoney);
+  }
+  if (!report.groups.empty())
+    figureRows(out, "total", "", table.totalLabel, report.total, std::nullopt, report.hasMoney);
   return out;
 }
 

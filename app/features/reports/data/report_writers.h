@@ -12,8 +12,13 @@ namespace vimo {
 // one: escaped as text in HTML, neutralised as formulas in CSV, escaped as
 // RFC 5545 text in iCalendar.
 
-// The table as shown, one row per line with its section in the first column.
-std::string reportCsv(const ReportTable& table);
+// The report as a spreadsheet reads it, its columns named as `table` names
+// them. A first column, `kind`, says what each row is: "line", "subtotal"
+// (a section's sum) or "total", so a sum over the lines never counts a sum
+// twice. Times are decimal hours, money plain numbers with their currency in
+// a column of its own, a point before the decimals; a line or sum in several
+// currencies takes one row more per further currency, with its money alone.
+std::string reportCsv(const Report& report, const ReportTable& table);
 
 // One self-contained, printable page: inline CSS, no script, no link out.
 std::string reportHtml(const ReportTable& table, const std::string& language);

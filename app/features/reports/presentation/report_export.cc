@@ -54,7 +54,7 @@ std::string renderReport(const ReportData& data, const ReportOptions& options, R
   const auto table = reportTable(report, texts, now);
   switch (format) {
     case ReportFormat::csv:
-      return reportCsv(table);
+      return reportCsv(report, table);
     case ReportFormat::html:
       return reportHtml(table, texts.localeName());
     case ReportFormat::pdf: {

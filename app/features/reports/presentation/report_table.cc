@@ -130,6 +130,8 @@ ReportTable reportTable(const Report& report, const AppLocalizations& texts,
       break;
   }
   table.header = {first, texts.trackedColumn(), texts.billedColumn()};
+  table.currencyHeader = texts.currencyColumn();
+  table.totalLabel = texts.totalLabel();
   if (report.hasMoney) {
     table.header.push_back(texts.hoursColumn());
     table.header.push_back(texts.rateColumn());

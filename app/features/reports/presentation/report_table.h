@@ -19,12 +19,14 @@ struct ReportTable {
     std::vector<Row> total;
   };
 
-  std::string title;        // "Report"
-  std::string period;       // "Dec 1, 2026 – Dec 31, 2026"
-  std::string generated;    // "Generated on Dec 16, 2026"
-  std::string rounding;     // "Rounding: 15 min, up, per session", or empty
-  Row header;               // the first column names the lines: task, day or project
-  std::string groupHeader;  // what the sections are: "Project" or "Day"
+  std::string title;           // "Report"
+  std::string period;          // "Dec 1, 2026 – Dec 31, 2026"
+  std::string generated;       // "Generated on Dec 16, 2026"
+  std::string rounding;        // "Rounding: 15 min, up, per session", or empty
+  Row header;                  // the first column names the lines: task, day or project
+  std::string groupHeader;     // what the sections are: "Project" or "Day"
+  std::string currencyHeader;  // "Currency", the spreadsheet's column beside the amount
+  std::string totalLabel;      // "Total"
   std::vector<Section> sections;
   std::vector<Row> total;
   std::string emptyNote;  // said when nothing was tracked

@@ -64,13 +64,13 @@ TEST(ReportFormatsTest, HostileNamesAreDataInEveryFormat) {
   };
   for (const auto& c : cases) {
     const auto data = oneProject(c.name, "Task");
-    const auto table = reportTable(buildReport(data, wholeDecember(), reportLabels(texts)), texts,
-                                   LocalDateTime::local(2026, 12, 16));
+    const auto report = buildReport(data, wholeDecember(), reportLabels(texts));
+    const auto table = reportTable(report, texts, LocalDateTime::local(2026, 12, 16));
     const auto html = reportHtml(table, "en");
     EXPECT_NE(html.find("<h2>" + c.html + "</h2>"), std::string::npos) << c.name << "\n" << html;
     EXPECT_EQ(html.find("<script>"), std::string::npos) << c.name;
-    const auto csv = reportCsv(table);
-    EXPECT_NE(csv.find("\r\n" + c.csv + "Task,"), std::string::npos) << c.name << "\n" << csv;
+    const auto csv = reportCsv(report, table);
+    EXPECT_NE(csv.find("\r\nline," + c.csv + "Task,"), std::string::npos) << c.name << "\n" << csv;
     const auto ics = icsOf(data, texts);
     // Folded lines joined again, as a reader unfolds them.
     std::string unfolded;

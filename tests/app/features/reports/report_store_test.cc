@@ -98,12 +98,12 @@ TEST_F(ReportStoreTest, TheCommandLineReportReadsWithoutChangingTheFile) {
   EXPECT_EQ(result.exitStatus, 0) << result.error;
   EXPECT_EQ(result.output, "Report saved to " + out + "\n");
   EXPECT_EQ(testing::readFile(out),
-            "Project,Task,Tracked,Billed\r\n"
-            "Old client,No task,0:30:00,0:30\r\n"
-            "Old client,Total,0:30:00,0:30\r\n"
-            "Web,Bugs,1:00:00,1:00\r\n"
-            "Web,Total,1:00:00,1:00\r\n"
-            ",Total,1:30:00,1:30\r\n");
+            "kind,Project,Task,Tracked,Billed\r\n"
+            "line,Old client,No task,0.5000,0.5000\r\n"
+            "subtotal,Old client,Total,0.5000,0.5000\r\n"
+            "line,Web,Bugs,1.0000,1.0000\r\n"
+            "subtotal,Web,Total,1.0000,1.0000\r\n"
+            "total,,Total,1.5000,1.5000\r\n");
   EXPECT_EQ(testing::readFile(dbPath()), before) << "not a byte changed";
 }
 
@@ -283,7 +283,16 @@ TEST_F(ReportStoreTest, TheDialogsPreviewIsTheSavedFilesTable) {
   const auto written = await(controller->save(options, ReportFormat::csv, texts));
   EXPECT_EQ(written.kind, ReportController::SaveOutcome::Kind::saved);
   EXPECT_EQ(written.detail, *dialogs->path);
-  EXPECT_EQ(testing::readFile(*dialogs->path), reportCsv(table));
+  // As a spreadsheet reads it: what each row is, hours and money as numbers.
+  const auto csv = testing::readFile(*dialogs->path);
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
+            "kind,Project,Task,Tracked,Billed,Hours,Rate,Currency,Amount");
+  EXPECT_NE(csv.find("\r\ntotal,,Total,1.5000,1.5000,1.00,,EUR,90.00\r\n"), std::string::npos)
+      << csv;
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'),
+            static_cast<long>(2 + table.sections.size() + table.sections[0].rows.size() +
+                              table.sections[1].rows.size()))
+      << "the header, a line per row, a subtotal per section, the total";
   EXPECT_EQ(dialogs->suggestions.back(), "vimo-vimo-report-2026-12-01-2026-12-31.csv");
   EXPECT_EQ(dialogs->titles.back(), "Save report…");
 
