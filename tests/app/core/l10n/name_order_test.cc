@@ -30,6 +30,25 @@ TEST(NameOrderTest, SortsAndComparesNamesAsPeopleOfTheLanguageDo) {
   EXPECT_EQ(sorted({"Örebro", "Zeta", "Oslo"}, "sv"),
             (std::vector<std::string>{"Oslo", "Zeta", "Örebro"}));
 
+  // Names of plain letters, digits and spaces sort without ICU, exactly as
+  // ICU sorts them: checked against ICU's order for the same names, which a
+  // name with an accent among them brings in.
+  const std::vector<std::string> plainNames{
+      "a",  "A",    "b", "B",  "ab", "Ab",  "aB",  "AB",  "a b", "a1",    "a10", "a2",
+      "1a", "10",   "2", "Z",  "z",  "zz",  "a a", "aa",  "A a", "Web 2", "Web", "web",
+      "W",  "Web2", "0", "00", "a0", "b a", "ba",  "B A", "x9y", "x 9",   "X",   "Admin"};
+  for (const char* locale : {"en", "fr"}) {
+    auto withIcu = sorted(
+        [&] {
+          auto names = plainNames;
+          names.push_back("é");
+          return names;
+        }(),
+        locale);
+    withIcu.erase(std::find(withIcu.begin(), withIcu.end(), "é"));
+    EXPECT_EQ(sorted(plainNames, locale), withIcu) << locale;
+  }
+
   const NameOrder order("en");
   struct Case {
     const char* a;
@@ -38,7 +57,8 @@ TEST(NameOrderTest, SortsAndComparesNamesAsPeopleOfTheLanguageDo) {
   };
   for (const auto& c : {Case{"Admin", "admin", true}, Case{"ADMIN", "Admin", true},
                         Case{"Éditions", "Editions", false}, Case{"Admin", "Admin 2", false},
-                        Case{"Straße", "Strasse", false}, Case{"", "", true}}) {
+                        Case{"Straße", "Strasse", false}, Case{"", "", true},
+                        Case{"Web 2", "web 2", true}, Case{"Web2", "Web 2", false}}) {
     EXPECT_EQ(order.same(c.a, c.b), c.same) << c.a << " / " << c.b;
   }
 }
