@@ -61,14 +61,14 @@ TEST_F(TrayTrackingStatusTest, TheMenuStartsAndStopsTrackingAndSaysWhichItWillDo
 
   texts = builtTranslations().lookup("fr");
   status->refresh();
-  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Arrêter", "-", "Quit"}))
-      << "the window's entry and Quit stay as they are in every language";
+  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Arrêter", "-", "Quitter"}))
+      << "the window's entry keeps the program's name; Quit speaks French";
 
   pass(seconds(3));
   choose("tracking");
   EXPECT_FALSE(tracking->isRunning());
   EXPECT_EQ(menuLabels(),
-            (std::vector<std::string>{"Vimo-vimo", "Démarrer le suivi", "-", "Quit"}));
+            (std::vector<std::string>{"Vimo-vimo", "Démarrer le suivi", "-", "Quitter"}));
   EXPECT_EQ(tray->toolTip, "Vimo-vimo — Inactif");
   choose("show");
   EXPECT_EQ(window->log.back(), "focus") << "the other entries still work";
