@@ -295,14 +295,14 @@ def run_language(program, language, texts):
         window.wait("push button", texts["save"]).queryAction().doAction(0)
         wait_for("the dialog to close", lambda: window.find("dialog", texts["add_session"]) is None)
         window.wait("push button", texts["previous_day"]).queryAction().doAction(0)
-        window.wait("label", "09:00 – 10:00")
+        window.wait("label", "09:00\u00a0–\u00a010:00")
         # Deleted from its menu, then brought back with the message bar's Undo.
-        row_actions = window.wait("push button", texts["more_prefix"] + "09:00 – 10:00")
+        row_actions = window.wait("push button", texts["more_prefix"] + "09:00\u00a0–\u00a010:00")
         row_actions.queryAction().doAction(0)
         window.wait("menu item", texts["delete"]).queryAction().doAction(0)
-        wait_for("the row to go", lambda: window.find("label", "09:00 – 10:00") is None)
+        wait_for("the row to go", lambda: window.find("label", "09:00\u00a0–\u00a010:00") is None)
         window.wait("push button", texts["undo"]).queryAction().doAction(0)
-        window.wait("label", "09:00 – 10:00")
+        window.wait("label", "09:00\u00a0–\u00a010:00")
         key("Escape")
         window.wait("push button", texts["start"])
 

@@ -117,6 +117,10 @@ async::Task<void> showSessionDialog(
   styleProblemLine(form->problem, 16);
   form->problem.set_hexpand(true);
   grid.attach(form->problem, 0, 4, 3, 1);
+  // A refusal is about the times it was given: once one changes, it may no
+  // longer hold, and Save says again if it does.
+  for (auto* field : {&form->startDate, &form->startTime, &form->endDate, &form->endTime})
+    field->signal_changed().connect([form] { form->problem.hide(); });
   dialog.get_content_area()->pack_start(grid, true, true);
   addCancelAndConfirm(dialog, texts.cancel(), texts.save());
   for (auto* entry : {&form->startDate, &form->startTime, &form->endDate, &form->endTime}) {

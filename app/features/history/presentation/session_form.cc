@@ -66,7 +66,8 @@ std::optional<LocalDateTime> fieldsInstant(const std::string& date, const std::s
 }
 
 std::string spanText(LocalDateTime start, LocalDateTime end) {
-  return timeField(start) + " – " + timeField(end);
+  // No-break spaces: a message that quotes the span never breaks it in two.
+  return timeField(start) + "\u00a0–\u00a0" + timeField(end);
 }
 
 std::string targetText(const HistoryEntry& entry) {

@@ -69,8 +69,8 @@ TEST_F(HistoryPageTest, ListsTheDaysSessionsWithTheirTargetsTimesAndTotalInBothL
   store(13, 0, 30, std::nullopt);
   const auto en = englishTexts();
   open(en);
-  for (const char* text : {"08:30 – 10:02", "Écriture", "Active 01:31:00 · idle 00:01:00",
-                           "13:00 – 13:30", "No project", "Total: 02:00:00"}) {
+  for (const char* text : {"08:30\u00a0–\u00a010:02", "Écriture", "Active 01:31:00 · idle 00:01:00",
+                           "13:00\u00a0–\u00a013:30", "No project", "Total: 02:00:00"}) {
     EXPECT_TRUE(has(text)) << text;
   }
   page.reset();

@@ -34,7 +34,7 @@ TEST(SessionFormTest, ReadsRealDatesAndTimesOnlyAndWritesThemBack) {
   EXPECT_EQ(dateField(when), "2026-01-05");
   EXPECT_EQ(timeField(when), "07:03");
   EXPECT_EQ(parseDateTime(dateField(when), timeField(when)), when);
-  EXPECT_EQ(spanText(when, when + std::chrono::minutes(92)), "07:03 – 08:35");
+  EXPECT_EQ(spanText(when, when + std::chrono::minutes(92)), "07:03\u00a0–\u00a008:35");
   EXPECT_EQ(targetText({{}, "Écriture", "Relecture", {}, {}, {}, {}}), "Écriture / Relecture");
   EXPECT_EQ(targetText({{}, "Écriture", "", {}, {}, {}, {}}), "Écriture");
   EXPECT_EQ(targetText({{}, "", "", {}, {}, {}, {}}), "");

@@ -224,8 +224,8 @@ TEST_F(TrackerPageTest, AsksAboutAnAbsenceUntilAnsweredInEitherLanguage) {
   const Case cases[] = {
       {englishTexts(), seconds(25 * 60 + 59), "Welcome back — you were away 25 min",
        "Count as work", "Leave out"},
-      {frenchTexts(), std::chrono::hours(1) + seconds(5 * 60),
-       "Bon retour — absence de 1 h 05 min", "Compter comme travail", "Ne pas compter"},
+      {frenchTexts(), std::chrono::hours(1) + seconds(5 * 60), "Bon retour — absence de 1 h 05 min",
+       "Compter comme travail", "Ne pas compter"},
       {englishTexts(), seconds(16), "Welcome back — you were away 16 s", "Count as work",
        "Leave out"},
   };
