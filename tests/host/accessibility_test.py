@@ -318,11 +318,11 @@ def run_language(program, language, texts):
         entry = window.wait("menu item", texts["add_task"])
         # The dialog a menu entry opens is in the tree, named, and Escape closes it.
         entry.queryAction().doAction(0)
-        window.wait("dialog", texts["add_task"])
+        window.wait("dialog", texts["new_task"])
         check_names(window, "the add-task dialog", language)
         check(window.find("push button", texts["cancel"]) is not None, "the dialog has no Cancel")
         key("Escape")
-        wait_for("the dialog to close", lambda: window.find("dialog", texts["add_task"]) is None)
+        wait_for("the dialog to close", lambda: window.find("dialog", texts["new_task"]) is None)
         window.wait("push button", texts["back"])
         key("Escape")
         window.wait("push button", texts["start"])
@@ -355,7 +355,8 @@ def main():
             "decrease_interval": "Decrease “Reminder interval”",
             "language_button": "English ▾", "off": "Off", "interval": "Reminder interval",
             "previous": "Previous", "day": "Day", "more_project": "More actions for Écriture",
-            "add_task": "Add task", "cancel": "Cancel", "history": "History",
+            "add_task": "Add task", "new_task": "New task", "cancel": "Cancel",
+            "history": "History",
             "previous_day": "Previous day", "add_session": "Add session",
             "day_history": "History of this day", "more_prefix": "More actions for ",
             "edit": "Edit", "start_field": "Start", "save": "Save", "delete": "Delete",
@@ -370,6 +371,7 @@ def main():
             "language_button": "Français ▾", "off": "Désactivé",
             "interval": "Intervalle du rappel", "previous": "Précédent", "day": "Jour",
             "more_project": "Plus d’actions pour Écriture", "add_task": "Ajouter une tâche",
+            "new_task": "Nouvelle tâche",
             "cancel": "Annuler", "history": "Historique", "previous_day": "Jour précédent",
             "add_session": "Ajouter une session", "day_history": "Historique de ce jour",
             "more_prefix": "Plus d’actions pour ", "edit": "Modifier",

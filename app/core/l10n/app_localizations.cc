@@ -120,7 +120,9 @@ std::string AppLocalizations::newerData() const {
       "to open it.");
 }
 std::string AppLocalizations::projectNameHint() const { return tr("Project name"); }
-std::string AppLocalizations::projectsDialogTitle() const { return tr("Projects"); }
+// TRANSLATORS: dialog titles say the action: "New project", "Rename task".
+std::string AppLocalizations::projectsDialogTitle() const { return tr("New project"); }
+std::string AppLocalizations::newTaskTitle() const { return tr("New task"); }
 std::string AppLocalizations::add() const { return tr("Add"); }
 std::string AppLocalizations::cancel() const { return tr("Cancel"); }
 std::string AppLocalizations::noProjects() const { return tr("No projects yet"); }

@@ -225,6 +225,7 @@ class AppLocalizations {
   [[nodiscard]] std::string undo() const;
   [[nodiscard]] std::string projectDeleted() const;
   // Renaming and archiving on the board.
+  [[nodiscard]] std::string newTaskTitle() const;
   [[nodiscard]] std::string renameEntry() const;
   [[nodiscard]] std::string renameProjectTitle() const;
   [[nodiscard]] std::string renameTaskTitle() const;

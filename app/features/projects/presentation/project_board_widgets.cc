@@ -364,7 +364,7 @@ class ProjectCard final : public View {
            async::startWithoutWaiting(
                showSingleFieldDialog(
                    windowOf(_card),
-                   {texts.addTask(), texts.taskNameHint(), texts.add(), texts.cancel()},
+                   {texts.newTaskTitle(), texts.taskNameHint(), texts.add(), texts.cancel()},
                    [board, id](std::string name) { return board->createTask(id, std::move(name)); },
                    taskNameChecks(board, texts, id, {}, std::nullopt)),
                "adding a task");

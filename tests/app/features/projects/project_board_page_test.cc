@@ -137,7 +137,7 @@ TEST_F(ProjectBoardPageTest, AddPlayCollapseAndDeleteAsAPersonWould) {
   EXPECT_TRUE(has(visibleTexts(page->widget()), "No projects yet"));
 
   buttonsWithTooltip(page->widget(), "Project name").at(0)->clicked();
-  answerDialog("Projects", "  Writing  ");
+  answerDialog("New project", "  Writing  ");
   auto texts = visibleTexts(page->widget());
   EXPECT_TRUE(has(texts, "Writing"));
   EXPECT_TRUE(has(texts, "No tasks yet"));
@@ -145,7 +145,7 @@ TEST_F(ProjectBoardPageTest, AddPlayCollapseAndDeleteAsAPersonWould) {
   auto* addTask = testing::menuItem(page->widget(), "Add task");
   ASSERT_NE(addTask, nullptr);
   addTask->activate();
-  answerDialog("Add task", "Chapter one");
+  answerDialog("New task", "Chapter one");
   EXPECT_TRUE(has(visibleTexts(page->widget()), "Chapter one"));
 
   // Play the task: both times run green, only the task's button shows stop.
@@ -223,13 +223,13 @@ TEST_F(ProjectBoardPageTest, SpeaksFrenchAndIgnoresABlankName) {
   show(fr);
   EXPECT_TRUE(has(visibleTexts(page->widget()), "Aucun projet"));
   buttonsWithTooltip(page->widget(), "Nom du projet").at(0)->clicked();
-  answerDialog("Projets", "   ");
-  auto* dialog = dialogTitled("Projets");
+  answerDialog("Nouveau projet", "   ");
+  auto* dialog = dialogTitled("Nouveau projet");
   ASSERT_NE(dialog, nullptr) << "a blank name leaves the dialog open";
   EXPECT_TRUE(has(visibleTexts(*dialog), "Un nom est nécessaire."));
-  press("Projets", "Annuler");
+  press("Nouveau projet", "Annuler");
   for (auto* top : Gtk::Window::list_toplevels())
-    EXPECT_FALSE(top->get_visible() && top->get_title() == "Projets") << "Cancel closes it";
+    EXPECT_FALSE(top->get_visible() && top->get_title() == "Nouveau projet") << "Cancel closes it";
   EXPECT_TRUE(has(visibleTexts(page->widget()), "Aucun projet"));
   await(board->createProject("Lecture"));
   settle();
