@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/core/l10n/date_formatter.h"
 
@@ -9,8 +10,10 @@ namespace vimo {
 
 std::string StatsLabels::rangeLabel(const PeriodStats& stats, const std::string& locale) {
   switch (stats.period) {
+    // Every title in the locale's own way for the same fields: a day with
+    // its weekday, a week by its first and last day, a month with its year.
     case StatsPeriod::day:
-      return DateFormatter::pattern(stats.start, "EEEE d MMMM", locale);
+      return DateFormatter::skeleton(stats.start, "MMMMEEEEd", locale);
     case StatsPeriod::month:
       return DateFormatter::skeleton(stats.start, "yMMMM", locale);
     case StatsPeriod::week:
@@ -24,8 +27,12 @@ std::string StatsLabels::busiestLabel(const PeriodStats& stats, const std::strin
   if (!stats.busiest) return "—";
   const auto start = stats.busiest->start;
   switch (stats.period) {
-    case StatsPeriod::day:
-      return std::to_string(start.hour()) + "h";
+    case StatsPeriod::day: {
+      // An hour of the day, read as one: "14:00–15:00".
+      char text[16];
+      std::snprintf(text, sizeof text, "%02d:00–%02d:00", start.hour(), (start.hour() + 1) % 24);
+      return text;
+    }
     case StatsPeriod::week:
       return DateFormatter::skeleton(start, "E", locale);
     case StatsPeriod::month:

@@ -71,8 +71,8 @@ TEST(StatsLabelsTest, TheAxisTakesRoundStepsForAnyLargestBar) {
 TEST(StatsLabelsTest, RangeBusiestAndBottomLabelsInBothLanguages) {
   testing::ScopedTimeZone paris("Europe/Paris");
   auto day = dayWith(14, minutes(90));
-  EXPECT_EQ(StatsLabels::busiestLabel(day, "en"), "14h");
-  EXPECT_EQ(StatsLabels::rangeLabel(day, "en"), "Tuesday 15 December");
+  EXPECT_EQ(StatsLabels::busiestLabel(day, "en"), "14:00–15:00");
+  EXPECT_EQ(StatsLabels::rangeLabel(day, "en"), "Tuesday, December 15");
   EXPECT_EQ(StatsLabels::rangeLabel(day, "fr"), "mardi 15 décembre");
   day.busiest.reset();
   EXPECT_EQ(StatsLabels::busiestLabel(day, "fr"), "—");

@@ -73,17 +73,17 @@ TEST_F(StatsPageTest, ReadsTheCardsOfADayAndTheEmptyMessageOfAnother) {
                                std::nullopt}));
   const AppLocalizations en = englishTexts();
   open(en);
-  EXPECT_TRUE(has("Tuesday 15 December"));
+  EXPECT_TRUE(has("Tuesday, December 15"));
   EXPECT_TRUE(has("TOTAL"));
   EXPECT_TRUE(has("01:30:00"));
   EXPECT_TRUE(has("1"));
-  EXPECT_TRUE(has("14h"));
+  EXPECT_TRUE(has("14:00–15:00"));
   EXPECT_TRUE(has("All projects"));
   EXPECT_FALSE(has("No activity for this period"));
 
   controller->previous();
   settle();
-  EXPECT_TRUE(has("Monday 14 December"));
+  EXPECT_TRUE(has("Monday, December 14"));
   EXPECT_TRUE(has("No activity for this period"));
   EXPECT_TRUE(has("00:00:00"));
   EXPECT_TRUE(has("—"));
