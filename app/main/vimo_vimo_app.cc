@@ -8,6 +8,7 @@
 #include "app/core/components/window_keys.h"
 #include "app/core/l10n/language_switch.h"
 #include "app/core/platform/app_restarter.h"
+#include "app/core/platform/open_folder.h"
 #include "app/core/platform/update_checker.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
@@ -240,7 +241,7 @@ void VimoVimoApp::buildHome() {
                 [this](const std::string& m, std::optional<MessageAction> action) {
                   showMessage(m, std::move(action));
                 },
-                [restarter] { restarter->restart(); });
+                [restarter] { restarter->restart(); }, platform::openFolder);
           },
           languageNames(),
           [this](const AppLocalizations& texts) -> std::unique_ptr<View> {

@@ -123,6 +123,10 @@ std::string AppLocalizations::projectNameHint() const { return tr("Project name"
 // TRANSLATORS: dialog titles say the action: "New project", "Rename task".
 std::string AppLocalizations::projectsDialogTitle() const { return tr("New project"); }
 std::string AppLocalizations::newTaskTitle() const { return tr("New task"); }
+std::string AppLocalizations::savedTo(const std::string& file) const {
+  return fill(tr("Saved to %s"), {file});
+}
+std::string AppLocalizations::openFolder() const { return tr("Open folder"); }
 std::string AppLocalizations::add() const { return tr("Add"); }
 std::string AppLocalizations::cancel() const { return tr("Cancel"); }
 std::string AppLocalizations::noProjects() const { return tr("No projects yet"); }

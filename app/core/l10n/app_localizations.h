@@ -226,6 +226,9 @@ class AppLocalizations {
   [[nodiscard]] std::string projectDeleted() const;
   // Renaming and archiving on the board.
   [[nodiscard]] std::string newTaskTitle() const;
+  // After a backup or an export: where the file went.
+  [[nodiscard]] std::string savedTo(const std::string& file) const;
+  [[nodiscard]] std::string openFolder() const;
   [[nodiscard]] std::string renameEntry() const;
   [[nodiscard]] std::string renameProjectTitle() const;
   [[nodiscard]] std::string renameTaskTitle() const;

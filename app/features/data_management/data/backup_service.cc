@@ -1,11 +1,15 @@
 #include "app/features/data_management/data/backup_service.h"
 
 #include <SQLiteCpp/Database.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "app/core/platform/own_files.h"
 
@@ -23,6 +27,11 @@ async::Task<void> BackupService::backupTo(std::filesystem::path path) {
   refuseOwnFiles(path);
   std::filesystem::create_directories(std::filesystem::absolute(path).parent_path());
   std::filesystem::remove(path);
+  // Made empty and readable by the person alone before SQLite fills it: the
+  // copy holds the whole history, and SQLite would make it readable by all.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), path.string());
+  ::close(fd);
   co_await _database->customStatement("VACUUM INTO ?", {path.string()});
 }
 

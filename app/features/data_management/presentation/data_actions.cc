@@ -2,6 +2,8 @@
 
 #include <gtkmm/button.h>
 
+#include <filesystem>
+
 namespace vimo {
 
 std::string DataActions::messageOf(DataOpResult result, const AppLocalizations& texts) {
@@ -22,7 +24,8 @@ std::string DataActions::messageOf(DataOpResult result, const AppLocalizations& 
 
 DataActions::DataActions(std::shared_ptr<DataManagementController> controller,
                          const AppLocalizations& texts, ShowMessage showMessage,
-                         std::function<void()> restart) {
+                         std::function<void()> restart,
+                         std::function<void(const std::string&)> openFolder) {
   controller->setDialogTitles(
       {texts.exportCsvLabel(), texts.exportJsonLabel(), texts.backupLabel(), texts.restoreLabel()});
   _buttons.set_selection_mode(Gtk::SELECTION_NONE);
@@ -40,20 +43,29 @@ DataActions::DataActions(std::shared_ptr<DataManagementController> controller,
   for (const auto& [label, operation] : buttons) {
     auto* button = Gtk::manage(new Gtk::Button(label));
     button->get_style_context()->add_class("primary-dark");
-    button->signal_clicked().connect(
-        [controller, operation = operation, showMessage, restart, own] {
-          auto task = ((*controller).*operation)();
-          task.onDone([task, showMessage, restart, own] {
-            const auto result = task.result();
-            const auto message = messageOf(result, *own);
-            if (message.empty()) return;
-            std::optional<MessageAction> action;
-            if (result == DataOpResult::restartNeeded && restart) {
-              action = MessageAction{own->restartNow(), restart};
-            }
-            showMessage(message, std::move(action));
-          });
-        });
+    button->signal_clicked().connect([controller, operation = operation, showMessage, restart,
+                                      openFolder, own] {
+      auto task = ((*controller).*operation)();
+      task.onDone([task, controller, showMessage, restart, openFolder, own] {
+        const auto result = task.result();
+        auto message = messageOf(result, *own);
+        if (message.empty()) return;
+        std::optional<MessageAction> action;
+        if (result == DataOpResult::restartNeeded && restart) {
+          action = MessageAction{own->restartNow(), restart};
+        }
+        if (const auto& written = controller->lastWritten();
+            result == DataOpResult::success && written) {
+          message = own->savedTo(*written);
+          if (openFolder) {
+            const auto folder = std::filesystem::absolute(*written).parent_path().string();
+            action = MessageAction{own->openFolder(), [openFolder, folder] { openFolder(folder); },
+                                   std::chrono::seconds(8)};
+          }
+        }
+        showMessage(message, std::move(action));
+      });
+    });
     _buttons.add(*button);
   }
 }

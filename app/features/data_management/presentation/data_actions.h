@@ -15,13 +15,15 @@
 namespace vimo {
 
 // The four data buttons, wrapping onto further rows when narrow. Each shows
-// its outcome through `showMessage` (nothing when cancelled); after a restore
-// the message offers to restart now.
+// its outcome through `showMessage` (nothing when cancelled): a file written
+// says where it went and offers to open its folder (`openFolder`); after a
+// restore the message offers to restart now.
 class DataActions final : public View {
  public:
   using ShowMessage = std::function<void(const std::string&, std::optional<MessageAction>)>;
   DataActions(std::shared_ptr<DataManagementController> controller, const AppLocalizations& texts,
-              ShowMessage showMessage, std::function<void()> restart);
+              ShowMessage showMessage, std::function<void()> restart,
+              std::function<void(const std::string&)> openFolder = {});
   Gtk::Widget& widget() override { return _buttons; }
 
   // The message of an outcome; empty for a cancelled dialog.

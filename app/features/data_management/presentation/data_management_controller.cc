@@ -22,9 +22,11 @@ async::Task<std::optional<std::string>> DataManagementController::_openFile(std:
 
 async::Task<DataOpResult> DataManagementController::backup() {
   try {
+    _lastWritten.reset();
     const auto path = co_await _saveLocation(_titles.backup, "vimo-vimo-backup.sqlite");
     if (!path) co_return DataOpResult::cancelled;
     co_await _backups->backupTo(*path);
+    _lastWritten = *path;
     co_return DataOpResult::success;
   } catch (...) {
     co_return DataOpResult::error;
@@ -51,9 +53,11 @@ async::Task<DataOpResult> DataManagementController::_saveText(
     std::function<async::Task<std::string>()> producer, std::string title,
     std::string suggestedName) {
   try {
+    _lastWritten.reset();
     const auto path = co_await _saveLocation(title, suggestedName);
     if (!path) co_return DataOpResult::cancelled;  // nothing read
     co_await _backups->saveExport(*path, co_await producer());
+    _lastWritten = *path;
     co_return DataOpResult::success;
   } catch (...) {
     co_return DataOpResult::error;

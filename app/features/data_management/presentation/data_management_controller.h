@@ -49,6 +49,9 @@ class DataManagementController : public Lifecycle {
   async::Task<DataOpResult> restore();
   async::Task<DataOpResult> exportJson();
   async::Task<DataOpResult> exportCsv();
+  // Where the last backup or export went, once written; cleared as the next
+  // one starts.
+  [[nodiscard]] const std::optional<std::string>& lastWritten() const { return _lastWritten; }
 
  private:
   async::Task<std::optional<std::string>> _saveLocation(std::string title,
@@ -62,6 +65,7 @@ class DataManagementController : public Lifecycle {
   std::shared_ptr<platform::FileDialogs> _dialogs;
   RestoreHooks _hooks;
   DialogTitles _titles;
+  std::optional<std::string> _lastWritten;
 };
 
 }  // namespace vimo

@@ -69,8 +69,10 @@ std::string renderReport(const ReportData& data, const ReportOptions& options, R
 
 void writeReportFile(const std::filesystem::path& file, const std::string& bytes) {
   GError* error = nullptr;
-  if (g_file_set_contents(file.c_str(), bytes.data(), static_cast<gssize>(bytes.size()), &error) ==
-      FALSE) {
+  // Readable by the person alone, as the exports and backups are: a report
+  // names clients and what they were billed.
+  if (g_file_set_contents_full(file.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
+                               G_FILE_SET_CONTENTS_CONSISTENT, 0600, &error) == FALSE) {
     const std::string reason = error != nullptr ? error->message : file.string();
     g_clear_error(&error);
     throw std::runtime_error(reason);

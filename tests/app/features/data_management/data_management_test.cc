@@ -108,6 +108,10 @@ TEST_F(DataManagementTest, BackupWritesAFreshCompleteCopyAndCancelTouchesNothing
   SQLite::Database copy(target.string());
   EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM work_sessions").getInt(), 1);
   EXPECT_EQ(copy.execAndGet("SELECT name FROM projects").getString(), "Thesis");
+  EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+      << "the whole history, readable by the person alone";
+  EXPECT_EQ(controller->lastWritten(), target.string());
   EXPECT_EQ(
       copy.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE name = 'work_sessions_started_at'")
           .getInt(),
@@ -407,6 +411,40 @@ TEST_F(DataManagementTest, AfterARestoreTheMessageOffersToRestartNow) {
     offered->run();
     EXPECT_EQ(restarts, 1);
   }
+}
+
+// A file written says where it went and offers to open its folder.
+TEST_F(DataManagementTest, ABackupSaysWhereItWentAndOpensItsFolder) {
+  if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
+  const auto backup = home.root() / "Documents" / "backup.sqlite";
+  dialogs->path = backup.string();
+  const AppLocalizations fr = frenchTexts();
+  std::string shown;
+  std::optional<MessageAction> offered;
+  std::vector<std::string> opened;
+  DataActions actions(
+      controller, fr,
+      [&](const std::string& message, std::optional<MessageAction> action) {
+        shown = message;
+        offered = std::move(action);
+      },
+      [] {}, [&](const std::string& folder) { opened.push_back(folder); });
+  Gtk::Button* save = nullptr;
+  testing::visit(
+      actions.widget(),
+      [&](Gtk::Widget& w) {
+        if (auto* b = dynamic_cast<Gtk::Button*>(&w); b && b->get_label() == fr.backupLabel())
+          save = b;
+      },
+      false);
+  ASSERT_NE(save, nullptr);
+  save->clicked();
+  for (int i = 0; i < 1000 && shown.empty(); ++i) g_main_context_iteration(nullptr, TRUE);
+  EXPECT_EQ(shown, "Enregistré dans " + backup.string());
+  ASSERT_TRUE(offered);
+  EXPECT_EQ(offered->label, "Ouvrir le dossier");
+  offered->run();
+  EXPECT_EQ(opened, (std::vector<std::string>{(home.root() / "Documents").string()}));
 }
 
 TEST(DataActionsTest, EachOutcomeHasItsMessageInBothLanguages) {

@@ -283,6 +283,9 @@ TEST_F(ReportStoreTest, TheDialogsPreviewIsTheSavedFilesTable) {
   const auto written = await(controller->save(options, ReportFormat::csv, texts));
   EXPECT_EQ(written.kind, ReportController::SaveOutcome::Kind::saved);
   EXPECT_EQ(written.detail, *dialogs->path);
+  EXPECT_EQ(std::filesystem::status(*dialogs->path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+      << "a report names clients and their bills: the person's alone";
   // As a spreadsheet reads it: what each row is, hours and money as numbers.
   const auto csv = testing::readFile(*dialogs->path);
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
