@@ -45,7 +45,10 @@ for language in en fr; do
 
   click "$history"
   sleep 0.5
-  click "33 90"  # the day before, with its sessions
+  # The last weekday before today, with its sessions (the sample data skips
+  # most weekends).
+  case $(date +%u) in 1) back_days=3 ;; 7) back_days=2 ;; *) back_days=1 ;; esac
+  for _ in $(seq 1 "$back_days"); do click "33 90"; sleep 0.3; done
   shot "history-$language"
   # The first session's menu, "Edit", and an end that runs into the next one.
   click "394 165"

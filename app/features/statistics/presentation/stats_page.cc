@@ -84,6 +84,11 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
     caption->get_style_context()->add_class("label-small");
     _cardValues[i].get_style_context()->add_class("title-medium");
     _cardValues[i].get_style_context()->add_class("tabular");
+    // A value wider than its third of the row ("09:00–10:00") goes onto a
+    // second line at its dash rather than widen the window.
+    _cardValues[i].set_line_wrap(true);
+    _cardValues[i].set_max_width_chars(6);
+    _cardValues[i].set_justify(Gtk::JUSTIFY_CENTER);
     card->pack_start(*caption, false, false);
     card->pack_start(_cardValues[i], false, false);
     _cards.pack_start(*card, true, true);
