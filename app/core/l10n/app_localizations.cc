@@ -127,6 +127,9 @@ std::string AppLocalizations::savedTo(const std::string& file) const {
   return fill(tr("Saved to %s"), {file});
 }
 std::string AppLocalizations::openFolder() const { return tr("Open folder"); }
+std::string AppLocalizations::notABackup() const {
+  return tr("This file is not a Vimo-vimo backup. Nothing was changed.");
+}
 std::string AppLocalizations::add() const { return tr("Add"); }
 std::string AppLocalizations::cancel() const { return tr("Cancel"); }
 std::string AppLocalizations::noProjects() const { return tr("No projects yet"); }

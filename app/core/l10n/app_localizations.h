@@ -229,6 +229,7 @@ class AppLocalizations {
   // After a backup or an export: where the file went.
   [[nodiscard]] std::string savedTo(const std::string& file) const;
   [[nodiscard]] std::string openFolder() const;
+  [[nodiscard]] std::string notABackup() const;
   [[nodiscard]] std::string renameEntry() const;
   [[nodiscard]] std::string renameProjectTitle() const;
   [[nodiscard]] std::string renameTaskTitle() const;

@@ -39,20 +39,22 @@ void BackupService::checkRestorable(const std::filesystem::path& path) {
   static constexpr char kHeader[] = "SQLite format 3";  // and its terminating NUL: 16 bytes
   std::array<char, sizeof(kHeader)> header{};
   std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) throw std::runtime_error(path.string() + " cannot be read");
   if (!in.read(header.data(), header.size()) ||
       std::memcmp(header.data(), kHeader, sizeof(kHeader)) != 0) {
-    throw std::runtime_error(path.string() + " is not an SQLite database");
+    throw NotABackupError(path.string() + " is not an SQLite database");
   }
   try {
     SQLite::Database candidate(path.string(), SQLite::OPEN_READONLY);
     if (!candidate.tableExists("work_sessions")) {
-      throw std::runtime_error(path.string() + " holds no work sessions");
+      throw NotABackupError(path.string() + " holds no work sessions");
     }
     const int version = candidate.execAndGet("PRAGMA user_version;").getInt();
     if (version > db::AppDatabase::kSchemaVersion) {
       throw db::NewerDatabaseError(version, db::AppDatabase::kSchemaVersion);
     }
   } catch (const SQLite::Exception& e) {
+    // Damaged, or not ours: it is not a backup this program can take.
     throw std::runtime_error(path.string() + " cannot be read as a database: " + e.what());
   }
 }

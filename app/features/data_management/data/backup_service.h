@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/core/platform/file_system.h"
@@ -14,6 +15,13 @@ namespace vimo {
 // large file or a slow disk must not freeze the window.
 // lifetime: data layer, built once by the application graph and kept until
 // its database goes; an answer that comes back after that is abandoned.
+// A file chosen to restore that is no backup of this program's: another
+// kind of file, or a database of something else.
+class NotABackupError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class BackupService {
  public:
   explicit BackupService(std::shared_ptr<db::AppDatabase> database,

@@ -16,6 +16,8 @@ std::string DataActions::messageOf(DataOpResult result, const AppLocalizations& 
       return texts.dataError();
     case DataOpResult::newerVersion:
       return texts.newerData();
+    case DataOpResult::notABackup:
+      return texts.notABackup();
     case DataOpResult::cancelled:
       break;
   }

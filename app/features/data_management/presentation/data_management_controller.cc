@@ -44,6 +44,8 @@ async::Task<DataOpResult> DataManagementController::restore() {
     co_return DataOpResult::restartNeeded;
   } catch (const db::NewerDatabaseError&) {
     co_return DataOpResult::newerVersion;
+  } catch (const NotABackupError&) {
+    co_return DataOpResult::notABackup;
   } catch (...) {
     co_return DataOpResult::error;
   }

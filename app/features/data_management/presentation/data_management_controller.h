@@ -13,7 +13,7 @@
 namespace vimo {
 
 // newerVersion: the file was written by a newer version of the program.
-enum class DataOpResult { success, cancelled, restartNeeded, error, newerVersion };
+enum class DataOpResult { success, cancelled, restartNeeded, error, newerVersion, notABackup };
 
 // Backup, restore and the two exports, each behind a system file dialog. No
 // operation ever fails: every error becomes DataOpResult::error.

@@ -305,7 +305,7 @@ TEST_F(DataManagementTest, AFileThatIsNotOurDatabaseIsRefusedAndReplacesNothing)
   for (const auto& file : {junk, foreign, truncated}) {
     SCOPED_TRACE(file.string());
     dialogs->path = file.string();
-    EXPECT_EQ(await(controller->restore()), DataOpResult::error);
+    EXPECT_EQ(await(controller->restore()), DataOpResult::notABackup) << "said, not an error";
     EXPECT_EQ(await(projects->activeProjects()).size(), 1u) << "the live database still works";
   }
   auto restarted = openDatabase();
@@ -457,6 +457,10 @@ TEST(DataActionsTest, EachOutcomeHasItsMessageInBothLanguages) {
   EXPECT_EQ(DataActions::messageOf(DataOpResult::restartNeeded, fr),
             "Restauré — redémarrez l'application pour le charger");
   EXPECT_EQ(DataActions::messageOf(DataOpResult::cancelled, fr), "");
+  EXPECT_EQ(DataActions::messageOf(DataOpResult::notABackup, en),
+            "This file is not a Vimo-vimo backup. Nothing was changed.");
+  EXPECT_EQ(DataActions::messageOf(DataOpResult::notABackup, fr),
+            "Ce fichier n’est pas une sauvegarde de Vimo-vimo. Rien n’a été modifié.");
   EXPECT_EQ(DataActions::messageOf(DataOpResult::newerVersion, en),
             "This data was saved by a newer version of Vimo-vimo. Nothing was changed; use that "
             "version to open it.");
