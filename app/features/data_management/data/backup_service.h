@@ -10,11 +10,6 @@
 
 namespace vimo {
 
-// The data files: backups, restores and exports. Their copies, writes and
-// syncs to disk run on the database's worker thread, never on the UI loop: a
-// large file or a slow disk must not freeze the window.
-// lifetime: data layer, built once by the application graph and kept until
-// its database goes; an answer that comes back after that is abandoned.
 // A file chosen to restore that is no backup of this program's: another
 // kind of file, or a database of something else.
 class NotABackupError : public std::runtime_error {
@@ -22,6 +17,11 @@ class NotABackupError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The data files: backups, restores and exports. Their copies, writes and
+// syncs to disk run on the database's worker thread, never on the UI loop: a
+// large file or a slow disk must not freeze the window.
+// lifetime: data layer, built once by the application graph and kept until
+// its database goes; an answer that comes back after that is abandoned.
 class BackupService {
  public:
   explicit BackupService(std::shared_ptr<db::AppDatabase> database,
