@@ -97,7 +97,12 @@ async::Task<std::optional<EditRefusal>> HistoryController::save(
     std::optional<std::int64_t> editedId, SessionDraft draft) {
   auto refusal =
       co_await _deps.history->store(editedId, draft, _deps.tracking->openSince(), _clock.now());
-  if (!refusal) changed();
+  if (refusal) co_return refusal;
+  // Stored on another day: the screen goes there, where the person can see it.
+  if (!draft.start.isSameDay(_dayValue.get())) {
+    _dayValue.set(draft.start.startOfDay());
+  }
+  changed();
   co_return refusal;
 }
 

@@ -398,6 +398,23 @@ TEST_F(HistoryTest, TodayTheBoardAndTheStatisticsAgreeAfterEveryEvent) {
   EXPECT_EQ(tracking->todayTotal(), Duration(0));
 }
 
+// A session stored on another day than the one shown takes the screen to
+// that day, where the person sees it listed.
+TEST_F(HistoryTest, ASessionAddedOnAnotherDayTakesTheScreenThere) {
+  auto screen = controller();
+  settleUntil([&] { return screen->day().get().isSameDay(at(15, 12)); });
+  EXPECT_EQ(await(screen->save(std::nullopt, {at(12, 9), at(12, 10), std::nullopt, std::nullopt})),
+            std::nullopt);
+  EXPECT_TRUE(screen->day().get().isSameDay(at(12, 12)));
+  settleUntil([&] { return screen->entries().get().size() == 1; });
+  ASSERT_EQ(screen->entries().get().size(), 1u);
+  EXPECT_EQ(screen->entries().get()[0].session.startedAt, at(12, 9));
+  // On the day shown, it stays.
+  EXPECT_EQ(await(screen->save(std::nullopt, {at(12, 11), at(12, 12), std::nullopt, std::nullopt})),
+            std::nullopt);
+  EXPECT_TRUE(screen->day().get().isSameDay(at(12, 12)));
+}
+
 TEST_F(HistoryTest, EveryChangeReachesTodaysTotalTheBoardAndTheListAtOnce) {
   const auto writing = project("Écriture");
   auto board = std::make_shared<ProjectBoardController>(projects, tasks, sessions, tracking, time);
