@@ -15,7 +15,27 @@ bool portalWanted() {
   return g_file_test("/.flatpak-info", G_FILE_TEST_EXISTS) || std::getenv("SNAP") != nullptr;
 }
 
+// Where a person keeps files: the XDG documents folder, else home.
+std::string startFolder() {
+  const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  if (documents != nullptr && g_file_test(documents, G_FILE_TEST_IS_DIR)) return documents;
+  return g_get_home_dir();
+}
+
 }  // namespace
+
+std::string GtkFileDialogs::withExtension(const std::string& path,
+                                          const std::string& suggestedName) {
+  const auto dot = suggestedName.rfind('.');
+  if (dot == std::string::npos || dot == 0) return path;
+  const auto slash = path.rfind('/');
+  const auto name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // Any extension the person typed is theirs; none, and it gets the one
+  // the file's kind has.
+  const auto typed = name.rfind('.');
+  if (typed != std::string::npos && typed != 0) return path;
+  return path + suggestedName.substr(dot);
+}
 
 GObject* GtkFileDialogs::makeChooser(const std::string& title, GtkFileChooserAction action) const {
   if (portalWanted()) {
@@ -42,6 +62,10 @@ GObject* GtkFileDialogs::makeChooser(const std::string& title, GtkFileChooserAct
                    }),
                    nullptr);
   return G_OBJECT(g_object_ref_sink(dialog));
+}
+
+void GtkFileDialogs::startInDocuments(GObject* chooser) {
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), startFolder().c_str());
 }
 
 void GtkFileDialogs::run(GObject* chooser, Answer onAnswer) {
@@ -71,13 +95,18 @@ void GtkFileDialogs::run(GObject* chooser, Answer onAnswer) {
 void GtkFileDialogs::saveLocation(const std::string& title, const std::string& suggestedName,
                                   Answer onAnswer) {
   GObject* chooser = makeChooser(title, GTK_FILE_CHOOSER_ACTION_SAVE);
+  startInDocuments(chooser);
   gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggestedName.c_str());
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
-  run(chooser, std::move(onAnswer));
+  run(chooser, [onAnswer = std::move(onAnswer), suggestedName](std::optional<std::string> path) {
+    onAnswer(path ? std::optional(withExtension(*path, suggestedName)) : std::nullopt);
+  });
 }
 
 void GtkFileDialogs::openFile(const std::string& title, Answer onAnswer) {
-  run(makeChooser(title, GTK_FILE_CHOOSER_ACTION_OPEN), std::move(onAnswer));
+  GObject* chooser = makeChooser(title, GTK_FILE_CHOOSER_ACTION_OPEN);
+  startInDocuments(chooser);
+  run(chooser, std::move(onAnswer));
 }
 
 void GtkFileDialogs::chooseFolder(const std::string& title, Answer onAnswer) {

@@ -22,7 +22,13 @@ class GtkFileDialogs final : public vimo::platform::FileDialogs {
   void chooseFolder(const std::string& title,
                     std::function<void(std::optional<std::string>)> onAnswer) override;
 
+  // `path` as saved: with the suggested name's extension when the person
+  // typed a name without any ("report" saved as a CSV is "report.csv").
+  static std::string withExtension(const std::string& path, const std::string& suggestedName);
+
  private:
+  // In the documents folder, where a person looks for what they saved.
+  static void startInDocuments(GObject* chooser);
   // A file chooser that answers through the "response" signal: a
   // GtkFileChooserNative or a GtkFileChooserDialog.
   GObject* makeChooser(const std::string& title, GtkFileChooserAction action) const;

@@ -23,6 +23,20 @@ GtkWindow* shownWindowTitled(const std::string& title) {
   return found;
 }
 
+TEST(FileDialogsTest, ANameTypedWithoutExtensionGetsTheFilesOwn) {
+  struct Case {
+    const char* typed;
+    const char* saved;
+  };
+  for (const auto& c : {Case{"/home/a/december", "/home/a/december.csv"},
+                        Case{"/home/a/december.txt", "/home/a/december.txt"},
+                        Case{"/home/a/v1.2/report", "/home/a/v1.2/report.csv"},
+                        Case{"/home/a/.hidden", "/home/a/.hidden.csv"}}) {
+    EXPECT_EQ(GtkFileDialogs::withExtension(c.typed, "vimo-vimo-report.csv"), c.saved) << c.typed;
+  }
+  EXPECT_EQ(GtkFileDialogs::withExtension("/home/a/x", "noextension"), "/home/a/x");
+}
+
 TEST(FileDialogsTest, TitledAfterTheActionAndSizedForASmallScreen) {
   if (std::getenv("VIMO_TEST_GTK") == nullptr) GTEST_SKIP() << "needs a display";
   GtkWidget* parent = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -46,6 +60,14 @@ TEST(FileDialogsTest, TitledAfterTheActionAndSizedForASmallScreen) {
       dialog = shownWindowTitled(c.title);
     }
     ASSERT_NE(dialog, nullptr) << c.title;
+    gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+    const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+    const std::string expected = documents != nullptr && g_file_test(documents, G_FILE_TEST_IS_DIR)
+                                     ? documents
+                                     : g_get_home_dir();
+    EXPECT_EQ(folder != nullptr ? std::string(folder) : std::string(), expected)
+        << c.title << ": starts where a person keeps files";
+    g_free(folder);
     vimo::async::pumpMainLoop(20, 10'000);
     int width = 0;
     int height = 0;
