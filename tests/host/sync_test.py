@@ -299,6 +299,8 @@ def main():
         # A project deleted on the desktop goes from the laptop; Undo brings it back on both.
         window.wait("toggle button", "More actions for Writing").queryAction().doAction(0)
         window.wait("menu item", "Delete").queryAction().doAction(0)
+        # A session names it: the desktop asks first, and it is deleted anyway.
+        window.wait("push button", "Delete").queryAction().doAction(0)
         wait_for("the project to go from the laptop", lambda: laptop.projects() == [], seconds=60)
         check(desktop.projects() == [], "the desktop still has the project")
         window.wait("push button", "Undo").queryAction().doAction(0)

@@ -127,6 +127,11 @@ std::string AppLocalizations::savedTo(const std::string& file) const {
   return fill(tr("Saved to %s"), {file});
 }
 std::string AppLocalizations::openFolder() const { return tr("Open folder"); }
+// TRANSLATORS: file names the save dialogs offer: lowercase, words joined by
+// hyphens, no spaces.
+std::string AppLocalizations::backupFileStem() const { return tr("vimo-vimo-backup"); }
+std::string AppLocalizations::exportFileStem() const { return tr("vimo-vimo-export"); }
+std::string AppLocalizations::reportFileStem() const { return tr("vimo-vimo-report"); }
 std::string AppLocalizations::notABackup() const {
   return tr("This file is not a Vimo-vimo backup. Nothing was changed.");
 }

@@ -230,6 +230,10 @@ class AppLocalizations {
   [[nodiscard]] std::string savedTo(const std::string& file) const;
   [[nodiscard]] std::string openFolder() const;
   [[nodiscard]] std::string notABackup() const;
+  // The names files are offered under, before their date and extension.
+  [[nodiscard]] std::string backupFileStem() const;
+  [[nodiscard]] std::string exportFileStem() const;
+  [[nodiscard]] std::string reportFileStem() const;
   [[nodiscard]] std::string renameEntry() const;
   [[nodiscard]] std::string renameProjectTitle() const;
   [[nodiscard]] std::string renameTaskTitle() const;

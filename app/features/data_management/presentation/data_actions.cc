@@ -28,8 +28,9 @@ DataActions::DataActions(std::shared_ptr<DataManagementController> controller,
                          const AppLocalizations& texts, ShowMessage showMessage,
                          std::function<void()> restart,
                          std::function<void(const std::string&)> openFolder) {
-  controller->setDialogTitles(
-      {texts.exportCsvLabel(), texts.exportJsonLabel(), texts.backupLabel(), texts.restoreLabel()});
+  controller->setDialogTitles({texts.exportCsvLabel(), texts.exportJsonLabel(), texts.backupLabel(),
+                               texts.restoreLabel(), texts.backupFileStem(),
+                               texts.exportFileStem()});
   _buttons.set_selection_mode(Gtk::SELECTION_NONE);
   _buttons.set_column_spacing(8);
   _buttons.set_row_spacing(8);

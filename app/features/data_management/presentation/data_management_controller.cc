@@ -23,7 +23,7 @@ async::Task<std::optional<std::string>> DataManagementController::_openFile(std:
 async::Task<DataOpResult> DataManagementController::backup() {
   try {
     _lastWritten.reset();
-    const auto path = co_await _saveLocation(_titles.backup, "vimo-vimo-backup.sqlite");
+    const auto path = co_await _saveLocation(_titles.backup, _titles.backupFile + ".sqlite");
     if (!path) co_return DataOpResult::cancelled;
     co_await _backups->backupTo(*path);
     _lastWritten = *path;
@@ -69,13 +69,13 @@ async::Task<DataOpResult> DataManagementController::_saveText(
 async::Task<DataOpResult> DataManagementController::exportJson() {
   auto exports = _exports;
   return _saveText([exports] { return exports->exportJson(); }, _titles.exportJson,
-                   "vimo-vimo-export.json");
+                   _titles.exportFile + ".json");
 }
 
 async::Task<DataOpResult> DataManagementController::exportCsv() {
   auto exports = _exports;
   return _saveText([exports] { return exports->exportCsv(); }, _titles.exportCsv,
-                   "vimo-vimo-export.csv");
+                   _titles.exportFile + ".csv");
 }
 
 }  // namespace vimo

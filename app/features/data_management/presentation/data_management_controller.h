@@ -42,6 +42,9 @@ class DataManagementController : public Lifecycle {
     std::string exportJson = "Export JSON";
     std::string backup = "Backup";
     std::string restore = "Restore";
+    // The names files are offered under, without their extension.
+    std::string backupFile = "vimo-vimo-backup";
+    std::string exportFile = "vimo-vimo-export";
   };
   void setDialogTitles(DialogTitles titles) { _titles = std::move(titles); }
 

@@ -65,8 +65,9 @@ void ReportController::remember(const Choices& choices) {
                              "remembering the report's choices");
 }
 
-std::string ReportController::suggestedName(const ReportPeriod& period, ReportFormat format) {
-  return "vimo-vimo-report-" + isoDay(period.firstDay) + "-" + isoDay(period.lastDay) + "." +
+std::string ReportController::suggestedName(const ReportPeriod& period, ReportFormat format,
+                                            const std::string& stem) {
+  return stem + "-" + isoDay(period.firstDay) + "-" + isoDay(period.lastDay) + "." +
          extension(format);
 }
 
@@ -83,7 +84,8 @@ async::Task<ReportController::SaveOutcome> ReportController::save(ReportOptions 
                                                                   AppLocalizations texts) {
   if (!_dialogs) co_return SaveOutcome{SaveOutcome::Kind::failed, "no file dialogs"};
   async::TaskCompletionSource<std::optional<std::string>> answer;
-  _dialogs->saveLocation(texts.saveReport(), suggestedName(options.period, format),
+  _dialogs->saveLocation(texts.saveReport(),
+                         suggestedName(options.period, format, texts.reportFileStem()),
                          [answer](std::optional<std::string> path) { answer.setValue(path); });
   const auto path = co_await answer.task();
   if (!path) co_return SaveOutcome{};

@@ -59,7 +59,9 @@ class ReportController : public Lifecycle {
   [[nodiscard]] LocalDateTime now() const { return _clock.now(); }
 
   // "vimo-vimo-report-2026-12-01-2026-12-31.pdf"
-  static std::string suggestedName(const ReportPeriod& period, ReportFormat format);
+  // `stem`: "vimo-vimo-report", in the interface language.
+  static std::string suggestedName(const ReportPeriod& period, ReportFormat format,
+                                   const std::string& stem);
 
  private:
   std::shared_ptr<ReportStore> _store;

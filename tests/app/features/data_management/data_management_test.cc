@@ -441,6 +441,7 @@ TEST_F(DataManagementTest, ABackupSaysWhereItWentAndOpensItsFolder) {
   save->clicked();
   for (int i = 0; i < 1000 && shown.empty(); ++i) g_main_context_iteration(nullptr, TRUE);
   EXPECT_EQ(shown, "Enregistré dans " + backup.string());
+  EXPECT_EQ(dialogs->suggestions.back(), "vimo-vimo-sauvegarde.sqlite") << "named in French";
   ASSERT_TRUE(offered);
   EXPECT_EQ(offered->label, "Ouvrir le dossier");
   offered->run();
