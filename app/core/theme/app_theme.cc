@@ -168,6 +168,8 @@ std::string AppTheme::css(const Palette& p) {
          text +
          "; padding: 0.45em 1.1em; border-radius: 10px; }\n"
          "dialog button:hover { background-color: rgba(255,255,255,0.16); }\n"
+         // Its buttons keep the content's margin from the dialog's edge.
+         "dialog .dialog-action-area { margin: 0 16px 16px 16px; }\n"
          // The absence question under the main button: two small buttons,
          // "Count as work" the one that changes something.
          ".away-question .question { color: " +

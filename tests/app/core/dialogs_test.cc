@@ -4,6 +4,7 @@
 
 #include "app/core/async/run_until_complete.h"
 #include "app/core/components/single_field_dialog.h"
+#include "app/core/theme/app_theme.h"
 #include "app/features/history/presentation/session_dialog.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/texts.h"
@@ -55,6 +56,37 @@ TEST_F(DialogsTest, TheFieldIsNamedAboveItAndEnterConfirms) {
   entry->activate();
   async::runUntilComplete(done);
   EXPECT_EQ(added, std::vector<std::string>{"Review"});
+}
+
+// Under the program's theme, the buttons keep the content's margin from the
+// dialog's edge: the confirming one ends where the field ends, 12–18 px in.
+TEST_F(DialogsTest, TheButtonsKeepTheContentsMarginFromTheEdge) {
+  AppTheme::apply(Gdk::Screen::get_default());
+  auto done = showSingleFieldDialog(nullptr, {"New task", "Task name", "Add", "Cancel"},
+                                    [](std::string) -> async::Task<void> { co_return; });
+  auto* dialog = openDialog("New task");
+  ASSERT_NE(dialog, nullptr);
+  async::pumpMainLoop(20);
+  auto* add = dialog->get_widget_for_response(Gtk::RESPONSE_OK);
+  auto* field = dynamic_cast<Gtk::Entry*>(dialog->get_focus());
+  ASSERT_NE(add, nullptr);
+  ASSERT_NE(field, nullptr);
+  int addX = 0;
+  int addY = 0;
+  int fieldX = 0;
+  int fieldY = 0;
+  ASSERT_TRUE(add->translate_coordinates(*dialog, 0, 0, addX, addY));
+  ASSERT_TRUE(field->translate_coordinates(*dialog, 0, 0, fieldX, fieldY));
+  const int width = dialog->get_allocated_width();
+  const int height = dialog->get_allocated_height();
+  EXPECT_EQ(width - (addX + add->get_allocated_width()), fieldX)
+      << "the buttons as far from the right edge as the field from the left";
+  EXPECT_GE(fieldX, 12);
+  EXPECT_LE(fieldX, 18);
+  EXPECT_GE(height - (addY + add->get_allocated_height()), 12) << "from the bottom edge";
+  EXPECT_LE(height - (addY + add->get_allocated_height()), 18);
+  dialog->response(Gtk::RESPONSE_CANCEL);
+  async::runUntilComplete(done);
 }
 
 TEST_F(DialogsTest, TheSessionDialogKeepsItsWidthWhenItExplainsARefusal) {
