@@ -104,6 +104,14 @@ async::Task<void> archiveWithUndo(std::shared_ptr<ProjectBoardController> board,
                      std::chrono::seconds(5)});
 }
 
+// A name the card cuts is said whole by its tooltip; one shown whole has none.
+void tooltipWhenCut(Gtk::Label& label) {
+  label.signal_size_allocate().connect([&label](Gtk::Allocation&) {
+    const bool cut = label.get_layout()->is_ellipsized();
+    if (cut != label.get_has_tooltip()) label.set_tooltip_text(cut ? label.get_text() : "");
+  });
+}
+
 constexpr int kArchiveInstead = 1;
 constexpr int kDeleteAnyway = 2;
 
@@ -248,6 +256,7 @@ class TaskRow final : public View {
     _name.set_xalign(0);
     _name.set_hexpand(true);
     _name.set_ellipsize(Pango::ELLIPSIZE_END);
+    tooltipWhenCut(_name);
     _name.get_style_context()->add_class("body-large");
     _row.pack_start(_arrow.widget(), false, false);
     _row.pack_start(_name, true, true);
@@ -337,6 +346,7 @@ class ProjectCard final : public View {
     _name.set_xalign(0);
     _name.set_hexpand(true);
     _name.set_ellipsize(Pango::ELLIPSIZE_END);
+    tooltipWhenCut(_name);
     _name.get_style_context()->add_class("title-medium");
     _header.pack_start(_chevron.widget(), false, false);
     _header.pack_start(_name, true, true);

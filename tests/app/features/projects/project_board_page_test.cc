@@ -4,6 +4,8 @@
 #include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
 
+#include <map>
+
 #include "app/core/async/run_until_complete.h"
 #include "app/features/projects/data/project_repositories_impl.h"
 #include "app/features/projects/presentation/tracked_target_title.h"
@@ -352,6 +354,25 @@ TEST_F(ProjectBoardPageTest, RenamesArchivesAndSortsNamesAsAPersonWould) {
   EXPECT_EQ(cardNames(page->widget()).size(), 5u);
   EXPECT_TRUE(tracking->isRunning()) << "tracking goes on";
   await(tracking->stop());
+}
+
+// A name the card cuts is said whole by its tooltip; a short one needs none.
+TEST_F(ProjectBoardPageTest, ACutNameIsSaidWholeByItsTooltip) {
+  const AppLocalizations en = englishTexts();
+  show(en);
+  const std::string longName = "Client website redesign for the spring catalogue launch";
+  await(board->createProject(longName));
+  await(board->createProject("Short"));
+  settle();
+  std::map<std::string, std::string> tooltips;
+  testing::visit(page->widget(), [&](Gtk::Widget& w) {
+    if (auto* label = dynamic_cast<Gtk::Label*>(&w);
+        label && label->get_style_context()->has_class("title-medium"))
+      tooltips[label->get_text()] = label->get_tooltip_text();
+  });
+  ASSERT_EQ(tooltips.count(longName), 1u);
+  EXPECT_EQ(tooltips[longName], longName);
+  EXPECT_EQ(tooltips["Short"], "");
 }
 
 TEST_F(ProjectBoardPageTest, ArchivesInFrench) {
