@@ -97,11 +97,12 @@ std::string reportCsv(const Report& report, const ReportTable& table) {
   for (const auto& group : report.groups) {
     for (const auto& line : group.lines)
       figureRows(out, "line", group.title, line.label, line.figures, line.rate, report.hasMoney);
-    figureRows(out, "subtotal", group.title, table.totalLabel, group.total, std::nullopt,
+    figureRows(out, "subtotal", group.title, table.totalLabel, group.total, sharedRate(group),
                report.hasMoney);
   }
   if (!report.groups.empty())
-    figureRows(out, "total", "", table.totalLabel, report.total, std::nullopt, report.hasMoney);
+    figureRows(out, "total", "", table.totalLabel, report.total, sharedRate(report),
+               report.hasMoney);
   return out;
 }
 

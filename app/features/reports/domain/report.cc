@@ -373,4 +373,33 @@ Report buildReport(const ReportData& data, const ReportOptions& options,
   return ReportBuilder(data, options, labels).build();
 }
 
+namespace {
+
+// Lines without a rate do not count: their hours carry no money.
+bool takeRate(std::optional<HourlyRate>& shared, bool& several, const ReportLine& line) {
+  // A line with money and no one rate has several of its own.
+  if (!line.rate) return several || !line.figures.amounts.empty();
+  if (shared && *shared != *line.rate) return true;
+  shared = line.rate;
+  return several;
+}
+
+}  // namespace
+
+std::optional<HourlyRate> sharedRate(const ReportGroup& group) {
+  std::optional<HourlyRate> shared;
+  bool several = false;
+  for (const auto& line : group.lines) several = takeRate(shared, several, line);
+  return several ? std::nullopt : shared;
+}
+
+std::optional<HourlyRate> sharedRate(const Report& report) {
+  std::optional<HourlyRate> shared;
+  bool several = false;
+  for (const auto& group : report.groups) {
+    for (const auto& line : group.lines) several = takeRate(shared, several, line);
+  }
+  return several ? std::nullopt : shared;
+}
+
 }  // namespace vimo

@@ -81,6 +81,11 @@ struct Report {
   [[nodiscard]] bool empty() const { return groups.empty(); }
 };
 
+// The one hourly rate every rated line of a group, or of the whole report,
+// has; none when there are several or none. A sum says it as its lines do.
+std::optional<HourlyRate> sharedRate(const ReportGroup& group);
+std::optional<HourlyRate> sharedRate(const Report& report);
+
 // The report of the sessions that started within the period and belong to
 // the chosen projects. Stored sessions are never changed: rounding exists in
 // the report only.

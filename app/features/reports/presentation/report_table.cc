@@ -36,14 +36,16 @@ class TableMaker {
 
   // Sums of hours count the lines that have money; a line without a rate
   // shows no hours and adds none.
-  std::vector<ReportTable::Row> totalRows(const std::string& label,
-                                          const ReportFigures& total) const {
+  // `rate`: the one rate all its rated lines have, said as theirs are.
+  std::vector<ReportTable::Row> totalRows(const std::string& label, const ReportFigures& total,
+                                          const std::optional<HourlyRate>& rate) const {
     ReportTable::Row first{label, hoursMinutesSeconds(total.trackedSeconds),
                            _billed(total.billedSeconds)};
     if (!_report.hasMoney) return {first};
     const auto hours = total.ratedHundredthsOfHour;
     first.push_back(hours > 0 ? NumberFormatter::hundredths(hours, _locale) : std::string());
-    first.emplace_back();
+    first.push_back(rate ? NumberFormatter::money(rate->hundredthsPerHour, rate->currency, _locale)
+                         : std::string());
     std::vector<ReportTable::Row> rows{first};
     for (std::size_t i = 0; i < total.amounts.size(); ++i) {
       const auto text =
@@ -144,10 +146,10 @@ ReportTable reportTable(const Report& report, const AppLocalizations& texts,
     for (const auto& line : group.lines) {
       section.rows.push_back(maker.lineRow(line.label, line.figures, line.rate));
     }
-    section.total = maker.totalRows(texts.totalLabel(), group.total);
+    section.total = maker.totalRows(texts.totalLabel(), group.total, sharedRate(group));
     table.sections.push_back(std::move(section));
   }
-  table.total = maker.totalRows(texts.totalLabel(), report.total);
+  table.total = maker.totalRows(texts.totalLabel(), report.total, sharedRate(report));
   if (report.empty()) table.emptyNote = texts.nothingTrackedInPeriod();
   table.pageOf = texts.pageOf("{page}", "{pages}");
   return table;

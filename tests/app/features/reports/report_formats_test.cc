@@ -136,8 +136,9 @@ TEST(ReportFormatsTest, TheTableSpeaksTheInterfaceLanguage) {
   ASSERT_EQ(en.sections.size(), 1u);
   EXPECT_EQ(en.sections[0].rows[0],
             (ReportTable::Row{"Bugs", "0:45:09", "1:00", "1.00", "€90.50", "€90.50"}));
-  EXPECT_EQ(en.total,
-            (std::vector<ReportTable::Row>{{"Total", "0:45:09", "1:00", "1.00", "", "€90.50"}}));
+  EXPECT_EQ(
+      en.total,
+      (std::vector<ReportTable::Row>{{"Total", "0:45:09", "1:00", "1.00", "€90.50", "€90.50"}}));
   EXPECT_EQ(en.rounding, "Rounding: 15 min, up, per session");
   EXPECT_EQ(fr.header[0], "Tâche");
   // French writes the figures its own way: a comma, the symbol after, a

@@ -275,7 +275,8 @@ TEST_F(ReportStoreTest, TheDialogsPreviewIsTheSavedFilesTable) {
   const auto table = await(controller->preview(options, texts));
   ASSERT_EQ(table.sections.size(), 2u);
   EXPECT_EQ(table.total.at(0),
-            (ReportTable::Row{"Total", "1:30:00", "1:30", "1.00", "", "€90.00"}));
+            (ReportTable::Row{"Total", "1:30:00", "1:30", "1.00", "€90.00", "€90.00"}))
+      << "the one rate of its rated lines, as the preview shows it";
 
   const auto saved = await(controller->save(options, ReportFormat::csv, texts));
   EXPECT_EQ(saved.kind, ReportController::SaveOutcome::Kind::cancelled);
@@ -290,7 +291,7 @@ TEST_F(ReportStoreTest, TheDialogsPreviewIsTheSavedFilesTable) {
   const auto csv = testing::readFile(*dialogs->path);
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
             "kind,Project,Task,Tracked,Billed,Hours,Rate,Currency,Amount");
-  EXPECT_NE(csv.find("\r\ntotal,,Total,1.5000,1.5000,1.00,,EUR,90.00\r\n"), std::string::npos)
+  EXPECT_NE(csv.find("\r\ntotal,,Total,1.5000,1.5000,1.00,90.00,EUR,90.00\r\n"), std::string::npos)
       << csv;
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'),
             static_cast<long>(2 + table.sections.size() + table.sections[0].rows.size() +

@@ -80,6 +80,43 @@ TEST(RoundingRuleTest, EachDirectionOnTheStepsThatMatter) {
 // 8-minute one on the project itself, rounded up to 15 minutes at each
 // granularity: the billed time moves, the tracked time never does, and each
 // total is the sum of its lines.
+// A sum shows the rate when its rated lines have one between them.
+TEST(ReportTest, ASumSaysTheOneRateItsRatedLinesShare) {
+  const HourlyRate eighty{8000, "EUR"};
+  const HourlyRate ninety{9000, "EUR"};
+  auto line = [](std::optional<HourlyRate> rate, bool money) {
+    ReportLine made{"line", {}, rate};
+    if (money) made.figures.amounts.push_back({100, "EUR"});
+    return made;
+  };
+  struct Case {
+    const char* what;
+    std::vector<ReportLine> lines;
+    std::optional<HourlyRate> expected;
+    // With another group of the first rate beside it.
+    std::optional<HourlyRate> wholeReport;
+  };
+  const Case cases[] = {
+      {"one rate, and a line without any",
+       {line(eighty, true), line(std::nullopt, false), line(eighty, true)},
+       eighty,
+       eighty},
+      {"two rates", {line(eighty, true), line(ninety, true)}, std::nullopt, std::nullopt},
+      {"no rate", {line(std::nullopt, false)}, std::nullopt, eighty},
+      {"a line of several rates of its own",
+       {line(eighty, true), line(std::nullopt, true)},
+       std::nullopt,
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ReportGroup group{"group", c.lines, {}};
+    EXPECT_EQ(sharedRate(group), c.expected) << c.what;
+    Report report;
+    report.groups = {group, ReportGroup{"other", {line(eighty, true)}, {}}};
+    EXPECT_EQ(sharedRate(report), c.wholeReport) << c.what << ", over the whole report";
+  }
+}
+
 TEST(ReportTest, GranularityDecidesWhatIsRoundedAndTotalsAddUpTheLines) {
   testing::ScopedTimeZone paris("Europe/Paris");
   auto data = names();
