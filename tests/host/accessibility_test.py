@@ -294,7 +294,7 @@ def run_language(program, language, texts):
             node.queryEditableText().setTextContents(value)
         window.wait("push button", texts["save"]).queryAction().doAction(0)
         wait_for("the dialog to close", lambda: window.find("dialog", texts["add_session"]) is None)
-        window.wait("push button", texts["previous_day"]).queryAction().doAction(0)
+        # Stored on another day, the screen goes to that day by itself.
         window.wait("label", "09:00\u00a0–\u00a010:00")
         # Deleted from its menu, then brought back with the message bar's Undo.
         row_actions = window.wait("push button", texts["more_prefix"] + "09:00\u00a0–\u00a010:00")
