@@ -91,6 +91,11 @@ class Device:
         if not os.path.exists(self.database):
             return []
         with sqlite3.connect(self.database, timeout=5) as db:
+            # A program just started has made its file before its tables:
+            # nothing in it yet.
+            if db.execute("SELECT COUNT(*) FROM sqlite_master WHERE name = 'work_sessions'"
+                          ).fetchone()[0] == 0:
+                return []
             return db.execute(sql, parameters).fetchall()
 
     def sessions(self):
