@@ -46,6 +46,21 @@ inline std::vector<std::string> visibleTexts(Gtk::Widget& root) {
   return out;
 }
 
+// The first button labelled `label` below `root`, in tree order; hidden
+// ones too when not `visibleOnly`.
+inline Gtk::Button* buttonLabelled(Gtk::Widget& root, const std::string& label,
+                                   bool visibleOnly = true) {
+  Gtk::Button* found = nullptr;
+  visit(
+      root,
+      [&](Gtk::Widget& w) {
+        if (auto* b = dynamic_cast<Gtk::Button*>(&w); b && !found && b->get_label() == label)
+          found = b;
+      },
+      visibleOnly);
+  return found;
+}
+
 // Buttons by their tooltip, which is also their accessible name.
 inline std::vector<Gtk::Button*> buttonsWithTooltip(Gtk::Widget& root, const std::string& tooltip) {
   std::vector<Gtk::Button*> out;

@@ -76,30 +76,45 @@ async::Task<void> renameTaskTo(std::shared_ptr<ProjectBoardController> board, Ta
   co_await board->renameTask(std::move(task), std::move(name));
 }
 
-// Off the board, with Undo; not while it is tracked (stop first).
+// The project or the task a card's menu acts on.
+struct MenuTarget {
+  std::optional<Project> project;
+  std::optional<Task> task;
+
+  [[nodiscard]] bool isTask() const { return task.has_value(); }
+  [[nodiscard]] std::optional<std::int64_t> id() const { return isTask() ? task->id : project->id; }
+  [[nodiscard]] const std::string& name() const { return isTask() ? task->name : project->name; }
+  // Tracked now: neither archived nor deleted until stopped, which `show`
+  // says with `stopFirst`.
+  [[nodiscard]] bool refusedWhileTracked(const ProjectBoardController& board,
+                                         const ShowMessage& show,
+                                         const std::string& stopFirst) const {
+    const auto target = id();
+    if (!target || !(isTask() ? board.tracksTask(*target) : board.tracksProject(*target)))
+      return false;
+    if (show) show(stopFirst, std::nullopt);
+    return true;
+  }
+};
+
+async::Task<void> setArchived(std::shared_ptr<ProjectBoardController> board, MenuTarget target,
+                              bool archived) {
+  const auto id = *target.id();
+  co_await (target.isTask() ? board->setTaskArchived(id, archived)
+                            : board->setProjectArchived(id, archived));
+}
+
+// Off the board, with Undo.
 async::Task<void> archiveWithUndo(std::shared_ptr<ProjectBoardController> board,
-                                  AppLocalizations texts, ShowMessage show,
-                                  std::optional<Project> project, std::optional<Task> task) {
-  const bool isTask = task.has_value();
-  const auto id = isTask ? task->id : project->id;
-  const auto name = isTask ? task->name : project->name;
-  if (!id) co_return;
-  if (isTask ? board->tracksTask(*id) : board->tracksProject(*id)) {
-    if (show) show(texts.stopBeforeArchiving(name), std::nullopt);
-    co_return;
-  }
-  if (isTask) {
-    co_await board->setTaskArchived(*id, true);
-  } else {
-    co_await board->setProjectArchived(*id, true);
-  }
+                                  AppLocalizations texts, ShowMessage show, MenuTarget target) {
+  if (!target.id()) co_return;
+  if (target.refusedWhileTracked(*board, show, texts.stopBeforeArchiving(target.name()))) co_return;
+  co_await setArchived(board, target, true);
   if (!show) co_return;
-  show(isTask ? texts.taskArchived(name) : texts.projectArchived(name),
+  show(target.isTask() ? texts.taskArchived(target.name()) : texts.projectArchived(target.name()),
        MessageAction{texts.undo(),
-                     [board, id = *id, isTask] {
-                       async::startWithoutWaiting(isTask ? board->setTaskArchived(id, false)
-                                                         : board->setProjectArchived(id, false),
-                                                  "unarchiving");
+                     [board, target] {
+                       async::startWithoutWaiting(setArchived(board, target, false), "unarchiving");
                      },
                      std::chrono::seconds(5)});
 }
@@ -115,20 +130,16 @@ void tooltipWhenCut(Gtk::Label& label) {
 constexpr int kArchiveInstead = 1;
 constexpr int kDeleteAnyway = 2;
 
-// Not while it is tracked (stop first). With sessions that name it, asked
-// first, archiving offered instead; otherwise at once, with Undo.
+// With sessions that name it, asked first, archiving offered instead;
+// otherwise at once, with Undo.
 async::Task<void> deleteAsked(std::shared_ptr<ProjectBoardController> board, Gtk::Window* window,
-                              AppLocalizations texts, ShowMessage show,
-                              std::optional<Project> project, std::optional<Task> task) {
-  const bool isTask = task.has_value();
-  const auto id = isTask ? task->id : project->id;
-  const auto name = isTask ? task->name : project->name;
+                              AppLocalizations texts, ShowMessage show, MenuTarget target) {
+  const auto id = target.id();
   if (!id) co_return;
-  if (isTask ? board->tracksTask(*id) : board->tracksProject(*id)) {
-    if (show) show(texts.stopBeforeDeleting(name), std::nullopt);
-    co_return;
-  }
-  const auto sessions = co_await (isTask ? board->taskSessions(*id) : board->projectSessions(*id));
+  const auto& name = target.name();
+  if (target.refusedWhileTracked(*board, show, texts.stopBeforeDeleting(name))) co_return;
+  const auto sessions =
+      co_await (target.isTask() ? board->taskSessions(*id) : board->projectSessions(*id));
   if (sessions > 0) {
     const auto choice = co_await askChoice(window, texts.deleteTitle(name),
                                            texts.deleteWithSessions(name, sessions), texts.cancel(),
@@ -136,12 +147,14 @@ async::Task<void> deleteAsked(std::shared_ptr<ProjectBoardController> board, Gtk
                                             {texts.deleteEntry(), kDeleteAnyway, true}});
     if (!choice) co_return;
     if (*choice == kArchiveInstead) {
-      co_await archiveWithUndo(board, texts, show, project, task);
+      co_await archiveWithUndo(board, texts, show, target);
       co_return;
     }
   }
-  co_await offerUndo(board, isTask ? board->deleteTask(*task) : board->deleteProject(*project),
-                     show, isTask ? texts.taskDeleted() : texts.projectDeleted(), texts.undo());
+  co_await offerUndo(
+      board,
+      target.isTask() ? board->deleteTask(*target.task) : board->deleteProject(*target.project),
+      show, target.isTask() ? texts.taskDeleted() : texts.projectDeleted(), texts.undo());
 }
 
 // Today's time: the saved base, plus the running session's active time while live.
@@ -302,12 +315,12 @@ class TaskRow final : public View {
          }});
     entries.push_back({texts.archiveEntry(), [board, task, show, &texts] {
                          async::startWithoutWaiting(
-                             archiveWithUndo(board, texts, show, std::nullopt, task),
+                             archiveWithUndo(board, texts, show, {std::nullopt, task}),
                              "archiving a task");
                        }});
     entries.push_back({texts.deleteEntry(), [this, board, task, show, &texts] {
                          async::startWithoutWaiting(
-                             deleteAsked(board, windowOf(_row), texts, show, std::nullopt, task),
+                             deleteAsked(board, windowOf(_row), texts, show, {std::nullopt, task}),
                              "deleting a task");
                        }});
     _menu = std::make_unique<MoreMenu>(texts.moreActions(task.name), std::move(entries));
@@ -405,12 +418,12 @@ class ProjectCard final : public View {
     }
     entries.push_back({texts.archiveEntry(), [board, project, show, &texts] {
                          async::startWithoutWaiting(
-                             archiveWithUndo(board, texts, show, project, std::nullopt),
+                             archiveWithUndo(board, texts, show, {project, std::nullopt}),
                              "archiving a project");
                        }});
     entries.push_back({texts.deleteEntry(), [this, board, project, show, &texts] {
                          async::startWithoutWaiting(deleteAsked(board, windowOf(_card), texts, show,
-                                                                project, std::nullopt),
+                                                                {project, std::nullopt}),
                                                     "deleting a project");
                        }});
     _menu = std::make_unique<MoreMenu>(texts.moreActions(project.name), std::move(entries));

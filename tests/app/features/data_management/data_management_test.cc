@@ -393,14 +393,7 @@ TEST_F(DataManagementTest, AfterARestoreTheMessageOffersToRestartNow) {
           offered = std::move(action);
         },
         [&] { ++restarts; });
-    Gtk::Button* restore = nullptr;
-    testing::visit(
-        actions.widget(),
-        [&](Gtk::Widget& w) {
-          if (auto* b = dynamic_cast<Gtk::Button*>(&w); b && b->get_label() == texts.restoreLabel())
-            restore = b;
-        },
-        false);
+    auto* restore = testing::buttonLabelled(actions.widget(), texts.restoreLabel(), false);
     ASSERT_NE(restore, nullptr);
     restore->clicked();
     for (int i = 0; i < 1000 && shown.empty(); ++i) g_main_context_iteration(nullptr, TRUE);
@@ -429,14 +422,7 @@ TEST_F(DataManagementTest, ABackupSaysWhereItWentAndOpensItsFolder) {
         offered = std::move(action);
       },
       [] {}, [&](const std::string& folder) { opened.push_back(folder); });
-  Gtk::Button* save = nullptr;
-  testing::visit(
-      actions.widget(),
-      [&](Gtk::Widget& w) {
-        if (auto* b = dynamic_cast<Gtk::Button*>(&w); b && b->get_label() == fr.backupLabel())
-          save = b;
-      },
-      false);
+  auto* save = testing::buttonLabelled(actions.widget(), fr.backupLabel(), false);
   ASSERT_NE(save, nullptr);
   save->clicked();
   for (int i = 0; i < 1000 && shown.empty(); ++i) g_main_context_iteration(nullptr, TRUE);

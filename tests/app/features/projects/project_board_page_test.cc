@@ -23,6 +23,7 @@
 namespace vimo {
 namespace {
 
+using testing::buttonLabelled;
 using testing::buttonsWithTooltip;
 using testing::visibleTexts;
 
@@ -114,10 +115,7 @@ class ProjectBoardPageTest : public testing::DatabaseFixture {
   void press(const std::string& title, const std::string& label) {
     auto* dialog = dialogTitled(title);
     ASSERT_NE(dialog, nullptr) << "no dialog titled " << title;
-    Gtk::Button* found = nullptr;
-    testing::visit(*dialog, [&](Gtk::Widget& w) {
-      if (auto* b = dynamic_cast<Gtk::Button*>(&w); b && b->get_label() == label) found = b;
-    });
+    auto* found = buttonLabelled(*dialog, label);
     ASSERT_NE(found, nullptr) << "no button " << label << " in " << title;
     found->clicked();
     settle();
@@ -274,14 +272,6 @@ TEST_F(ProjectBoardPageTest, TheCardTitleSaysWhatRunsInEitherLanguage) {
   await(tracking->toggle());
   EXPECT_EQ(dynamic_cast<Gtk::Label&>(title.widget()).get_text(), "Sans projet");
   await(tracking->stop());
-}
-
-Gtk::Button* buttonLabelled(Gtk::Widget& root, const std::string& label) {
-  Gtk::Button* found = nullptr;
-  testing::visit(root, [&](Gtk::Widget& w) {
-    if (auto* b = dynamic_cast<Gtk::Button*>(&w); b && !found && b->get_label() == label) found = b;
-  });
-  return found;
 }
 
 // The project cards' names, top to bottom.
