@@ -19,7 +19,28 @@ inline constexpr const char* kStatusInterface = "app.vimovimo.VimoVimo.Tracking"
 // awayKeep and awayLeave answer for the open session's last absence: counted
 // as work, or left out. configureSync sets the sync folder and the device's
 // name, each when given.
-enum class RemoteCommand { start, stop, toggle, show, quit, awayKeep, awayLeave, configureSync };
+// moveStart moves the open session's start back to `since`.
+enum class RemoteCommand {
+  start,
+  stop,
+  toggle,
+  show,
+  quit,
+  awayKeep,
+  awayLeave,
+  configureSync,
+  moveStart
+};
+
+// When the person started working: "20m" ago, or "09:40" today.
+struct SinceWhen {
+  enum class Kind { ago, clockTime };
+  Kind kind = Kind::ago;
+  // ago: how long before now; clockTime: how long after local midnight.
+  std::int64_t seconds = 0;
+
+  friend bool operator==(const SinceWhen&, const SinceWhen&) = default;
+};
 
 struct RemoteRequest {
   RemoteCommand command = RemoteCommand::show;
@@ -30,6 +51,8 @@ struct RemoteRequest {
   // and a name for this device.
   std::optional<std::string> syncFolder;
   std::optional<std::string> deviceName;
+  // With start (the session starts then) and moveStart.
+  std::optional<SinceWhen> since;
 
   friend bool operator==(const RemoteRequest&, const RemoteRequest&) = default;
 };

@@ -86,7 +86,7 @@ async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions optio
             [shell] {
               if (shell != nullptr) shell->quit();
             },
-            app->graph->sync});
+            app->graph->sync, platform.clock});
     app->remoteControl->attach();
   }
 }

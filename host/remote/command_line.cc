@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <optional>
+#include <regex>
 
 const char* const kCommandLineUsage =
     "Usage: vimo-vimo [COMMAND]\n"
@@ -11,9 +12,12 @@ const char* const kCommandLineUsage =
     "or brings the running window to the front.\n"
     "\n"
     "Commands, carried out by the running instance:\n"
-    "  --start [--project NAME [--task NAME]]\n"
+    "  --start [--project NAME [--task NAME]] [--since WHEN]\n"
     "                   start tracking (the program starts if it is not running);\n"
-    "                   with a project, and a task of it, track those\n"
+    "                   with a project, and a task of it, track those; with\n"
+    "                   --since, as if started then: 20m, 1h30m ago or 09:40 today\n"
+    "  --since WHEN     the running session started then (20m, 1h30m or 09:40):\n"
+    "                   that time counts as work\n"
     "  --stop           stop tracking and store the session\n"
     "  --toggle         start or stop, as the main button does\n"
     "  --away keep|leave\n"
@@ -108,6 +112,25 @@ bool readPath(const std::vector<std::string>& arguments, std::size_t& i, const s
   return true;
 }
 
+// "20m", "2h", "1h30m" ago, or "09:40" today.
+std::optional<vimo::protocol::SinceWhen> readSince(const std::string& text) {
+  using vimo::protocol::SinceWhen;
+  static const std::regex clock(R"((\d{1,2}):(\d{2}))");
+  static const std::regex ago(R"((?:(\d{1,3})h)?(?:(\d{1,5})m)?)");
+  std::smatch m;
+  if (std::regex_match(text, m, clock)) {
+    const int hour = std::stoi(m[1]);
+    const int minute = std::stoi(m[2]);
+    if (hour > 23 || minute > 59) return std::nullopt;
+    return SinceWhen{SinceWhen::Kind::clockTime, (hour * 60 + minute) * 60};
+  }
+  if (text.empty() || !std::regex_match(text, m, ago)) return std::nullopt;
+  const std::int64_t hours = m[1].matched ? std::stoll(m[1]) : 0;
+  const std::int64_t minutes = m[2].matched ? std::stoll(m[2]) : 0;
+  if (hours == 0 && minutes == 0) return std::nullopt;
+  return SinceWhen{SinceWhen::Kind::ago, (hours * 60 + minutes) * 60};
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -119,6 +142,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   std::optional<std::string> task;
   std::optional<std::string> syncFolder;
   std::optional<std::string> deviceName;
+  std::optional<vimo::protocol::SinceWhen> since;
 
   // A report's options are the application library's to read.
   for (const auto& argument : arguments) {
@@ -173,6 +197,17 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       }
       continue;
     }
+    if (argument == "--since" || argument.rfind("--since=", 0) == 0) {
+      std::string when;
+      if (argument != "--since") {
+        when = argument.substr(std::string("--since=").size());
+      } else if (i + 1 < arguments.size()) {
+        when = arguments[++i];
+      }
+      since = readSince(when);
+      if (!since) return usageError("--since needs a time ago (20m, 1h30m) or of today (09:40)");
+      continue;
+    }
     std::string error;
     if (readPath(arguments, i, "--sync-folder", syncFolder, error) ||
         readName(arguments, i, "--device-name", deviceName, error) ||
@@ -185,6 +220,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   }
 
   if (json && !status) return usageError("--json goes with --status");
+  if (since) {
+    if (status || (command && command != RemoteCommand::start))
+      return usageError("--since goes with --start, or alone for the running session");
+    if (!command) command = RemoteCommand::moveStart;
+  }
   if (syncFolder || deviceName) {
     if (command || status || project || task)
       return usageError("--sync-folder and --device-name go alone");
@@ -208,5 +248,6 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   parsed.request.command = *command;
   parsed.request.project = project.value_or("");
   parsed.request.task = task.value_or("");
+  parsed.request.since = since;
   return parsed;
 }

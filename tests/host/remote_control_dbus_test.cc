@@ -14,16 +14,27 @@ using Kind = ParsedCommandLine::Kind;
 using vimo::protocol::RemoteCommand;
 using vimo::protocol::RemoteRequest;
 using vimo::protocol::RemoteStatus;
+using vimo::protocol::SinceWhen;
 
 RemoteRequest want(RemoteCommand command, std::string project = "", std::string task = "") {
-  return {command, std::move(project), std::move(task), {}, {}};
+  return {command, std::move(project), std::move(task), {}, {}, {}};
 }
 
 RemoteRequest wantSync(std::optional<std::string> folder, std::optional<std::string> name) {
-  return {RemoteCommand::configureSync, "", "", std::move(folder), std::move(name)};
+  return {RemoteCommand::configureSync, "", "", std::move(folder), std::move(name), {}};
+}
+
+RemoteRequest since(RemoteCommand command, SinceWhen::Kind kind, std::int64_t seconds,
+                    std::string project = {}) {
+  RemoteRequest request = want(command, std::move(project));
+  request.since = SinceWhen{kind, seconds};
+  return request;
 }
 
 TEST(CommandLineTest, ReadsEachCommandAndRefusesWhatDoesNotGoTogether) {
+  constexpr auto ago = SinceWhen::Kind::ago;
+  constexpr auto at = SinceWhen::Kind::clockTime;
+  const std::string kSinceNeeds = "--since needs a time ago (20m, 1h30m) or of today (09:40)";
   struct Case {
     std::vector<std::string> arguments;
     Kind kind;
@@ -91,6 +102,21 @@ TEST(CommandLineTest, ReadsEachCommandAndRefusesWhatDoesNotGoTogether) {
        Kind::usageError,
        {},
        "--sync-folder and --device-name go alone"},
+      {{"--start", "--since", "20m"}, Kind::request, since(RemoteCommand::start, ago, 1200)},
+      {{"--start", "--project", "Writing", "--since=1h30m"},
+       Kind::request,
+       since(RemoteCommand::start, ago, 5400, "Writing")},
+      {{"--since", "2h"}, Kind::request, since(RemoteCommand::moveStart, ago, 7200)},
+      {{"--since", "09:40"}, Kind::request, since(RemoteCommand::moveStart, at, 34800)},
+      {{"--since", "9:05", "--start"}, Kind::request, since(RemoteCommand::start, at, 32700)},
+      {{"--since", "24:00"}, Kind::usageError, {}, kSinceNeeds},
+      {{"--since", "0m"}, Kind::usageError, {}, kSinceNeeds},
+      {{"--since", "20"}, Kind::usageError, {}, kSinceNeeds},
+      {{"--since"}, Kind::usageError, {}, kSinceNeeds},
+      {{"--stop", "--since", "20m"},
+       Kind::usageError,
+       {},
+       "--since goes with --start, or alone for the running session"},
       // A report's options are the application library's to read, wherever --report is.
       {{"--from", "2026-12-01", "--report", "--format", "pdf"}, Kind::report, {}, ""},
   };

@@ -133,6 +133,9 @@ class TaskCompletionSource {
     _state->complete();
   }
 
+  // Completes as `work` does, with its failure if it fails.
+  void completeWith(Task<void> work) const requires std::is_void_v<T>;
+
   // The work will never complete because what does it is gone: every
   // coroutine of this library waiting for it, and every one waiting for
   // those, is destroyed where it waits; anything else sees `TaskDropped`.
@@ -369,6 +372,18 @@ inline Task<void> completedTask() {
   TaskCompletionSource<void> source;
   source.setValue();
   return source.task();
+}
+
+template <class T>
+void TaskCompletionSource<T>::completeWith(Task<void> work) const requires std::is_void_v<T> {
+  work.onDone([work, self = *this] {
+    try {
+      work.result();
+      self.setValue();
+    } catch (...) {
+      self.setException(std::current_exception());
+    }
+  });
 }
 
 }  // namespace vimo::async

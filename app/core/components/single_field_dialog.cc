@@ -65,15 +65,7 @@ async::Task<void> showSingleFieldDialog(Gtk::Window* parent, SingleFieldDialogTe
           done.setValue();
           return;
         }
-        auto result = action(text);
-        result.onDone([result, done] {
-          try {
-            result.result();
-            done.setValue();
-          } catch (...) {
-            done.setException(std::current_exception());
-          }
-        });
+        done.completeWith(action(text));
       });
   dialog->show_all();
   entry->grab_focus();

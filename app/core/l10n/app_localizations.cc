@@ -545,6 +545,26 @@ std::string AppLocalizations::overlapsOpenSession() const {
 std::string AppLocalizations::sessionDeleted() const { return tr("Session deleted"); }
 std::string AppLocalizations::undo() const { return tr("Undo"); }
 std::string AppLocalizations::projectDeleted() const { return tr("Project deleted"); }
+std::string AppLocalizations::startedEarlierEntry() const { return tr("Started earlier…"); }
+std::string AppLocalizations::startedEarlierTitle() const { return tr("Started earlier"); }
+std::string AppLocalizations::startedAtHint() const { return tr("Started at (HH:MM)"); }
+std::string AppLocalizations::badTime() const { return tr("Enter the time as HH:MM."); }
+std::string AppLocalizations::switchTargetEntry() const { return tr("Switch target…"); }
+std::string AppLocalizations::switchTargetTitle() const { return tr("Switch target"); }
+std::string AppLocalizations::switchTarget() const { return tr("Switch"); }
+std::string AppLocalizations::startNotEarlier(const std::string& time) const {
+  return fill(tr("Give a time before %s."), {time});
+}
+std::string AppLocalizations::startBeforeMidnight() const {
+  return tr("A session cannot start before midnight.");
+}
+std::string AppLocalizations::startBeforePreviousEnd(const std::string& time) const {
+  return fill(tr("The previous session ends at %s."), {time});
+}
+std::string AppLocalizations::nothingTracked() const { return tr("Nothing is being tracked."); }
+std::string AppLocalizations::runningSessionActions() const {
+  return tr("Actions for the running session");
+}
 std::string AppLocalizations::renameEntry() const { return tr("Rename…"); }
 std::string AppLocalizations::renameProjectTitle() const { return tr("Rename project"); }
 std::string AppLocalizations::renameTaskTitle() const { return tr("Rename task"); }

@@ -221,6 +221,20 @@ class AppLocalizations {
   [[nodiscard]] std::string overlapsSession(const std::string& span,
                                             const std::string& target) const;
   [[nodiscard]] std::string overlapsOpenSession() const;
+  // Correcting the running session: its start and its target.
+  [[nodiscard]] std::string startedEarlierEntry() const;
+  [[nodiscard]] std::string startedEarlierTitle() const;
+  [[nodiscard]] std::string startedAtHint() const;
+  [[nodiscard]] std::string badTime() const;
+  [[nodiscard]] std::string switchTargetEntry() const;
+  [[nodiscard]] std::string switchTargetTitle() const;
+  [[nodiscard]] std::string switchTarget() const;
+  // `time` is "09:40": the running session's start now.
+  [[nodiscard]] std::string startNotEarlier(const std::string& time) const;
+  [[nodiscard]] std::string startBeforeMidnight() const;
+  [[nodiscard]] std::string startBeforePreviousEnd(const std::string& time) const;
+  [[nodiscard]] std::string nothingTracked() const;
+  [[nodiscard]] std::string runningSessionActions() const;
   [[nodiscard]] std::string sessionDeleted() const;
   [[nodiscard]] std::string undo() const;
   [[nodiscard]] std::string projectDeleted() const;

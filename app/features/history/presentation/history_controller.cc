@@ -136,6 +136,30 @@ async::Task<void> HistoryController::undoRemoveAll(std::vector<WorkSession> sess
   changed();
 }
 
+std::optional<EarlierStartRefusal> HistoryController::earlierStartRefusal(
+    LocalDateTime requested) const {
+  const auto since = _deps.tracking->openSince();
+  if (!since) return EarlierStartRefusal{EarlierStartProblem::notTracking, {}};
+  std::vector<WorkSession> stored;
+  for (const auto& entry : _entriesValue.get()) stored.push_back(entry.session);
+  return vimo::earlierStartRefusal(requested, *since, stored);
+}
+
+async::Task<std::optional<EarlierStartRefusal>> HistoryController::moveOpenStart(
+    LocalDateTime start) {
+  auto refusal = co_await _deps.tracking->moveStartTo(start);
+  // The running row shows the new start.
+  if (!refusal) startLoad();
+  co_return refusal;
+}
+
+async::Task<bool> HistoryController::switchOpenTarget(std::optional<std::int64_t> projectId,
+                                                      std::optional<std::int64_t> taskId) {
+  const bool switched = co_await _deps.tracking->switchTarget(projectId, taskId);
+  if (switched) startLoad();
+  co_return switched;
+}
+
 void HistoryController::changed() {
   startLoad();
   if (_deps.storedSessions) _deps.storedSessions->announce();

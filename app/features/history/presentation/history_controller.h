@@ -69,6 +69,15 @@ class HistoryController : public Lifecycle {
   async::Task<std::vector<WorkSession>> keepOnly(std::int64_t id);
   async::Task<void> undoRemoveAll(std::vector<WorkSession> sessions);
 
+  // The open session, listed, started at `requested` instead: why not, by
+  // the day's stored sessions as listed (the tracking checks again).
+  [[nodiscard]] std::optional<EarlierStartRefusal> earlierStartRefusal(
+      LocalDateTime requested) const;
+  async::Task<std::optional<EarlierStartRefusal>> moveOpenStart(LocalDateTime start);
+  // The open session is on this target from its start.
+  async::Task<bool> switchOpenTarget(std::optional<std::int64_t> projectId,
+                                     std::optional<std::int64_t> taskId);
+
   [[nodiscard]] TrackingController& tracking() const { return *_deps.tracking; }
   [[nodiscard]] LocalDateTime now() const { return _clock.now(); }
 

@@ -7,12 +7,15 @@
 
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/components/constrained_column.h"
+#include "app/core/components/single_field_dialog.h"
 #include "app/core/components/window_of.h"
 #include "app/core/l10n/date_formatter.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
 #include "app/features/history/presentation/session_dialog.h"
 #include "app/features/history/presentation/session_form.h"
+#include "app/features/history/presentation/target_dialog.h"
+#include "app/features/time_tracking/presentation/earlier_start_text.h"
 
 namespace vimo {
 namespace {
@@ -99,14 +102,23 @@ class StoredRow final : public View {
   Gtk::Button _keep;
 };
 
+// The open session: live, marked as running, with the corrections a
+// forgotten start or a wrong target call for.
 class RunningRow final : public View {
  public:
-  RunningRow(LocalDateTime since, const std::string& target, const AppLocalizations& texts)
-      : _row(timeField(since) + " –", target, "", texts) {
+  RunningRow(LocalDateTime since, const std::string& target, const AppLocalizations& texts,
+             std::function<void(Gtk::Widget&)> openActions)
+      : _row(timeField(since) + " –", target, "", texts), _actions(Icon::moreVertical, "") {
     _mark.set_text(texts.runningNow());
     _mark.get_style_context()->add_class("status-running");
     _mark.get_style_context()->add_class("label-large");
     _mark.set_valign(Gtk::ALIGN_CENTER);
+    _actions.button().set_has_tooltip(false);
+    _actions.setAccessibleName(texts.runningSessionActions());
+    _actions.widget().set_valign(Gtk::ALIGN_CENTER);
+    _actions.signal_clicked().connect(
+        [this, openActions = std::move(openActions)] { openActions(_actions.widget()); });
+    _row.addAtEnd(_actions.widget());
     _row.addAtEnd(_mark);
   }
   LiveText& times() { return _row.times(); }
@@ -115,6 +127,7 @@ class RunningRow final : public View {
  private:
   SessionRow _row;
   Gtk::Label _mark;
+  IconButton _actions;
 };
 
 std::string openTarget(const HistoryController& controller) {
@@ -182,6 +195,20 @@ async::Task<void> keepWithUndo(std::shared_ptr<HistoryController> controller,
                               std::chrono::seconds(5)});
 }
 
+async::Task<void> moveStartAndExplain(std::shared_ptr<HistoryController> controller,
+                                      LocalDateTime start, LocalDateTime since,
+                                      AppLocalizations texts, HistoryPage::ShowMessage show) {
+  // Checked before the dialog closed; a stop or a sync meanwhile may still
+  // refuse it, and the person hears why.
+  const auto refusal = co_await controller->moveOpenStart(start);
+  if (refusal && show) show(earlierStartRefusalText(*refusal, since, texts), std::nullopt);
+}
+
+async::Task<void> switchAndForget(std::shared_ptr<HistoryController> controller,
+                                  TargetChoice choice) {
+  co_await controller->switchOpenTarget(choice.projectId, choice.taskId);
+}
+
 }  // namespace
 
 HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
@@ -227,6 +254,13 @@ HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
   _rowActions.append(*edit);
   _rowActions.append(*remove);
   _rowActions.show_all();
+  auto* earlier = Gtk::manage(new Gtk::MenuItem(texts.startedEarlierEntry()));
+  earlier->signal_activate().connect([this] { startedEarlier(); });
+  auto* switchTarget = Gtk::manage(new Gtk::MenuItem(texts.switchTargetEntry()));
+  switchTarget->signal_activate().connect([this] { this->switchTarget(); });
+  _runningActions.append(*earlier);
+  _runningActions.append(*switchTarget);
+  _runningActions.show_all();
 
   column->pack_start(_top.widget(), false, false);
   column->pack_start(_nav, false, false);
@@ -257,6 +291,12 @@ HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
   _subscriptions.push_back(tracking.status().subscribe([this](TrackingStatus status) {
     if ((status == TrackingStatus::stopped) == (_runningTimes != nullptr)) showEntries();
   }));
+  // Its target switched while it runs: the row names the new one.
+  const auto renamed = [this](const auto&) {
+    if (_runningTimes != nullptr) showEntries();
+  };
+  _subscriptions.push_back(tracking.currentProjectId().subscribe(renamed));
+  _subscriptions.push_back(tracking.currentTaskId().subscribe(renamed));
   _root.show_all();
   showDay();
   showEntries();
@@ -273,6 +313,7 @@ void HistoryPage::showEntries() {
   for (auto& row : _rows) _list.remove(row->widget());
   _rows.clear();
   _runningTimes = nullptr;
+  _runningSince.reset();
   _shown = _controller->entries().get();
   _built = 0;
   showLive();
@@ -304,9 +345,14 @@ bool HistoryPage::addRows(std::size_t count) {
   if (_built < _shown.size()) return false;
   // The open session started after every stored one: it comes last.
   if (_controller->showsOpenSession()) {
-    auto row = std::make_unique<RunningRow>(*_controller->tracking().openSince(),
-                                            openTarget(*_controller), _texts);
+    auto row = std::make_unique<RunningRow>(
+        *_controller->tracking().openSince(), openTarget(*_controller), _texts,
+        [this](Gtk::Widget& button) {
+          _runningActions.popup_at_widget(&button, Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST,
+                                          nullptr);
+        });
     _runningTimes = &row->times();
+    _runningSince = _controller->tracking().openSince();
     _list.pack_start(row->widget(), false, false);
     row->widget().show_all();
     _rows.push_back(std::move(row));
@@ -317,6 +363,11 @@ bool HistoryPage::addRows(std::size_t count) {
 
 void HistoryPage::showLive() {
   auto& tracking = _controller->tracking();
+  // Its start moved back (here, or from the command line): the row says so.
+  if (_runningTimes != nullptr && tracking.openSince() != _runningSince) {
+    showEntries();
+    return;
+  }
   if (_runningTimes != nullptr) {
     _runningTimes->setText(
         _texts.activeAndIdle(formatHms(tracking.elapsed().get()), formatHms(tracking.idle().get())),
@@ -371,6 +422,47 @@ void HistoryPage::openDialog(std::optional<HistoryEntry> entry) {
   };
   async::startWithoutWaiting(showSessionDialog(windowOf(_root), _texts, setup, submit),
                              "the session dialog");
+}
+
+void HistoryPage::startedEarlier() {
+  const auto since = _controller->tracking().openSince();
+  if (!since) return;
+  auto controller = _controller;
+  const auto read = [since = *since](const std::string& text) {
+    return parseDateTime(dateField(since), text, since);
+  };
+  SingleFieldOptions options;
+  options.initial = timeField(*since);
+  options.refusal = [controller, read, since = *since,
+                     texts = _texts](const std::string& text) -> std::optional<std::string> {
+    const auto start = read(text);
+    if (!start) return texts.badTime();
+    if (const auto why = controller->earlierStartRefusal(*start))
+      return earlierStartRefusalText(*why, since, texts);
+    return std::nullopt;
+  };
+  auto action = [controller, read, since = *since, texts = _texts,
+                 show = _showMessage](std::string text) {
+    return moveStartAndExplain(controller, *read(text), since, texts, show);
+  };
+  async::startWithoutWaiting(
+      showSingleFieldDialog(
+          windowOf(_root),
+          {_texts.startedEarlierTitle(), _texts.startedAtHint(), _texts.save(), _texts.cancel()},
+          action, std::move(options)),
+      "moving the running session's start");
+}
+
+void HistoryPage::switchTarget() {
+  if (!_controller->tracking().openSince()) return;
+  auto controller = _controller;
+  const TargetChoice current{controller->tracking().currentProjectId().get(),
+                             controller->tracking().currentTaskId().get()};
+  async::startWithoutWaiting(
+      showTargetDialog(
+          windowOf(_root), _texts, controller->projects().get(), controller->tasks().get(), current,
+          [controller](TargetChoice choice) { return switchAndForget(controller, choice); }),
+      "switching the running session's target");
 }
 
 void HistoryPage::keepOnly(const HistoryEntry& entry) {

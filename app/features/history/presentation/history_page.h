@@ -42,6 +42,8 @@ class HistoryPage final : public View {
   void openDialog(std::optional<HistoryEntry> entry);
   void remove(const HistoryEntry& entry);
   void keepOnly(const HistoryEntry& entry);
+  void startedEarlier();
+  void switchTarget();
 
   std::shared_ptr<HistoryController> _controller;
   const AppLocalizations& _texts;
@@ -66,7 +68,9 @@ class HistoryPage final : public View {
   std::vector<std::unique_ptr<View>> _rows;
   Gtk::Menu _rowActions;  // Edit, Delete: for the row whose ⋮ was pressed
   std::optional<HistoryEntry> _actionsFor;
+  Gtk::Menu _runningActions;          // Started earlier, Switch target: for the open session
   LiveText* _runningTimes = nullptr;  // in the open session's row, when listed
+  std::optional<LocalDateTime> _runningSince;  // the start that row shows
   std::vector<Subscription> _subscriptions;
 };
 

@@ -1,7 +1,6 @@
 #include "app/features/history/presentation/session_dialog.h"
 
 #include <glibmm/main.h>
-#include <gtkmm/comboboxtext.h>
 #include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/grid.h>
@@ -11,16 +10,10 @@
 
 #include "app/core/components/dialog_form.h"
 #include "app/features/history/presentation/session_form.h"
+#include "app/features/history/presentation/target_fields.h"
 
 namespace vimo {
 namespace {
-
-std::string idText(std::optional<std::int64_t> id) { return id ? std::to_string(*id) : ""; }
-
-std::optional<std::int64_t> idOf(const Glib::ustring& text) {
-  if (text.empty()) return std::nullopt;
-  return std::stoll(text);
-}
 
 // The widgets of one dialog, owned by it and deleted with it.
 struct Form {
@@ -28,27 +21,14 @@ struct Form {
   Gtk::Grid grid;
   Gtk::Label startLabel, endLabel, projectLabel, taskLabel;
   Gtk::Entry startDate, startTime, endDate, endTime;
-  Gtk::ComboBoxText project, task;
+  TargetFields target;
   Gtk::Label problem;
-  std::vector<Task> tasks;
-  std::string noTask;
   // What the time fields were filled with: kept to the microsecond while the
   // person leaves a field as it was.
   LocalDateTime shownStart, shownEnd;
   bool busy = false;
 
   Form(const std::string& title, bool modal) : dialog(title, modal) {}
-
-  void offerTasksOf(std::optional<std::int64_t> projectId, std::optional<std::int64_t> chosen) {
-    task.remove_all();
-    task.append("", noTask);
-    for (const auto& t : tasks) {
-      if (projectId && t.projectId == *projectId && t.id) task.append(idText(t.id), t.name);
-    }
-    task.set_active_id(idText(chosen));
-    if (task.get_active_row_number() < 0) task.set_active(0);
-    task.set_sensitive(projectId.has_value());
-  }
 };
 
 }  // namespace
@@ -61,17 +41,15 @@ async::Task<void> showSessionDialog(
   auto* form = new Form(setup.title, true);
   auto& dialog = form->dialog;
   if (parent != nullptr) dialog.set_transient_for(*parent);
-  form->noTask = texts.noTask();
   form->shownStart = setup.initial.start;
   form->shownEnd = setup.initial.end;
-  form->tasks = setup.tasks;
 
   auto& grid = form->grid;
   layOutFormGrid(grid);
   labelField(form->startLabel, texts.startLabel(), form->startDate);
   labelField(form->endLabel, texts.endLabel(), form->endDate);
-  labelField(form->projectLabel, texts.projectLabel(), form->project);
-  labelField(form->taskLabel, texts.taskLabel(), form->task);
+  labelField(form->projectLabel, texts.projectLabel(), form->target.project);
+  labelField(form->taskLabel, texts.taskLabel(), form->target.task);
   for (auto* entry : {&form->startDate, &form->endDate}) {
     entry->set_placeholder_text(texts.dateHint());
     entry->set_width_chars(11);
@@ -89,18 +67,11 @@ async::Task<void> showSessionDialog(
   form->startTime.get_accessible()->set_name(texts.startLabel() + " " + texts.timeHint());
   form->endDate.get_accessible()->set_name(texts.endLabel() + " " + texts.dateHint());
   form->endTime.get_accessible()->set_name(texts.endLabel() + " " + texts.timeHint());
-  form->project.get_accessible()->set_name(texts.projectLabel());
-  form->task.get_accessible()->set_name(texts.taskLabel());
+  form->target.project.get_accessible()->set_name(texts.projectLabel());
+  form->target.task.get_accessible()->set_name(texts.taskLabel());
 
-  form->project.append("", texts.noProject());
-  for (const auto& p : setup.projects) {
-    if (p.id) form->project.append(idText(p.id), p.name);
-  }
-  form->project.set_active_id(idText(setup.initial.projectId));
-  if (form->project.get_active_row_number() < 0) form->project.set_active(0);
-  form->offerTasksOf(setup.initial.projectId, setup.initial.taskId);
-  form->project.signal_changed().connect(
-      [form] { form->offerTasksOf(idOf(form->project.get_active_id()), std::nullopt); });
+  form->target.offer(texts.noProject(), texts.noTask(), setup.projects, setup.tasks,
+                     setup.initial.projectId, setup.initial.taskId);
 
   grid.attach(form->startLabel, 0, 0);
   grid.attach(form->startDate, 1, 0);
@@ -109,9 +80,9 @@ async::Task<void> showSessionDialog(
   grid.attach(form->endDate, 1, 1);
   grid.attach(form->endTime, 2, 1);
   grid.attach(form->projectLabel, 0, 2);
-  grid.attach(form->project, 1, 2, 2, 1);
+  grid.attach(form->target.project, 1, 2, 2, 1);
   grid.attach(form->taskLabel, 0, 3);
-  grid.attach(form->task, 1, 3, 2, 1);
+  grid.attach(form->target.task, 1, 3, 2, 1);
   // Wrapped within the width the fields give the dialog: a wider natural
   // width would widen the dialog the moment a refusal appears.
   styleProblemLine(form->problem, 16);
@@ -149,9 +120,7 @@ async::Task<void> showSessionDialog(
       form->problem.show();
       return;
     }
-    const auto projectId = idOf(form->project.get_active_id());
-    const SessionDraft draft{*start, *end, projectId,
-                             projectId ? idOf(form->task.get_active_id()) : std::nullopt};
+    const SessionDraft draft{*start, *end, form->target.projectId(), form->target.taskId()};
     form->busy = true;
     auto result = submit(draft);
     result.onDone([form, result, finish, failed] {

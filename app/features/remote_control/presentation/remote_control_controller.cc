@@ -5,6 +5,7 @@
 
 #include "app/core/async/fire_and_forget.h"
 #include "app/features/sync/presentation/sync_status_text.h"
+#include "app/features/time_tracking/presentation/earlier_start_text.h"
 
 namespace vimo {
 namespace {
@@ -94,6 +95,12 @@ async::Task<std::optional<std::string>> RemoteControlController::carryOut(Remote
       }
       co_return std::nullopt;
     }
+    case RemoteCommand::moveStart: {
+      if (!request.since) co_return std::nullopt;
+      const auto refusal = co_await tracking.moveStartTo(_instantOf(*request.since));
+      if (refusal) co_return _explain(*refusal);
+      co_return std::nullopt;
+    }
     case RemoteCommand::configureSync: {
       if (!_deps.sync) co_return _deps.texts().syncFolderUnavailable();
       const auto folder = request.syncFolder.value_or("");
@@ -115,7 +122,12 @@ async::Task<std::optional<std::string>> RemoteControlController::_start(
   auto& tracking = *_deps.tracking;
   if (auto why = _refusal()) co_return why;
   if (request.project.empty()) {
-    if (!tracking.isRunning()) co_await tracking.toggle();
+    if (request.since) {
+      const auto refusal = co_await tracking.startFrom(_instantOf(*request.since));
+      if (refusal) co_return _explain(*refusal);
+    } else if (!tracking.isRunning()) {
+      co_await tracking.toggle();
+    }
     co_return std::nullopt;
   }
   std::vector<Project> named;
@@ -136,8 +148,13 @@ async::Task<std::optional<std::string>> RemoteControlController::_start(
     }
     if (!taskId) co_return _deps.texts().noTaskNamed(request.task, request.project);
   }
-  if (!tracking.isTrackingTarget(projectId, taskId))
+  if (request.since) {
+    const auto refusal =
+        co_await tracking.playTargetFrom(projectId, taskId, _instantOf(*request.since));
+    if (refusal) co_return _explain(*refusal);
+  } else if (!tracking.isTrackingTarget(projectId, taskId)) {
     co_await tracking.playTarget(projectId, taskId);
+  }
   if (tracking.isTrackingTarget(projectId, taskId)) {
     // Known now; a status read before the announcement finishes shows them.
     _projectName = request.project;
@@ -160,6 +177,19 @@ std::optional<std::string> RemoteControlController::_refusal() const {
       break;
   }
   return std::nullopt;
+}
+
+LocalDateTime RemoteControlController::_instantOf(const protocol::SinceWhen& since) const {
+  const auto now = _deps.clock->now();
+  if (since.kind == protocol::SinceWhen::Kind::ago) return now - seconds(since.seconds);
+  const auto minute = since.seconds / 60;
+  return LocalDateTime::local(now.year(), now.month(), now.day(), static_cast<int>(minute / 60),
+                              static_cast<int>(minute % 60));
+}
+
+std::string RemoteControlController::_explain(const EarlierStartRefusal& refusal) const {
+  const auto current = _deps.tracking->openSince().value_or(_deps.clock->now());
+  return earlierStartRefusalText(refusal, current, _deps.texts());
 }
 
 protocol::RemoteStatus RemoteControlController::status() const {

@@ -33,6 +33,8 @@ class RemoteControlController : public async::OwnsItsTasks {
     std::function<void()> quit;
     // Sync's setup and status; absent, configureSync is refused.
     std::shared_ptr<SyncService> sync;
+    // Where "09:40" and "20m ago" are read from.
+    const Clock* clock = nullptr;
   };
 
   explicit RemoteControlController(Dependencies dependencies);
@@ -49,6 +51,9 @@ class RemoteControlController : public async::OwnsItsTasks {
  private:
   async::Task<std::optional<std::string>> _start(const protocol::RemoteRequest& request);
   [[nodiscard]] std::optional<std::string> _refusal() const;
+  // The instant `since` names, today.
+  [[nodiscard]] LocalDateTime _instantOf(const protocol::SinceWhen& since) const;
+  [[nodiscard]] std::string _explain(const EarlierStartRefusal& refusal) const;
   // Finds the names of the tracked project and task, then tells the listeners.
   async::Task<void> _announce();
 

@@ -75,6 +75,15 @@ void SessionTimeline::rejoin(const AbsenceCut& cut) {
   if (!_lastAbsence) _lastAbsence = cut.source;
 }
 
+void SessionTimeline::startEarlier(Duration by) {
+  if (by <= Duration(0)) return;
+  _startedAt = _startedAt - by;
+  _active += by;
+  // An absence that has ended came that much later into the session; one
+  // going on takes its totals when it ends.
+  if (_lastAbsence) _lastAbsence->activeBefore += by;
+}
+
 std::optional<Absence> SessionTimeline::absenceSoFar() const {
   if (!_absence) return std::nullopt;
   auto soFar = *_absence;

@@ -78,6 +78,9 @@ class SessionTimeline {
   std::optional<AbsenceCut> cutAtLastAbsence();
   // Undoes a cut whose parts could not be stored; time observed since stays.
   void rejoin(const AbsenceCut& cut);
+  // The session began `by` earlier than it was started (the person forgot to
+  // press start): that time counts as active, before everything observed.
+  void startEarlier(Duration by);
 
   [[nodiscard]] LocalDateTime startedAt() const { return _startedAt; }
   [[nodiscard]] Duration threshold() const { return _threshold; }

@@ -114,6 +114,83 @@ async::Task<void> TrackingController::startSince(Duration ago) {
   return _operations.enqueue<void>([this, ago] { return _start(ago); });
 }
 
+async::Task<std::optional<EarlierStartRefusal>> TrackingController::moveStartTo(
+    LocalDateTime start) {
+  return _operations.enqueue<std::optional<EarlierStartRefusal>>(
+      [this, start] { return _moveStartTo(start); });
+}
+
+async::Task<std::optional<EarlierStartRefusal>> TrackingController::startFrom(LocalDateTime start) {
+  return _operations.enqueue<std::optional<EarlierStartRefusal>>(
+      [this, start] { return _startFrom(start); });
+}
+
+async::Task<std::optional<EarlierStartRefusal>> TrackingController::playTargetFrom(
+    std::int64_t projectId, std::optional<std::int64_t> taskId, LocalDateTime start) {
+  return _operations.enqueue<std::optional<EarlierStartRefusal>>(
+      [this, projectId, taskId, start] { return _playTargetFrom(projectId, taskId, start); });
+}
+
+async::Task<bool> TrackingController::switchTarget(std::optional<std::int64_t> projectId,
+                                                   std::optional<std::int64_t> taskId) {
+  return _operations.enqueue<bool>(
+      [this, projectId, taskId] { return _switchTarget(projectId, taskId); });
+}
+
+async::Task<std::vector<WorkSession>> TrackingController::_storedOnDayOf(LocalDateTime at) {
+  if (!_deps.sessions) co_return std::vector<WorkSession>{};
+  const auto day = at.startOfDay();
+  co_return co_await _deps.sessions->sessionsBetween(day, day.addDays(1).startOfDay());
+}
+
+// Only a session that counts time moves: a stop that failed keeps the
+// session it tried to store.
+async::Task<std::optional<EarlierStartRefusal>> TrackingController::_moveStartTo(
+    LocalDateTime start) {
+  if (!_timeline || _stoppedAt || !isOpen(_state.phase))
+    co_return EarlierStartRefusal{EarlierStartProblem::notTracking, {}};
+  const auto stored = co_await _storedOnDayOf(_timeline->startedAt());
+  if (!_timeline || _stoppedAt) co_return EarlierStartRefusal{EarlierStartProblem::notTracking, {}};
+  if (auto why = earlierStartRefusal(start, _timeline->startedAt(), stored)) co_return why;
+  _timeline->startEarlier(_timeline->startedAt() - start);
+  _publishTimeline();
+  _writeCheckpoint(_clock.now());
+  co_return std::nullopt;
+}
+
+async::Task<std::optional<EarlierStartRefusal>> TrackingController::_startFrom(
+    LocalDateTime start) {
+  if (_timeline) co_return co_await _moveStartTo(start);
+  const auto now = _clock.now();
+  if (auto why = earlierStartRefusal(start, now, co_await _storedOnDayOf(now))) co_return why;
+  co_await _start(_clock.now() - start);
+  co_return std::nullopt;
+}
+
+async::Task<std::optional<EarlierStartRefusal>> TrackingController::_playTargetFrom(
+    std::int64_t projectId, std::optional<std::int64_t> taskId, LocalDateTime start) {
+  if (_timeline) {
+    if (isTrackingTarget(projectId, taskId)) co_return co_await _moveStartTo(start);
+    co_return EarlierStartRefusal{EarlierStartProblem::beforePreviousEnd, _clock.now()};
+  }
+  if (_refusalValue.get() != TrackingRefusal::none) co_return std::nullopt;
+  const auto now = _clock.now();
+  if (auto why = earlierStartRefusal(start, now, co_await _storedOnDayOf(now))) co_return why;
+  _currentProjectIdValue.set(projectId);
+  _currentTaskIdValue.set(taskId);
+  co_await _start(_clock.now() - start);
+  co_return std::nullopt;
+}
+
+async::Task<bool> TrackingController::_switchTarget(std::optional<std::int64_t> projectId,
+                                                    std::optional<std::int64_t> taskId) {
+  if (!_timeline || _stoppedAt || !isOpen(_state.phase)) co_return false;
+  _currentProjectIdValue.set(projectId);
+  _currentTaskIdValue.set(projectId ? taskId : std::nullopt);
+  _writeCheckpoint(_clock.now());
+  co_return true;
+}
+
 async::Task<void> TrackingController::stop() {
   return _operations.enqueue<void>([this] { return _stop(); });
 }

@@ -14,6 +14,7 @@
 #include "app/core/time/clock.h"
 #include "app/features/settings/domain/settings_repository.h"
 #include "app/features/time_tracking/domain/away_question.h"
+#include "app/features/time_tracking/domain/earlier_start.h"
 #include "app/features/time_tracking/domain/forced_pause.h"
 #include "app/features/time_tracking/domain/session_checkpoint.h"
 #include "app/features/time_tracking/domain/session_recovery.h"
@@ -111,6 +112,22 @@ class TrackingController : public Lifecycle, public TrackingDisplay {
   // was already working, untracked): that time counts as active. Never before
   // today's midnight; nothing while a session is open.
   async::Task<void> startSince(Duration ago);
+  // The open session started at `start` instead: the time between counts as
+  // active. Refused, changing nothing, before midnight, before the end of
+  // the day's previous stored session, or when nothing is open.
+  async::Task<std::optional<EarlierStartRefusal>> moveStartTo(LocalDateTime start);
+  // Starts the current target as if started at `start`, by the same rules;
+  // with a session open, moves its start.
+  async::Task<std::optional<EarlierStartRefusal>> startFrom(LocalDateTime start);
+  // The same for a target: a session open on it moves its start; one open on
+  // another cannot start earlier than now, where it would end.
+  async::Task<std::optional<EarlierStartRefusal>> playTargetFrom(std::int64_t projectId,
+                                                                 std::optional<std::int64_t> taskId,
+                                                                 LocalDateTime start);
+  // The open session is on this project and task from its start. False when
+  // nothing is open.
+  async::Task<bool> switchTarget(std::optional<std::int64_t> projectId,
+                                 std::optional<std::int64_t> taskId);
   async::Task<AbsenceAnswer> answerAbsence(bool countAsWork) override;
   // The last absence (of the open session, or of the session just stopped)
   // becomes a session of its own on another target, a meeting: the session
@@ -166,6 +183,14 @@ class TrackingController : public Lifecycle, public TrackingDisplay {
   async::Task<void> _newDayWhileStopped();
   void _announceStored();
   async::Task<void> _start(Duration ago = Duration(0));
+  async::Task<std::optional<EarlierStartRefusal>> _moveStartTo(LocalDateTime start);
+  async::Task<std::optional<EarlierStartRefusal>> _startFrom(LocalDateTime start);
+  async::Task<std::optional<EarlierStartRefusal>> _playTargetFrom(
+      std::int64_t projectId, std::optional<std::int64_t> taskId, LocalDateTime start);
+  async::Task<bool> _switchTarget(std::optional<std::int64_t> projectId,
+                                  std::optional<std::int64_t> taskId);
+  // The stored sessions of the day `at` is on (none known without a repository).
+  async::Task<std::vector<WorkSession>> _storedOnDayOf(LocalDateTime at);
   async::Task<void> _stop();
   async::Task<void> _storeBeforeQuit();
   async::Task<void> _toggle();

@@ -1,6 +1,9 @@
 #include "app/features/history/presentation/history_page.h"
 
 #include <gtest/gtest.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/dialog.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/window.h>
 
 #include "app/features/history/data/session_history_repository_impl.h"
@@ -10,6 +13,8 @@
 
 namespace vimo {
 namespace {
+
+using std::chrono::minutes;
 
 class HistoryPageTest : public testing::TrackingFixture {
  protected:
@@ -105,6 +110,100 @@ TEST_F(HistoryPageTest, TheRunningSessionIsListedUnderItsProjectAndTask) {
   await(tracking->playTarget(writing, notes));
   async::pumpMainLoop(30);
   EXPECT_TRUE(has("Writing / Notes")) << ::testing::PrintToString(texts());
+}
+
+// Among every window, hidden ones too: the page's menus and dialogs.
+Gtk::MenuItem* anyMenuItem(const std::string& label) {
+  Gtk::MenuItem* found = nullptr;
+  for (auto* top : Gtk::Window::list_toplevels()) {
+    testing::visit(
+        *top,
+        [&](Gtk::Widget& w) {
+          if (auto* item = dynamic_cast<Gtk::MenuItem*>(&w); item && item->get_label() == label)
+            found = item;
+        },
+        false);
+  }
+  return found;
+}
+
+Gtk::Dialog* dialogTitled(const std::string& title) {
+  for (int i = 0; i < 1000; ++i) {
+    for (auto* top : Gtk::Window::list_toplevels()) {
+      if (auto* d = dynamic_cast<Gtk::Dialog*>(top);
+          d && d->get_visible() && d->get_title() == title)
+        return d;
+    }
+    g_main_context_iteration(nullptr, FALSE);
+  }
+  return nullptr;
+}
+
+// A start forgotten at 09:30 and the wrong project: both mended from the
+// running session's menu while it runs.
+TEST_F(HistoryPageTest, TheRunningSessionsStartAndTargetAreCorrectedFromItsMenu) {
+  const auto writing = await(projects->create({std::nullopt, "Writing", std::nullopt, false}));
+  const auto reading = await(projects->create({std::nullopt, "Reading", std::nullopt, false}));
+  store(9, 0, 20, std::nullopt);
+  await(tracking->playTarget(writing, std::nullopt));
+  pass(seconds(3));
+  const auto fr = frenchTexts();
+  open(fr);
+  EXPECT_NE(anyMenuItem("Commencé plus tôt…"), nullptr);
+  EXPECT_NE(anyMenuItem("Changer de cible…"), nullptr);
+  page.reset();
+  const auto en = englishTexts();
+  open(en);
+  async::pumpMainLoop(30);
+  EXPECT_TRUE(has("10:00 –"));
+
+  auto* earlier = anyMenuItem("Started earlier…");
+  ASSERT_NE(earlier, nullptr);
+  earlier->activate();
+  auto* dialog = dialogTitled("Started earlier");
+  ASSERT_NE(dialog, nullptr);
+  Gtk::Entry* entry = nullptr;
+  testing::visit(*dialog, [&](Gtk::Widget& w) {
+    if (auto* e = dynamic_cast<Gtk::Entry*>(&w)) entry = e;
+  });
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->get_text(), "10:00");
+  entry->set_text("09:10");
+  entry->activate();
+  EXPECT_TRUE(dialog->get_visible()) << "refused: the stored session ends at 09:20";
+  const auto said = testing::visibleTexts(*dialog);
+  EXPECT_NE(std::find(said.begin(), said.end(), "The previous session ends at 09:20."), said.end());
+  entry->set_text("09:30");
+  entry->activate();
+  for (int i = 0; i < 1000 && tracking->openSince() != time.now() - minutes(30) - seconds(3); ++i)
+    g_main_context_iteration(nullptr, FALSE);
+  settle();
+  async::pumpMainLoop(30);
+  EXPECT_EQ(tracking->openSince(), LocalDateTime::local(2026, 12, 15, 9, 30));
+  EXPECT_EQ(tracking->elapsed().get(), minutes(30) + seconds(3));
+  EXPECT_TRUE(has("09:30 –")) << ::testing::PrintToString(texts());
+
+  auto* switchItem = anyMenuItem("Switch target…");
+  ASSERT_NE(switchItem, nullptr);
+  switchItem->activate();
+  auto* chooser = dialogTitled("Switch target");
+  ASSERT_NE(chooser, nullptr);
+  Gtk::ComboBoxText* project = nullptr;
+  testing::visit(*chooser, [&](Gtk::Widget& w) {
+    if (auto* c = dynamic_cast<Gtk::ComboBoxText*>(&w); c && c->get_active_text() != "No task")
+      project = c;
+  });
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(project->get_active_text(), "Writing");
+  project->set_active_id(std::to_string(reading));
+  testing::buttonLabelled(*chooser, "Switch")->clicked();
+  for (int i = 0; i < 1000 && !tracking->isTrackingTarget(reading, std::nullopt); ++i)
+    g_main_context_iteration(nullptr, FALSE);
+  settle();
+  async::pumpMainLoop(30);
+  EXPECT_TRUE(tracking->isTrackingTarget(reading, std::nullopt));
+  EXPECT_EQ(tracking->openSince(), LocalDateTime::local(2026, 12, 15, 9, 30)) << "from its start";
+  EXPECT_TRUE(has("Reading")) << ::testing::PrintToString(texts());
 }
 
 TEST_F(HistoryPageTest, ABusyDayShowsAScreenfulAtOnceAndTheRestSoonAfter) {

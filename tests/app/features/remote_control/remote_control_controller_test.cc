@@ -21,7 +21,7 @@ class RemoteControlControllerTest : public testing::TrackingFixture {
     TrackingFixture::SetUp();
     controller = std::make_shared<RemoteControlController>(RemoteControlController::Dependencies{
         remote, tracking, projects, tasks, [this]() -> const AppLocalizations& { return *texts; },
-        [this] { ++quits; }, nullptr});
+        [this] { ++quits; }, nullptr, &time});
   }
   void TearDown() override {
     controller.reset();
@@ -30,7 +30,13 @@ class RemoteControlControllerTest : public testing::TrackingFixture {
 
   std::optional<std::string> ask(RemoteCommand command, std::string project = "",
                                  std::string task = "") {
-    auto answer = remote->ask({command, std::move(project), std::move(task), {}, {}});
+    auto answer = remote->ask({command, std::move(project), std::move(task), {}, {}, {}});
+    settle();
+    return answer;
+  }
+  std::optional<std::string> askSince(RemoteCommand command, protocol::SinceWhen since,
+                                      std::string project = "") {
+    auto answer = remote->ask({command, std::move(project), "", {}, {}, since});
     settle();
     return answer;
   }
@@ -90,6 +96,36 @@ TEST_F(RemoteControlControllerTest, StartStopAndToggleGoThroughTheTrackingContro
   EXPECT_EQ(quits, 0);
   EXPECT_EQ(ask(RemoteCommand::quit), std::nullopt);
   EXPECT_EQ(quits, 1) << "quitting follows the answer";
+}
+
+// `--start --since 20m`, `--since 09:30`: a forgotten start corrected from a
+// terminal, by the same rules as History's.
+TEST_F(RemoteControlControllerTest, StartsFromATimeAndMovesTheRunningStartBack) {
+  using Kind = protocol::SinceWhen::Kind;
+  controller->attach();
+  const auto ten = time.now();  // 10:00
+  EXPECT_EQ(askSince(RemoteCommand::moveStart, {Kind::ago, 600}), texts->nothingTracked());
+  EXPECT_EQ(askSince(RemoteCommand::start, {Kind::ago, 20 * 60}), std::nullopt);
+  EXPECT_EQ(tracking->openSince(), ten - std::chrono::minutes(20));
+  EXPECT_EQ(askSince(RemoteCommand::moveStart, {Kind::clockTime, 9 * 3600 + 30 * 60}),
+            std::nullopt);
+  EXPECT_EQ(tracking->openSince(), ten - std::chrono::minutes(30));
+  EXPECT_EQ(askSince(RemoteCommand::moveStart, {Kind::clockTime, 11 * 3600}),
+            texts->startNotEarlier("09:30"));
+  pass(seconds(1));
+  EXPECT_EQ(remote->status().activeSeconds, 30 * 60 + 1);
+
+  // Another project while one runs: its session would end now, so the new
+  // one cannot start earlier; nothing changes.
+  const auto writing = project("Writing");
+  EXPECT_EQ(askSince(RemoteCommand::start, {Kind::ago, 60}, "Writing"),
+            texts->startBeforePreviousEnd("10:00:01"));
+  EXPECT_EQ(tracking->openSince(), ten - std::chrono::minutes(30));
+  EXPECT_EQ(ask(RemoteCommand::stop), std::nullopt);
+  time.advance(std::chrono::minutes(10));
+  EXPECT_EQ(askSince(RemoteCommand::start, {Kind::ago, 5 * 60}, "Writing"), std::nullopt);
+  EXPECT_TRUE(tracking->isTrackingTarget(writing, std::nullopt));
+  EXPECT_EQ(tracking->openSince(), time.now() - std::chrono::minutes(5));
 }
 
 TEST_F(RemoteControlControllerTest, AnswersForTheLastAbsenceAndRefusesWhenThereIsNone) {

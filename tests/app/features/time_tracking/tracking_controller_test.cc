@@ -1330,3 +1330,73 @@ TEST_F(TrackingControllerTest, TheOpenSessionsTargetFollowsRowsThatSyncMergedOrT
 
 }  // namespace
 }  // namespace vimo
+
+namespace vimo {
+namespace {
+
+// A start forgotten at 9:00: the person corrects it while the session runs,
+// and the correction survives a crash as every second of it does.
+TEST_F(TrackingControllerTest, TheOpenSessionsStartMovesBackAndItsTargetChangesFromItsStart) {
+  create();
+  run(controller->playTarget(1, std::nullopt));
+  pass(minutes(20));
+  run(controller->stop());  // 9:00–9:20 stored
+  pass(minutes(20));
+  run(controller->playTarget(2, 20));  // 9:40
+  pass(minutes(5));
+  const auto openedAt = *controller->openSince();
+
+  using Refusal = std::optional<EarlierStartRefusal>;
+  EXPECT_EQ(runUntilComplete(controller->moveStartTo(openedAt - minutes(30))),
+            (Refusal{{EarlierStartProblem::beforePreviousEnd, openedAt - minutes(20)}}));
+  EXPECT_EQ(*controller->openSince(), openedAt) << "a refusal changes nothing";
+  EXPECT_EQ(runUntilComplete(controller->moveStartTo(openedAt - minutes(15))), std::nullopt);
+  settle();
+  EXPECT_EQ(*controller->openSince(), openedAt - minutes(15));
+  EXPECT_EQ(controller->elapsed().get(), minutes(20)) << "the time before counts as active";
+
+  EXPECT_TRUE(runUntilComplete(controller->switchTarget(3, std::nullopt)));
+  settle();
+  EXPECT_TRUE(controller->isTrackingTarget(3, std::nullopt));
+  pass(seconds(10));  // a checkpoint
+  reopen();           // the process dies here
+  create();
+  const auto sessions = stored();
+  ASSERT_EQ(sessions.size(), 2u);
+  EXPECT_EQ(sessions[1].startedAt, openedAt - minutes(15));
+  EXPECT_EQ(sessions[1].active, minutes(20) + seconds(10));
+  EXPECT_EQ(sessions[1].projectId, 3);
+  EXPECT_EQ(sessions[1].taskId, std::nullopt);
+
+  // Nothing open: nothing to move or switch; a start from a time starts then.
+  EXPECT_EQ(runUntilComplete(controller->moveStartTo(time.now() - minutes(1))),
+            (Refusal{{EarlierStartProblem::notTracking, {}}}));
+  EXPECT_FALSE(runUntilComplete(controller->switchTarget(1, std::nullopt)));
+  EXPECT_EQ(runUntilComplete(controller->startFrom(time.now() - minutes(3))),
+            (Refusal{{EarlierStartProblem::beforePreviousEnd, sessions[1].endedAt}}));
+  time.advance(minutes(5));
+  EXPECT_EQ(runUntilComplete(controller->startFrom(time.now() - minutes(3))), std::nullopt);
+  pass(seconds(1));
+  EXPECT_EQ(controller->status().get(), Status::running);
+  EXPECT_EQ(*controller->openSince(), time.now() - minutes(3) - seconds(1));
+  EXPECT_EQ(controller->elapsed().get(), minutes(3) + seconds(1));
+}
+
+// An absence cut off after the start moved back keeps its place in the
+// session: the part before it holds the time moved too.
+TEST_F(TrackingControllerTest, AnAbsenceCutAfterTheStartMovedBackKeepsItsPlace) {
+  tenMinutesAwayOnProjectFour(seconds(5));
+  const auto openedAt = *controller->openSince();
+  ASSERT_EQ(runUntilComplete(controller->moveStartTo(openedAt - minutes(10))), std::nullopt);
+  settle();
+  ASSERT_EQ(runUntilComplete(controller->assignAbsence(5, std::nullopt)), AbsenceAnswer::assigned);
+  settle();
+  const auto sessions = stored();
+  ASSERT_EQ(sessions.size(), 2u);
+  EXPECT_EQ(sessions[0].startedAt, openedAt - minutes(10));
+  EXPECT_EQ(sessions[0].active, minutes(10) + seconds(41));
+  EXPECT_EQ(sessions[1].projectId, 5);
+}
+
+}  // namespace
+}  // namespace vimo
