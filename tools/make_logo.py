@@ -3,9 +3,10 @@
 ring, two hands and a small green "recording" dot. Supersampled 4x for clean
 edges, with nothing but the standard library; written as the 256 x 256 PNG the
 program shows, the desktop's icon theme sizes (hicolor, 16 to 256 px) and a
-scalable SVG of the same shapes. The tray shows what tracking does: the logo
-with its green dot while running, an orange dot while paused, no dot while
-stopped (tray-paused.png, tray-stopped.png beside the logo).
+scalable SVG of the same shapes. The tray shows what tracking does, told
+apart at 16 px by the whole square, not by a dot: the clock on green while
+running, a pause sign on orange while paused, a dim clock on grey while
+stopped (tray-running.png, tray-paused.png, tray-stopped.png beside the logo).
 
 Run from the repository root: python3 tools/make_logo.py"""
 
@@ -22,7 +23,6 @@ THEME = Path("assets/icons/hicolor")
 THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 TRAY_SIZE = 128  # the tray scales it to 64 px at most
 GREEN = (0x32 / 255, 0xD7 / 255, 0x4B / 255)
-ORANGE = (0xFF / 255, 0x9F / 255, 0x0A / 255)
 
 
 def inside_rounded_square(x, y, size, radius):
@@ -57,7 +57,33 @@ def shade(x, y, s, dot=GREEN):
     return (r, g, b, 1.0)
 
 
-def png_of(size, dot=GREEN):
+RUNNING_GREEN = (0x1F / 255, 0x9D / 255, 0x3A / 255)  # white reads on it at 16 px
+PAUSED_ORANGE = (0xE0 / 255, 0x7B / 255, 0x00 / 255)
+STOPPED_GREY = (0x3A / 255, 0x3A / 255, 0x3C / 255)
+
+
+def tray_shade(x, y, s, state):
+    """RGBA of one subsample of the tray's s x s picture for `state`."""
+    if not inside_rounded_square(x, y, s, s * 0.22):
+        return (0, 0, 0, 0)
+    c = s / 2
+    if state == "paused":
+        r, g, b = PAUSED_ORANGE
+        bar = abs(y - c) <= s * 0.27 and (abs(x - c * 0.78) <= s * 0.07 or abs(x - c * 1.22) <= s * 0.07)
+        return (1.0, 1.0, 1.0, 1.0) if bar else (r, g, b, 1.0)
+    r, g, b = RUNNING_GREEN if state == "running" else STOPPED_GREY
+    ink = 1.0 if state == "running" else 0xA0 / 255
+    d = math.hypot(x - c, y - c)
+    # Thicker strokes than the logo's: they must survive scaling to 16 px.
+    ring = abs(d - s * 0.30) <= s * 0.06
+    hour = segment_distance(x, y, c, c, c, c - s * 0.17) <= s * 0.05
+    minute = segment_distance(x, y, c, c, c + s * 0.14, c + s * 0.06) <= s * 0.05
+    if ring or hour or minute:
+        return (ink, ink, ink, 1.0)
+    return (r, g, b, 1.0)
+
+
+def png_of(size, dot=GREEN, shader=None):
     rows = []
     for py in range(size):
         row = bytearray([0])
@@ -65,7 +91,8 @@ def png_of(size, dot=GREEN):
             acc = [0.0, 0.0, 0.0, 0.0]
             for sy in range(SS):
                 for sx in range(SS):
-                    r, g, b, a = shade(px + (sx + 0.5) / SS, py + (sy + 0.5) / SS, size, dot)
+                    fx, fy = px + (sx + 0.5) / SS, py + (sy + 0.5) / SS
+                    r, g, b, a = shader(fx, fy, size) if shader else shade(fx, fy, size, dot)
                     acc[0] += r * a
                     acc[1] += g * a
                     acc[2] += b * a
@@ -124,8 +151,9 @@ def main():
         data = logo if size == SIZE else png_of(size)
         write(THEME / f"{size}x{size}" / "apps" / f"{APP_ID}.png", data)
     write(THEME / "scalable" / "apps" / f"{APP_ID}.svg", svg().encode())
-    write(OUT.parent / "tray-paused.png", png_of(TRAY_SIZE, ORANGE))
-    write(OUT.parent / "tray-stopped.png", png_of(TRAY_SIZE, None))
+    for state in ("running", "paused", "stopped"):
+        write(OUT.parent / f"tray-{state}.png",
+              png_of(TRAY_SIZE, shader=lambda x, y, s, state=state: tray_shade(x, y, s, state)))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "app/main/start_up.h"
 
 #include "app/core/platform/desktop_shell.h"
+#include "app/features/projects/presentation/tray_recent_targets.h"
 #include "app/features/remote_control/presentation/remote_control_controller.h"
 #include "app/features/settings/data/shared_prefs_settings_repository.h"
 #include "app/features/time_tracking/presentation/tray_tracking_status.h"
@@ -11,6 +12,7 @@ namespace vimo {
 Application::~Application() {
   languageSubscription.reset();
   remoteControl.reset();
+  trayTargets.reset();
   trayStatus.reset();
   root.reset();
   graph.reset();
@@ -75,6 +77,10 @@ async::Task<void> startUp(std::shared_ptr<Application> app, StartUpOptions optio
       return async::completedTask();
     });
     app->trayStatus = std::make_unique<TrayTrackingStatus>(*app->shell, tracking, texts);
+    app->trayTargets = std::make_unique<TrayRecentTargets>(
+        *app->shell,
+        TrayRecentTargets::Dependencies{app->graph->sessions, app->graph->storedSessions, tracking,
+                                        app->graph->board, platform.clock});
     app->languageSubscription.emplace(
         root->subscribeLanguage([tray = app->trayStatus.get()] { tray->refresh(); }));
   }

@@ -12,6 +12,7 @@
 #include "app/core/platform/key_value_store.h"
 #include "app/core/state/observable.h"
 #include "app/core/time/clock.h"
+#include "app/features/projects/presentation/tray_recent_targets.h"
 #include "app/features/remote_control/presentation/remote_control_controller.h"
 #include "app/features/settings/domain/autostart_service.h"
 #include "app/features/settings/domain/settings_repository.h"
@@ -32,7 +33,8 @@ class VimoVimoApp;
 // order of declaration:
 // - `languageSubscription`, `remoteControl` (shares the host's D-Bus end and
 //   answers commands from outside; closes its task scope first) and
-//   `trayStatus`: what follows tracking from outside the window;
+//   `trayTargets` and `trayStatus`: what follows tracking from outside the
+//   window;
 // - `root` (VimoVimoApp): the main screen and the pushed screens, each
 //   screen owning the controllers made for its visit (`OwningScreen`);
 // - `graph` (AppGraph, app/main/app_graph.h), which closes its controllers
@@ -63,6 +65,7 @@ struct Application {
   std::unique_ptr<VimoVimoApp> root;
   // Follow the root's screens and controllers, so they go first.
   std::unique_ptr<TrayTrackingStatus> trayStatus;
+  std::unique_ptr<TrayRecentTargets> trayTargets;
   std::shared_ptr<RemoteControlController> remoteControl;
   std::optional<Subscription> languageSubscription;
 

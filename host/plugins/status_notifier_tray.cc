@@ -257,6 +257,21 @@ void StatusNotifierTray::setMenu(std::vector<vimo::platform::TrayMenuItem> items
   if (_menuServer != nullptr) publishMenu();
 }
 
+namespace {
+
+// A menu label is shown as written: the menu protocol reads "_" as the mark of
+// an access key, so "client_site" would show as "clientsite" unless doubled.
+std::string literalMenuLabel(const std::string& label) {
+  std::string literal;
+  for (const char c : label) {
+    literal += c;
+    if (c == '_') literal += '_';
+  }
+  return literal;
+}
+
+}  // namespace
+
 void StatusNotifierTray::publishMenu() {
   // Served only once a host can ask for it: most desktops without a watcher
   // never do, and the menu server is most of what the tray costs at start.
@@ -267,7 +282,8 @@ void StatusNotifierTray::publishMenu() {
     if (item.separator) {
       dbusmenu_menuitem_property_set(entry, DBUSMENU_MENUITEM_PROP_TYPE, "separator");
     } else {
-      dbusmenu_menuitem_property_set(entry, DBUSMENU_MENUITEM_PROP_LABEL, item.label.c_str());
+      dbusmenu_menuitem_property_set(entry, DBUSMENU_MENUITEM_PROP_LABEL,
+                                     literalMenuLabel(item.label).c_str());
       g_object_set_data_full(G_OBJECT(entry), "vimo-key", g_strdup(item.key.c_str()), g_free);
       g_signal_connect(entry, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
                        G_CALLBACK(+[](DbusmenuMenuitem* menuItem, guint, gpointer data) {

@@ -51,6 +51,7 @@ usr/share/man/man1/vimo-vimo.1.gz
 usr/share/metainfo/app.vimovimo.VimoVimo.metainfo.xml
 usr/share/vimo-vimo/assets/logo/logo.png
 usr/share/vimo-vimo/assets/logo/tray-paused.png
+usr/share/vimo-vimo/assets/logo/tray-running.png
 usr/share/vimo-vimo/assets/logo/tray-stopped.png
 usr/share/vimo-vimo/assets/sound/notification-sound.mp3
 usr/share/vimo-vimo/locale/fr/LC_MESSAGES/vimo-vimo.mo"

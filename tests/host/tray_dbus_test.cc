@@ -121,7 +121,10 @@ TEST_F(TrayTest, RegistersWithTheWatcherAndAnswersActivateAndTheMenu) {
   tray.setMenuHandler([&](const std::string& key) { chosen.push_back(key); });
   tray.setIcon(vimo::testing::sourcePath("assets/logo/logo.png"));
   tray.setToolTip("Vimo-vimo");
-  tray.setMenu({{"show", "Vimo-vimo", false}, {"", "", true}, {"quit", "Quit", false}});
+  tray.setMenu({{"target-0", "client_site / a_b", false},
+                {"", "", true},
+                {"show", "Show", false},
+                {"quit", "Quit", false}});
   for (int i = 0; i < 200 && !tray.registeredWithWatcher(); ++i) pump(1);
   ASSERT_TRUE(tray.registeredWithWatcher());
   EXPECT_TRUE(tray.hasHost());
@@ -180,7 +183,9 @@ TEST_F(TrayTest, RegistersWithTheWatcherAndAnswersActivateAndTheMenu) {
   g_variant_unref(children);
   g_variant_unref(root);
   g_variant_unref(layout);
-  EXPECT_EQ(labels, (std::vector<std::string>{"Vimo-vimo", "Quit"}));
+  // An underscore is doubled so the host shows it rather than taking it as
+  // an access key.
+  EXPECT_EQ(labels, (std::vector<std::string>{"client__site / a__b", "Show", "Quit"}));
   ASSERT_NE(quitId, -1);
   reply = callTray(tray, StatusNotifierTray::kMenuPath, "com.canonical.dbusmenu", "Event",
                    g_variant_new("(isvu)", quitId, "clicked", g_variant_new_int32(0), 0u));

@@ -545,6 +545,7 @@ std::string AppLocalizations::overlapsOpenSession() const {
 std::string AppLocalizations::sessionDeleted() const { return tr("Session deleted"); }
 std::string AppLocalizations::undo() const { return tr("Undo"); }
 std::string AppLocalizations::projectDeleted() const { return tr("Project deleted"); }
+std::string AppLocalizations::showWindow() const { return tr("Show"); }
 std::string AppLocalizations::startedEarlierEntry() const { return tr("Started earlier…"); }
 std::string AppLocalizations::startedEarlierTitle() const { return tr("Started earlier"); }
 std::string AppLocalizations::startedAtHint() const { return tr("Started at (HH:MM)"); }

@@ -223,6 +223,8 @@ class AppLocalizations {
   [[nodiscard]] std::string overlapsOpenSession() const;
   // Correcting the running session: its start and its target.
   [[nodiscard]] std::string startedEarlierEntry() const;
+  // The tray's entry that brings the window back.
+  [[nodiscard]] std::string showWindow() const;
   [[nodiscard]] std::string startedEarlierTitle() const;
   [[nodiscard]] std::string startedAtHint() const;
   [[nodiscard]] std::string badTime() const;

@@ -8,6 +8,12 @@
 #include "app/core/platform/window_placement.h"
 
 namespace vimo {
+namespace {
+
+// "target-0" for the first target entry, and so on.
+constexpr const char* kTargetKey = "target-";
+
+}  // namespace
 
 DesktopShell::DesktopShell(std::shared_ptr<SettingsRepository> settings,
                            std::shared_ptr<platform::WindowManager> window,
@@ -42,6 +48,10 @@ async::Task<void> DesktopShell::init() {
       if (key == "tracking" && _onTrackingEntry) _onTrackingEntry();
       if (key == "away" && _onAwayEntry) _onAwayEntry();
       if (key == "quit") quit();
+      if (key.rfind(kTargetKey, 0) == 0 && _onTarget) {
+        const auto index = std::stoul(key.substr(std::string(kTargetKey).size()));
+        if (index < _targetNames.size()) _onTarget(index);
+      }
     });
     try {
       _tray->setIcon(std::filesystem::absolute(_logo).string());
@@ -86,12 +96,25 @@ async::Task<void> DesktopShell::_quit() {
   _destroy();
 }
 
-void DesktopShell::setTrackingEntry(const std::string& label, const std::string& quitLabel,
-                                    std::function<void()> onChoose) {
+void DesktopShell::setMenuWords(const std::string& show, const std::string& quit) {
+  if (show == _showLabel && quit == _quitLabel) return;
+  _showLabel = show;
+  _quitLabel = quit;
+  _publishMenu();
+}
+
+void DesktopShell::setTrackingEntry(const std::string& label, std::function<void()> onChoose) {
   _onTrackingEntry = std::move(onChoose);
-  if (label == _trackingLabel && quitLabel == _quitLabel) return;
+  if (label == _trackingLabel) return;
   _trackingLabel = label;
-  _quitLabel = quitLabel;
+  _publishMenu();
+}
+
+void DesktopShell::setTargetEntries(std::vector<std::string> names,
+                                    std::function<void(std::size_t)> onChoose) {
+  _onTarget = std::move(onChoose);
+  if (names == _targetNames) return;
+  _targetNames = std::move(names);
   _publishMenu();
 }
 
@@ -106,7 +129,7 @@ void DesktopShell::setTrayState(TrayState state) {
   if (!_tray || state == _trayState) return;
   _trayState = state;
   const auto folder = std::filesystem::absolute(_logo).parent_path();
-  const auto picture = state == TrayState::running  ? std::filesystem::absolute(_logo)
+  const auto picture = state == TrayState::running  ? folder / "tray-running.png"
                        : state == TrayState::paused ? folder / "tray-paused.png"
                                                     : folder / "tray-stopped.png";
   try {
@@ -127,10 +150,16 @@ void DesktopShell::setToolTip(const std::string& text) {
 
 void DesktopShell::_publishMenu() {
   if (!_tray) return;
-  std::vector<platform::TrayMenuItem> items{{"show", "Vimo-vimo", false}};
+  // A remote: what to track next first, then what the session does, then
+  // the window and the program.
+  std::vector<platform::TrayMenuItem> items;
+  for (std::size_t i = 0; i < _targetNames.size(); ++i)
+    items.push_back({kTargetKey + std::to_string(i), _targetNames[i], false});
+  if (!items.empty()) items.push_back({"", "", true});
   if (!_trackingLabel.empty()) items.push_back({"tracking", _trackingLabel, false});
   if (!_awayLabel.empty()) items.push_back({"away", _awayLabel, false});
-  items.push_back({"", "", true});
+  if (!_trackingLabel.empty() || !_awayLabel.empty()) items.push_back({"", "", true});
+  items.push_back({"show", _showLabel, false});
   items.push_back({"quit", _quitLabel, false});
   _tray->setMenu(std::move(items));
 }

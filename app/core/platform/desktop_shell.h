@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/core/async/task.h"
 #include "app/features/settings/domain/settings_repository.h"
@@ -31,17 +32,21 @@ class DesktopShell {
   async::Task<void> init();
   async::Task<void> onWindowClose();
 
-  // The tray's tracking entry and the "Quit" entry's words, set once the
-  // screens exist: the tracking entry is placed above "Quit", and `onChoose`
-  // runs when it is picked. Unchanged labels leave the menu as it is.
-  void setTrackingEntry(const std::string& label, const std::string& quitLabel,
-                        std::function<void()> onChoose);
+  // The tray menu's "Show" and "Quit" in the interface language.
+  void setMenuWords(const std::string& show, const std::string& quit);
+  // The tray's tracking entry ("Start tracking", "Stop"), set once the
+  // screens exist; `onChoose` runs when it is picked. Unchanged labels leave
+  // the menu as it is.
+  void setTrackingEntry(const std::string& label, std::function<void()> onChoose);
+  // The targets to start or switch to, at the menu's top; `onChoose` is
+  // told which one was picked.
+  void setTargetEntries(std::vector<std::string> names, std::function<void(std::size_t)> onChoose);
   // The entry that counts the open session's last absence as work, below the
   // tracking entry; an empty label takes it away.
   void setAwayEntry(const std::string& label, std::function<void()> onChoose);
   void setToolTip(const std::string& text);
-  // The tray's picture says what tracking does: the logo with its green dot
-  // while running, an orange dot while paused, no dot while stopped.
+  // The tray's picture says what tracking does, told apart at 16 px: a clock
+  // on green while running, a pause sign on orange, a dim clock on grey.
   enum class TrayState { stopped, running, paused };
   void setTrayState(TrayState state);
   // As the tray's "Quit": the window goes and the program ends, once
@@ -67,7 +72,10 @@ class DesktopShell {
   std::filesystem::path _logo;
   std::optional<TrayState> _trayState;
   std::string _trackingLabel;
+  std::string _showLabel = "Show";
   std::string _quitLabel = "Quit";
+  std::vector<std::string> _targetNames;
+  std::function<void(std::size_t)> _onTarget;
   std::function<void()> _onTrackingEntry;
   std::string _awayLabel;
   std::function<void()> _onAwayEntry;

@@ -65,10 +65,29 @@ TEST_F(DesktopShellTest, InitShapesAndShowsTheWindowThenSetsUpTheTray) {
                               "title Vimo-vimo", "show", "focus", "prevent-close on"}));
   EXPECT_EQ(tray->icon, "/opt/logo.png");
   EXPECT_EQ(tray->toolTip, "Vimo-vimo");
-  ASSERT_EQ(tray->menu.size(), 3u);
-  EXPECT_EQ(tray->menu[0].label, "Vimo-vimo");
-  EXPECT_TRUE(tray->menu[1].separator);
-  EXPECT_EQ(tray->menu[2].label, "Quit");
+  ASSERT_EQ(tray->menu.size(), 2u);
+  EXPECT_EQ(tray->menu[0].label, "Show");
+  EXPECT_EQ(tray->menu[1].label, "Quit");
+}
+
+// The tray as a remote: the targets first, each picked by its place, then
+// what tracking does, then the window and the program.
+TEST_F(DesktopShellTest, TheTargetEntriesComeFirstAndEachTellsWhichWasPicked) {
+  start();
+  std::vector<std::size_t> picked;
+  shell->setMenuWords("Afficher", "Quitter");
+  shell->setTrackingEntry("Arrêter", [] {});
+  shell->setTargetEntries({"Client / Checkout", "Thesis"},
+                          [&](std::size_t index) { picked.push_back(index); });
+  std::vector<std::string> labels;
+  for (const auto& item : tray->menu) labels.push_back(item.separator ? "-" : item.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Client / Checkout", "Thesis", "-", "Arrêter", "-",
+                                              "Afficher", "Quitter"}));
+  tray->onItem("target-1");
+  tray->onItem("target-7");  // a menu the host still showed after it shrank
+  EXPECT_EQ(picked, (std::vector<std::size_t>{1}));
+  shell->setTargetEntries({}, nullptr);
+  EXPECT_EQ(tray->menu.front().label, "Arrêter");
 }
 
 TEST_F(DesktopShellTest, CloseFollowsTheSettingReadAtEachClose) {
@@ -137,7 +156,7 @@ TEST_F(DesktopShellTest, QuittingWaitsForTheSessionToBeStoredThenEnds) {
 TEST_F(DesktopShellTest, AFailingTrayIconStillSetsTheMenu) {
   tray->failIcon = true;
   EXPECT_NO_THROW(start());
-  EXPECT_EQ(tray->menu.size(), 3u);
+  EXPECT_EQ(tray->menu.size(), 2u);
   EXPECT_TRUE(tray->toolTip.empty()) << "the rest of that step is skipped";
 }
 

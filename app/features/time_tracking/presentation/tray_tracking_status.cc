@@ -53,8 +53,9 @@ std::string TrayTrackingStatus::toolTip(const AppLocalizations& texts, TrackingS
 void TrayTrackingStatus::_follow(TrackingStatus status) {
   const auto& texts = _texts();
   auto tracking = _tracking;
+  _shell.setMenuWords(texts.showWindow(), texts.quit());
   _shell.setTrackingEntry(
-      status == TrackingStatus::stopped ? texts.startTracking() : texts.stop(), texts.quit(),
+      status == TrackingStatus::stopped ? texts.startTracking() : texts.stop(),
       [tracking] { async::startWithoutWaiting(tracking->toggle(), "the tray's tracking entry"); });
   _writeAwayEntry();
   _shell.setTrayState(status == TrackingStatus::running  ? DesktopShell::TrayState::running

@@ -51,24 +51,23 @@ class TrayTrackingStatusTest : public testing::TrackingFixture {
 };
 
 TEST_F(TrayTrackingStatusTest, TheMenuStartsAndStopsTrackingAndSaysWhichItWillDo) {
-  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Start tracking", "-", "Quit"}));
+  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Start tracking", "-", "Show", "Quit"}));
   EXPECT_EQ(tray->toolTip, "Vimo-vimo — IDLE");
 
   choose("tracking");
   EXPECT_TRUE(tracking->isRunning());
-  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Stop", "-", "Quit"}));
+  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Stop", "-", "Show", "Quit"}));
   EXPECT_EQ(tray->toolTip, "Vimo-vimo — REC 0 min");
 
   texts = builtTranslations().lookup("fr");
   status->refresh();
-  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Arrêter", "-", "Quitter"}))
-      << "the window's entry keeps the program's name; Quit speaks French";
+  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Arrêter", "-", "Afficher", "Quitter"}));
 
   pass(seconds(3));
   choose("tracking");
   EXPECT_FALSE(tracking->isRunning());
   EXPECT_EQ(menuLabels(),
-            (std::vector<std::string>{"Vimo-vimo", "Démarrer le suivi", "-", "Quitter"}));
+            (std::vector<std::string>{"Démarrer le suivi", "-", "Afficher", "Quitter"}));
   EXPECT_EQ(tray->toolTip, "Vimo-vimo — Inactif");
   choose("show");
   EXPECT_EQ(window->log.back(), "focus") << "the other entries still work";
@@ -79,17 +78,17 @@ TEST_F(TrayTrackingStatusTest, OffersTheLastAbsenceAsWorkWhileTheOpenSessionHasO
   pass(seconds(400));
   idle->seconds = 300;
   pass(seconds(60));
-  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Stop", "-", "Quit"}))
+  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Stop", "-", "Show", "Quit"}))
       << "not while still away";
   idle->seconds = 0;
   pass(seconds(1));
-  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Stop",
-                                                    "Count last absence as work", "-", "Quit"}));
+  EXPECT_EQ(menuLabels(),
+            (std::vector<std::string>{"Stop", "Count last absence as work", "-", "Show", "Quit"}));
   EXPECT_GT(tracking->idle().get(), seconds(300));
   choose("away");
   EXPECT_EQ(tracking->idle().get(), Duration(0));
   EXPECT_EQ(tracking->elapsed().get(), seconds(461)) << "all of it active";
-  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Vimo-vimo", "Stop", "-", "Quit"}))
+  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Stop", "-", "Show", "Quit"}))
       << "counted once";
 }
 
@@ -132,13 +131,13 @@ TEST_F(TrayTrackingStatusTest, ThePictureSaysWhetherTrackingRunsIsPausedOrStoppe
   auto picture = [&] { return std::filesystem::path(tray->icon).filename().string(); };
   EXPECT_EQ(picture(), "tray-stopped.png");
   choose("tracking");
-  EXPECT_EQ(picture(), "logo.png");
+  EXPECT_EQ(picture(), "tray-running.png");
   idle->seconds = 100'000;
   pass(seconds(2));
   EXPECT_EQ(picture(), "tray-paused.png");
   idle->seconds = 0;
   pass(seconds(2));
-  EXPECT_EQ(picture(), "logo.png");
+  EXPECT_EQ(picture(), "tray-running.png");
   choose("tracking");
   EXPECT_EQ(picture(), "tray-stopped.png");
 }
