@@ -384,6 +384,12 @@ std::string AppLocalizations::weeklyBody(const std::string& total, int sessions)
 std::string AppLocalizations::historyTitle() const { return tr("History"); }
 std::string AppLocalizations::previousDay() const { return tr("Previous day"); }
 std::string AppLocalizations::nextDay() const { return tr("Next day"); }
+std::string AppLocalizations::pickADay() const { return tr("Pick a day"); }
+std::string AppLocalizations::previousMonth() const { return tr("Previous month"); }
+std::string AppLocalizations::nextMonth() const { return tr("Next month"); }
+std::string AppLocalizations::dayWithSessions(const std::string& day) const {
+  return fill(tr("%s, with sessions"), {day});
+}
 std::string AppLocalizations::noSessionsThatDay() const { return tr("No sessions on this day"); }
 std::string AppLocalizations::dayTotal(const std::string& total) const {
   return fill(tr("Total: %s"), {total});

@@ -198,6 +198,11 @@ class AppLocalizations {
   [[nodiscard]] std::string historyTitle() const;
   [[nodiscard]] std::string previousDay() const;
   [[nodiscard]] std::string nextDay() const;
+  [[nodiscard]] std::string pickADay() const;
+  [[nodiscard]] std::string previousMonth() const;
+  [[nodiscard]] std::string nextMonth() const;
+  // `day` is "Monday 4 January 2027".
+  [[nodiscard]] std::string dayWithSessions(const std::string& day) const;
   [[nodiscard]] std::string noSessionsThatDay() const;
   [[nodiscard]] std::string dayTotal(const std::string& total) const;
   [[nodiscard]] std::string runningNow() const;

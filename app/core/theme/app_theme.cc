@@ -162,6 +162,17 @@ std::string AppTheme::css(const Palette& p) {
          cssColor(p.statusRunning) + "; }\n" + ".elapsed-idle { color: " + muted + "; }\n" +
          "button.play-button { padding: 0; border-radius: 15px; background-color: transparent; }\n"
          "menu menuitem { min-height: 48px; }\n"
+         // The day picker: a day with sessions in the text's full colour and
+         // bold, the others muted; the day shown filled.
+         "button.day-cell { background-color: transparent; color: " +
+         muted + "; padding: 0.35em 0; min-width: 2.4em; border-radius: 8px; }\n" +
+         "button.day-cell label { color: " + muted + "; }\n" +
+         "button.day-cell.with-sessions label { color: " + text + "; font-weight: 700; }\n" +
+         "button.day-cell.today { box-shadow: inset 0 -2px " + cssColor(p.statusRunning) + "; }\n" +
+         "button.day-cell.chosen { background-color: " + text + "; }\n" +
+         "button.day-cell.chosen label { color: " + canvas + "; }\n" +
+         "button.day-cell:hover { background-color: rgba(255,255,255,0.12); }\n" +
+         "button.day-cell:disabled { opacity: 0.35; }\n"
          // A dialog's buttons look like buttons, and the one Enter presses
          // like the main button.
          "dialog button { background-color: rgba(255,255,255,0.10); color: " +

@@ -78,6 +78,18 @@ void HistoryController::nextDay() {
   if (canGoNext()) showDay(_dayValue.get().addDays(1));
 }
 
+async::Task<std::vector<int>> HistoryController::daysWithSessions(LocalDateTime anyDayOfIt) {
+  const auto first = anyDayOfIt.addDays(1 - anyDayOfIt.day()).startOfDay();
+  const auto next = first.addDays(40);
+  const auto end = next.addDays(1 - next.day()).startOfDay();
+  std::vector<int> days;
+  for (const auto& entry : co_await _deps.history->entriesStartedBetween(first, end)) {
+    const int day = entry.session.startedAt.day();
+    if (days.empty() || days.back() != day) days.push_back(day);
+  }
+  co_return days;
+}
+
 bool HistoryController::canGoNext() const { return _dayValue.get() < _clock.now().startOfDay(); }
 
 bool HistoryController::showsOpenSession() const {

@@ -53,6 +53,10 @@ class HistoryController : public Lifecycle {
   [[nodiscard]] bool canGoNext() const;
   async::Task<void> load();
 
+  // The days of the month that `anyDayOfIt` is in on which a session
+  // started (1 to 31), for the calendar to mark.
+  async::Task<std::vector<int>> daysWithSessions(LocalDateTime anyDayOfIt);
+
   // Whether the open session started on the day shown: then it is listed,
   // live, and cannot be edited.
   [[nodiscard]] bool showsOpenSession() const;

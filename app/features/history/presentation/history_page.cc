@@ -220,6 +220,13 @@ HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
       _top(texts.historyTitle(), texts.back(), std::move(onBack)),
       _add(Icon::add, texts.addSession()),
       _previous(Icon::back, texts.previousDay()),
+      _dayPicker(
+          texts,
+          [this](LocalDateTime day) {
+            _dayPopover.popdown();
+            _controller->showDay(day);
+          },
+          [this](LocalDateTime month) { markDaysWithSessions(month); }),
       _next(Icon::chevronRight, texts.nextDay()),
       _empty(texts.noSessionsThatDay()) {
   _root.get_style_context()->add_class("vimo-root");
@@ -228,11 +235,20 @@ HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
   _add.signal_clicked().connect([this] { openDialog(std::nullopt); });
 
   _dayLabel.get_style_context()->add_class("title-medium");
-  _dayLabel.set_hexpand(true);
+  _dayButton.add(_dayLabel);
+  _dayButton.set_relief(Gtk::RELIEF_NONE);
+  _dayButton.set_hexpand(true);
+  _dayButton.set_tooltip_text(texts.pickADay());
+  _dayButton.set_popover(_dayPopover);
+  _dayPopover.add(_dayPicker.widget());
+  _dayButton.signal_toggled().connect([this] {
+    if (_dayButton.get_active())
+      _dayPicker.showMonthOf(_controller->day().get(), _controller->now());
+  });
   _previous.signal_clicked().connect([this] { _controller->previousDay(); });
   _next.signal_clicked().connect([this] { _controller->nextDay(); });
   _nav.pack_start(_previous.widget(), false, false);
-  _nav.pack_start(_dayLabel, true, true);
+  _nav.pack_start(_dayButton, true, true);
   _nav.pack_start(_next.widget(), false, false);
 
   _empty.get_style_context()->add_class("body-large");
@@ -306,6 +322,18 @@ void HistoryPage::showDay() {
   _dayLabel.set_text(
       DateFormatter::pattern(_controller->day().get(), "EEEE d MMMM y", _texts.localeName()));
   _next.button().set_sensitive(_controller->canGoNext());
+}
+
+void HistoryPage::markDaysWithSessions(LocalDateTime month) {
+  auto read = _controller->daysWithSessions(month);
+  read.onDone([this, read, month, alive = std::weak_ptr<bool>(_alive)] {
+    if (alive.expired()) return;
+    try {
+      _dayPicker.markDays(month, read.result());
+    } catch (const std::exception& e) {
+      g_printerr("vimo: the days with sessions could not be read: %s\n", e.what());
+    }
+  });
 }
 
 void HistoryPage::showEntries() {

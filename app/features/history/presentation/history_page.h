@@ -3,6 +3,8 @@
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
 #include <gtkmm/menu.h>
+#include <gtkmm/menubutton.h>
+#include <gtkmm/popover.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/stack.h>
 
@@ -17,6 +19,7 @@
 #include "app/core/components/screen_top_bar.h"
 #include "app/core/components/view.h"
 #include "app/core/l10n/app_localizations.h"
+#include "app/features/history/presentation/day_picker.h"
 #include "app/features/history/presentation/history_controller.h"
 
 namespace vimo {
@@ -39,6 +42,7 @@ class HistoryPage final : public View {
   // Builds up to `count` more rows of the day shown; true once all are built.
   bool addRows(std::size_t count);
   void showLive();
+  void markDaysWithSessions(LocalDateTime month);
   void openDialog(std::optional<HistoryEntry> entry);
   void remove(const HistoryEntry& entry);
   void keepOnly(const HistoryEntry& entry);
@@ -53,7 +57,11 @@ class HistoryPage final : public View {
   IconButton _add;
   Gtk::Box _nav{Gtk::ORIENTATION_HORIZONTAL, 8};
   IconButton _previous;
+  // The day's name opens a calendar, the days with sessions marked.
+  Gtk::MenuButton _dayButton;
   Gtk::Label _dayLabel;
+  Gtk::Popover _dayPopover;
+  DayPicker _dayPicker;
   IconButton _next;
   Gtk::Stack _body;
   Gtk::Label _empty;
@@ -72,6 +80,8 @@ class HistoryPage final : public View {
   LiveText* _runningTimes = nullptr;  // in the open session's row, when listed
   std::optional<LocalDateTime> _runningSince;  // the start that row shows
   std::vector<Subscription> _subscriptions;
+  // Gone with the page: a read finishing later leaves the calendar alone.
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace vimo

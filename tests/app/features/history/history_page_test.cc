@@ -4,6 +4,8 @@
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/menubutton.h>
+#include <gtkmm/popover.h>
 #include <gtkmm/window.h>
 
 #include "app/features/history/data/session_history_repository_impl.h"
@@ -53,8 +55,8 @@ class HistoryPageTest : public testing::TrackingFixture {
     window->show_all();
   }
   std::vector<std::string> texts() { return testing::visibleTexts(page->widget()); }
-  bool has(const std::string& text) {
-    const auto all = texts();
+  bool has(const std::string& text) { return has(texts(), text); }
+  static bool has(const std::vector<std::string>& all, const std::string& text) {
     return std::find(all.begin(), all.end(), text) != all.end();
   }
   std::size_t count(const std::string& prefix) {
@@ -204,6 +206,42 @@ TEST_F(HistoryPageTest, TheRunningSessionsStartAndTargetAreCorrectedFromItsMenu)
   EXPECT_TRUE(tracking->isTrackingTarget(reading, std::nullopt));
   EXPECT_EQ(tracking->openSince(), LocalDateTime::local(2026, 12, 15, 9, 30)) << "from its start";
   EXPECT_TRUE(has("Reading")) << ::testing::PrintToString(texts());
+}
+
+// Last Tuesday in two clicks: the day's name opens a month in the
+// interface language, the days with sessions marked, later days closed.
+TEST_F(HistoryPageTest, TheDaysNameOpensAMonthToPickADayFrom) {
+  await(sessions->saveSession({std::nullopt, LocalDateTime::local(2026, 12, 8, 9),
+                               LocalDateTime::local(2026, 12, 8, 10), std::chrono::hours(1),
+                               Duration(0), std::nullopt, std::nullopt}));
+  store(9, 0, 20, std::nullopt);  // the 15th, today
+  const auto fr = frenchTexts();
+  open(fr);
+  Gtk::MenuButton* day = nullptr;
+  testing::visit(page->widget(), [&](Gtk::Widget& w) {
+    if (auto* b = dynamic_cast<Gtk::MenuButton*>(&w)) day = b;
+  });
+  ASSERT_NE(day, nullptr);
+  day->set_active(true);
+  auto* popover = day->get_popover();
+  ASSERT_NE(popover, nullptr);
+  const auto cell = [&](const std::string& label) {
+    return testing::buttonLabelled(*popover, label, false);
+  };
+  for (int i = 0; i < 1000 && !cell("8")->get_style_context()->has_class("with-sessions"); ++i)
+    g_main_context_iteration(nullptr, FALSE);
+  EXPECT_TRUE(has(testing::visibleTexts(*popover), "décembre 2026"));
+  EXPECT_TRUE(cell("8")->get_style_context()->has_class("with-sessions"));
+  EXPECT_TRUE(cell("15")->get_style_context()->has_class("with-sessions"));
+  EXPECT_FALSE(cell("9")->get_style_context()->has_class("with-sessions"));
+  EXPECT_TRUE(cell("15")->get_style_context()->has_class("chosen"));
+  EXPECT_FALSE(cell("16")->get_sensitive()) << "no day after today";
+  EXPECT_EQ(cell("8")->get_accessible()->get_name(), "mardi 8 décembre 2026, avec des sessions");
+  cell("8")->clicked();
+  for (int i = 0; i < 1000 && controller->entries().get().size() != 1u; ++i)
+    g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(controller->day().get(), LocalDateTime::local(2026, 12, 8));
+  EXPECT_TRUE(has("mardi 8 décembre 2026"));
 }
 
 TEST_F(HistoryPageTest, ABusyDayShowsAScreenfulAtOnceAndTheRestSoonAfter) {
