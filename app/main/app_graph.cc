@@ -208,7 +208,7 @@ std::shared_ptr<DataManagementController> AppGraph::makeDataManagementController
   return std::make_shared<DataManagementController>(
       std::make_shared<DataExportService>(sessions, projects, tasks, *platform.clock),
       std::make_shared<BackupService>(database), platform.fileDialogs,
-      trackingRestoreHooks(tracking));
+      trackingRestoreHooks(tracking), platform.clock);
 }
 
 std::shared_ptr<ReportController> AppGraph::makeReportController() const {

@@ -103,9 +103,18 @@ void GtkFileDialogs::saveLocation(const std::string& title, const std::string& s
   });
 }
 
-void GtkFileDialogs::openFile(const std::string& title, Answer onAnswer) {
+void GtkFileDialogs::openFile(const std::string& title,
+                              const std::vector<vimo::platform::FileFilter>& filters,
+                              Answer onAnswer) {
   GObject* chooser = makeChooser(title, GTK_FILE_CHOOSER_ACTION_OPEN);
   startInDocuments(chooser);
+  for (const auto& kind : filters) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, kind.name.c_str());
+    for (const auto& pattern : kind.patterns) gtk_file_filter_add_pattern(filter, pattern.c_str());
+    // The chooser takes the floating reference.
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
+  }
   run(chooser, std::move(onAnswer));
 }
 

@@ -17,7 +17,7 @@ class GtkFileDialogs final : public vimo::platform::FileDialogs {
 
   void saveLocation(const std::string& title, const std::string& suggestedName,
                     std::function<void(std::optional<std::string>)> onAnswer) override;
-  void openFile(const std::string& title,
+  void openFile(const std::string& title, const std::vector<vimo::platform::FileFilter>& filters,
                 std::function<void(std::optional<std::string>)> onAnswer) override;
   void chooseFolder(const std::string& title,
                     std::function<void(std::optional<std::string>)> onAnswer) override;

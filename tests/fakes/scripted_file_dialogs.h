@@ -18,9 +18,10 @@ class ScriptedDialogs final : public platform::FileDialogs {
     suggestions.push_back(suggested);
     answer(path);
   }
-  void openFile(const std::string& title,
+  void openFile(const std::string& title, const std::vector<platform::FileFilter>& offered,
                 std::function<void(std::optional<std::string>)> answer) override {
     titles.push_back(title);
+    filters = offered;
     answer(path);
   }
   void chooseFolder(const std::string& title,
@@ -31,6 +32,7 @@ class ScriptedDialogs final : public platform::FileDialogs {
   std::optional<std::string> path;
   std::vector<std::string> titles;
   std::vector<std::string> suggestions;
+  std::vector<platform::FileFilter> filters;  // the last open dialog's
 };
 
 }  // namespace vimo::testing

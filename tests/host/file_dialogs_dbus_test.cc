@@ -52,7 +52,7 @@ TEST(FileDialogsTest, TitledAfterTheActionAndSizedForASmallScreen) {
     if (c.save) {
       dialogs.saveLocation(c.title, "vimo-vimo-backup.sqlite", onAnswer);
     } else {
-      dialogs.openFile(c.title, onAnswer);
+      dialogs.openFile(c.title, {{"Backups", {"*.sqlite"}}, {"All files", {"*"}}}, onAnswer);
     }
     GtkWindow* dialog = nullptr;
     for (int i = 0; i < 200 && dialog == nullptr; ++i) {
@@ -68,6 +68,11 @@ TEST(FileDialogsTest, TitledAfterTheActionAndSizedForASmallScreen) {
     EXPECT_EQ(folder != nullptr ? std::string(folder) : std::string(), expected)
         << c.title << ": starts where a person keeps files";
     g_free(folder);
+    if (!c.save) {
+      GtkFileFilter* shown = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(dialog));
+      ASSERT_NE(shown, nullptr) << "the backups are offered first";
+      EXPECT_STREQ(gtk_file_filter_get_name(shown), "Backups");
+    }
     vimo::async::pumpMainLoop(20, 10'000);
     int width = 0;
     int height = 0;

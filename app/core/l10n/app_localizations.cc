@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "app/core/l10n/number_formatter.h"
+
 namespace vimo {
 namespace {
 
@@ -551,6 +553,29 @@ std::string AppLocalizations::overlapsOpenSession() const {
 std::string AppLocalizations::sessionDeleted() const { return tr("Session deleted"); }
 std::string AppLocalizations::undo() const { return tr("Undo"); }
 std::string AppLocalizations::projectDeleted() const { return tr("Project deleted"); }
+std::string AppLocalizations::restoreQuestionTitle() const { return tr("Restore this backup?"); }
+std::string AppLocalizations::restoreQuestion(const std::string& sessions,
+                                              const std::string& projects,
+                                              const std::string& madeOn) const {
+  if (madeOn.empty()) return fill(tr("Replace %1$s, %2$s with this backup?"), {sessions, projects});
+  return fill(tr("Replace %1$s, %2$s with this backup from %3$s?"), {sessions, projects, madeOn});
+}
+std::string AppLocalizations::restoreQuestionWithoutFigures(const std::string& madeOn) const {
+  if (madeOn.empty()) return tr("Replace the current data with this backup?");
+  return fill(tr("Replace the current data with this backup from %s?"), {madeOn});
+}
+std::string AppLocalizations::sessionsCount(std::int64_t n) const {
+  return fill(trn("%s session", "%s sessions", n), {NumberFormatter::whole(n, localeName())});
+}
+std::string AppLocalizations::projectsCount(std::int64_t n) const {
+  return fill(trn("%s project", "%s projects", n), {NumberFormatter::whole(n, localeName())});
+}
+std::string AppLocalizations::replace() const { return tr("Replace"); }
+std::string AppLocalizations::keptBeforeRestore(const std::string& file) const {
+  return fill(tr("The data it replaced is kept in %s."), {file});
+}
+std::string AppLocalizations::backupsFilter() const { return tr("Vimo-vimo backups"); }
+std::string AppLocalizations::allFiles() const { return tr("All files"); }
 std::string AppLocalizations::showWindow() const { return tr("Show"); }
 std::string AppLocalizations::startedEarlierEntry() const { return tr("Started earlier…"); }
 std::string AppLocalizations::startedEarlierTitle() const { return tr("Started earlier"); }

@@ -227,6 +227,20 @@ class AppLocalizations {
                                             const std::string& target) const;
   [[nodiscard]] std::string overlapsOpenSession() const;
   // Correcting the running session: its start and its target.
+  // The question before a restore, and what it says after.
+  [[nodiscard]] std::string restoreQuestionTitle() const;
+  // `sessions` and `projects` as sessionsCount and projectsCount give them;
+  // `madeOn` "3 January 2027", or empty when unknown.
+  [[nodiscard]] std::string restoreQuestion(const std::string& sessions,
+                                            const std::string& projects,
+                                            const std::string& madeOn) const;
+  [[nodiscard]] std::string restoreQuestionWithoutFigures(const std::string& madeOn) const;
+  [[nodiscard]] std::string sessionsCount(std::int64_t n) const;
+  [[nodiscard]] std::string projectsCount(std::int64_t n) const;
+  [[nodiscard]] std::string replace() const;
+  [[nodiscard]] std::string keptBeforeRestore(const std::string& file) const;
+  [[nodiscard]] std::string backupsFilter() const;
+  [[nodiscard]] std::string allFiles() const;
   [[nodiscard]] std::string startedEarlierEntry() const;
   // The tray's entry that brings the window back.
   [[nodiscard]] std::string showWindow() const;

@@ -26,6 +26,13 @@ std::string NumberFormatter::hundredths(std::int64_t hundredths, const std::stri
   return format(hundredths, "", locale);
 }
 
+std::string NumberFormatter::whole(std::int64_t n, const std::string& locale) {
+  // The module writes two decimals, after one ASCII separator: "1,204.00".
+  auto text = format(n * 100, "", locale);
+  if (text.size() >= 3 && text.compare(text.size() - 2, 2, "00") == 0) text.resize(text.size() - 3);
+  return text;
+}
+
 std::string NumberFormatter::money(std::int64_t hundredths, const std::string& currency,
                                    const std::string& locale) {
   return format(hundredths, currency, locale);

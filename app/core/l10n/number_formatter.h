@@ -11,6 +11,8 @@ class NumberFormatter {
  public:
   // "1.25" in English, "1,25" in French.
   static std::string hundredths(std::int64_t hundredths, const std::string& locale);
+  // "1,204" in English, "1 204" in French.
+  static std::string whole(std::int64_t n, const std::string& locale);
   // "€1,250.00", "1 250,00 €"; throws std::runtime_error for an unknown currency.
   static std::string money(std::int64_t hundredths, const std::string& currency,
                            const std::string& locale);

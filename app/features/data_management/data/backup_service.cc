@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -21,10 +22,56 @@ void BackupService::refuseOwnFiles(const std::filesystem::path& path) const {
   }
 }
 
+async::Task<DataCounts> BackupService::currentCounts() {
+  DataCounts counts;
+  counts.sessions = co_await _database->scalarInt64("SELECT COUNT(*) FROM work_sessions");
+  counts.projects = co_await _database->scalarInt64("SELECT COUNT(*) FROM projects");
+  co_return counts;
+}
+
+async::Task<std::optional<std::int64_t>> BackupService::writtenAtSeconds(
+    std::filesystem::path path) {
+  return _database->runFileWork([path]() -> std::optional<std::int64_t> {
+    struct stat about {};
+    if (::stat(path.c_str(), &about) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(about.st_mtime);
+  });
+}
+
+async::Task<std::filesystem::path> BackupService::keepCopyBeforeRestore(std::string name) {
+  // Beside the database, where the person's data already is, never among
+  // the files a restore replaces.
+  const auto live = _database->filePath();
+  const auto copy = live.parent_path() / "copies" / name;
+  bool vacuumed = false;
+  try {
+    co_await _copyInto(copy);
+    vacuumed = true;
+  } catch (...) {
+  }
+  if (!vacuumed) {
+    // Closed by a restore not yet followed by a restart: the file is whole
+    // and nothing writes to it, so a plain copy of it is the data.
+    co_await _database->runFileWork([live, copy] {
+      std::filesystem::remove(copy);
+      const int fd =
+          ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0) throw std::system_error(errno, std::generic_category(), copy.string());
+      ::close(fd);
+      std::filesystem::copy_file(live, copy, std::filesystem::copy_options::overwrite_existing);
+    });
+  }
+  co_return copy;
+}
+
 async::Task<void> BackupService::backupTo(std::filesystem::path path) {
   // Backing up onto the live file would first delete the database itself;
   // onto the settings, the settings.
   refuseOwnFiles(path);
+  return _copyInto(std::move(path));
+}
+
+async::Task<void> BackupService::_copyInto(std::filesystem::path path) {
   std::filesystem::create_directories(std::filesystem::absolute(path).parent_path());
   std::filesystem::remove(path);
   // Made empty and readable by the person alone before SQLite fills it: the

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +16,13 @@ namespace vimo {
 class NotABackupError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// How much a restore would replace.
+struct DataCounts {
+  std::int64_t sessions = 0;
+  std::int64_t projects = 0;
+  friend bool operator==(const DataCounts&, const DataCounts&) = default;
 };
 
 // The data files: backups, restores and exports. Their copies, writes and
@@ -41,6 +49,14 @@ class BackupService {
   // `checkRestorable` accepts it; the running program stops writing to the
   // database until it restarts.
   async::Task<void> restoreFrom(std::filesystem::path path);
+  // The live data's sessions and projects (archived ones too).
+  async::Task<DataCounts> currentCounts();
+  // When `path` was last written (a backup: when it was made), on the
+  // worker; nothing when it cannot be told.
+  async::Task<std::optional<std::int64_t>> writtenAtSeconds(std::filesystem::path path);
+  // A backup of the data as it is, in the data folder's "copies" folder
+  // under `name`, before a restore replaces it; returns where it went.
+  async::Task<std::filesystem::path> keepCopyBeforeRestore(std::string name);
   // Writes an export whole: a failure leaves whatever file was there before.
   async::Task<void> saveExport(std::filesystem::path path, std::string contents);
 
@@ -48,6 +64,8 @@ class BackupService {
   // Throws when `path` is, or leads to, one of the program's own files, or
   // is a symbolic link (see clashWithOwnFiles).
   void refuseOwnFiles(const std::filesystem::path& path) const;
+  // VACUUM INTO a new file readable by the person alone.
+  async::Task<void> _copyInto(std::filesystem::path path);
   std::shared_ptr<db::AppDatabase> _database;
   std::shared_ptr<FileSystem> _fileSystem;
 };

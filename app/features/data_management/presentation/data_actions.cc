@@ -4,7 +4,32 @@
 
 #include <filesystem>
 
+#include "app/core/components/choice_dialog.h"
+#include "app/core/components/window_of.h"
+#include "app/core/l10n/date_formatter.h"
+
 namespace vimo {
+namespace {
+
+async::Task<bool> askToReplace(Gtk::Window* parent, AppLocalizations texts,
+                               DataManagementController::RestoreQuestion question) {
+  std::string madeOn;
+  if (question.backupMadeAt) {
+    madeOn = DateFormatter::pattern(
+        LocalDateTime::fromMillisecondsSinceEpoch(*question.backupMadeAt * 1000), "d MMMM y",
+        texts.localeName());
+  }
+  const auto asked =
+      question.replaced
+          ? texts.restoreQuestion(texts.sessionsCount(question.replaced->sessions),
+                                  texts.projectsCount(question.replaced->projects), madeOn)
+          : texts.restoreQuestionWithoutFigures(madeOn);
+  const auto chosen = co_await askChoice(parent, texts.restoreQuestionTitle(), asked,
+                                         texts.cancel(), {{texts.replace(), 1, true}});
+  co_return chosen == 1;
+}
+
+}  // namespace
 
 std::string DataActions::messageOf(DataOpResult result, const AppLocalizations& texts) {
   switch (result) {
@@ -29,8 +54,15 @@ DataActions::DataActions(std::shared_ptr<DataManagementController> controller,
                          std::function<void()> restart,
                          std::function<void(const std::string&)> openFolder) {
   controller->setDialogTitles({texts.exportCsvLabel(), texts.exportJsonLabel(), texts.backupLabel(),
-                               texts.restoreLabel(), texts.backupFileStem(),
-                               texts.exportFileStem()});
+                               texts.restoreLabel(), texts.backupFileStem(), texts.exportFileStem(),
+                               texts.backupsFilter(), texts.allFiles()});
+  // Asked in the language the panel was built in, over the window it is in.
+  controller->setRestoreQuestion(
+      [texts = AppLocalizations(texts), buttons = &_buttons,
+       alive = std::weak_ptr<bool>(_alive)](DataManagementController::RestoreQuestion question) {
+        Gtk::Window* parent = alive.expired() ? nullptr : windowOf(*buttons);
+        return askToReplace(parent, texts, question);
+      });
   _buttons.set_selection_mode(Gtk::SELECTION_NONE);
   _buttons.set_column_spacing(8);
   _buttons.set_row_spacing(8);
@@ -54,8 +86,10 @@ DataActions::DataActions(std::shared_ptr<DataManagementController> controller,
         auto message = messageOf(result, *own);
         if (message.empty()) return;
         std::optional<MessageAction> action;
-        if (result == DataOpResult::restartNeeded && restart) {
-          action = MessageAction{own->restartNow(), restart};
+        if (result == DataOpResult::restartNeeded) {
+          if (const auto& kept = controller->keptBeforeRestore())
+            message += " " + own->keptBeforeRestore(*kept);
+          if (restart) action = MessageAction{own->restartNow(), restart};
         }
         if (const auto& written = controller->lastWritten();
             result == DataOpResult::success && written) {

@@ -31,6 +31,8 @@ class DataActions final : public View {
 
  private:
   Gtk::FlowBox _buttons;
+  // Gone with the panel: a question asked later has no window to sit on.
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace vimo

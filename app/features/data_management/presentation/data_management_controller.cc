@@ -1,5 +1,6 @@
 #include "app/features/data_management/presentation/data_management_controller.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace vimo {
@@ -13,11 +14,21 @@ async::Task<std::optional<std::string>> DataManagementController::_saveLocation(
   co_return co_await answer.task();
 }
 
-async::Task<std::optional<std::string>> DataManagementController::_openFile(std::string title) {
+async::Task<std::optional<std::string>> DataManagementController::_openFile(
+    std::string title, std::vector<platform::FileFilter> filters) {
   async::TaskCompletionSource<std::optional<std::string>> answer;
   if (!_dialogs) throw std::runtime_error("no file dialogs on this desktop");
-  _dialogs->openFile(title, [answer](std::optional<std::string> path) { answer.setValue(path); });
+  _dialogs->openFile(title, filters,
+                     [answer](std::optional<std::string> path) { answer.setValue(path); });
   co_return co_await answer.task();
+}
+
+std::string DataManagementController::copyName() const {
+  const auto now = _clock ? _clock->now() : LocalDateTime::fromMillisecondsSinceEpoch(0);
+  char name[64];
+  std::snprintf(name, sizeof name, "before-restore-%04d-%02d-%02d-%02d%02d%02d.sqlite", now.year(),
+                now.month(), now.day(), now.hour(), now.minute(), now.second());
+  return name;
 }
 
 async::Task<DataOpResult> DataManagementController::backup() {
@@ -35,10 +46,27 @@ async::Task<DataOpResult> DataManagementController::backup() {
 
 async::Task<DataOpResult> DataManagementController::restore() {
   try {
-    const auto path = co_await _openFile(_titles.restore);
+    _kept.reset();
+    const auto path = co_await _openFile(
+        _titles.restore, {{_titles.backupsFilter, {"*.sqlite", "*.sqlite3", "*.db", "*.backup"}},
+                          {_titles.allFiles, {"*"}}});
     if (!path) co_return DataOpResult::cancelled;
     co_await _backups->verifyRestorable(*path);
+    if (_confirmRestore) {
+      RestoreQuestion question;
+      try {
+        question.replaced = co_await _backups->currentCounts();
+      } catch (const std::exception&) {
+        // Asked all the same, without the figures.
+      }
+      question.backupMadeAt = co_await _backups->writtenAtSeconds(*path);
+      if (!co_await _confirmRestore(question)) co_return DataOpResult::cancelled;
+    }
     if (_hooks.beforeReplace) co_await _hooks.beforeReplace();
+    // The data it replaces is kept first: a restore of the wrong file, or of
+    // an old one, must never be the end of the history it replaced. No copy,
+    // no restore.
+    _kept = (co_await _backups->keepCopyBeforeRestore(copyName())).string();
     co_await _backups->restoreFrom(*path);
     if (_hooks.afterReplace) _hooks.afterReplace();
     co_return DataOpResult::restartNeeded;

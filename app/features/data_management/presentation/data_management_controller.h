@@ -4,8 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/core/state/lifecycle.h"
+#include "app/core/time/clock.h"
 #include "app/features/data_management/data/backup_service.h"
 #include "app/features/data_management/data/data_export_service.h"
 #include "protocol/platform/file_dialogs.h"
@@ -27,13 +29,27 @@ class DataManagementController : public Lifecycle {
     std::function<void()> afterReplace;
   };
 
+  // What the person is asked before a restore: what it replaces, and when
+  // the backup was made (seconds since the epoch; none when unknown).
+  struct RestoreQuestion {
+    // None when the live data cannot be read (restored already, awaiting
+    // the restart).
+    std::optional<DataCounts> replaced;
+    std::optional<std::int64_t> backupMadeAt;
+  };
+  // True: go on. Without one, a restore goes on unasked.
+  using ConfirmRestore = std::function<async::Task<bool>(RestoreQuestion)>;
+  void setRestoreQuestion(ConfirmRestore confirm) { _confirmRestore = std::move(confirm); }
+
   DataManagementController(std::shared_ptr<DataExportService> exports,
                            std::shared_ptr<BackupService> backups,
-                           std::shared_ptr<platform::FileDialogs> dialogs, RestoreHooks hooks = {})
+                           std::shared_ptr<platform::FileDialogs> dialogs, RestoreHooks hooks = {},
+                           const Clock* clock = nullptr)
       : _exports(std::move(exports)),
         _backups(std::move(backups)),
         _dialogs(std::move(dialogs)),
-        _hooks(std::move(hooks)) {}
+        _hooks(std::move(hooks)),
+        _clock(clock) {}
 
   // The dialogs' titles, in the language on screen; the data panel sets them
   // at every build.
@@ -45,6 +61,9 @@ class DataManagementController : public Lifecycle {
     // The names files are offered under, without their extension.
     std::string backupFile = "vimo-vimo-backup";
     std::string exportFile = "vimo-vimo-export";
+    // The open dialog's first kind of file when restoring, then any file.
+    std::string backupsFilter = "Vimo-vimo backups";
+    std::string allFiles = "All files";
   };
   void setDialogTitles(DialogTitles titles) { _titles = std::move(titles); }
 
@@ -55,11 +74,16 @@ class DataManagementController : public Lifecycle {
   // Where the last backup or export went, once written; cleared as the next
   // one starts.
   [[nodiscard]] const std::optional<std::string>& lastWritten() const { return _lastWritten; }
+  // Where the last restore kept the data it replaced.
+  [[nodiscard]] const std::optional<std::string>& keptBeforeRestore() const { return _kept; }
 
  private:
   async::Task<std::optional<std::string>> _saveLocation(std::string title,
                                                         std::string suggestedName);
-  async::Task<std::optional<std::string>> _openFile(std::string title);
+  async::Task<std::optional<std::string>> _openFile(std::string title,
+                                                    std::vector<platform::FileFilter> filters);
+  // "before-restore-2027-01-04-165230.sqlite", by the clock.
+  [[nodiscard]] std::string copyName() const;
   async::Task<DataOpResult> _saveText(std::function<async::Task<std::string>()> producer,
                                       std::string title, std::string suggestedName);
 
@@ -69,6 +93,9 @@ class DataManagementController : public Lifecycle {
   RestoreHooks _hooks;
   DialogTitles _titles;
   std::optional<std::string> _lastWritten;
+  std::optional<std::string> _kept;
+  ConfirmRestore _confirmRestore;
+  const Clock* _clock = nullptr;
 };
 
 }  // namespace vimo

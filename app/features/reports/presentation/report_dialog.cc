@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/components/dialog_form.h"
+#include "app/core/platform/open_folder.h"
 #include "app/features/reports/domain/iso_day.h"
 
 namespace vimo {
@@ -54,6 +56,9 @@ struct ReportForm {
   Gtk::Box roundingRow{Gtk::ORIENTATION_HORIZONTAL, 6};
   Gtk::Grid preview;
   Gtk::Label previewNote, problem;
+  // Shown once a report is saved: its folder in the file manager.
+  Gtk::Button openFolder;
+  std::string savedFolder;
   LocalDateTime today;
   std::shared_ptr<ReportController> controller;
   // A copy: a language switch may replace the screen's texts while the dialog is open.
@@ -165,6 +170,7 @@ async::Task<void> refresh(ReportForm* form, std::shared_ptr<bool> alive) {
     co_return;
   }
   form->problem.set_text("");
+  form->openFolder.hide();
   try {
     const auto table = co_await form->controller->preview(*options, form->texts);
     if (!*alive || serial != form->serial) co_return;
@@ -191,6 +197,8 @@ async::Task<void> save(ReportForm* form, std::shared_ptr<bool> alive) {
         dynamic_cast<Gtk::Button&>(*cancel).set_label(form->texts.close());
       form->problem.get_style_context()->remove_class("error-line");
       form->problem.set_text(form->texts.reportSaved(outcome.detail));
+      form->savedFolder = std::filesystem::absolute(outcome.detail).parent_path().string();
+      form->openFolder.show();
       break;
     case ReportController::SaveOutcome::Kind::failed:
       form->problem.get_style_context()->add_class("error-line");
@@ -205,7 +213,8 @@ async::Task<void> save(ReportForm* form, std::shared_ptr<bool> alive) {
 
 async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
                                    std::vector<Project> projects, LocalDateTime today,
-                                   std::shared_ptr<ReportController> controller) {
+                                   std::shared_ptr<ReportController> controller,
+                                   std::function<void(const std::string&)> openFolder) {
   async::TaskCompletionSource<void> done;
   // Owned by the response handler, which deletes it once the dialog is done.
   auto* form = new ReportForm(texts, std::move(controller), today);
@@ -318,6 +327,14 @@ async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
   grid.attach(form->preview, 0, 7, 2, 1);
   styleProblemLine(form->problem, 40);
   grid.attach(form->problem, 0, 8, 2, 1);
+  form->openFolder.set_label(texts.openFolder());
+  form->openFolder.set_halign(Gtk::ALIGN_START);
+  form->openFolder.set_no_show_all(true);
+  form->openFolder.signal_clicked().connect(
+      [form, open = openFolder ? std::move(openFolder) : platform::openFolder] {
+        if (!form->savedFolder.empty()) open(form->savedFolder);
+      });
+  grid.attach(form->openFolder, 0, 9, 2, 1);
   dialog.get_content_area()->pack_start(grid, true, true);
   addCancelAndConfirm(dialog, texts.cancel(), texts.saveReport());
 

@@ -2,6 +2,7 @@
 
 #include <gtkmm/window.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace vimo {
 // open to save another format. Completes when it is closed.
 async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
                                    std::vector<Project> projects, LocalDateTime today,
-                                   std::shared_ptr<ReportController> controller);
+                                   std::shared_ptr<ReportController> controller,
+                                   std::function<void(const std::string&)> openFolder = {});
 
 }  // namespace vimo

@@ -1,5 +1,8 @@
 #include <SQLiteCpp/Database.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <gtkmm/dialog.h>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
@@ -177,6 +180,50 @@ TEST_F(DataManagementTest, RestoreReplacesTheFileAndStopsWritesUntilTheRestart) 
   const auto names = await(restarted->customSelect("SELECT name FROM projects"));
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(std::get<std::string>(names[0].at("name")), "Before");
+}
+
+// A restore says what it replaces and keeps it: choosing an old backup by
+// mistake must not be the end of the history it replaced.
+TEST_F(DataManagementTest, ARestoreAsksWhatItReplacesAndKeepsACopyFirst) {
+  const auto before = project("Before");
+  save(L::local(2026, 12, 15, 9), seconds(60), before, L::local(2026, 12, 15, 9, 1));
+  const auto backup = home.root() / "backup.sqlite";
+  dialogs->path = backup.string();
+  ASSERT_EQ(await(controller->backup()), DataOpResult::success);
+  const std::int64_t madeAt = L::local(2027, 1, 3, 12).millisecondsSinceEpoch() / 1000;
+  const struct timespec times[2] = {{madeAt, 0}, {madeAt, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, backup.c_str(), times, 0), 0);
+  project("After the backup");
+  save(L::local(2026, 12, 15, 10), seconds(60), before, L::local(2026, 12, 15, 10, 1));
+
+  controller = std::make_shared<DataManagementController>(
+      exports, std::make_shared<BackupService>(database), dialogs,
+      DataManagementController::RestoreHooks{}, &time);
+  std::vector<DataManagementController::RestoreQuestion> asked;
+  bool replace = false;
+  controller->setRestoreQuestion([&](DataManagementController::RestoreQuestion question) {
+    asked.push_back(question);
+    return async::completedTask(replace);
+  });
+  EXPECT_EQ(await(controller->restore()), DataOpResult::cancelled);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].replaced, (DataCounts{2, 2})) << "what is there now";
+  EXPECT_EQ(asked[0].backupMadeAt, madeAt);
+  EXPECT_EQ(await(projects->activeProjects()).size(), 2u) << "declined: nothing replaced";
+  ASSERT_FALSE(dialogs->filters.empty());
+  EXPECT_EQ(dialogs->filters[0].patterns.front(), "*.sqlite") << "backups offered first";
+  EXPECT_EQ(dialogs->filters.back().patterns, (std::vector<std::string>{"*"}));
+
+  replace = true;
+  ASSERT_EQ(await(controller->restore()), DataOpResult::restartNeeded);
+  ASSERT_TRUE(controller->keptBeforeRestore());
+  const std::filesystem::path kept = *controller->keptBeforeRestore();
+  EXPECT_EQ(kept.filename(), "before-restore-2026-12-15-180000.sqlite");
+  EXPECT_EQ(std::filesystem::status(kept).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  SQLite::Database copy(kept.string(), SQLite::OPEN_READONLY);
+  EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM projects").getInt(), 2) << "the data it replaced";
+  EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM work_sessions").getInt(), 2);
 }
 
 TEST_F(DataManagementTest, NamesWithLineFeedsAndAccentsExportVerbatim) {
@@ -396,8 +443,33 @@ TEST_F(DataManagementTest, AfterARestoreTheMessageOffersToRestartNow) {
     auto* restore = testing::buttonLabelled(actions.widget(), texts.restoreLabel(), false);
     ASSERT_NE(restore, nullptr);
     restore->clicked();
+    // Asked first, over no window here: what it replaces, then Replace.
+    Gtk::Dialog* question = nullptr;
+    for (int i = 0; i < 1000 && question == nullptr && shown.empty(); ++i) {
+      for (auto* top : Gtk::Window::list_toplevels()) {
+        if (auto* d = dynamic_cast<Gtk::Dialog*>(top); d && d->get_visible()) question = d;
+      }
+      if (question == nullptr) g_main_context_iteration(nullptr, TRUE);
+    }
+    ASSERT_NE(question, nullptr) << shown;
+    EXPECT_EQ(question->get_title(),
+              french ? "Restaurer cette sauvegarde\u00a0?" : "Restore this backup?");
+    const auto said = testing::visibleTexts(*question);
+    // The second time the data is the first restore's, closed until the
+    // restart: asked without figures.
+    const std::string asked = french ? "Remplacer les données actuelles par cette sauvegarde"
+                                     : "Replace 0 sessions, 0 projects with this backup";
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&](const std::string& t) {
+      return t.rfind(asked, 0) == 0;
+    })) << ::testing::PrintToString(said);
+    testing::buttonLabelled(*question, french ? "Remplacer" : "Replace")->clicked();
     for (int i = 0; i < 1000 && shown.empty(); ++i) g_main_context_iteration(nullptr, TRUE);
-    EXPECT_EQ(shown, texts.dataRestored());
+    EXPECT_EQ(shown.rfind(texts.dataRestored() + " " +
+                              (french ? "Les données remplacées sont gardées dans "
+                                      : "The data it replaced is kept in "),
+                          0),
+              0u)
+        << shown;
     EXPECT_EQ(dialogs->titles.back(), french ? "Restaurer" : "Restore") << "the dialog's title";
     ASSERT_TRUE(offered);
     EXPECT_EQ(offered->label, french ? "Redémarrer maintenant" : "Restart now");

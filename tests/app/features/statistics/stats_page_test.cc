@@ -148,8 +148,11 @@ TEST_F(StatsPageTest, TheReportDialogPreviewsTheTotalsOfTheSavedFile) {
   EXPECT_TRUE(shows("0:21:05"));
   // Saved: the dialog says where, and Cancel has become Close.
   dialogs->path = (home.root() / "december.pdf").string();
+  const auto before = testing::visibleTexts(*dialog);
+  EXPECT_EQ(std::find(before.begin(), before.end(), "Open folder"), before.end());
   dialog->response(Gtk::RESPONSE_OK);
   EXPECT_TRUE(shows("Report saved to " + *dialogs->path));
+  EXPECT_TRUE(shows("Open folder")) << "where it went, one click away";
   EXPECT_TRUE(shows("Close"));
   EXPECT_EQ(testing::readFile(*dialogs->path).rfind("%PDF-", 0), 0u)
       << "PDF unless chosen otherwise";
