@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
   // Set before any thread exists; a program this one launches would inherit
   // it, so a launcher added later should drop it from the child's environment.
   g_setenv("GTK_THEME", "Adwaita:dark", FALSE);
+  // GTK's own words follow the interface language, which the application
+  // sets in LANGUAGE once it knows it. Made to exist now, before any thread:
+  // later it is only replaced in place. Empty means "not set" to gettext.
+  g_setenv("LANGUAGE", "", FALSE);
   g_autoptr(VimoApplication) app = vimo_application_new();
   return g_application_run(G_APPLICATION(app), argc, argv);
 }

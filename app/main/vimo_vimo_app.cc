@@ -9,6 +9,7 @@
 #include "app/core/l10n/language_switch.h"
 #include "app/core/platform/app_restarter.h"
 #include "app/core/platform/open_folder.h"
+#include "app/core/platform/toolkit_language.h"
 #include "app/core/platform/update_checker.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
@@ -127,7 +128,9 @@ void VimoVimoApp::setLanguage(std::string languageCode) {
   while (_navigator.depth() > 0) _navigator.pop();
   if (_home) _screens.remove(_home->widget());
   _home.reset();
-  _texts = _translations.lookup(_translations.resolve(_languageCode, desktopLocale()));
+  const auto shown = _translations.resolve(_languageCode, desktopLocale());
+  _texts = _translations.lookup(shown);
+  platform::useToolkitLanguage(shown);
   buildHome();
   for (auto& build : reopen) open(build);
   _languageChanged.emit();

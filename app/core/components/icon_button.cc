@@ -17,19 +17,22 @@ void paintIcon(const Cairo::RefPtr<Cairo::Context>& cr, Icon icon, double s,
   const double a = s * 0.2;
   const double b = s * 0.8;
   switch (icon) {
-    case Icon::expand:  // two diagonal arrows pointing out
-      cr->move_to(a, a + s * 0.22);
-      cr->line_to(a, a);
-      cr->line_to(a + s * 0.22, a);
-      cr->move_to(a, a);
-      cr->line_to(s * 0.42, s * 0.42);
-      cr->move_to(b, b - s * 0.22);
-      cr->line_to(b, b);
-      cr->line_to(b - s * 0.22, b);
-      cr->move_to(b, b);
-      cr->line_to(s * 0.58, s * 0.58);
-      cr->stroke();
+    case Icon::board: {  // a board: three columns of cards, as the projects and their tasks
+      const double w = s * 0.17;
+      const double gap = s * 0.065;
+      const double x0 = (s - 3 * w - 2 * gap) / 2;
+      struct Card {
+        int column;
+        double top, bottom;
+      };
+      for (const auto& card : {Card{0, 0.2, 0.44}, Card{0, 0.54, 0.78}, Card{1, 0.2, 0.58},
+                               Card{2, 0.2, 0.36}, Card{2, 0.46, 0.62}}) {
+        const double x = x0 + card.column * (w + gap);
+        cr->rectangle(x, s * card.top, w, s * (card.bottom - card.top));
+      }
+      cr->fill();
       break;
+    }
     case Icon::sliders:  // three rails with knobs
       for (int i = 0; i < 3; ++i) {
         const double y = s * (0.25 + 0.25 * i);

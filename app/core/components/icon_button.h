@@ -11,7 +11,7 @@
 namespace vimo {
 
 enum class Icon {
-  expand,
+  board,
   sliders,
   barChart,
   back,

@@ -405,7 +405,7 @@ class PrimaryButton final : public View {
 
 TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborators)
     : _collaborators(std::move(collaborators)),
-      _projects(Icon::expand, texts.projectsTooltip()),
+      _projects(Icon::board, texts.projectsTooltip()),
       _settings(Icon::sliders, texts.settingsTooltip()),
       _statistics(Icon::barChart, texts.statisticsTooltip()),
       _history(Icon::history, texts.historyTitle()) {
