@@ -42,6 +42,11 @@ Duration onWholeMinutes(Duration d) {
 
 class Stepper final : public View {
  public:
+  static int valueWidth(const AppLocalizations& texts) {
+    const auto off = untrackedWorkText(Duration(0), texts);
+    return std::max(7, static_cast<int>(g_utf8_strlen(off.c_str(), -1)) + 2);
+  }
+
   Stepper(const std::string& rowLabel, const AppLocalizations& texts,
           const Observable<Duration>& value, Duration step,
           std::function<std::string(Duration)> format,
@@ -49,7 +54,9 @@ class Stepper final : public View {
       : _minus(Icon::remove, texts.decrease(rowLabel), 14),
         _plus(Icon::add, texts.increase(rowLabel), 14) {
     // The signs alone say nothing to a screen reader: the tooltips name them.
-    _value.set_width_chars(7);
+    // Wide enough for the longest value any stepper shows in this language
+    // ("Désactivé"), so every row's buttons stand in the same place.
+    _value.set_width_chars(valueWidth(texts));
     _value.get_style_context()->add_class("title-medium");
     _box.pack_start(_minus.widget(), false, false);
     _box.pack_start(_value, false, false);

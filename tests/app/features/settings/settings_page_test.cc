@@ -96,6 +96,39 @@ TEST_F(SettingsPageTest, TheIdleStepperShowsSecondsBelowAMinuteAndStepsOnWholeMi
   }
 }
 
+// "Désactivé" has room between its buttons, and every stepper's buttons
+// stand where the others' do, whatever value each shows.
+TEST_F(SettingsPageTest, EveryStepperValueFitsAndTheButtonsLineUp) {
+  const AppLocalizations fr = frenchTexts();
+  open(fr, true);
+  window->set_default_size(440, 720);
+  controller->onInit();
+  async::pumpMainLoop(30);
+  ASSERT_TRUE(shows("Désactivé"));
+  std::vector<int> minusAt;
+  bool checked = false;
+  testing::visit(page->widget(), [&](Gtk::Widget& w) {
+    auto* b = dynamic_cast<Gtk::Button*>(&w);
+    if (b && b->get_accessible()->get_name().rfind("Diminuer", 0) == 0) {
+      int x = 0;
+      int y = 0;
+      b->translate_coordinates(page->widget(), 0, 0, x, y);
+      minusAt.push_back(x);
+    }
+    auto* label = dynamic_cast<Gtk::Label*>(&w);
+    if (label && label->get_text() == "Désactivé" && label->get_width_chars() > 0) {
+      int textWidth = 0;
+      int textHeight = 0;
+      label->get_layout()->get_pixel_size(textWidth, textHeight);
+      EXPECT_GE(label->get_allocated_width(), textWidth + 8) << "room on both sides";
+      checked = true;
+    }
+  });
+  EXPECT_TRUE(checked);
+  ASSERT_GE(minusAt.size(), 4u);
+  for (const int x : minusAt) EXPECT_EQ(x, minusAt.front());
+}
+
 TEST_F(SettingsPageTest, WhereNoShortcutCanWorkItsSwitchIsOffLimitsAndTheRowSaysWhy) {
   const auto en = englishTexts();
   open(en, true);
