@@ -191,6 +191,7 @@ std::shared_ptr<StatsController> AppGraph::makeStatsController() const {
       std::make_shared<GetPeriodStats>(statsRepository),
       std::make_shared<GetDailyActivity>(statsRepository), *platform.clock);
   stats->follow(*storedSessions);
+  stats->follow(*tracking);
   return stats;
 }
 

@@ -25,7 +25,8 @@ async::Task<void> StatsController::load() {
   auto result = co_await _periodStats->call(_periodValue.get(), _anchorValue.get(),
                                             _projectFilterValue.get());
   if (generation != _loadGeneration) co_return;
-  _statsValue.set(std::move(result));
+  _stored = std::move(result);
+  _publish();
   co_await _loadHeatmap(generation);
   if (generation != _loadGeneration) co_return;
   _loadingValue.set(false);
@@ -35,7 +36,49 @@ async::Task<void> StatsController::_loadHeatmap(std::uint64_t generation) {
   const auto to = _clock.now().startOfDay().addDays(1);
   const auto from = to.addDays(-kHeatmapDays);
   auto days = co_await _dailyActivity->call(from, to, _projectFilterValue.get());
-  if (generation == _loadGeneration) _heatmapValue.set(std::move(days));
+  if (generation != _loadGeneration) co_return;
+  _storedDays = std::move(days);
+  _publishDays();
+}
+
+void StatsController::follow(const TrackingController& tracking) {
+  _tracking = &tracking;
+  // Each second of the open session; a stop is followed by the load its
+  // stored session starts, so the figures never dip in between.
+  // The heatmap's shades move by minutes: redrawn once a minute, not every second.
+  _trackingSubscriptions.push_back(tracking.elapsed().subscribe([this](Duration elapsed) {
+    const bool open = _openSession().has_value();
+    // Just stopped: its session is being stored, and the load that follows
+    // shows it; until then the figures stay as they were.
+    if (!open && _showedOpen) {
+      _showedOpen = false;
+      return;
+    }
+    _showedOpen = open;
+    _publish();
+    const auto minute = std::chrono::duration_cast<std::chrono::minutes>(elapsed).count();
+    if (minute != _daysMinute) {
+      _daysMinute = minute;
+      _publishDays();
+    }
+  }));
+}
+
+std::optional<OpenSession> StatsController::_openSession() const {
+  if (_tracking == nullptr) return std::nullopt;
+  const auto since = _tracking->openSince();
+  if (!since) return std::nullopt;
+  return OpenSession{*since, _tracking->elapsed().get(), _tracking->currentProjectId().get()};
+}
+
+void StatsController::_publish() {
+  const auto open = _openSession();
+  const auto filter = _projectFilterValue.get();
+  if (_stored) _statsValue.set(withOpenSession(*_stored, open, filter));
+}
+
+void StatsController::_publishDays() {
+  _heatmapValue.set(withOpenSession(_storedDays, _openSession(), _projectFilterValue.get()));
 }
 
 void StatsController::setPeriod(StatsPeriod value) {

@@ -7,7 +7,9 @@
 #include "app/core/state/lifecycle.h"
 #include "app/core/state/observable.h"
 #include "app/core/time/clock.h"
+#include "app/features/statistics/domain/open_session_stats.h"
 #include "app/features/statistics/domain/stats.h"
+#include "app/features/time_tracking/presentation/tracking_controller.h"
 #include "app/features/time_tracking/domain/stored_sessions_feed.h"
 
 namespace vimo {
@@ -46,6 +48,9 @@ class StatsController : public Lifecycle {
     _storedSessions = feed.subscribe([this] { startLoad(); });
   }
 
+  // Counts the session being tracked as it runs, as TODAY does.
+  void follow(const TrackingController& tracking);
+
   [[nodiscard]] LocalDateTime _shift(int n) const;
 
  private:
@@ -57,6 +62,16 @@ class StatsController : public Lifecycle {
   Observable<std::vector<DayActivity>> _heatmapValue;
   async::Task<void> _loadHeatmap(std::uint64_t generation);
   void startLoad();
+  // The stored figures with the open session added, as shown.
+  void _publish();
+  void _publishDays();
+  std::int64_t _daysMinute = -1;
+  bool _showedOpen = false;
+  [[nodiscard]] std::optional<OpenSession> _openSession() const;
+  std::optional<PeriodStats> _stored;
+  std::vector<DayActivity> _storedDays;
+  const TrackingController* _tracking = nullptr;
+  std::vector<Subscription> _trackingSubscriptions;
 
   std::shared_ptr<GetPeriodStats> _periodStats;
   std::shared_ptr<GetDailyActivity> _dailyActivity;
