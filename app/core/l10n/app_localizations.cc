@@ -387,6 +387,14 @@ std::string AppLocalizations::historyTitle() const { return tr("History"); }
 std::string AppLocalizations::previousDay() const { return tr("Previous day"); }
 std::string AppLocalizations::nextDay() const { return tr("Next day"); }
 std::string AppLocalizations::pickADay() const { return tr("Pick a day"); }
+std::string AppLocalizations::heatmapName() const {
+  return tr("Time tracked each day of the last 53 weeks");
+}
+std::string AppLocalizations::heatmapDay(const std::string& day, const std::string& total) const {
+  return fill(tr("%1$s: %2$s"), {day, total});
+}
+std::string AppLocalizations::heatmapLess() const { return tr("Less"); }
+std::string AppLocalizations::heatmapMore() const { return tr("More"); }
 std::string AppLocalizations::previousMonth() const { return tr("Previous month"); }
 std::string AppLocalizations::nextMonth() const { return tr("Next month"); }
 std::string AppLocalizations::dayWithSessions(const std::string& day) const {

@@ -199,6 +199,11 @@ class AppLocalizations {
   [[nodiscard]] std::string previousDay() const;
   [[nodiscard]] std::string nextDay() const;
   [[nodiscard]] std::string pickADay() const;
+  // The statistics' heatmap: its name, a day's total, its legend.
+  [[nodiscard]] std::string heatmapName() const;
+  [[nodiscard]] std::string heatmapDay(const std::string& day, const std::string& total) const;
+  [[nodiscard]] std::string heatmapLess() const;
+  [[nodiscard]] std::string heatmapMore() const;
   [[nodiscard]] std::string previousMonth() const;
   [[nodiscard]] std::string nextMonth() const;
   // `day` is "Monday 4 January 2027".

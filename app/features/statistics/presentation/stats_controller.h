@@ -9,8 +9,8 @@
 #include "app/core/time/clock.h"
 #include "app/features/statistics/domain/open_session_stats.h"
 #include "app/features/statistics/domain/stats.h"
-#include "app/features/time_tracking/presentation/tracking_controller.h"
 #include "app/features/time_tracking/domain/stored_sessions_feed.h"
+#include "app/features/time_tracking/presentation/tracking_controller.h"
 
 namespace vimo {
 

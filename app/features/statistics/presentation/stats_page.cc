@@ -32,7 +32,10 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
       _dayHistory(Icon::history, texts.historyOfThisDay()),
       _report(Icon::report, texts.reportButton()),
       _chart(texts.localeName()),
-      _empty(texts.noActivity()) {
+      _empty(texts.noActivity()),
+      _weekdays(texts.localeName()),
+      _heatmap(texts),
+      _legend(texts) {
   _root.get_style_context()->add_class("vimo-root");
   auto* column = screenColumn(620, 14);
   column->set_margin_bottom(16);
@@ -103,7 +106,8 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   _body.add(_figures, "figures");
 
   _heatmapScroller.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
-  _heatmapScroller.set_size_request(-1, 111 + 16);
+  _heatmapScroller.set_size_request(-1, HeatmapGrid::kMonthBand + 111 + 16);
+  _heatmapScroller.set_hexpand(true);
   _heatmapScroller.add(_heatmap.widget());
   _heatmapScroller.signal_size_allocate().connect(
       [this](Gtk::Allocation& allocation) { _heatmap.fitTo(allocation.get_width()); });
@@ -117,7 +121,11 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   column->pack_start(_segments.widget(), false, false);
   column->pack_start(_nav, false, false);
   column->pack_start(_body, true, true);
-  column->pack_start(_heatmapScroller, false, false);
+  _weekdays.widget().set_valign(Gtk::ALIGN_START);
+  _heatmapRow.pack_start(_weekdays.widget(), false, false);
+  _heatmapRow.pack_start(_heatmapScroller, true, true);
+  column->pack_start(_heatmapRow, false, false);
+  column->pack_start(_legend.widget(), false, false);
   _root.pack_start(*column, true, true);
 
   _subscriptions.push_back(_controller->period().subscribe([this](StatsPeriod) { showPeriod(); }));

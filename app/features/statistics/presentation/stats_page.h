@@ -67,8 +67,11 @@ class StatsPage final : public View {
   Gtk::Label _empty;
   Gtk::Box _cards{Gtk::ORIENTATION_HORIZONTAL, 8};
   std::array<Gtk::Label, 3> _cardValues;
+  Gtk::Box _heatmapRow{Gtk::ORIENTATION_HORIZONTAL, 6};
+  HeatmapWeekdays _weekdays;
   Gtk::ScrolledWindow _heatmapScroller;
   HeatmapGrid _heatmap;
+  HeatmapLegend _legend;
   std::vector<Subscription> _subscriptions;
 };
 

@@ -1,9 +1,13 @@
 #include "app/features/statistics/presentation/stats_widgets.h"
 
+#include <atkmm/object.h>
+#include <gtkmm/tooltip.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "app/core/components/glass_panel.h"
+#include "app/core/l10n/date_formatter.h"
 #include "app/features/statistics/presentation/stats_labels.h"
 
 namespace vimo {
@@ -125,20 +129,97 @@ std::uint32_t heatmapColor(Duration total, Duration largest) {
          (mix((kHeatmapBase >> 8) & 0xFF) << 8) | mix(kHeatmapBase & 0xFF);
 }
 
-HeatmapGrid::HeatmapGrid() {
+HeatmapGrid::HeatmapGrid(const AppLocalizations& texts) : _texts(texts) {
   _area.signal_draw().connect(sigc::mem_fun(*this, &HeatmapGrid::draw), false);
+  _area.set_has_tooltip(true);
+  _area.signal_query_tooltip().connect(
+      [this](int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+        const auto day = keyboard ? _chosen : dayAt(x, y);
+        if (!day) return false;
+        tooltip->set_text(dayText(*day));
+        return true;
+      });
+  _area.set_can_focus(true);
+  _area.add_events(Gdk::KEY_PRESS_MASK);
+  _area.signal_key_press_event().connect(
+      [this](GdkEventKey* event) {
+        if (_days.empty()) return false;
+        const auto at = static_cast<long>(_chosen.value_or(_days.size() - 1));
+        long step = 0;
+        switch (event->keyval) {
+          case GDK_KEY_Up:
+            step = -1;
+            break;
+          case GDK_KEY_Down:
+            step = 1;
+            break;
+          case GDK_KEY_Left:
+            step = -7;
+            break;
+          case GDK_KEY_Right:
+            step = 7;
+            break;
+          default:
+            return false;
+        }
+        const long next = std::clamp(at + step, 0L, static_cast<long>(_days.size()) - 1);
+        choose(static_cast<std::size_t>(next));
+        return true;
+      },
+      false);
+  _area.signal_focus_in_event().connect(
+      [this](GdkEventFocus*) {
+        if (!_days.empty()) choose(_chosen.value_or(_days.size() - 1));
+        return false;
+      },
+      false);
+  _area.get_accessible()->set_name(texts.heatmapName());
 }
 
 void HeatmapGrid::show(const std::vector<DayActivity>& days) {
   _days = days;
   if (_days.empty()) {
     _columns = 0;
+    _chosen.reset();
   } else {
     _leadingBlanks = _days.front().date.weekday() - 1;
     _columns = static_cast<int>((_leadingBlanks + _days.size() + 6) / 7);
+    if (_chosen && *_chosen >= _days.size()) _chosen.reset();
   }
+  // What screen readers read on reaching the grid: the day the arrows are
+  // on, today until they move.
+  if (!_days.empty())
+    _area.get_accessible()->set_description(dayText(_chosen.value_or(_days.size() - 1)));
   requestSize();
   _area.queue_draw();
+}
+
+void HeatmapGrid::choose(std::size_t index) {
+  _chosen = index;
+  // Read by screen readers as the day the arrows reached.
+  _area.get_accessible()->set_description(dayText(index));
+  _area.set_tooltip_text(dayText(index));
+  _area.queue_draw();
+}
+
+std::string HeatmapGrid::dayText(std::size_t index) const {
+  const auto& day = _days.at(index);
+  const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(day.total).count();
+  const auto total = minutes < 60 ? _texts.minutesValue(minutes)
+                                  : _texts.hoursAndMinutes(minutes / 60, minutes % 60);
+  return _texts.heatmapDay(DateFormatter::pattern(day.date, "EEEE d MMMM y", _texts.localeName()),
+                           total);
+}
+
+std::optional<std::size_t> HeatmapGrid::dayAt(int x, int y) const {
+  constexpr int pitch = kCell + kGap;
+  if (x < 0 || y < kMonthBand) return std::nullopt;
+  const int week = x / pitch;
+  const int weekday = (y - kMonthBand) / pitch;
+  if (weekday > 6 || x % pitch >= kCell || (y - kMonthBand) % pitch >= kCell) return std::nullopt;
+  const long slot = static_cast<long>(week) * 7 + weekday - _leadingBlanks;
+  if (slot < 0 || slot >= static_cast<long>(_days.size())) return std::nullopt;
+  return static_cast<std::size_t>(slot);
 }
 
 void HeatmapGrid::fitTo(int viewWidth) {
@@ -153,24 +234,97 @@ void HeatmapGrid::fitTo(int viewWidth) {
 
 void HeatmapGrid::requestSize() {
   _area.set_size_request(std::max(1, _columns * (kCell + kGap) - kGap + _trailingRoom),
-                         7 * (kCell + kGap) - kGap);
+                         kMonthBand + 7 * (kCell + kGap) - kGap);
 }
 
 bool HeatmapGrid::draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   if (_days.empty()) return true;
   Duration largest(0);
   for (const auto& d : _days) largest = std::max(largest, d.total);
+  constexpr int pitch = kCell + kGap;
+  int lastLabelledWeek = -10;
   for (std::size_t i = 0; i < _days.size(); ++i) {
     const auto slot = static_cast<int>(i) + _leadingBlanks;
     const int week = slot / 7;
     const int weekday = slot % 7;
-    const double x = week * (kCell + kGap);
-    const double y = weekday * (kCell + kGap);
+    const double x = week * pitch;
+    const double y = kMonthBand + weekday * pitch;
+    // A month is named above the week its first day falls in, when there
+    // is room after the last name.
+    if (_days[i].date.day() == 1 && week - lastLabelledWeek >= 3) {
+      text(cr, _area, DateFormatter::pattern(_days[i].date, "LLL", _texts.localeName()), x,
+           kMonthBand / 2.0, false);
+      lastLabelledWeek = week;
+    }
     setArgb(cr, heatmapColor(_days[i].total, largest));
     roundedRectangle(cr, x, y, kCell, kCell, 2);
     cr->fill();
+    if (_chosen == i && _area.has_focus()) {
+      cr->set_source_rgba(1, 1, 1, 0.9);
+      cr->set_line_width(1.5);
+      roundedRectangle(cr, x - 1, y - 1, kCell + 2, kCell + 2, 3);
+      cr->stroke();
+    }
   }
   return true;
+}
+
+HeatmapWeekdays::HeatmapWeekdays(const std::string& locale) {
+  // 2024-01-01 was a Monday.
+  for (int day : {1, 3, 5})
+    _names.push_back(DateFormatter::pattern(LocalDateTime::local(2024, 1, day, 12), "EEE", locale));
+  int widest = 0;
+  for (const auto& name : _names) {
+    auto layout = _area.create_pango_layout(name);
+    Pango::FontDescription font;
+    font.set_size(9 * PANGO_SCALE);
+    layout->set_font_description(font);
+    int w = 0;
+    int h = 0;
+    layout->get_pixel_size(w, h);
+    widest = std::max(widest, w);
+  }
+  constexpr int pitch = HeatmapGrid::kCell + HeatmapGrid::kGap;
+  _area.set_size_request(widest + 4, HeatmapGrid::kMonthBand + 7 * pitch - HeatmapGrid::kGap);
+  _area.signal_draw().connect(
+      [this](const Cairo::RefPtr<Cairo::Context>& cr) {
+        for (std::size_t i = 0; i < _names.size(); ++i) {
+          const double row = 2.0 * static_cast<double>(i);  // Monday, Wednesday, Friday
+          text(cr, _area, _names[i], 0,
+               HeatmapGrid::kMonthBand + row * pitch + HeatmapGrid::kCell / 2.0, false);
+        }
+        return true;
+      },
+      false);
+  _area.get_accessible()->set_role(Atk::ROLE_FILLER);
+}
+
+HeatmapLegend::HeatmapLegend(const AppLocalizations& texts)
+    : _less(texts.heatmapLess()), _more(texts.heatmapMore()) {
+  for (auto* label : {&_less, &_more}) label->get_style_context()->add_class("label-small");
+  constexpr int shades = 5;
+  constexpr int pitch = HeatmapGrid::kCell + HeatmapGrid::kGap;
+  _shades.set_size_request(shades * pitch - HeatmapGrid::kGap, HeatmapGrid::kCell);
+  _shades.set_valign(Gtk::ALIGN_CENTER);
+  _shades.signal_draw().connect(
+      [](const Cairo::RefPtr<Cairo::Context>& cr) {
+        // No time, then a day at each weight of the busiest: 0.2, 0.4, 0.6, 1.
+        const Duration largest = std::chrono::hours(10);
+        const Duration steps[shades] = {Duration(0), std::chrono::hours(2), std::chrono::hours(4),
+                                        std::chrono::hours(6), largest};
+        for (int i = 0; i < shades; ++i) {
+          setArgb(cr, heatmapColor(steps[i], largest));
+          roundedRectangle(cr, i * pitch, 0, HeatmapGrid::kCell, HeatmapGrid::kCell, 2);
+          cr->fill();
+        }
+        return true;
+      },
+      false);
+  _shades.get_accessible()->set_role(Atk::ROLE_FILLER);
+  _box.set_halign(Gtk::ALIGN_END);
+  _box.pack_start(_less, false, false);
+  _box.pack_start(_shades, false, false);
+  _box.pack_start(_more, false, false);
 }
 
 }  // namespace vimo

@@ -36,12 +36,10 @@ TEST(OpenSessionStatsTest, CountsTheOpenSessionInItsPeriodBucketAndDay) {
     std::optional<OpenSession> open;
     std::optional<std::int64_t> filter;
   };
-  for (const auto& c : {Case{"none open", std::nullopt, std::nullopt},
-                        Case{"another project", open, 5},
-                        Case{"another day", OpenSession{L::local(2026, 12, 16, 0, 5), hours(1), 4},
-                             std::nullopt},
-                        Case{"nothing counted yet", OpenSession{open.startedAt, Duration(0), 4},
-                             std::nullopt}}) {
+  for (const auto& c :
+       {Case{"none open", std::nullopt, std::nullopt}, Case{"another project", open, 5},
+        Case{"another day", OpenSession{L::local(2026, 12, 16, 0, 5), hours(1), 4}, std::nullopt},
+        Case{"nothing counted yet", OpenSession{open.startedAt, Duration(0), 4}, std::nullopt}}) {
     EXPECT_EQ(withOpenSession(day, c.open, c.filter), day) << c.why;
   }
   EXPECT_EQ(withOpenSession(day, open, 4).total, minutes(70)) << "its own project";
@@ -75,9 +73,9 @@ class StatsWhileTrackingTest : public testing::TrackingFixture {
 };
 
 TEST_F(StatsWhileTrackingTest, ThePeriodCountsTheRunningSessionAsTodayDoes) {
-  await(sessions->saveSession({std::nullopt, L::local(2026, 12, 15, 9),
-                               L::local(2026, 12, 15, 9, 30), minutes(30), Duration(0), 4,
-                               std::nullopt}));
+  await(
+      sessions->saveSession({std::nullopt, L::local(2026, 12, 15, 9), L::local(2026, 12, 15, 9, 30),
+                             minutes(30), Duration(0), 4, std::nullopt}));
   feed->announce();  // as History does after adding it
   stats->onInit();
   settleStats();

@@ -163,3 +163,51 @@ TEST_F(StatsPageTest, TheReportDialogPreviewsTheTotalsOfTheSavedFile) {
 
 }  // namespace
 }  // namespace vimo
+
+namespace vimo {
+namespace {
+
+// Each day of the heatmap says its total, on hover and to screen readers as
+// the arrows reach it, in the interface language.
+TEST(HeatmapGridTest, EachDaySaysItsTotalUnderThePointerAndToTheArrows) {
+  if (!testing::gtkAvailable()) GTEST_SKIP() << "needs a display";
+  testing::ScopedTimeZone paris{"Europe/Paris"};
+  const AppLocalizations fr = frenchTexts();
+  HeatmapGrid grid(fr);
+  // Wednesday 30 December 2026 to Friday 8 January 2027.
+  std::vector<DayActivity> days;
+  for (int i = 0; i < 10; ++i)
+    days.push_back({LocalDateTime::local(2026, 12, 30).addDays(i), std::chrono::minutes(10 * i)});
+  days[5].total = std::chrono::minutes(110);  // Monday 4 January
+  grid.show(days);
+  constexpr int pitch = HeatmapGrid::kCell + HeatmapGrid::kGap;
+  const int band = HeatmapGrid::kMonthBand;
+  EXPECT_EQ(grid.dayAt(0, band), std::nullopt) << "Monday 28: before the first day";
+  EXPECT_EQ(grid.dayAt(0, band + 2 * pitch), 0u) << "the first day, a Wednesday";
+  EXPECT_EQ(grid.dayAt(pitch + 2, band + 2), 5u) << "the next week's Monday";
+  EXPECT_EQ(grid.dayAt(HeatmapGrid::kCell + 1, band + 2), std::nullopt) << "between cells";
+  EXPECT_EQ(grid.dayAt(5, 4), std::nullopt) << "the month band";
+  EXPECT_EQ(grid.dayText(5), "lundi 4 janvier 2027\u00a0: 1 h 50 min");
+  EXPECT_EQ(grid.dayText(0), "mercredi 30 décembre 2026\u00a0: 0 min");
+
+  Gtk::Window window;
+  window.add(grid.widget());
+  window.show_all();
+  grid.widget().grab_focus();
+  async::pumpMainLoop(10);
+  const auto press = [&](guint key) {
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(grid.widget().get_window()->gobj()));
+    event->key.keyval = key;
+    gtk_widget_event(grid.widget().gobj(), event);
+    gdk_event_free(event);
+  };
+  EXPECT_EQ(grid.widget().get_accessible()->get_description(), grid.dayText(9)) << "the newest";
+  press(GDK_KEY_Left);
+  EXPECT_EQ(grid.widget().get_accessible()->get_description(), grid.dayText(2));
+  press(GDK_KEY_Down);
+  EXPECT_EQ(grid.widget().get_accessible()->get_description(), grid.dayText(3));
+}
+
+}  // namespace
+}  // namespace vimo
