@@ -1,6 +1,7 @@
 #include "app/core/components/icon_button.h"
 
 #include <atkmm/object.h>
+#include <glibmm/main.h>
 #include <gtkmm/menubutton.h>
 
 #include <cmath>
@@ -194,6 +195,57 @@ void IconButton::setIcon(Icon icon) {
 void IconButton::setTooltip(const Glib::ustring& tooltip) {
   _button->set_tooltip_text(tooltip);
   setAccessibleName(tooltip);
+  if (_hint) {
+    _hintText->set_text(tooltip);
+    _button->set_has_tooltip(false);
+  }
+}
+
+void IconButton::hintAside(Gtk::PositionType side) {
+  _hintText = Gtk::manage(new Gtk::Label(_button->get_tooltip_text()));
+  _hintText->set_margin_start(6);
+  _hintText->set_margin_end(6);
+  _hintText->show();
+  _hint = Gtk::manage(new Gtk::Popover(*_button));
+  _hint->set_modal(false);
+  _hint->set_position(side);
+  _hint->set_transitions_enabled(false);
+  _hint->set_can_focus(false);
+  _hint->get_style_context()->add_class("aside-hint");
+  _hint->add(*_hintText);
+  // The name stays the accessible one; only GTK's own tooltip goes.
+  _button->set_has_tooltip(false);
+  _button->add_events(Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK);
+  _button->signal_enter_notify_event().connect(
+      [this](GdkEventCrossing*) {
+        _showHintSoon();
+        return false;
+      },
+      false);
+  _button->signal_leave_notify_event().connect(
+      [this](GdkEventCrossing*) {
+        _hideHint();
+        return false;
+      },
+      false);
+  _button->signal_clicked().connect([this] { _hideHint(); }, false);
+  _button->signal_unmap().connect([this] { _hideHint(); }, false);
+}
+
+void IconButton::_showHintSoon() {
+  _hintDelay.disconnect();
+  // GTK's own tooltip delay.
+  _hintDelay = Glib::signal_timeout().connect(
+      [this] {
+        if (_hint && _button->get_mapped()) _hint->popup();
+        return false;
+      },
+      500);
+}
+
+void IconButton::_hideHint() {
+  _hintDelay.disconnect();
+  if (_hint) _hint->popdown();
 }
 
 void IconButton::setAccessibleName(const Glib::ustring& name) {

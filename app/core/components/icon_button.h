@@ -2,7 +2,9 @@
 
 #include <gtkmm/button.h>
 #include <gtkmm/drawingarea.h>
+#include <gtkmm/label.h>
 #include <gtkmm/menu.h>
+#include <gtkmm/popover.h>
 
 #include <memory>
 
@@ -38,6 +40,12 @@ class IconButton final : public View {
   void setTooltip(const Glib::ustring& tooltip);
   // For buttons that show no tooltip: the name screen readers say.
   void setAccessibleName(const Glib::ustring& name);
+  // Its name is shown beside it, on `side`, instead of in GTK's tooltip,
+  // which always opens below and there would cover the control under it
+  // (a screen's top row over its tabs or arrows).
+  void hintAside(Gtk::PositionType side = Gtk::POS_LEFT);
+  // Showing now, for tests and screenshots.
+  [[nodiscard]] bool hintShown() const { return _hint && _hint->get_visible(); }
   Glib::SignalProxy<void> signal_clicked() { return _button->signal_clicked(); }
   Gtk::Button& button() { return *_button; }
   Gtk::Widget& widget() override { return *_button; }
@@ -46,6 +54,15 @@ class IconButton final : public View {
   Icon _icon;
   std::unique_ptr<Gtk::Button> _button;
   Gtk::DrawingArea _drawing;
+  // Managed: GTK destroys a button's popovers with it, and with them this.
+  Gtk::Popover* _hint = nullptr;
+  Gtk::Label* _hintText = nullptr;
+  sigc::connection _hintDelay;
+  void _showHintSoon();
+  void _hideHint();
+
+ public:
+  ~IconButton() override { _hintDelay.disconnect(); }
 };
 
 // One of the same icons as a mark, not a control: drawn in the text's

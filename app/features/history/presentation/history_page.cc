@@ -232,6 +232,8 @@ HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
   _root.get_style_context()->add_class("vimo-root");
   auto* column = screenColumn(560, 14);
   _top.addAtEnd(_add.widget());
+  // Over the title, not over the next day's arrow under it.
+  _add.hintAside();
   _add.signal_clicked().connect([this] { openDialog(std::nullopt); });
 
   _dayLabel.get_style_context()->add_class("title-medium");

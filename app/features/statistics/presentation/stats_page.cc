@@ -47,8 +47,9 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   _filterFace.pack_start(_filterText, false, false);
   _filterFace.pack_start(_filterChevron.widget(), false, false);
   _filter.add(_filterFace);
-  _filter.set_tooltip_text(texts.projectFilter());
-  _top.addAtEnd(_filter);
+  // It shows what it filters by; what it is is said to screen readers. No
+  // tooltip: it would open over the Month tab under it.
+  _filter.get_accessible()->set_description(texts.projectFilter());
   if (_reports) {
     _report.signal_clicked().connect([this] {
       async::startWithoutWaiting(
@@ -56,8 +57,12 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
                            _reports),
           "report dialog");
     });
+    // Before the filter, its name shown over the title rather than over
+    // the tabs.
     _top.addAtEnd(_report.widget());
+    _report.hintAside();
   }
+  _top.addAtEnd(_filter);
 
   _range.get_style_context()->add_class("title-medium");
   _range.set_hexpand(true);
