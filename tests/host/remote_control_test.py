@@ -222,7 +222,7 @@ def main():
                    "(v)").unpack()[0]
         check(re.fullmatch(r"Vimo-vimo — REC \d+ min", tip[2]), "tooltip %r" % (tip,))
         menu = tray_menu(bus, item)
-        check(list(menu) == ["Vimo-vimo", "Stop", "Quit"], "tray menu %r" % list(menu))
+        check(list(menu) == ["Stop", "Show", "Quit"], "tray menu %r" % list(menu))
         click(bus, item, menu["Stop"])
         wait_for("PropertiesChanged to stopped", lambda: {"Status": "stopped"} in changes, 5)
         check(program.stored_sessions() == 1, "the tray's Stop stored no session")
@@ -236,6 +236,13 @@ def main():
         check(program.run("--stop")[0] == 0, "--stop while stopped")
         check(program.stored_sessions() == 2, "--start/--stop stored %d sessions in all"
               % program.stored_sessions())
+        # A start moved back may not reach into the session just stored, and
+        # nothing open has no start to move.
+        status, _, err, _ = program.run("--start", "--since", "1m")
+        check(status == 1 and "The previous session ends at" in err, "--start --since: %r" % err)
+        status, _, err, _ = program.run("--since", "1m")
+        check(status == 1 and err == "vimo-vimo: Nothing is being tracked.\n", "--since: %r" % err)
+        check(program.run("--status")[1] == "stopped\n", "a refused --since started tracking")
         status, _, err, _ = program.run("--start", "--project", "Nowhere")
         check(status == 1 and "Nowhere" in err, "an unknown project: %r" % err)
         # The refusal keeps its characters in any locale: plain quotes where
