@@ -119,8 +119,12 @@ async::Task<void> archiveWithUndo(std::shared_ptr<ProjectBoardController> board,
                      std::chrono::seconds(5)});
 }
 
-// A name the card cuts is said whole by its tooltip; one shown whole has none.
+// A long name takes a second line before it is cut; one cut even so is said
+// whole by its tooltip, and one shown whole has none.
 void tooltipWhenCut(Gtk::Label& label) {
+  label.set_line_wrap(true);
+  label.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  label.set_lines(2);
   label.signal_size_allocate().connect([&label](Gtk::Allocation&) {
     const bool cut = label.get_layout()->is_ellipsized();
     if (cut != label.get_has_tooltip()) label.set_tooltip_text(cut ? label.get_text() : "");

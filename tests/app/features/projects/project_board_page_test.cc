@@ -346,22 +346,31 @@ TEST_F(ProjectBoardPageTest, RenamesArchivesAndSortsNamesAsAPersonWould) {
   await(tracking->stop());
 }
 
-// A name the card cuts is said whole by its tooltip; a short one needs none.
-TEST_F(ProjectBoardPageTest, ACutNameIsSaidWholeByItsTooltip) {
+// A long name takes a second line and shows whole; one longer still is cut
+// and said whole by its tooltip; a short one needs none.
+TEST_F(ProjectBoardPageTest, ALongNameShowsWholeOnTwoLinesAndACutOneHasItsTooltip) {
   const AppLocalizations en = englishTexts();
   show(en);
   const std::string longName = "Client website redesign for the spring catalogue launch";
+  const std::string longer = longName + ", with the new checkout, search, account and help pages";
   await(board->createProject(longName));
+  await(board->createProject(longer));
   await(board->createProject("Short"));
   settle();
   std::map<std::string, std::string> tooltips;
+  std::map<std::string, bool> cut;
   testing::visit(page->widget(), [&](Gtk::Widget& w) {
     if (auto* label = dynamic_cast<Gtk::Label*>(&w);
-        label && label->get_style_context()->has_class("title-medium"))
+        label && label->get_style_context()->has_class("title-medium")) {
       tooltips[label->get_text()] = label->get_tooltip_text();
+      cut[label->get_text()] = label->get_layout()->is_ellipsized();
+    }
   });
   ASSERT_EQ(tooltips.count(longName), 1u);
-  EXPECT_EQ(tooltips[longName], longName);
+  EXPECT_FALSE(cut[longName]) << "whole, on two lines";
+  EXPECT_EQ(tooltips[longName], "");
+  EXPECT_TRUE(cut[longer]);
+  EXPECT_EQ(tooltips[longer], longer);
   EXPECT_EQ(tooltips["Short"], "");
 }
 
