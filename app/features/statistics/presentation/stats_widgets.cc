@@ -44,6 +44,24 @@ StatsChart::StatsChart(std::string locale) : _locale(std::move(locale)) {
 
 void StatsChart::show(const PeriodStats& stats) {
   const auto target = StatsLabels::barMinutes(stats);
+  // The same period growing as the open session counts: drawn as it is
+  // (once a minute at most, when a bar's minutes change), never animated
+  // each second. Another filter or period still animates.
+  const auto grows = [&] {
+    for (std::size_t i = 0; i < target.size(); ++i) {
+      if (target[i] < _to[i]) return false;
+    }
+    return true;
+  };
+  if (_tick == 0 && !_to.empty() && target.size() == _to.size() && stats.start == _stats.start &&
+      stats.period == _stats.period && grows()) {
+    const bool changed = target != _to;
+    _stats = stats;
+    _from = target;
+    _to = target;
+    if (changed) _area.queue_draw();
+    return;
+  }
   // Start from what is drawn now; a different number of bars starts from zero.
   std::vector<double> current(target.size(), 0.0);
   if (_to.size() == target.size()) {
