@@ -113,7 +113,8 @@ for language in en fr; do
   sleep 0.5
   click "$statistics"
   sleep 1
-  click "407 36"  # the report
+  # The report button, left of the project filter, whose width is the language's.
+  if [ "$language" = fr ]; then click "260 36"; else click "288 36"; fi
   report_title="Report"
   [ "$language" = fr ] && report_title="Rapport"
   report=$(dialog_shot "report-dialog-$language" "$report_title")

@@ -44,7 +44,7 @@ class Stepper final : public View {
  public:
   static int valueWidth(const AppLocalizations& texts) {
     const auto off = untrackedWorkText(Duration(0), texts);
-    return std::max(7, static_cast<int>(g_utf8_strlen(off.c_str(), -1)) + 2);
+    return std::max(7, static_cast<int>(g_utf8_strlen(off.c_str(), -1)) + 1);
   }
 
   Stepper(const std::string& rowLabel, const AppLocalizations& texts,
