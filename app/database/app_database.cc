@@ -13,7 +13,8 @@ const char* const kCreateWorkSessions =
     "CREATE TABLE IF NOT EXISTS \"work_sessions\" (\"id\" INTEGER NOT NULL PRIMARY KEY "
     "AUTOINCREMENT, \"started_at\" INTEGER NOT NULL, \"ended_at\" INTEGER NULL, \"active_ms\" "
     "INTEGER NOT NULL DEFAULT 0, \"idle_ms\" INTEGER NOT NULL DEFAULT 0, \"project_id\" INTEGER "
-    "NULL, \"task_id\" INTEGER NULL, \"created_at\" INTEGER NOT NULL);";
+    "NULL, \"task_id\" INTEGER NULL, \"created_at\" INTEGER NOT NULL, \"note\" TEXT NOT NULL "
+    "DEFAULT '', \"tags\" TEXT NOT NULL DEFAULT '');";
 const char* const kCreateProjects =
     "CREATE TABLE IF NOT EXISTS \"projects\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
     "\"name\" TEXT NOT NULL, \"color\" TEXT NULL, \"archived\" INTEGER NOT NULL DEFAULT 0 CHECK "
@@ -23,6 +24,12 @@ const char* const kCreateTasks =
     "\"project_id\" INTEGER NOT NULL, \"name\" TEXT NOT NULL, \"archived\" INTEGER NOT NULL "
     "DEFAULT 0 CHECK (\"archived\" IN (0, 1)), \"created_at\" INTEGER NOT NULL);";
 const char* const kAddTaskId = "ALTER TABLE \"work_sessions\" ADD COLUMN \"task_id\" INTEGER NULL;";
+// What the time was for, in the session's own row (the tags as a JSON array
+// of strings): one place per fact, written with the session.
+const char* const kAddNote =
+    "ALTER TABLE \"work_sessions\" ADD COLUMN \"note\" TEXT NOT NULL DEFAULT '';";
+const char* const kAddTags =
+    "ALTER TABLE \"work_sessions\" ADD COLUMN \"tags\" TEXT NOT NULL DEFAULT '';";
 // Every read of a period asks for sessions by start time. An index leaves the
 // schema version alone: older versions read such a file as before, and
 // "VACUUM INTO" keeps it in backups.
@@ -104,6 +111,10 @@ void AppDatabase::migrate(SqlSession& session) {
     if (from < 3) {
       runLogged(session, kCreateTasks);
       if (!_columnExists(session, "work_sessions", "task_id")) runLogged(session, kAddTaskId);
+    }
+    if (from < 4) {
+      if (!_columnExists(session, "work_sessions", "note")) runLogged(session, kAddNote);
+      if (!_columnExists(session, "work_sessions", "tags")) runLogged(session, kAddTags);
     }
   }
   if (!_indexExists(session, kIndexName)) runLogged(session, kCreateStartedAtIndex);

@@ -24,7 +24,7 @@ namespace vimo::db {
 class AppDatabase {
  public:
   static constexpr int kBusyTimeoutMs = 5000;
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
   static constexpr const char* kFileName = "vimovimo.sqlite";
 
   // Finds the database file when the first statement runs; throws when no

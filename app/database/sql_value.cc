@@ -47,6 +47,13 @@ SQLite::Column RowCursor::column(const char* name) {
   return _statement.getColumn(index);
 }
 
+bool RowCursor::has(const char* name) const {
+  for (int i = 0; i < _statement.getColumnCount(); ++i) {
+    if (std::string_view(_statement.getColumnName(i)) == name) return true;
+  }
+  return false;
+}
+
 namespace {
 SQLite::Column columnOf(RowCursor& row, const char* column, bool required) {
   auto value = row.column(column);
@@ -79,6 +86,12 @@ std::optional<std::string> optionalText(RowCursor& statement, const char* column
 
 bool requireBool(RowCursor& statement, const char* column) {
   return requireInt(statement, column) != 0;
+}
+
+std::string textIfSelected(RowCursor& row, const char* column, std::string absent) {
+  if (!row.has(column)) return absent;
+  auto value = row.column(column);
+  return value.isNull() ? absent : value.getString();
 }
 
 }  // namespace vimo::db

@@ -54,6 +54,9 @@ class RowCursor {
  public:
   explicit RowCursor(SQLite::Statement& statement) : _statement(statement) {}
   SQLite::Column column(const char* name);
+  // Whether the statement's result has this column (a query naming its
+  // columns may leave some out).
+  [[nodiscard]] bool has(const char* name) const;
 
  private:
   SQLite::Statement& _statement;
@@ -65,6 +68,8 @@ std::int64_t requireInt(RowCursor& row, const char* column);
 std::optional<std::int64_t> optionalInt(RowCursor& row, const char* column);
 std::string requireText(RowCursor& row, const char* column);
 std::optional<std::string> optionalText(RowCursor& row, const char* column);
+// The column's text, or `absent` when the query left the column out.
+std::string textIfSelected(RowCursor& row, const char* column, std::string absent = {});
 bool requireBool(RowCursor& row, const char* column);
 
 // A partial row: each column absent, or present with a value (possibly NULL).

@@ -584,6 +584,24 @@ std::string AppLocalizations::keptBeforeRestore(const std::string& file) const {
 }
 std::string AppLocalizations::backupsFilter() const { return tr("Vimo-vimo backups"); }
 std::string AppLocalizations::allFiles() const { return tr("All files"); }
+std::string AppLocalizations::noteLabel() const { return tr("Note"); }
+std::string AppLocalizations::noteHint() const { return tr("What it was for; #word adds a tag"); }
+std::string AppLocalizations::noteTooLong(int most) const {
+  return fill(
+      trn("A note holds at most %d character.", "A note holds at most %d characters.", most),
+      {std::to_string(most)});
+}
+std::string AppLocalizations::tooManyTags(int most) const {
+  return fill(trn("A session has at most %d tag.", "A session has at most %d tags.", most),
+              {std::to_string(most)});
+}
+std::string AppLocalizations::tagTooLong(int most) const {
+  return fill(trn("A tag holds at most %d character.", "A tag holds at most %d characters.", most),
+              {std::to_string(most)});
+}
+std::string AppLocalizations::wordsNotText() const {
+  return tr("The note holds bytes that are not text.");
+}
 std::string AppLocalizations::showWindow() const { return tr("Show"); }
 std::string AppLocalizations::startedEarlierEntry() const { return tr("Started earlier…"); }
 std::string AppLocalizations::startedEarlierTitle() const { return tr("Started earlier"); }

@@ -231,6 +231,13 @@ class AppLocalizations {
   [[nodiscard]] std::string overlapsSession(const std::string& span,
                                             const std::string& target) const;
   [[nodiscard]] std::string overlapsOpenSession() const;
+  // A session's note and tags, and why they are refused.
+  [[nodiscard]] std::string noteLabel() const;
+  [[nodiscard]] std::string noteHint() const;
+  [[nodiscard]] std::string noteTooLong(int most) const;
+  [[nodiscard]] std::string tooManyTags(int most) const;
+  [[nodiscard]] std::string tagTooLong(int most) const;
+  [[nodiscard]] std::string wordsNotText() const;
   // Correcting the running session: its start and its target.
   // The question before a restore, and what it says after.
   [[nodiscard]] std::string restoreQuestionTitle() const;

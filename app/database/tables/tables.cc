@@ -14,7 +14,8 @@ void addIfPresent(PresentColumns& out, const char* column, const std::optional<T
 WorkSessionRow WorkSessionRow::read(RowCursor& s) {
   return {requireInt(s, "id"),        requireInt(s, "started_at"), optionalInt(s, "ended_at"),
           requireInt(s, "active_ms"), requireInt(s, "idle_ms"),    optionalInt(s, "project_id"),
-          optionalInt(s, "task_id"),  requireInt(s, "created_at")};
+          optionalInt(s, "task_id"),  requireInt(s, "created_at"), textIfSelected(s, "note"),
+          textIfSelected(s, "tags")};
 }
 
 PresentColumns WorkSessionsCompanion::presentColumns() const {
@@ -27,6 +28,8 @@ PresentColumns WorkSessionsCompanion::presentColumns() const {
   addIfPresent(out, "project_id", projectId);
   addIfPresent(out, "task_id", taskId);
   addIfPresent(out, "created_at", createdAt);
+  addIfPresent(out, "note", note);
+  addIfPresent(out, "tags", tags);
   return out;
 }
 

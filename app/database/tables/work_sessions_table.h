@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "app/database/sql_value.h"
 
@@ -20,6 +21,9 @@ struct WorkSessionRow {
   std::optional<std::int64_t> projectId;
   std::optional<std::int64_t> taskId;
   std::int64_t createdAt = 0;
+  // The note, and the tags as a JSON array of strings; empty for none.
+  std::string note{};
+  std::string tags{};
 
   static WorkSessionRow read(RowCursor& row);
   friend bool operator==(const WorkSessionRow&, const WorkSessionRow&) = default;
@@ -38,6 +42,8 @@ struct WorkSessionsCompanion {
   std::optional<std::optional<std::int64_t>> projectId{};
   std::optional<std::optional<std::int64_t>> taskId{};
   std::optional<std::int64_t> createdAt{};
+  std::optional<std::string> note{};
+  std::optional<std::string> tags{};
 
   [[nodiscard]] PresentColumns presentColumns() const;
   // The first required column that is absent, or nullptr.

@@ -27,9 +27,10 @@ TEST_F(AppDatabaseTest, NothingOpensBeforeTheFirstStatement) {
   EXPECT_EQ(tables(), (Tables{"work_sessions", "projects", "tasks", "sync_dirty", "sync_quiet",
                               "sync_log", "sync_clock"}))
       << "the change log is there from the first start, sync on or off";
-  EXPECT_EQ(userVersion(), 3);
-  EXPECT_EQ(columnsOf("work_sessions"), (Tables{"id", "started_at", "ended_at", "active_ms",
-                                                "idle_ms", "project_id", "task_id", "created_at"}));
+  EXPECT_EQ(userVersion(), 4);
+  EXPECT_EQ(columnsOf("work_sessions"),
+            (Tables{"id", "started_at", "ended_at", "active_ms", "idle_ms", "project_id", "task_id",
+                    "created_at", "note", "tags"}));
 }
 
 TEST_F(AppDatabaseTest, MigratesOlderFilesStepByStep) {
@@ -43,14 +44,19 @@ TEST_F(AppDatabaseTest, MigratesOlderFilesStepByStep) {
   const std::string createTasks = "CREATE TABLE IF NOT EXISTS \"tasks\"";
   const std::string addTaskId =
       "ALTER TABLE \"work_sessions\" ADD COLUMN \"task_id\" INTEGER NULL;";
-  const std::string setVersion = "PRAGMA user_version = 3;";
+  const std::string addNote = "ALTER TABLE \"work_sessions\" ADD COLUMN \"note\" TEXT";
+  const std::string addTags = "ALTER TABLE \"work_sessions\" ADD COLUMN \"tags\" TEXT";
+  const std::string setVersion = "PRAGMA user_version = 4;";
   // The index on start times comes to every file once, whatever its version.
   const std::string index = "CREATE INDEX IF NOT EXISTS \"work_sessions_started_at\"";
   const Case cases[] = {
-      {1, false, false, {createProjects, createTasks, addTaskId, index, setVersion}},
-      {2, true, false, {createTasks, addTaskId, index, setVersion}},
-      {2, true, true, {createTasks, index, setVersion}},
-      {3, true, true, {index}},
+      {1,
+       false,
+       false,
+       {createProjects, createTasks, addTaskId, addNote, addTags, index, setVersion}},
+      {2, true, false, {createTasks, addTaskId, addNote, addTags, index, setVersion}},
+      {2, true, true, {createTasks, addNote, addTags, index, setVersion}},
+      {3, true, true, {addNote, addTags, index, setVersion}},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dbPath());
@@ -77,13 +83,20 @@ TEST_F(AppDatabaseTest, MigratesOlderFilesStepByStep) {
     for (std::size_t i = 0; i < log.size(); ++i) {
       EXPECT_EQ(log[i].rfind(c.expectedLog[i], 0), 0u) << log[i];
     }
-    EXPECT_EQ(userVersion(), 3);
+    EXPECT_EQ(userVersion(), 4);
     EXPECT_TRUE(openAndTouch()->migrationLog().empty()) << "the next start runs nothing";
+    // Added by the upgrade, the columns come last; reads go by name anyway,
+    // and a session from before has no note and no tags.
+    const auto columns = columnsOf("work_sessions");
+    EXPECT_EQ((Tables{columns.end() - 2, columns.end()}), (Tables{"note", "tags"}));
+    const auto stored = await(database->select<WorkSessionRow>("", {}, ""));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].note, "");
+    EXPECT_EQ(stored[0].tags, "");
     if (c.version < 3) {
       EXPECT_EQ(tables(), (Tables{"work_sessions", "projects", "tasks", "sync_dirty", "sync_quiet",
                                   "sync_log", "sync_clock"}));
-      // Added by the upgrade, the column comes last; reads go by name anyway.
-      EXPECT_EQ(columnsOf("work_sessions").back(), c.hasTaskId ? "created_at" : "task_id");
+      EXPECT_EQ(columnsOf("work_sessions").size(), 10u);
       const auto rows = await(database->select<WorkSessionRow>("", {}, ""));
       ASSERT_EQ(rows.size(), 1u);
       EXPECT_EQ(rows[0].taskId, std::nullopt);

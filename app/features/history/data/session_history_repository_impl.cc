@@ -29,12 +29,14 @@ WorkSession sessionOf(const db::SqlRow& row) {
   stored.projectId = optionalInt(row, "project_id");
   stored.taskId = optionalInt(row, "task_id");
   stored.createdAt = optionalInt(row, "created_at").value_or(0);
+  stored.note = text(row, "note");
+  stored.tags = text(row, "tags");
   return WorkSessionRowMapper::toEntity(stored);
 }
 
 constexpr const char* kSessionColumns =
     "\"id\", \"started_at\", \"ended_at\", \"active_ms\", \"idle_ms\", \"project_id\", "
-    "\"task_id\", \"created_at\"";
+    "\"task_id\", \"created_at\", \"note\", \"tags\"";
 
 // Every column of the session, NULLs included: an edit may take a project away.
 db::SqlParams valuesOf(const WorkSession& session) {
@@ -45,7 +47,9 @@ db::SqlParams valuesOf(const WorkSession& session) {
           toWholeMilliseconds(session.active),
           toWholeMilliseconds(session.idle),
           db::toSql(session.projectId),
-          db::toSql(session.taskId)};
+          db::toSql(session.taskId),
+          session.words.note,
+          tagsColumn(session.words.tags)};
 }
 
 }  // namespace
@@ -54,7 +58,8 @@ async::Task<std::vector<HistoryEntry>> SessionHistoryRepositoryImpl::entriesStar
     LocalDateTime from, LocalDateTime to) {
   const auto rows = co_await _database->customSelect(
       "SELECT s.\"id\", s.\"started_at\", s.\"ended_at\", s.\"active_ms\", s.\"idle_ms\", "
-      "s.\"project_id\", s.\"task_id\", s.\"created_at\", p.\"name\" AS \"project_name\", "
+      "s.\"project_id\", s.\"task_id\", s.\"created_at\", s.\"note\", s.\"tags\", "
+      "p.\"name\" AS \"project_name\", "
       "t.\"name\" AS \"task_name\" FROM \"work_sessions\" s "
       "LEFT JOIN \"projects\" p ON p.\"id\" = s.\"project_id\" "
       "LEFT JOIN \"tasks\" t ON t.\"id\" = s.\"task_id\" "
@@ -119,13 +124,15 @@ async::Task<std::optional<EditRefusal>> SessionHistoryRepositoryImpl::store(
       values.push_back(*editedId);
       sql.execute(
           "UPDATE \"work_sessions\" SET \"started_at\" = ?, \"ended_at\" = ?, \"active_ms\" = ?, "
-          "\"idle_ms\" = ?, \"project_id\" = ?, \"task_id\" = ? WHERE \"id\" = ?",
+          "\"idle_ms\" = ?, \"project_id\" = ?, \"task_id\" = ?, \"note\" = ?, \"tags\" = ? "
+          "WHERE \"id\" = ?",
           values);
     } else {
       values.push_back(createdAt);
       sql.execute(
           "INSERT INTO \"work_sessions\" (\"started_at\", \"ended_at\", \"active_ms\", "
-          "\"idle_ms\", \"project_id\", \"task_id\", \"created_at\") VALUES (?, ?, ?, ?, ?, ?, ?)",
+          "\"idle_ms\", \"project_id\", \"task_id\", \"note\", \"tags\", \"created_at\") "
+          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
           values);
     }
   });
@@ -153,8 +160,8 @@ async::Task<void> SessionHistoryRepositoryImpl::putBack(WorkSession session) {
     values.push_back(createdAt);
     sql.execute(
         "INSERT INTO \"work_sessions\" (\"id\", \"started_at\", \"ended_at\", \"active_ms\", "
-        "\"idle_ms\", \"project_id\", \"task_id\", \"created_at\") "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        "\"idle_ms\", \"project_id\", \"task_id\", \"note\", \"tags\", \"created_at\") "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         values);
   });
 }

@@ -15,6 +15,10 @@ std::optional<EditRefusal> checkDraft(const SessionDraft& draft,
                                       std::optional<LocalDateTime> openSince, LocalDateTime now) {
   // Instants, not wall-clock readings: on a daylight-saving day 02:30 may
   // come twice or never, and only the instants say which is first.
+  if (draft.words) {
+    if (const auto problem = wordsProblem(*draft.words))
+      return EditRefusal{EditProblem::words, {}, problem};
+  }
   if (!(draft.start < draft.end)) return EditRefusal{EditProblem::endNotAfterStart, {}};
   if (now < draft.end) return EditRefusal{EditProblem::endsInFuture, {}};
   for (const auto& other : nearby) {
@@ -64,6 +68,7 @@ WorkSession applyDraft(const std::optional<WorkSession>& original, const Session
   session.endedAt = draft.end;
   session.projectId = draft.projectId;
   session.taskId = draft.projectId ? draft.taskId : std::nullopt;
+  if (draft.words) session.words = *draft.words;
   if (!original) {
     session.active = span;
     session.idle = Duration(0);

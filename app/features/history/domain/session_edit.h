@@ -16,15 +16,19 @@ struct SessionDraft {
   LocalDateTime end;
   std::optional<std::int64_t> projectId;
   std::optional<std::int64_t> taskId;
+  // The note and tags it is to have; none: as they were.
+  std::optional<SessionWords> words{};
 };
 
 // Why a draft cannot be stored.
-enum class EditProblem { endNotAfterStart, endsInFuture, overlapsStored, overlapsOpen };
+enum class EditProblem { endNotAfterStart, endsInFuture, overlapsStored, overlapsOpen, words };
 
 struct EditRefusal {
   EditProblem problem;
   // The stored session it overlaps (overlapsStored only).
   std::optional<WorkSession> clash;
+  // What is wrong with the note or tags (words only).
+  std::optional<WordsProblem> wordsProblem{};
 
   friend bool operator==(const EditRefusal&, const EditRefusal&) = default;
 };

@@ -15,6 +15,7 @@
 #include "app/features/history/presentation/session_dialog.h"
 #include "app/features/history/presentation/session_form.h"
 #include "app/features/history/presentation/target_dialog.h"
+#include "app/features/history/presentation/words_text.h"
 #include "app/features/time_tracking/presentation/earlier_start_text.h"
 
 namespace vimo {
@@ -68,6 +69,15 @@ class StoredRow final : public View {
              texts.activeAndIdle(formatHms(entry.session.active), formatHms(entry.session.idle)),
              texts),
         _actions(Icon::moreVertical, "") {
+    // What it was for, under its times, when it says.
+    if (!entry.session.words.note.empty() || !entry.session.words.tags.empty()) {
+      _words.set_text(typedWords(entry.session.words));
+      _words.set_xalign(0);
+      _words.set_line_wrap(true);
+      _words.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+      _words.get_style_context()->add_class("body-medium");
+      _row.addBelow(_words);
+    }
     _actions.button().set_has_tooltip(false);
     _actions.setAccessibleName(texts.moreActions(_span));
     _actions.widget().set_valign(Gtk::ALIGN_CENTER);
@@ -98,6 +108,7 @@ class StoredRow final : public View {
   std::string _span;
   SessionRow _row;
   IconButton _actions;
+  Gtk::Label _words;
   Gtk::Label _overlap;
   Gtk::Button _keep;
 };
@@ -158,6 +169,8 @@ async::Task<std::optional<std::string>> saveAndExplain(
       co_return texts.endsInFuture();
     case EditProblem::overlapsOpen:
       co_return texts.overlapsOpenSession();
+    case EditProblem::words:
+      co_return wordsProblemText(refusal->wordsProblem.value_or(WordsProblem::notText), texts);
     case EditProblem::overlapsStored:
       break;
   }
@@ -417,7 +430,7 @@ void HistoryPage::openDialog(std::optional<HistoryEntry> entry) {
     editedId = entry->session.id;
     setup.title = _texts.editSessionTitle();
     setup.initial = {entry->session.startedAt, sessionEnd(entry->session), entry->session.projectId,
-                     entry->session.taskId};
+                     entry->session.taskId, entry->session.words};
     // An archived target stays offered for the session that has it.
     const auto& s = entry->session;
     if (s.projectId && std::none_of(setup.projects.begin(), setup.projects.end(),

@@ -11,6 +11,7 @@
 #include "app/core/components/dialog_form.h"
 #include "app/features/history/presentation/session_form.h"
 #include "app/features/history/presentation/target_fields.h"
+#include "app/features/history/presentation/words_text.h"
 
 namespace vimo {
 namespace {
@@ -19,8 +20,10 @@ namespace {
 struct Form {
   Gtk::Dialog dialog;
   Gtk::Grid grid;
-  Gtk::Label startLabel, endLabel, projectLabel, taskLabel;
-  Gtk::Entry startDate, startTime, endDate, endTime;
+  Gtk::Label startLabel, endLabel, projectLabel, taskLabel, noteLabel;
+  Gtk::Entry startDate, startTime, endDate, endTime, note;
+  // The note field as it was filled: left as it is, the words stay as they are.
+  std::string shownWords;
   TargetFields target;
   Gtk::Label problem;
   // What the time fields were filled with: kept to the microsecond while the
@@ -50,6 +53,13 @@ async::Task<void> showSessionDialog(
   labelField(form->endLabel, texts.endLabel(), form->endDate);
   labelField(form->projectLabel, texts.projectLabel(), form->target.project);
   labelField(form->taskLabel, texts.taskLabel(), form->target.task);
+  labelField(form->noteLabel, texts.noteLabel(), form->note);
+  form->shownWords = typedWords(setup.initial.words.value_or(SessionWords{}));
+  form->note.set_text(form->shownWords);
+  form->note.set_placeholder_text(texts.noteHint());
+  form->note.get_accessible()->set_name(texts.noteLabel());
+  form->note.get_accessible()->set_description(texts.noteHint());
+  form->note.set_activates_default(true);
   for (auto* entry : {&form->startDate, &form->endDate}) {
     entry->set_placeholder_text(texts.dateHint());
     entry->set_width_chars(11);
@@ -83,14 +93,17 @@ async::Task<void> showSessionDialog(
   grid.attach(form->target.project, 1, 2, 2, 1);
   grid.attach(form->taskLabel, 0, 3);
   grid.attach(form->target.task, 1, 3, 2, 1);
+  grid.attach(form->noteLabel, 0, 4);
+  grid.attach(form->note, 1, 4, 2, 1);
   // Wrapped within the width the fields give the dialog: a wider natural
   // width would widen the dialog the moment a refusal appears.
   styleProblemLine(form->problem, 16);
   form->problem.set_hexpand(true);
-  grid.attach(form->problem, 0, 4, 3, 1);
+  grid.attach(form->problem, 0, 5, 3, 1);
   // A refusal is about the times it was given: once one changes, it may no
   // longer hold, and Save says again if it does.
-  for (auto* field : {&form->startDate, &form->startTime, &form->endDate, &form->endTime})
+  for (auto* field :
+       {&form->startDate, &form->startTime, &form->endDate, &form->endTime, &form->note})
     field->signal_changed().connect([form] { form->problem.hide(); });
   dialog.get_content_area()->pack_start(grid, true, true);
   addCancelAndConfirm(dialog, texts.cancel(), texts.save());
@@ -120,7 +133,10 @@ async::Task<void> showSessionDialog(
       form->problem.show();
       return;
     }
-    const SessionDraft draft{*start, *end, form->target.projectId(), form->target.taskId()};
+    SessionDraft draft{*start, *end, form->target.projectId(), form->target.taskId()};
+    // Untouched, the note and tags stay exactly as stored.
+    if (const std::string typed = form->note.get_text(); typed != form->shownWords)
+      draft.words = readTyped(typed);
     form->busy = true;
     auto result = submit(draft);
     result.onDone([form, result, finish, failed] {

@@ -100,6 +100,9 @@ async::Task<bool> SessionLocalDataSource::cutSession(LocalDateTime startedAt,
     rest.idleMs = stored.idleMs - before.idleMs.value_or(0) - absence.activeMs.value_or(0);
     rest.projectId = stored.projectId;
     rest.taskId = stored.taskId;
+    // What the work was for is the rest's as much as the part before it.
+    rest.note = stored.note;
+    rest.tags = stored.tags;
     rest.createdAt = absence.createdAt;
     if (*rest.activeMs < 0 || *rest.idleMs < 0 || *stored.endedAt < *absenceEnd) return;
     sql.execute(

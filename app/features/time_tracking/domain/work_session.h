@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/core/time/local_date_time.h"
+#include "app/features/time_tracking/domain/session_words.h"
 
 namespace vimo {
 
@@ -16,6 +17,8 @@ struct WorkSession {
   Duration idle{0};
   std::optional<std::int64_t> projectId;
   std::optional<std::int64_t> taskId;
+  // What it was for: kept with it through every edit, split and cut.
+  SessionWords words{};
 
   friend bool operator==(const WorkSession&, const WorkSession&) = default;
 };

@@ -336,7 +336,7 @@ TEST_F(DataManagementTest, RestoredFilesAreMigratedOrFailCleanlyAtTheNextStart) 
   dialogs->path = old.string();
   ASSERT_EQ(await(controller->restore()), DataOpResult::restartNeeded);
   auto restarted = openDatabase();
-  EXPECT_EQ(await(restarted->scalarInt64("PRAGMA user_version")), 3);
+  EXPECT_EQ(await(restarted->scalarInt64("PRAGMA user_version")), 4);
   EXPECT_EQ(await(restarted->scalarInt64("SELECT COUNT(*) FROM projects")), 1);
 }
 

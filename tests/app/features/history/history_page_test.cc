@@ -244,6 +244,46 @@ TEST_F(HistoryPageTest, TheDaysNameOpensAMonthToPickADayFrom) {
   EXPECT_TRUE(has("mardi 8 décembre 2026"));
 }
 
+// A session says what it was for under its times, and its dialog edits the
+// note and tags as typed: "#word" makes a tag.
+TEST_F(HistoryPageTest, ASessionsNoteAndTagsAreShownAndEditedInItsDialog) {
+  const auto start = LocalDateTime::local(2026, 12, 15, 8);
+  await(sessions->saveSession({std::nullopt, start, start + minutes(30), minutes(30), Duration(0),
+                               std::nullopt, std::nullopt, SessionWords{"Call", {"client"}}}));
+  const auto en = englishTexts();
+  open(en);
+  async::pumpMainLoop(20);
+  EXPECT_TRUE(has("Call #client")) << ::testing::PrintToString(texts());
+  auto* edit = anyMenuItem("Edit");
+  ASSERT_NE(edit, nullptr);
+  // The menu acts on the row whose ⋮ was pressed.
+  Gtk::Button* actions = nullptr;
+  testing::visit(page->widget(), [&](Gtk::Widget& w) {
+    if (auto* b = dynamic_cast<Gtk::Button*>(&w);
+        b && b->get_accessible()->get_name().rfind("More actions", 0) == 0)
+      actions = b;
+  });
+  ASSERT_NE(actions, nullptr);
+  actions->clicked();
+  edit->activate();
+  auto* dialog = dialogTitled("Edit session");
+  ASSERT_NE(dialog, nullptr);
+  Gtk::Entry* note = nullptr;
+  testing::visit(*dialog, [&](Gtk::Widget& w) {
+    if (auto* e = dynamic_cast<Gtk::Entry*>(&w); e && e->get_text() == "Call #client") note = e;
+  });
+  ASSERT_NE(note, nullptr) << "the note field holds the words as typed";
+  note->set_text("Review with the designer #client #Call");
+  testing::buttonLabelled(*dialog, "Save")->clicked();
+  for (int i = 0; i < 1000 && controller->entries().get().front().session.words.note !=
+                                  "Review with the designer";
+       ++i)
+    g_main_context_iteration(nullptr, FALSE);
+  settle();
+  EXPECT_EQ(controller->entries().get().front().session.words,
+            (SessionWords{"Review with the designer", {"client", "Call"}}));
+}
+
 TEST_F(HistoryPageTest, ABusyDayShowsAScreenfulAtOnceAndTheRestSoonAfter) {
   for (int s = 0; s < 40; ++s) store(6 + s / 6, (s % 6) * 10, 5, std::nullopt);
   const auto en = englishTexts();

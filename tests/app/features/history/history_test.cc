@@ -327,6 +327,54 @@ TEST_F(HistoryTest, StoresCorrectionsAndAdditionsInOneCheckedStepAndRefusesClash
   EXPECT_EQ(await(history->remove(987)), std::nullopt);
 }
 
+// A note and tags stay with their session through edits, the undo of a
+// deletion and the cut of an absence; an edit that does not name them keeps
+// them, and words that break a rule are refused with nothing written.
+TEST_F(HistoryTest, ANoteAndTagsStayWithTheirSessionThroughEveryChange) {
+  auto first = stored(0, at(15, 8), at(15, 9), minutes(10));
+  first.id.reset();
+  first.words = {"Call with the designer", {"client", "Été"}};
+  store(first);
+  auto listed = day(at(15, 0));
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].session.words, first.words) << "read back as stored";
+  const auto id = *listed[0].session.id;
+
+  // Times changed, words not named: they stay.
+  EXPECT_EQ(await(history->store(id, span(at(15, 8, 10), at(15, 9)), std::nullopt, time.now())),
+            std::nullopt);
+  EXPECT_EQ(day(at(15, 0))[0].session.words, first.words);
+  // Words changed.
+  auto draft = span(at(15, 8, 10), at(15, 9));
+  draft.words = SessionWords{"Review", {"client"}};
+  EXPECT_EQ(await(history->store(id, draft, std::nullopt, time.now())), std::nullopt);
+  EXPECT_EQ(day(at(15, 0))[0].session.words, (SessionWords{"Review", {"client"}}));
+  // Refused: too long a note; nothing written.
+  draft.words = SessionWords{std::string(501, 'x'), {}};
+  const auto refusal = await(history->store(id, draft, std::nullopt, time.now()));
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->problem, EditProblem::words);
+  EXPECT_EQ(refusal->wordsProblem, WordsProblem::noteTooLong);
+  EXPECT_EQ(day(at(15, 0))[0].session.words.note, "Review");
+
+  // Deleted and put back: the words come back too.
+  const auto removed = await(history->remove(id));
+  ASSERT_TRUE(removed);
+  await(history->putBack(*removed));
+  EXPECT_EQ(day(at(15, 0))[0].session.words, (SessionWords{"Review", {"client"}}));
+
+  // Cut at an absence: the work on both sides keeps them.
+  WorkSession before{std::nullopt, at(15, 8, 10), at(15, 8, 30), minutes(20),
+                     Duration(0),  std::nullopt,  std::nullopt};
+  WorkSession absence{std::nullopt, at(15, 8, 30), at(15, 8, 40), minutes(10),
+                      Duration(0),  std::nullopt,  std::nullopt};
+  ASSERT_TRUE(await(sessions->cutStoredSession(before, absence)));
+  listed = day(at(15, 0));
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0].session.words.note, "Review");
+  EXPECT_EQ(listed[2].session.words.note, "Review") << "the rest after the absence";
+}
+
 // Whatever the person does, TODAY, the board's project and task times and the
 // day's statistics agree to the second, on every path: no screen waits for an
 // unrelated change to catch up.

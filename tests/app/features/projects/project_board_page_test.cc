@@ -351,8 +351,9 @@ TEST_F(ProjectBoardPageTest, RenamesArchivesAndSortsNamesAsAPersonWould) {
 TEST_F(ProjectBoardPageTest, ALongNameShowsWholeOnTwoLinesAndACutOneHasItsTooltip) {
   const AppLocalizations en = englishTexts();
   show(en);
-  const std::string longName = "Client website redesign for the spring catalogue launch";
-  const std::string longer = longName + ", with the new checkout, search, account and help pages";
+  const std::string longName = "Client website redesign for the spring launch";
+  const std::string longer =
+      longName + ", with the new catalogue, checkout, search, account and help pages";
   await(board->createProject(longName));
   await(board->createProject(longer));
   await(board->createProject("Short"));
