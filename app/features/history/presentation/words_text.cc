@@ -25,6 +25,8 @@ std::string wordsProblemText(WordsProblem problem, const AppLocalizations& texts
       return texts.tooManyTags(static_cast<int>(kMaxTags));
     case WordsProblem::tagTooLong:
       return texts.tagTooLong(static_cast<int>(kMaxTagCharacters));
+    case WordsProblem::noSession:
+      return texts.nothingTracked();
     case WordsProblem::notText:
       break;
   }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "app/core/utils/valid_utf8.h"
 #include "app/features/time_tracking/data/work_session_mappers.h"
 
 namespace vimo {
@@ -39,9 +40,24 @@ std::optional<KeyValueStore::Value> carvedText(const std::vector<WorkSession>& c
          {"active_ms", toWholeMilliseconds(part.active)},
          {"idle_ms", toWholeMilliseconds(part.idle)},
          {"project_id", id(part.projectId)},
-         {"task_id", id(part.taskId)}});
+         {"task_id", id(part.taskId)},
+         {"note", part.words.note},
+         {"tags", part.words.tags}});
   }
-  return parts.dump();
+  return parts.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Words are never worth the session: unreadable ones are dropped, not fatal.
+SessionWords wordsOf(const nlohmann::json& part) {
+  SessionWords words;
+  if (const auto note = part.find("note"); note != part.end() && note->is_string())
+    words.note = validUtf8(note->get<std::string>());
+  if (const auto tags = part.find("tags"); tags != part.end() && tags->is_array()) {
+    for (const auto& tag : *tags) {
+      if (tag.is_string()) words.tags.push_back(validUtf8(tag.get<std::string>()));
+    }
+  }
+  return words;
 }
 
 std::vector<WorkSession> carvedOrFail(const KeyValueStore& store) {
@@ -61,7 +77,7 @@ std::vector<WorkSession> carvedOrFail(const KeyValueStore& store) {
                         instantOrFail(part.at("ended_at_ms").get<std::int64_t>(), "carved"),
                         milliseconds(part.at("active_ms").get<std::int64_t>()),
                         milliseconds(part.at("idle_ms").get<std::int64_t>()),
-                        id(part.at("project_id")), id(part.at("task_id"))});
+                        id(part.at("project_id")), id(part.at("task_id")), wordsOf(part)});
     }
   } catch (const nlohmann::json::exception& e) {
     throw std::runtime_error(std::string("checkpoint: a carved part is damaged: ") + e.what());
@@ -83,6 +99,12 @@ async::Task<void> SharedPrefsSessionCheckpointStore::save(SessionCheckpoint chec
       {kProjectId, optionalId(checkpoint.projectId)},
       {kTaskId, optionalId(checkpoint.taskId)},
       {kCarved, carvedText(checkpoint.carved)},
+      {kNote, checkpoint.words.note.empty()
+                  ? std::nullopt
+                  : std::optional<KeyValueStore::Value>(checkpoint.words.note)},
+      {kTags, checkpoint.words.tags.empty()
+                  ? std::nullopt
+                  : std::optional<KeyValueStore::Value>(tagsColumn(checkpoint.words.tags))},
   });
 }
 
@@ -97,10 +119,12 @@ async::Task<std::optional<SessionCheckpoint>> SharedPrefsSessionCheckpointStore:
     const auto idle = integerOrFail(*_store, kIdle);
     const auto projectId = integerOrFail(*_store, kProjectId);
     const auto taskId = integerOrFail(*_store, kTaskId);
-    return async::completedTask<std::optional<SessionCheckpoint>>(SessionCheckpoint{
-        instantOrFail(*startedAt, kStartedAt), instantOrFail(*updatedAt, kUpdatedAt),
-        milliseconds(active.value_or(0)), milliseconds(idle.value_or(0)), projectId, taskId,
-        carvedOrFail(*_store)});
+    return async::completedTask<std::optional<SessionCheckpoint>>(
+        SessionCheckpoint{instantOrFail(*startedAt, kStartedAt),
+                          instantOrFail(*updatedAt, kUpdatedAt), milliseconds(active.value_or(0)),
+                          milliseconds(idle.value_or(0)), projectId, taskId, carvedOrFail(*_store),
+                          SessionWords{validUtf8(_store->getString(kNote).value_or("")),
+                                       tagsFromColumn(_store->getString(kTags).value_or(""))}});
   } catch (...) {
     async::TaskCompletionSource<std::optional<SessionCheckpoint>> failed;
     failed.setException(std::current_exception());
@@ -115,7 +139,9 @@ async::Task<void> SharedPrefsSessionCheckpointStore::clear() {
                          {kIdle, std::nullopt},
                          {kProjectId, std::nullopt},
                          {kTaskId, std::nullopt},
-                         {kCarved, std::nullopt}});
+                         {kCarved, std::nullopt},
+                         {kNote, std::nullopt},
+                         {kTags, std::nullopt}});
 }
 
 }  // namespace vimo

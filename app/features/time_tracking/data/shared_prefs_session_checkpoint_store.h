@@ -20,6 +20,9 @@ class SharedPrefsSessionCheckpointStore final : public SessionCheckpointStore {
   static constexpr const char* kTaskId = "session_ckpt_task_id";
   // The carved parts, as a JSON array; absent when there are none.
   static constexpr const char* kCarved = "session_ckpt_carved";
+  // The note as text, the tags as a JSON array of strings; absent when none.
+  static constexpr const char* kNote = "session_ckpt_note";
+  static constexpr const char* kTags = "session_ckpt_tags";
 
   explicit SharedPrefsSessionCheckpointStore(std::shared_ptr<KeyValueStore> store)
       : _store(std::move(store)) {}

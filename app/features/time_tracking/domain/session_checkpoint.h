@@ -25,6 +25,8 @@ struct SessionCheckpoint {
   // Written before they are stored, so that a crash in between recovers them;
   // recovery stores each one unless it is stored already.
   std::vector<WorkSession> carved;
+  // What the person said it is for, as last kept (Enter, or leaving the field).
+  SessionWords words{};
 
   friend bool operator==(const SessionCheckpoint&, const SessionCheckpoint&) = default;
 };

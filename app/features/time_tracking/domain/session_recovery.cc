@@ -28,7 +28,7 @@ async::Task<bool> RecoverInterruptedSession::call() {
   } else if (checkpoint->active > Duration(0) || checkpoint->idle > Duration(0)) {
     stored = co_await _saveWorkSession->callUnlessStored(
         {std::nullopt, checkpoint->startedAt, checkpoint->updatedAt, checkpoint->active,
-         checkpoint->idle, checkpoint->projectId, checkpoint->taskId});
+         checkpoint->idle, checkpoint->projectId, checkpoint->taskId, checkpoint->words});
   }
   co_await _checkpoints->clear();
   co_return stored;

@@ -22,7 +22,8 @@ inline constexpr std::size_t kMaxTags = 20;
 inline constexpr std::size_t kMaxTagCharacters = 40;
 
 // Why words cannot be kept as they are; the person is told, nothing is cut.
-enum class WordsProblem { noteTooLong, tooManyTags, tagTooLong, notText };
+// noSession: they were for a session that has ended meanwhile.
+enum class WordsProblem { noteTooLong, tooManyTags, tagTooLong, notText, noSession };
 
 // One line, as stored: control characters (a pasted tab or line feed) become
 // spaces, runs of spaces one, and the ends are trimmed.

@@ -131,6 +131,21 @@ async::Task<std::optional<EarlierStartRefusal>> TrackingController::playTargetFr
       [this, projectId, taskId, start] { return _playTargetFrom(projectId, taskId, start); });
 }
 
+async::Task<std::optional<WordsProblem>> TrackingController::setWords(SessionWords words) {
+  return _operations.enqueue<std::optional<WordsProblem>>(
+      [this, words = std::move(words)] { return _setWords(words); });
+}
+
+async::Task<std::optional<WordsProblem>> TrackingController::_setWords(SessionWords words) {
+  if (auto problem = wordsProblem(words)) co_return problem;
+  if (!_timeline || _stoppedAt || !isOpen(_state.phase)) co_return WordsProblem::noSession;
+  _wordsValue.set(std::move(words));
+  // In the checkpoint now: a crash keeps what was typed, never a database
+  // write per key.
+  _writeCheckpoint(_clock.now());
+  co_return std::nullopt;
+}
+
 async::Task<bool> TrackingController::switchTarget(std::optional<std::int64_t> projectId,
                                                    std::optional<std::int64_t> taskId) {
   return _operations.enqueue<bool>(
@@ -433,6 +448,8 @@ async::Task<void> TrackingController::_start(Duration ago) {
   ago = std::clamp(ago, Duration(0), std::min(now.awake, now.wall - now.wall.startOfDay()));
   _timeline.emplace(ClockReading{now.wall - ago, now.awake - ago, now.sinceBoot - ago},
                     _idleThreshold);
+  // A new session begins with nothing said of it.
+  _wordsValue.set({});
   // The stopped session's absence is no longer the last one.
   _stoppedAbsence.reset();
   _priorDayAbsence.reset();
@@ -450,7 +467,8 @@ async::Task<void> TrackingController::_storeTimeline(LocalDateTime endedAt) {
   const auto& timeline = *_timeline;
   return _deps.saveWorkSession->call({std::nullopt, timeline.startedAt(), timeline.endAt(endedAt),
                                       timeline.active(), timeline.idle(),
-                                      _currentProjectIdValue.get(), _currentTaskIdValue.get()});
+                                      _currentProjectIdValue.get(), _currentTaskIdValue.get(),
+                                      _wordsValue.get()});
 }
 
 async::Task<void> TrackingController::_stop() {
@@ -484,6 +502,7 @@ async::Task<void> TrackingController::_stop() {
   _priorDayContinues = false;
   _stoppedAt.reset();
   _stopFailedValue.set(false);
+  _wordsValue.set({});
   if (has(stored, TrackingEffect::clearCheckpoint)) co_await _clearCheckpoint();
   _lastCheckpointAt.reset();
   _timeline.reset();
@@ -766,6 +785,7 @@ async::Task<AbsenceAnswer> TrackingController::_assignAbsence(std::int64_t proje
   if (!cut) co_return AbsenceAnswer::noAbsence;
   cut->before.projectId = _currentProjectIdValue.get();
   cut->before.taskId = _currentTaskIdValue.get();
+  cut->before.words = _wordsValue.get();
   cut->absence.projectId = projectId;
   cut->absence.taskId = taskId;
   // Two writes in two files: the checkpoint first, holding the session from
@@ -887,7 +907,8 @@ SessionCheckpoint TrackingController::_checkpointAt(LocalDateTime at) const {
           _timeline->idle(),
           _currentProjectIdValue.get(),
           _currentTaskIdValue.get(),
-          _carved};
+          _carved,
+          _wordsValue.get()};
 }
 
 void TrackingController::_writeCheckpoint(LocalDateTime at) {

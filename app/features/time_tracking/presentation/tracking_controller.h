@@ -124,6 +124,12 @@ class TrackingController : public Lifecycle, public TrackingDisplay {
   async::Task<std::optional<EarlierStartRefusal>> playTargetFrom(std::int64_t projectId,
                                                                  std::optional<std::int64_t> taskId,
                                                                  LocalDateTime start);
+  // What the open session is for: kept with it from now on (its checkpoint at
+  // once, the session when stored). Refused, changing nothing, when nothing
+  // is open or the words break a rule.
+  async::Task<std::optional<WordsProblem>> setWords(SessionWords words);
+  // The open session's words; empty while stopped.
+  [[nodiscard]] const Observable<SessionWords>& words() const { return _wordsValue; }
   // The open session is on this project and task from its start. False when
   // nothing is open.
   async::Task<bool> switchTarget(std::optional<std::int64_t> projectId,
@@ -189,6 +195,7 @@ class TrackingController : public Lifecycle, public TrackingDisplay {
       std::int64_t projectId, std::optional<std::int64_t> taskId, LocalDateTime start);
   async::Task<bool> _switchTarget(std::optional<std::int64_t> projectId,
                                   std::optional<std::int64_t> taskId);
+  async::Task<std::optional<WordsProblem>> _setWords(SessionWords words);
   // The stored sessions of the day `at` is on (none known without a repository).
   async::Task<std::vector<WorkSession>> _storedOnDayOf(LocalDateTime at);
   async::Task<void> _stop();
@@ -237,6 +244,7 @@ class TrackingController : public Lifecycle, public TrackingDisplay {
   Observable<Duration> _goalValue{Duration(0)};
   Observable<std::optional<std::int64_t>> _currentProjectIdValue;
   Observable<std::optional<std::int64_t>> _currentTaskIdValue;
+  Observable<SessionWords> _wordsValue;
   // True while the open session could not be stored by a stop; the next stop
   // tries again with the session as it stood at the first press.
   Observable<bool> _stopFailedValue{false};

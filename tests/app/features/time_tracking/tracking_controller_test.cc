@@ -1400,3 +1400,42 @@ TEST_F(TrackingControllerTest, AnAbsenceCutAfterTheStartMovedBackKeepsItsPlace) 
 
 }  // namespace
 }  // namespace vimo
+
+namespace vimo {
+namespace {
+
+// What the person typed is in the checkpoint at once, so a crash keeps it;
+// a stop stores it with the session, the split at midnight keeps it on both
+// days, and the next start begins with nothing said.
+TEST_F(TrackingControllerTest, TheOpenSessionsWordsSurviveACrashAStopAndMidnight) {
+  time.setNow(LocalDateTime::local(2026, 12, 15, 23, 58));
+  create();
+  EXPECT_EQ(runUntilComplete(controller->setWords({"idle words", {}})), WordsProblem::noSession);
+  run(controller->playTarget(4, std::nullopt));
+  const SessionWords words{"Call with the designer", {"client", "call"}};
+  EXPECT_EQ(runUntilComplete(controller->setWords({std::string(501, 'x'), {}})),
+            WordsProblem::noteTooLong);
+  EXPECT_EQ(runUntilComplete(controller->setWords(words)), std::nullopt);
+  settle();
+  EXPECT_EQ(controller->words().get(), words);
+  pass(seconds(12));  // one checkpoint since
+  reopen();           // killed here
+  create();
+  auto sessions = stored();
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].words, words) << "recovered with what was typed";
+
+  run(controller->playTarget(4, std::nullopt));
+  EXPECT_EQ(controller->words().get(), SessionWords{}) << "a new start says nothing yet";
+  ASSERT_EQ(runUntilComplete(controller->setWords(words)), std::nullopt);
+  pass(minutes(3));  // across midnight
+  run(controller->stop());
+  sessions = stored();
+  ASSERT_EQ(sessions.size(), 3u);
+  EXPECT_EQ(sessions[1].words, words) << "the old day's part";
+  EXPECT_EQ(sessions[2].words, words) << "the new day's part";
+  EXPECT_EQ(controller->words().get(), SessionWords{});
+}
+
+}  // namespace
+}  // namespace vimo
