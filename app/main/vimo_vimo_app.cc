@@ -23,6 +23,7 @@
 #include "app/features/statistics/presentation/stats_page.h"
 #include "app/features/sync/presentation/sync_panel.h"
 #include "app/features/sync/presentation/tracking_elsewhere_line.h"
+#include "app/features/time_tracking/presentation/session_words_field.h"
 #include "app/features/time_tracking/presentation/tracker_page.h"
 #include "app/features/time_tracking/presentation/untracked_work_reminder.h"
 
@@ -273,6 +274,9 @@ void VimoVimoApp::buildHome() {
   collaborators.openHistory = [this] { openHistory(std::nullopt); };
   collaborators.buildElsewhereLine = [this](const AppLocalizations& texts) {
     return trackingElsewhereLine(*_graph.sync, texts);
+  };
+  collaborators.buildWordsField = [this](const AppLocalizations& texts) {
+    return std::make_unique<SessionWordsField>(_graph.tracking, texts);
   };
   _home = std::make_unique<TrackerPage>(*_texts, std::move(collaborators));
   _screens.add(_home->widget(), "home");

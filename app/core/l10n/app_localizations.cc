@@ -585,6 +585,10 @@ std::string AppLocalizations::keptBeforeRestore(const std::string& file) const {
 std::string AppLocalizations::backupsFilter() const { return tr("Vimo-vimo backups"); }
 std::string AppLocalizations::allFiles() const { return tr("All files"); }
 std::string AppLocalizations::noteLabel() const { return tr("Note"); }
+std::string AppLocalizations::whatAreYouWorkingOn() const { return tr("What are you working on?"); }
+std::string AppLocalizations::removeTag(const std::string& tag) const {
+  return fill(tr("Remove the tag “%s”"), {tag});
+}
 std::string AppLocalizations::noteHint() const { return tr("What it was for; #word adds a tag"); }
 std::string AppLocalizations::noteTooLong(int most) const {
   return fill(

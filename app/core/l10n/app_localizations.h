@@ -233,6 +233,8 @@ class AppLocalizations {
   [[nodiscard]] std::string overlapsOpenSession() const;
   // A session's note and tags, and why they are refused.
   [[nodiscard]] std::string noteLabel() const;
+  [[nodiscard]] std::string whatAreYouWorkingOn() const;
+  [[nodiscard]] std::string removeTag(const std::string& tag) const;
   [[nodiscard]] std::string noteHint() const;
   [[nodiscard]] std::string noteTooLong(int most) const;
   [[nodiscard]] std::string tooManyTags(int most) const;

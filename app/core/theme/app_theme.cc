@@ -162,9 +162,13 @@ std::string AppTheme::css(const Palette& p) {
          cssColor(p.statusRunning) + "; }\n" + ".elapsed-idle { color: " + muted + "; }\n" +
          "button.play-button { padding: 0; border-radius: 15px; background-color: transparent; }\n"
          "menu menuitem { min-height: 48px; }\n"
+         // The running session's tags, as small chips under its note.
+         "button.tag-chip { background-color: rgba(255,255,255,0.10); color: " +
+         text + "; padding: 0.15em 0.6em; border-radius: 10px; font-size: 9.75pt; }\n" +
+         "button.tag-chip label { color: " + text + "; }\n" +
          // A button's name shown beside it, as a tooltip looks.
-         "popover.aside-hint { background-color: rgba(0,0,0,0.92); border: 1px solid " +
-         border + "; padding: 4px 2px; }\n" + "popover.aside-hint label { color: " + text +
+         "popover.aside-hint { background-color: rgba(0,0,0,0.92); border: 1px solid " + border +
+         "; padding: 4px 2px; }\n" + "popover.aside-hint label { color: " + text +
          "; font-size: 9.75pt; }\n"
          // The day picker: a day with sessions in the text's full colour and
          // bold, the others muted; the day shown filled.

@@ -473,6 +473,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   }
   _regions.push_back(clockRegion(tracking));
   _regions.push_back(std::make_unique<StatusPill>(tracking, texts));
+  if (_collaborators.buildWordsField) _regions.push_back(_collaborators.buildWordsField(texts));
   if (_collaborators.buildElsewhereLine)
     _regions.push_back(_collaborators.buildElsewhereLine(texts));
   _regions.push_back(problemRegion(tracking, texts));

@@ -49,6 +49,9 @@ class TrackerPage final : public View {
     // Built under the status, in the page's language: what other devices
     // track now (sync); absent, nothing is shown.
     std::function<std::unique_ptr<View>(const AppLocalizations&)> buildElsewhereLine;
+    // Built under the status, in the page's language: what the running
+    // session is for (its note and tags); absent, nothing is shown.
+    std::function<std::unique_ptr<View>(const AppLocalizations&)> buildWordsField;
     // Where an absence may be tracked instead ("Count as…"): each project
     // and its tasks, as the board lists them; absent or empty, not offered.
     std::function<std::vector<AbsenceTarget>()> absenceTargets;
