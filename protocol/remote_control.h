@@ -29,7 +29,8 @@ enum class RemoteCommand {
   awayKeep,
   awayLeave,
   configureSync,
-  moveStart
+  moveStart,
+  setWords
 };
 
 // When the person started working: "20m" ago, or "09:40" today.
@@ -53,6 +54,11 @@ struct RemoteRequest {
   std::optional<std::string> deviceName;
   // With start (the session starts then) and moveStart.
   std::optional<SinceWhen> since;
+  // With start and setWords: the open session's note (replaced when given,
+  // "" clears it), tags added and tags taken away.
+  std::optional<std::string> note{};
+  std::vector<std::string> tags{};
+  std::vector<std::string> untags{};
 
   friend bool operator==(const RemoteRequest&, const RemoteRequest&) = default;
 };
@@ -70,6 +76,9 @@ struct RemoteStatus {
   // last changed what this one shows (seconds since the epoch; 0: never).
   std::vector<std::string> syncDevices;
   std::int64_t lastReceivedSeconds = 0;
+  // What the open session is for.
+  std::string note{};
+  std::vector<std::string> tags{};
 
   friend bool operator==(const RemoteStatus&, const RemoteStatus&) = default;
 };

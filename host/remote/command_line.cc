@@ -18,6 +18,10 @@ const char* const kCommandLineUsage =
     "                   --since, as if started then: 20m, 1h30m ago or 09:40 today\n"
     "  --since WHEN     the running session started then (20m, 1h30m or 09:40):\n"
     "                   that time counts as work\n"
+    "  --note TEXT, --tag NAME, --untag NAME\n"
+    "                   what the running session is for: its note (\"\" clears it),\n"
+    "                   a tag added or taken away (each may come again); with\n"
+    "                   --start, for the session it starts\n"
     "  --stop           stop tracking and store the session\n"
     "  --toggle         start or stop, as the main button does\n"
     "  --away keep|leave\n"
@@ -143,6 +147,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   std::optional<std::string> syncFolder;
   std::optional<std::string> deviceName;
   std::optional<vimo::protocol::SinceWhen> since;
+  std::optional<std::string> note;
+  std::vector<std::string> tags;
+  std::vector<std::string> untags;
 
   // A report's options are the application library's to read.
   for (const auto& argument : arguments) {
@@ -209,6 +216,25 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     std::string error;
+    // A note may be "" (it clears the note); a tag, like a name, may not.
+    if (readPath(arguments, i, "--note", note, error)) {
+      if (note &&
+          g_utf8_validate(note->data(), static_cast<gssize>(note->size()), nullptr) == FALSE)
+        return usageError("--note needs UTF-8 text");
+      if (!error.empty()) return usageError("--note needs a text (\"\" clears it)");
+      continue;
+    }
+    std::optional<std::string> tag;
+    if (readName(arguments, i, "--tag", tag, error)) {
+      if (!error.empty()) return usageError(error);
+      tags.push_back(*tag);
+      continue;
+    }
+    if (readName(arguments, i, "--untag", tag, error)) {
+      if (!error.empty()) return usageError(error);
+      untags.push_back(*tag);
+      continue;
+    }
     if (readPath(arguments, i, "--sync-folder", syncFolder, error) ||
         readName(arguments, i, "--device-name", deviceName, error) ||
         readName(arguments, i, "--project", project, error) ||
@@ -220,6 +246,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   }
 
   if (json && !status) return usageError("--json goes with --status");
+  const bool words = note || !tags.empty() || !untags.empty();
+  if (words) {
+    if (status || (command && command != RemoteCommand::start) || (!command && since))
+      return usageError(
+          "--note, --tag and --untag go with --start, or alone for the running session");
+    if (!command) command = RemoteCommand::setWords;
+  }
   if (since) {
     if (status || (command && command != RemoteCommand::start))
       return usageError("--since goes with --start, or alone for the running session");
@@ -249,5 +282,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   parsed.request.project = project.value_or("");
   parsed.request.task = task.value_or("");
   parsed.request.since = since;
+  parsed.request.note = std::move(note);
+  parsed.request.tags = std::move(tags);
+  parsed.request.untags = std::move(untags);
   return parsed;
 }

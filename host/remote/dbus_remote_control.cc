@@ -55,6 +55,17 @@ void DbusRemoteControl::setHandler(Handler handler) {
   }
 }
 
+namespace {
+
+GVariant* tagsVariant(const std::vector<std::string>& tags) {
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
+  for (const auto& tag : tags) g_variant_builder_add(&builder, "s", tag.c_str());
+  return g_variant_builder_end(&builder);
+}
+
+}  // namespace
+
 void DbusRemoteControl::setStatusSource(std::function<vimo::protocol::RemoteStatus()> source) {
   _source = std::move(source);
 }
@@ -67,9 +78,14 @@ void DbusRemoteControl::statusChanged() {
   bool any = false;
   for (auto [name, before, after] : {std::tuple{"Status", &_announced.status, &now.status},
                                      std::tuple{"Project", &_announced.project, &now.project},
-                                     std::tuple{"Task", &_announced.task, &now.task}}) {
+                                     std::tuple{"Task", &_announced.task, &now.task},
+                                     std::tuple{"Note", &_announced.note, &now.note}}) {
     if (*before == *after) continue;
     g_variant_builder_add(&changed, "{sv}", name, g_variant_new_string(after->c_str()));
+    any = true;
+  }
+  if (_announced.tags != now.tags) {
+    g_variant_builder_add(&changed, "{sv}", "Tags", tagsVariant(now.tags));
     any = true;
   }
   _announced = now;
@@ -94,6 +110,8 @@ GVariant* DbusRemoteControl::getProperty(GDBusConnection*, const gchar*, const g
   if (name == "Status") return g_variant_new_string(status.status.c_str());
   if (name == "Project") return g_variant_new_string(status.project.c_str());
   if (name == "Task") return g_variant_new_string(status.task.c_str());
+  if (name == "Note") return g_variant_new_string(status.note.c_str());
+  if (name == "Tags") return tagsVariant(status.tags);
   if (name == "ActiveSeconds") return g_variant_new_int64(status.activeSeconds);
   if (name == "IdleSeconds") return g_variant_new_int64(status.idleSeconds);
   if (name == "TodaySeconds") return g_variant_new_int64(status.todaySeconds);

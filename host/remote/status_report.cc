@@ -52,6 +52,10 @@ std::string statusLine(const vimo::protocol::RemoteStatus& status) {
   std::string line = status.status + " " + hms(status.activeSeconds);
   if (!status.project.empty()) line += " · " + status.project;
   if (!status.task.empty()) line += " / " + status.task;
+  // What it is for, as typed: "Call with the designer #client".
+  std::string words = status.note;
+  for (const auto& tag : status.tags) words += (words.empty() ? "#" : " #") + tag;
+  if (!words.empty()) line += " · " + words;
   return line;
 }
 
@@ -76,6 +80,12 @@ std::string jsonObject(const vimo::protocol::RemoteStatus& status, const std::st
     devices += jsonString(device);
   }
   devices += "]";
+  std::string tags = "[";
+  for (const auto& tag : status.tags) {
+    if (tags.size() > 1) tags += ",";
+    tags += jsonString(tag);
+  }
+  tags += "]";
   const auto lastReceived =
       status.lastReceivedSeconds > 0 ? isoUtc(status.lastReceivedSeconds) : std::string("null");
   return "{\"status\":" + jsonString(status.status) +
@@ -83,7 +93,8 @@ std::string jsonObject(const vimo::protocol::RemoteStatus& status, const std::st
          ",\"idle_seconds\":" + std::to_string(status.idleSeconds) +
          ",\"today_seconds\":" + std::to_string(status.todaySeconds) +
          ",\"project\":" + jsonNameOrNull(status.project) +
-         ",\"task\":" + jsonNameOrNull(status.task) + ",\"text\":" + jsonString(text) +
+         ",\"task\":" + jsonNameOrNull(status.task) + ",\"note\":" + jsonNameOrNull(status.note) +
+         ",\"tags\":" + tags + ",\"text\":" + jsonString(text) +
          ",\"class\":" + jsonString(cssClass) + ",\"devices\":" + devices +
          ",\"last_received\":" + lastReceived + "}";
 }
@@ -128,6 +139,13 @@ std::optional<vimo::protocol::RemoteStatus> queryRunningStatus(const char* appli
   if (g_variant_lookup(properties.get(), "Status", "&s", &text)) status.status = text;
   if (g_variant_lookup(properties.get(), "Project", "&s", &text)) status.project = text;
   if (g_variant_lookup(properties.get(), "Task", "&s", &text)) status.task = text;
+  if (g_variant_lookup(properties.get(), "Note", "&s", &text)) status.note = text;
+  GVariantIter* tags = nullptr;
+  if (g_variant_lookup(properties.get(), "Tags", "as", &tags)) {
+    const gchar* tag = nullptr;
+    while (g_variant_iter_next(tags, "&s", &tag)) status.tags.emplace_back(tag);
+    g_variant_iter_free(tags);
+  }
   gint64 seconds = 0;
   if (g_variant_lookup(properties.get(), "ActiveSeconds", "x", &seconds))
     status.activeSeconds = seconds;

@@ -31,6 +31,16 @@ RemoteRequest since(RemoteCommand command, SinceWhen::Kind kind, std::int64_t se
   return request;
 }
 
+RemoteRequest words(RemoteCommand command, std::optional<std::string> note,
+                    std::vector<std::string> tags, std::vector<std::string> untags,
+                    std::string project = {}) {
+  RemoteRequest request = want(command, std::move(project));
+  request.note = std::move(note);
+  request.tags = std::move(tags);
+  request.untags = std::move(untags);
+  return request;
+}
+
 TEST(CommandLineTest, ReadsEachCommandAndRefusesWhatDoesNotGoTogether) {
   constexpr auto ago = SinceWhen::Kind::ago;
   constexpr auto at = SinceWhen::Kind::clockTime;
@@ -113,6 +123,20 @@ TEST(CommandLineTest, ReadsEachCommandAndRefusesWhatDoesNotGoTogether) {
       {{"--since", "0m"}, Kind::usageError, {}, kSinceNeeds},
       {{"--since", "20"}, Kind::usageError, {}, kSinceNeeds},
       {{"--since"}, Kind::usageError, {}, kSinceNeeds},
+      {{"--note", "Call with the designer", "--tag", "client", "--untag=call"},
+       Kind::request,
+       words(RemoteCommand::setWords, "Call with the designer", {"client"}, {"call"})},
+      {{"--note", ""}, Kind::request, words(RemoteCommand::setWords, "", {}, {})},
+      {{"--start", "--project", "Writing", "--tag", "a", "--tag", "b"},
+       Kind::request,
+       words(RemoteCommand::start, std::nullopt, {"a", "b"}, {}, "Writing")},
+      {{"--note"}, Kind::usageError, {}, "--note needs a text (\"\" clears it)"},
+      {{"--note", "caf\xe9"}, Kind::usageError, {}, "--note needs UTF-8 text"},
+      {{"--tag", ""}, Kind::usageError, {}, "--tag needs a name"},
+      {{"--stop", "--tag", "x"},
+       Kind::usageError,
+       {},
+       "--note, --tag and --untag go with --start, or alone for the running session"},
       {{"--stop", "--since", "20m"},
        Kind::usageError,
        {},
@@ -139,29 +163,37 @@ TEST(StatusReportTest, PrintsOneLineOrOneJsonObject) {
   EXPECT_EQ(
       statusJson(stopped),
       R"({"status":"stopped","active_seconds":0,"idle_seconds":0,"today_seconds":7200,"project":null,"task":null,)"
-      R"("text":"stopped","class":"stopped","devices":[],"last_received":null})");
+      R"("note":null,"tags":[],"text":"stopped","class":"stopped","devices":[],"last_received":null})");
 
   const RemoteStatus running{"running", 3723, 12, 9000, "Écriture \"draft\"", "Ch\\1\n", {}, 0};
   EXPECT_EQ(statusLine(running), "running 01:02:03 · Écriture \"draft\" / Ch\\1\n");
   EXPECT_EQ(statusJson(running),
             R"({"status":"running","active_seconds":3723,"idle_seconds":12,"today_seconds":9000,)"
-            R"("project":"Écriture \"draft\"","task":"Ch\\1\u000a",)"
+            R"("project":"Écriture \"draft\"","task":"Ch\\1\u000a","note":null,"tags":[],)"
             R"("text":"running 01:02:03 · Écriture \"draft\" / Ch\\1\u000a","class":"running",)"
             R"("devices":[],"last_received":null})");
-  EXPECT_EQ(notRunningJson(),
-            R"({"status":"not running","active_seconds":0,"idle_seconds":0,"today_seconds":0,)"
-            R"("project":null,"task":null,"text":"not running","class":"not-running","devices":[],)"
-            R"("last_received":null})");
+  EXPECT_EQ(
+      notRunningJson(),
+      R"({"status":"not running","active_seconds":0,"idle_seconds":0,"today_seconds":0,)"
+      R"("project":null,"task":null,"note":null,"tags":[],"text":"not running","class":"not-running","devices":[],)"
+      R"("last_received":null})");
 
   // The devices by the names they give themselves, which are theirs to choose.
   const RemoteStatus synced{"stopped", 0, 0, 0, "", "", {"laptop", "\"desk\""}, 1798876800};
-  EXPECT_EQ(statusJson(synced),
-            R"({"status":"stopped","active_seconds":0,"idle_seconds":0,"today_seconds":0,)"
-            R"("project":null,"task":null,"text":"stopped","class":"stopped",)"
-            R"("devices":["laptop","\"desk\""],"last_received":"2027-01-02T08:00:00Z"})");
+  EXPECT_EQ(
+      statusJson(synced),
+      R"({"status":"stopped","active_seconds":0,"idle_seconds":0,"today_seconds":0,)"
+      R"("project":null,"task":null,"note":null,"tags":[],"text":"stopped","class":"stopped",)"
+      R"("devices":["laptop","\"desk\""],"last_received":"2027-01-02T08:00:00Z"})");
 
   EXPECT_EQ(statusLine(RemoteStatus{"paused", 59, 300, 59, "Writing", "", {}, 0}),
             "paused 00:00:59 · Writing");
+  // What it is for, as typed, after its target.
+  const RemoteStatus noted{"running", 60, 0, 60, "Writing", "", {}, 0, "Call \"now\"", {"client"}};
+  EXPECT_EQ(statusLine(noted), "running 00:01:00 · Writing · Call \"now\" #client");
+  EXPECT_NE(statusJson(noted).find(R"("note":"Call \"now\"","tags":["client"],)"),
+            std::string::npos)
+      << statusJson(noted);
   EXPECT_EQ(statusLine(RemoteStatus{"running", std::int64_t{100} * 3600, 0, 0, "", "", {}, 0}),
             "running 100:00:00");
 }

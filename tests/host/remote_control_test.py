@@ -268,6 +268,16 @@ def main():
         subprocess.run(["gapplication", "action", APP_ID, "toggle"], check=True, env=program.env)
         wait_for("the toggle action", lambda: program.run("--status")[1].startswith("running"), 5)
 
+        # What it is for, from a terminal, read back as a status bar reads it;
+        # stored with the session at the quit.
+        check(program.run("--note", "Call with the designer", "--tag", "client")[0] == 0, "--note")
+        status, out, _, _ = program.run("--status", "--json")
+        shown = json.loads(out)
+        check(shown["note"] == "Call with the designer" and shown["tags"] == ["client"],
+              "--status --json after --note: %r" % out)
+        check(program.run("--status")[1].endswith("· Call with the designer #client\n"),
+              "--status after --note: %r" % program.run("--status")[1])
+
         pump(2.5)
         quit_at = time.time()
         status, _, err, _ = program.run("--quit")

@@ -15,8 +15,8 @@
 #include "app/features/history/presentation/session_dialog.h"
 #include "app/features/history/presentation/session_form.h"
 #include "app/features/history/presentation/target_dialog.h"
-#include "app/features/history/presentation/words_text.h"
 #include "app/features/time_tracking/presentation/earlier_start_text.h"
+#include "app/features/time_tracking/presentation/words_text.h"
 
 namespace vimo {
 namespace {

@@ -11,7 +11,7 @@
 #include "app/core/components/dialog_form.h"
 #include "app/features/history/presentation/session_form.h"
 #include "app/features/history/presentation/target_fields.h"
-#include "app/features/history/presentation/words_text.h"
+#include "app/features/time_tracking/presentation/words_text.h"
 
 namespace vimo {
 namespace {

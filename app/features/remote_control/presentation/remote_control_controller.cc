@@ -6,6 +6,7 @@
 #include "app/core/async/fire_and_forget.h"
 #include "app/features/sync/presentation/sync_status_text.h"
 #include "app/features/time_tracking/presentation/earlier_start_text.h"
+#include "app/features/time_tracking/presentation/words_text.h"
 
 namespace vimo {
 namespace {
@@ -63,6 +64,8 @@ void RemoteControlController::attach() {
   _subscriptions.push_back(_deps.tracking->status().subscribe(announce));
   _subscriptions.push_back(_deps.tracking->currentProjectId().subscribe(announce));
   _subscriptions.push_back(_deps.tracking->currentTaskId().subscribe(announce));
+  _subscriptions.push_back(_deps.tracking->words().subscribe(
+      [this](const SessionWords&) { _deps.remote->statusChanged(); }));
   _deps.remote->setStatusSource([this] { return status(); });
   _deps.remote->setHandler(
       [this](const RemoteRequest& request, protocol::RemoteControl::Reply reply) {
@@ -76,8 +79,13 @@ void RemoteControlController::attach() {
 async::Task<std::optional<std::string>> RemoteControlController::carryOut(RemoteRequest request) {
   auto& tracking = *_deps.tracking;
   switch (request.command) {
-    case RemoteCommand::start:
-      co_return co_await _start(request);
+    case RemoteCommand::start: {
+      if (auto why = co_await _start(request)) co_return why;
+      // What it is for, once it runs.
+      if (request.note || !request.tags.empty() || !request.untags.empty())
+        co_return co_await _setWords(request);
+      co_return std::nullopt;
+    }
     case RemoteCommand::toggle:
       if (!tracking.isRunning()) {
         if (auto why = _refusal()) co_return why;
@@ -95,6 +103,8 @@ async::Task<std::optional<std::string>> RemoteControlController::carryOut(Remote
       }
       co_return std::nullopt;
     }
+    case RemoteCommand::setWords:
+      co_return co_await _setWords(request);
     case RemoteCommand::moveStart: {
       if (!request.since) co_return std::nullopt;
       const auto refusal = co_await tracking.moveStartTo(_instantOf(*request.since));
@@ -163,6 +173,17 @@ async::Task<std::optional<std::string>> RemoteControlController::_start(
   co_return std::nullopt;
 }
 
+async::Task<std::optional<std::string>> RemoteControlController::_setWords(
+    const protocol::RemoteRequest& request) {
+  auto words = _deps.tracking->words().get();
+  if (request.note) words = readTyped(*request.note, words.tags);
+  for (const auto& tag : request.tags) words.tags = withTag(std::move(words.tags), tag);
+  for (const auto& tag : request.untags) words.tags = withoutTag(std::move(words.tags), tag);
+  if (const auto problem = co_await _deps.tracking->setWords(std::move(words)))
+    co_return wordsProblemText(*problem, _deps.texts());
+  co_return std::nullopt;
+}
+
 std::optional<std::string> RemoteControlController::_refusal() const {
   switch (_deps.tracking->refusal().get()) {
     case TrackingRefusal::otherInstance:
@@ -202,6 +223,8 @@ protocol::RemoteStatus RemoteControlController::status() const {
   if (tracking.isRunning()) {
     status.project = _projectName;
     status.task = _taskName;
+    status.note = tracking.words().get().note;
+    status.tags = tracking.words().get().tags;
   }
   if (_deps.sync) {
     const auto& sync = _deps.sync->status().get();

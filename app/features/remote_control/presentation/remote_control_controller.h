@@ -54,6 +54,8 @@ class RemoteControlController : public async::OwnsItsTasks {
   // The instant `since` names, today.
   [[nodiscard]] LocalDateTime _instantOf(const protocol::SinceWhen& since) const;
   [[nodiscard]] std::string _explain(const EarlierStartRefusal& refusal) const;
+  // The open session's words as the request changes them; a refusal's text.
+  async::Task<std::optional<std::string>> _setWords(const protocol::RemoteRequest& request);
   // Finds the names of the tracked project and task, then tells the listeners.
   async::Task<void> _announce();
 

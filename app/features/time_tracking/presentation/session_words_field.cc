@@ -3,7 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "app/core/components/dialog_form.h"
-#include "app/features/history/presentation/words_text.h"
+#include "app/features/time_tracking/presentation/words_text.h"
 
 namespace vimo {
 

@@ -128,6 +128,37 @@ TEST_F(RemoteControlControllerTest, StartsFromATimeAndMovesTheRunningStartBack) 
   EXPECT_EQ(tracking->openSince(), time.now() - std::chrono::minutes(5));
 }
 
+// `--start --note … --tag …`, then `--tag`/`--untag`/`--note` on the running
+// session: what it is for, in its status and told to the listeners.
+TEST_F(RemoteControlControllerTest, TheRunningSessionsNoteAndTagsComeAndGoFromOutside) {
+  controller->attach();
+  RemoteRequest request{RemoteCommand::setWords, "", "", {}, {}, {}};
+  request.tags = {"client"};
+  EXPECT_EQ(remote->ask(request), texts->nothingTracked());
+  settle();
+  request.command = RemoteCommand::start;
+  request.note = "Call with the designer";
+  request.tags = {"client", "call"};
+  EXPECT_EQ(remote->ask(request), std::nullopt);
+  settle();
+  EXPECT_EQ(remote->status().note, "Call with the designer");
+  EXPECT_EQ(remote->status().tags, (std::vector<std::string>{"client", "call"}));
+
+  RemoteRequest change{RemoteCommand::setWords, "", "", {}, {}, {}};
+  change.untags = {"CALL"};
+  change.tags = {"review"};
+  const auto announced = remote->announced.size();
+  EXPECT_EQ(remote->ask(change), std::nullopt);
+  settle();
+  EXPECT_EQ(remote->status().tags, (std::vector<std::string>{"client", "review"}));
+  EXPECT_GT(remote->announced.size(), announced) << "the listeners hear of it";
+  change = RemoteRequest{RemoteCommand::setWords, "", "", {}, {}, {}};
+  change.note = std::string(501, 'x');
+  EXPECT_EQ(remote->ask(change), texts->noteTooLong(500));
+  settle();
+  EXPECT_EQ(remote->status().note, "Call with the designer") << "refused, unchanged";
+}
+
 TEST_F(RemoteControlControllerTest, AnswersForTheLastAbsenceAndRefusesWhenThereIsNone) {
   controller->attach();
   const auto none = texts->noAbsenceToAnswer();

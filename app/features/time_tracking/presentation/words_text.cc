@@ -1,4 +1,4 @@
-#include "app/features/history/presentation/words_text.h"
+#include "app/features/time_tracking/presentation/words_text.h"
 
 namespace vimo {
 
