@@ -96,6 +96,8 @@ async::Task<std::string> DataExportService::exportJson() {
     record["idleSeconds"] = wholeSeconds(s.idle);
     record["activeHours"] = hours(s.active);
     record["idleHours"] = hours(s.idle);
+    record["note"] = s.words.note;
+    record["tags"] = s.words.tags;
     records.push_back(std::move(record));
   }
   co_return records.dump(2);
@@ -105,14 +107,23 @@ async::Task<std::string> DataExportService::exportCsv() {
   const auto sessions = co_await _allSessions();
   const auto names = co_await _names();
   std::string text =
-      "id,project,task,started_at,ended_at,active_seconds,idle_seconds,active_hours,idle_hours\n";
+      "id,project,task,started_at,ended_at,active_seconds,idle_seconds,active_hours,idle_hours,"
+      "note,tags\n";
+  // The tags in one cell, as a spreadsheet shows a list: "client; call".
+  auto tagsCell = [](const std::vector<std::string>& tags) {
+    std::string joined;
+    for (const auto& tag : tags) joined += (joined.empty() ? "" : "; ") + tag;
+    return joined.empty() ? std::string() : csvCell(joined);
+  };
   auto cell = [](const std::string* name) { return name != nullptr ? csvCell(*name) : ""; };
   for (const auto& s : sessions) {
     text += (s.id ? std::to_string(*s.id) : "") + "," + cell(nameIn(names.projects, s.projectId)) +
             "," + cell(nameIn(names.tasks, s.taskId)) + "," + dateTimeText(s.startedAt) + "," +
             (s.endedAt ? dateTimeText(*s.endedAt) : "") + "," +
             std::to_string(wholeSeconds(s.active)) + "," + std::to_string(wholeSeconds(s.idle)) +
-            "," + hoursText(s.active) + "," + hoursText(s.idle) + "\n";
+            "," + hoursText(s.active) + "," + hoursText(s.idle) + "," +
+            (s.words.note.empty() ? std::string() : csvCell(s.words.note)) + "," +
+            tagsCell(s.words.tags) + "\n";
   }
   co_return text;
 }

@@ -65,7 +65,7 @@ class DataManagementTest : public testing::DatabaseFixture {
 TEST_F(DataManagementTest, ExportsEverySessionInBothFormats) {
   EXPECT_EQ(await(exports->exportCsv()),
             "id,project,task,started_at,ended_at,active_seconds,idle_seconds,active_hours,idle_"
-            "hours\n");
+            "hours,note,tags\n");
   EXPECT_EQ(await(exports->exportJson()), "[]");
 
   const auto client = project("Client, \"Inc\"");
@@ -79,24 +79,30 @@ TEST_F(DataManagementTest, ExportsEverySessionInBothFormats) {
   const auto design = await(tasks->create({std::nullopt, client, "Design", false}));
   await(tasks->setArchived(design, true));
   await(database->customStatement("UPDATE work_sessions SET task_id = ? WHERE id = 1", {design}));
+  // What it was for, hostile as a name may be: a formula, a quote, a list.
+  await(database->customStatement(
+      "UPDATE work_sessions SET note = ?, tags = ? WHERE id = 1",
+      {std::string("=HYPERLINK(\"x\") call"), std::string(R"(["client","a; b"])")}));
 
   EXPECT_EQ(await(exports->exportCsv()),
             "id,project,task,started_at,ended_at,active_seconds,idle_seconds,active_hours,idle_"
-            "hours\n"
-            "3,,,2026-12-13T09:00:00.000+01:00,2026-12-13T09:01:00.000+01:00,3,5,0.0008,0.0014\n"
-            "2,Old,,2026-12-14T09:00:00.000+01:00,,120,5,0.0333,0.0014\n"
+            "hours,note,tags\n"
+            "3,,,2026-12-13T09:00:00.000+01:00,2026-12-13T09:01:00.000+01:00,3,5,0.0008,0.0014,,\n"
+            "2,Old,,2026-12-14T09:00:00.000+01:00,,120,5,0.0333,0.0014,,\n"
             "1,\"Client, \"\"Inc\"\"\",Design,2026-12-15T09:00:00.250+01:00,2026-12-15T10:00:00."
-            "000+01:00,1,5,0.0006,0.0014\n");
+            "000+01:00,1,5,0.0006,0.0014,\"'=HYPERLINK(\"\"x\"\") call\",client; a; b\n");
   const auto json = nlohmann::ordered_json::parse(await(exports->exportJson()));
   ASSERT_EQ(json.size(), 3u);
   EXPECT_EQ(
       json[0].dump(),
-      R"({"id":3,"projectId":null,"project":null,"taskId":9,"task":null,"startedAt":"2026-12-13T09:00:00.000+01:00","endedAt":"2026-12-13T09:01:00.000+01:00","activeSeconds":3,"idleSeconds":5,"activeHours":0.0008,"idleHours":0.0014})");
+      R"({"id":3,"projectId":null,"project":null,"taskId":9,"task":null,"startedAt":"2026-12-13T09:00:00.000+01:00","endedAt":"2026-12-13T09:01:00.000+01:00","activeSeconds":3,"idleSeconds":5,"activeHours":0.0008,"idleHours":0.0014,"note":"","tags":[]})");
   EXPECT_EQ(json[1]["projectId"], archived);
   EXPECT_EQ(json[1]["project"], "Old") << "an archived project keeps its name";
   EXPECT_TRUE(json[1]["endedAt"].is_null());
   EXPECT_EQ(json[2]["project"], "Client, \"Inc\"");
   EXPECT_EQ(json[2]["task"], "Design");
+  EXPECT_EQ(json[2]["note"], "=HYPERLINK(\"x\") call") << "JSON keeps it as typed";
+  EXPECT_EQ(json[2]["tags"], (nlohmann::ordered_json{"client", "a; b"}));
   EXPECT_EQ(await(exports->exportJson()).substr(0, 12), "[\n  {\n    \"i");
 }
 
