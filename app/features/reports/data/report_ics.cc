@@ -99,7 +99,17 @@ std::string sessionsIcs(const ReportData& data, const ReportOptions& options,
     line(out, "DTSTART:" + utc(session.startedAt));
     line(out, "DTEND:" + utc(end));
     line(out, "SUMMARY:" + icsText(summary));
-    line(out, "DESCRIPTION:" + icsText(describe(session)));
+    // The note leads what the event says; the times follow.
+    const auto described = describe(session);
+    line(out, "DESCRIPTION:" + icsText(session.words.note.empty()
+                                           ? described
+                                           : session.words.note + "\n" + described));
+    if (!session.words.tags.empty()) {
+      std::string categories;
+      for (const auto& tag : session.words.tags)
+        categories += (categories.empty() ? "" : ",") + icsText(tag);
+      line(out, "CATEGORIES:" + categories);
+    }
     line(out, "TRANSP:TRANSPARENT");
     line(out, "END:VEVENT");
   }

@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include "app/core/utils/valid_utf8.h"
+#include "app/features/time_tracking/data/work_session_mappers.h"
 
 namespace vimo {
 namespace {
@@ -54,11 +55,24 @@ std::optional<std::int64_t> optionalId(const SQLite::Column& column) {
   return column.getInt64();
 }
 
+bool hasNotes(SQLite::Database& connection) {
+  SQLite::Statement columns(connection, "PRAGMA table_info(work_sessions);");
+  while (columns.executeStep()) {
+    if (columns.getColumn(1).getString() == "note") return true;
+  }
+  return false;
+}
+
 void readSessions(SQLite::Database& connection, const ReportPeriod& period, ReportData& data) {
+  // A file from before notes and tags (read, never migrated, by a report
+  // from the command line) has none to give.
+  const bool notes = hasNotes(connection);
   SQLite::Statement query(connection,
-                          "SELECT id, started_at, ended_at, active_ms, idle_ms, project_id, "
-                          "task_id FROM work_sessions WHERE started_at >= ? AND started_at < ? "
-                          "ORDER BY started_at, id;");
+                          std::string("SELECT id, started_at, ended_at, active_ms, idle_ms, "
+                                      "project_id, task_id") +
+                              (notes ? ", note, tags" : "") +
+                              " FROM work_sessions WHERE started_at >= ? AND started_at < ? "
+                              "ORDER BY started_at, id;");
   query.bind(1, static_cast<std::int64_t>(period.firstDay.millisecondsSinceEpoch()));
   query.bind(2, static_cast<std::int64_t>(period.end().millisecondsSinceEpoch()));
   while (query.executeStep()) {
@@ -72,6 +86,10 @@ void readSessions(SQLite::Database& connection, const ReportPeriod& period, Repo
     session.idle = milliseconds(query.getColumn(4).getInt64());
     session.projectId = optionalId(query.getColumn(5));
     session.taskId = optionalId(query.getColumn(6));
+    if (notes) {
+      session.words = {validUtf8(query.getColumn(7).getString()),
+                       tagsFromColumn(query.getColumn(8).getString())};
+    }
     data.sessions.push_back(std::move(session));
   }
 }

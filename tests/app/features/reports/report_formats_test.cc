@@ -117,6 +117,16 @@ TEST(ReportFormatsTest, ICalendarLinesAreFoldedWithinSeventyFiveOctetsAndTimesAr
   EXPECT_NE(ics.find("UID:session-42-"), std::string::npos);
   EXPECT_NE(ics.find("DESCRIPTION:Active\\, 0:45\r\n"), std::string::npos);
   EXPECT_EQ(ics.find("\xC3\r\n"), std::string::npos) << "a fold never splits a character";
+
+  // The note leads the description and the tags are the categories, each
+  // escaped as RFC 5545 TEXT.
+  auto noted = oneProject("Web", "T");
+  noted.sessions.front().words = {"Call; then, \\ fix", {"client", "a,b"}};
+  const auto withWords = icsOf(noted, texts);
+  EXPECT_NE(withWords.find("DESCRIPTION:Call\\; then\\, \\\\ fix\\nActive\\, 0:45\r\n"),
+            std::string::npos)
+      << withWords;
+  EXPECT_NE(withWords.find("CATEGORIES:client,a\\,b\r\n"), std::string::npos) << withWords;
 }
 
 // The table every format shows: billed in whole minutes once rounded, money

@@ -361,3 +361,47 @@ TEST(RateAmountTest, AsAPersonTypesIt) {
 
 }  // namespace
 }  // namespace vimo
+
+namespace vimo {
+namespace {
+
+// A report from the command line reads the file as it is, never migrated: a
+// file from before notes and tags has none, and one with them gives them.
+TEST(ReportDataTest, ReadsNotesWhereTheFileHasThemAndNothingWhereItHasNot) {
+  testing::ScopedTimeZone paris{"Europe/Paris"};
+  testing::TempHome home;
+  const auto file = home.root() / "old.sqlite";
+  {
+    SQLite::Database old(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    old.exec(
+        "CREATE TABLE work_sessions (id INTEGER PRIMARY KEY, started_at INTEGER NOT NULL, "
+        "ended_at INTEGER, active_ms INTEGER NOT NULL, idle_ms INTEGER NOT NULL, project_id "
+        "INTEGER, task_id INTEGER, created_at INTEGER NOT NULL);"
+        "CREATE TABLE projects (id INTEGER PRIMARY KEY, name TEXT NOT NULL, color TEXT, archived "
+        "INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL);"
+        "CREATE TABLE tasks (id INTEGER PRIMARY KEY, project_id INTEGER NOT NULL, name TEXT NOT "
+        "NULL, archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL);"
+        "PRAGMA user_version = 3;");
+    const auto at = LocalDateTime::local(2026, 12, 7, 9).millisecondsSinceEpoch();
+    old.exec("INSERT INTO work_sessions VALUES (1, " + std::to_string(at) + ", " +
+             std::to_string(at + 60000) + ", 60000, 0, NULL, NULL, 0)");
+  }
+  const auto period =
+      ReportPeriod::days(LocalDateTime::local(2026, 12, 1), LocalDateTime::local(2026, 12, 31));
+  auto data = readReportDataFromFile(file, period);
+  ASSERT_EQ(data.sessions.size(), 1u);
+  EXPECT_EQ(data.sessions[0].words, SessionWords{});
+  {
+    SQLite::Database now(file.string(), SQLite::OPEN_READWRITE);
+    now.exec(
+        "ALTER TABLE work_sessions ADD COLUMN note TEXT NOT NULL DEFAULT '';"
+        "ALTER TABLE work_sessions ADD COLUMN tags TEXT NOT NULL DEFAULT '';"
+        "UPDATE work_sessions SET note = 'Call', tags = '[\"client\"]';");
+  }
+  data = readReportDataFromFile(file, period);
+  ASSERT_EQ(data.sessions.size(), 1u);
+  EXPECT_EQ(data.sessions[0].words, (SessionWords{"Call", {"client"}}));
+}
+
+}  // namespace
+}  // namespace vimo
