@@ -141,6 +141,60 @@ void BM_HistoryAllRowsOfBusyDay(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryAllRowsOfBusyDay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Ten years of work: 73,000 sessions (20 a day), most with a note, a third
+// with tags, over six projects. The search reads and matches them on the
+// database worker; the figure is the time to the answer.
+void BM_HistorySearchTenYears(benchmark::State& state) {
+  testing::TempHome home;
+  const auto path = home.root() / "vimovimo.sqlite";
+  auto database = std::make_shared<db::AppDatabase>([path] { return path; });
+  async::runUntilComplete(database->customSelect("SELECT 1"));
+  {
+    SQLite::Database raw(path.string(), SQLite::OPEN_READWRITE);
+    SQLite::Transaction transaction(raw);
+    for (int p = 0; p < 6; ++p)
+      raw.exec("INSERT INTO projects (name, created_at) VALUES ('Project " + std::to_string(p) +
+               "', 0)");
+    SQLite::Statement insert(raw,
+                             "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, "
+                             "project_id, note, tags, created_at) VALUES (?, ?, 1500000, 0, ?, ?, "
+                             "?, 0)");
+    const char* notes[] = {"Review with the team", "Fix the checkout page", "",
+                           "Call with the designer", "Write the weekly report"};
+    const auto first = LocalDateTime::local(2017, 1, 2, 8).millisecondsSinceEpoch();
+    for (int s = 0; s < 73'000; ++s) {
+      const std::int64_t start = first + std::int64_t{s} * 4'320'000;  // 20 a day
+      insert.bind(1, start);
+      insert.bind(2, start + 1'500'000);
+      insert.bind(3, std::int64_t{1 + s % 6});
+      insert.bind(4, std::string(notes[s % 5]));
+      insert.bind(5, std::string(s % 3 == 0 ? R"(["client","call"])" : ""));
+      insert.exec();
+      insert.reset();
+    }
+    transaction.commit();
+  }
+  testing::FakeTime time{LocalDateTime::local(2027, 1, 4, 18)};
+  auto sessions = std::make_shared<SessionRepositoryImpl>(
+      std::make_shared<SessionLocalDataSource>(database), time);
+  auto tracking = testing::makeTrackingController(sessions, home.root(), time);
+  auto controller = std::make_shared<HistoryController>(HistoryController::Dependencies{
+      std::make_shared<SessionHistoryRepositoryImpl>(database, time),
+      std::make_shared<ProjectRepositoryImpl>(std::make_shared<ProjectLocalDataSource>(database),
+                                              time),
+      std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database), time),
+      tracking,
+      std::make_shared<StoredSessionsFeed>(),
+      &time,
+      {}});
+  const std::string query = state.range(0) == 0 ? "designer" : "#client call";
+  std::size_t found = 0;
+  for (auto _ : state) found = async::runUntilComplete(controller->search(query)).count;
+  state.SetLabel(query);
+  state.counters["matches"] = static_cast<double>(found);
+}
+BENCHMARK(BM_HistorySearchTenYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 }  // namespace vimo
 

@@ -5,6 +5,7 @@
 
 #include "app/core/platform/app_support_directory.h"
 #include "app/database/change_log.h"
+#include "app/database/sql_fold.h"
 
 namespace vimo::db {
 namespace {
@@ -76,6 +77,7 @@ SQLite::Database& AppDatabase::openedConnection() {
     // waits at all.
     connection->setBusyTimeout(kBusyTimeoutMs);
     if (_wallClock) useWallClock(*connection, _wallClock);
+    addFoldFunction(*connection);
     SqlSession session(*connection);
     migrate(session);
     ensureChangeLog(*connection);

@@ -387,6 +387,12 @@ std::string AppLocalizations::historyTitle() const { return tr("History"); }
 std::string AppLocalizations::previousDay() const { return tr("Previous day"); }
 std::string AppLocalizations::nextDay() const { return tr("Next day"); }
 std::string AppLocalizations::pickADay() const { return tr("Pick a day"); }
+std::string AppLocalizations::searchSessions() const { return tr("Search notes, tags, projects"); }
+std::string AppLocalizations::noSessionMatches() const { return tr("No session matches."); }
+std::string AppLocalizations::searchTotal(long long count, const std::string& total) const {
+  return fill(trn("%1$s session: %2$s", "%1$s sessions: %2$s", count),
+              {std::to_string(count), total});
+}
 std::string AppLocalizations::heatmapName() const {
   return tr("Time tracked each day of the last 53 weeks");
 }

@@ -199,6 +199,11 @@ class AppLocalizations {
   [[nodiscard]] std::string previousDay() const;
   [[nodiscard]] std::string nextDay() const;
   [[nodiscard]] std::string pickADay() const;
+  // History's search across every day.
+  [[nodiscard]] std::string searchSessions() const;
+  [[nodiscard]] std::string noSessionMatches() const;
+  // `total` is "03:10:00".
+  [[nodiscard]] std::string searchTotal(long long count, const std::string& total) const;
   // The statistics' heatmap: its name, a day's total, its legend.
   [[nodiscard]] std::string heatmapName() const;
   [[nodiscard]] std::string heatmapDay(const std::string& day, const std::string& total) const;

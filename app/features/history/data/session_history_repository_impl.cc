@@ -1,7 +1,12 @@
 #include "app/features/history/data/session_history_repository_impl.h"
 
-#include <map>
+#include <SQLiteCpp/Statement.h>
+#include <glib.h>
 
+#include <map>
+#include <memory>
+
+#include "app/core/utils/valid_utf8.h"
 #include "app/features/time_tracking/data/work_session_mappers.h"
 
 namespace vimo {
@@ -163,6 +168,80 @@ async::Task<void> SessionHistoryRepositoryImpl::putBack(WorkSession session) {
         "\"idle_ms\", \"project_id\", \"task_id\", \"note\", \"tags\", \"created_at\") "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         values);
+  });
+}
+
+namespace {
+
+std::string folded(const std::string& text) {
+  std::unique_ptr<gchar, decltype(&g_free)> fold(
+      g_utf8_casefold(text.data(), static_cast<gssize>(text.size())), &g_free);
+  return fold ? std::string(fold.get()) : text;
+}
+
+}  // namespace
+
+async::Task<SessionHistoryRepository::Matches> SessionHistoryRepositoryImpl::entriesMatching(
+    std::vector<std::string> words, std::vector<std::string> tags, std::size_t limit) {
+  return _database->run([words = std::move(words), tags = std::move(tags),
+                         limit](db::SqlSession& sql) {
+    // Each word anywhere in the note, the tags or the names; each tag among
+    // the tags; folded alike on both sides, in SQL: only what matches is read.
+    std::string where = "1";
+    std::vector<std::string> values;
+    for (const auto& word : words) {
+      const auto n = "?" + std::to_string(values.size() + 1);
+      // The names are looked at once each, not once a session.
+      where += " AND (vimo_contains(s.\"note\", " + n + ") OR vimo_contains(s.\"tags\", " + n +
+               ") OR s.\"project_id\" IN (SELECT \"id\" FROM \"projects\" WHERE "
+               "vimo_contains(\"name\", " +
+               n +
+               ")) OR s.\"task_id\" IN (SELECT \"id\" FROM "
+               "\"tasks\" WHERE vimo_contains(\"name\", " +
+               n + ")))";
+      values.push_back(folded(word));
+    }
+    for (const auto& tag : tags) {
+      // The text first, cheaply; the list read only where the text holds it.
+      const auto n = "?" + std::to_string(values.size() + 1);
+      where += " AND vimo_contains(s.\"tags\", " + n +
+               ") AND EXISTS (SELECT 1 FROM json_each(s.\"tags\") j WHERE vimo_fold(j.\"value\") "
+               "= " +
+               n + ")";
+      values.push_back(folded(tag));
+    }
+    Matches matches;
+    // One pass: the count and total of every match ride on each row listed.
+    SQLite::Statement query(
+        sql.connection(),
+        "SELECT s.\"id\", s.\"started_at\", s.\"ended_at\", s.\"active_ms\", s.\"idle_ms\", "
+        "s.\"project_id\", s.\"task_id\", s.\"note\", s.\"tags\", p.\"name\", t.\"name\", "
+        "COUNT(*) OVER (), SUM(s.\"active_ms\") OVER () FROM \"work_sessions\" s "
+        "LEFT JOIN \"projects\" p ON p.\"id\" = s.\"project_id\" "
+        "LEFT JOIN \"tasks\" t ON t.\"id\" = s.\"task_id\" WHERE " +
+            where + " ORDER BY s.\"started_at\" DESC LIMIT " + std::to_string(limit));
+    for (std::size_t i = 0; i < values.size(); ++i) query.bind(static_cast<int>(i + 1), values[i]);
+    while (query.executeStep()) {
+      matches.count = static_cast<std::size_t>(query.getColumn(11).getInt64());
+      matches.total = milliseconds(query.getColumn(12).getInt64());
+      db::WorkSessionRow row;
+      row.id = query.getColumn(0).getInt64();
+      row.startedAt = query.getColumn(1).getInt64();
+      if (!query.getColumn(2).isNull()) row.endedAt = query.getColumn(2).getInt64();
+      row.activeMs = query.getColumn(3).getInt64();
+      row.idleMs = query.getColumn(4).getInt64();
+      if (!query.getColumn(5).isNull()) row.projectId = query.getColumn(5).getInt64();
+      if (!query.getColumn(6).isNull()) row.taskId = query.getColumn(6).getInt64();
+      row.note = query.getColumn(7).getString();
+      row.tags = query.getColumn(8).getString();
+      HistoryEntry entry;
+      entry.session = WorkSessionRowMapper::toEntity(row);
+      entry.project = validUtf8(query.getColumn(9).getString());
+      entry.task = validUtf8(query.getColumn(10).getString());
+      entry.counted = entry.session.active;
+      matches.entries.push_back(std::move(entry));
+    }
+    return matches;
   });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,18 @@ class SessionHistoryRepository {
   virtual async::Task<std::optional<WorkSession>> remove(std::int64_t id) = 0;
   // Stores a deleted session again, with its own id.
   virtual async::Task<void> putBack(WorkSession session) = 0;
+  // The sessions of every day whose note, tags or names hold every word of
+  // `words` and whose tags hold every one of `tags`, all without regard to
+  // case, newest first: at most `limit` of them, with the count and total
+  // of all. Matched in the database, never read out whole.
+  struct Matches {
+    std::vector<HistoryEntry> entries;
+    std::size_t count = 0;
+    Duration total{0};
+  };
+  virtual async::Task<Matches> entriesMatching(std::vector<std::string> words,
+                                               std::vector<std::string> tags,
+                                               std::size_t limit) = 0;
 };
 
 }  // namespace vimo

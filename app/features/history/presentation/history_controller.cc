@@ -78,6 +78,17 @@ void HistoryController::nextDay() {
   if (canGoNext()) showDay(_dayValue.get().addDays(1));
 }
 
+async::Task<SearchResult> HistoryController::search(std::string typed) {
+  const auto query = readQuery(typed);
+  SearchResult result;
+  if (query.empty()) co_return result;
+  auto found = co_await _deps.history->entriesMatching(query.words, query.tags, kSearchShown);
+  result.count = found.count;
+  result.total = found.total;
+  result.entries = std::move(found.entries);
+  co_return result;
+}
+
 async::Task<std::vector<int>> HistoryController::daysWithSessions(LocalDateTime anyDayOfIt) {
   const auto first = anyDayOfIt.addDays(1 - anyDayOfIt.day()).startOfDay();
   const auto next = first.addDays(40);

@@ -11,6 +11,7 @@
 #include "app/core/state/observable.h"
 #include "app/core/time/clock.h"
 #include "app/features/history/domain/session_history_repository.h"
+#include "app/features/history/domain/session_search.h"
 #include "app/features/projects/domain/project_repositories.h"
 #include "app/features/time_tracking/domain/stored_sessions_feed.h"
 #include "app/features/time_tracking/presentation/tracking_controller.h"
@@ -52,6 +53,11 @@ class HistoryController : public Lifecycle {
   // Not past today.
   [[nodiscard]] bool canGoNext() const;
   async::Task<void> load();
+
+  // The sessions of every day matching what the search field holds, newest
+  // first (at most kSearchShown listed), with their count and total.
+  static constexpr std::size_t kSearchShown = 200;
+  async::Task<SearchResult> search(std::string typed);
 
   // The days of the month that `anyDayOfIt` is in on which a session
   // started (1 to 31), for the calendar to mark.

@@ -12,6 +12,7 @@
 #include "app/core/l10n/date_formatter.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/utils/format_hms.h"
+#include "app/features/history/domain/session_search.h"
 #include "app/features/history/presentation/session_dialog.h"
 #include "app/features/history/presentation/session_form.h"
 #include "app/features/history/presentation/target_dialog.h"
@@ -271,6 +272,11 @@ HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
   _empty.set_margin_top(32);
   scrollingColumn(_scroller, 560, _list)->set_margin_top(14);
   _body.add(_scroller, "list");
+  scrollingColumn(_resultsScroller, 560, _results)->set_margin_top(14);
+  _body.add(_resultsScroller, "results");
+  _search.set_placeholder_text(texts.searchSessions());
+  _search.get_accessible()->set_name(texts.searchSessions());
+  _search.signal_search_changed().connect([this] { search(); });
   _body.add(_empty, "empty");
   _total.set_halign(Gtk::ALIGN_END);
   // Not attached to a row: a menu of its own is listed by screen readers.
@@ -295,6 +301,7 @@ HistoryPage::HistoryPage(std::shared_ptr<HistoryController> controller,
 
   column->pack_start(_top.widget(), false, false);
   column->pack_start(_nav, false, false);
+  column->pack_start(_search, false, false);
   auto* foot = constrainedColumn(560);
   foot->set_margin_start(16);
   foot->set_margin_end(16);
@@ -339,6 +346,64 @@ void HistoryPage::showDay() {
   _next.button().set_sensitive(_controller->canGoNext());
 }
 
+void HistoryPage::search() {
+  const std::string typed = _search.get_text();
+  const auto mine = ++_searches;
+  if (readQuery(typed).empty()) {
+    showEntries();
+    return;
+  }
+  auto found = _controller->search(typed);
+  found.onDone([this, found, mine, alive = std::weak_ptr<bool>(_alive)] {
+    if (alive.expired() || mine != _searches) return;
+    try {
+      showResults(found.result());
+    } catch (const std::exception& e) {
+      g_printerr("vimo: the search could not be made: %s\n", e.what());
+    }
+  });
+}
+
+void HistoryPage::showResults(const SearchResult& result) {
+  for (auto& row : _resultRows) _results.remove(*row);
+  _resultRows.clear();
+  for (const auto& entry : result.entries) {
+    // Its day, its times, what it was for; a click opens that day.
+    auto button = std::make_unique<Gtk::Button>();
+    button->set_relief(Gtk::RELIEF_NONE);
+    button->get_style_context()->add_class("project-card");
+    auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+    const auto day =
+        DateFormatter::pattern(entry.session.startedAt, "EEEE d MMMM y", _texts.localeName());
+    for (const auto& [text, style] :
+         {std::pair{day + " · " + spanText(entry.session.startedAt, sessionEnd(entry.session)),
+                    "title-medium"},
+          std::pair{targetText(entry).empty() ? _texts.noProject() : targetText(entry),
+                    "body-large"},
+          std::pair{typedWords(entry.session.words), "body-medium"}}) {
+      if (text.empty()) continue;
+      auto* label = Gtk::manage(new Gtk::Label(text));
+      label->set_xalign(0);
+      label->set_line_wrap(true);
+      label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+      label->get_style_context()->add_class(style);
+      box->pack_start(*label, false, false);
+    }
+    button->add(*box);
+    button->signal_clicked().connect([this, at = entry.session.startedAt] {
+      _search.set_text("");
+      _controller->showDay(at);
+    });
+    _results.pack_start(*button, false, false);
+    button->show_all();
+    _resultRows.push_back(std::move(button));
+  }
+  _body.set_visible_child(result.count == 0 ? "empty" : "results");
+  _empty.set_text(result.count == 0 ? _texts.noSessionMatches() : _texts.noSessionsThatDay());
+  _total.setText(_texts.searchTotal(static_cast<long long>(result.count), formatHms(result.total)),
+                 false);
+}
+
 void HistoryPage::markDaysWithSessions(LocalDateTime month) {
   auto read = _controller->daysWithSessions(month);
   read.onDone([this, read, month, alive = std::weak_ptr<bool>(_alive)] {
@@ -352,6 +417,9 @@ void HistoryPage::markDaysWithSessions(LocalDateTime month) {
 }
 
 void HistoryPage::showEntries() {
+  // While a search is shown, the day waits behind it.
+  if (!readQuery(std::string(_search.get_text())).empty()) return;
+  _empty.set_text(_texts.noSessionsThatDay());
   _moreRows.disconnect();
   for (auto& row : _rows) _list.remove(row->widget());
   _rows.clear();

@@ -6,6 +6,7 @@
 #include <gtkmm/menubutton.h>
 #include <gtkmm/popover.h>
 #include <gtkmm/scrolledwindow.h>
+#include <gtkmm/searchentry.h>
 #include <gtkmm/stack.h>
 
 #include <functional>
@@ -43,6 +44,9 @@ class HistoryPage final : public View {
   bool addRows(std::size_t count);
   void showLive();
   void markDaysWithSessions(LocalDateTime month);
+  // The search field's matches in place of the day, or the day again.
+  void search();
+  void showResults(const SearchResult& result);
   void openDialog(std::optional<HistoryEntry> entry);
   void remove(const HistoryEntry& entry);
   void keepOnly(const HistoryEntry& entry);
@@ -63,6 +67,11 @@ class HistoryPage final : public View {
   Gtk::Popover _dayPopover;
   DayPicker _dayPicker;
   IconButton _next;
+  Gtk::SearchEntry _search;
+  Gtk::ScrolledWindow _resultsScroller;
+  Gtk::Box _results{Gtk::ORIENTATION_VERTICAL, 8};
+  std::vector<std::unique_ptr<Gtk::Widget>> _resultRows;
+  std::uint64_t _searches = 0;
   Gtk::Stack _body;
   Gtk::Label _empty;
   Gtk::ScrolledWindow _scroller;

@@ -6,6 +6,7 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/menubutton.h>
 #include <gtkmm/popover.h>
+#include <gtkmm/searchentry.h>
 #include <gtkmm/window.h>
 
 #include "app/features/history/data/session_history_repository_impl.h"
@@ -282,6 +283,57 @@ TEST_F(HistoryPageTest, ASessionsNoteAndTagsAreShownAndEditedInItsDialog) {
   settle();
   EXPECT_EQ(controller->entries().get().front().session.words,
             (SessionWords{"Review with the designer", {"client", "Call"}}));
+}
+
+// "the call with the designer last Tuesday": found from any day, newest
+// first with their days and their total, and one click opens its day.
+TEST_F(HistoryPageTest, TheSearchFindsSessionsOfEveryDayAndOpensTheOneChosen) {
+  const auto client = await(projects->create({std::nullopt, "Client", std::nullopt, false}));
+  const auto save = [&](LocalDateTime start, SessionWords words) {
+    await(sessions->saveSession({std::nullopt, start, start + minutes(30), minutes(30), Duration(0),
+                                 client, std::nullopt, std::move(words)}));
+  };
+  save(LocalDateTime::local(2026, 12, 8, 10), {"Call with the designer", {"call"}});
+  save(LocalDateTime::local(2026, 12, 14, 9), {"Invoice", {"admin"}});
+  save(LocalDateTime::local(2026, 12, 15, 8), {"Second call, the designer again", {"call"}});
+  const auto fr = frenchTexts();
+  open(fr);
+  Gtk::SearchEntry* search = nullptr;
+  testing::visit(page->widget(), [&](Gtk::Widget& w) {
+    if (auto* e = dynamic_cast<Gtk::SearchEntry*>(&w)) search = e;
+  });
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(search->get_placeholder_text(), "Rechercher notes, étiquettes, projets");
+  search->set_text("designer #call");
+  for (int i = 0; i < 2000 && !has("2 sessions\u00a0: 01:00:00"); ++i)
+    async::pumpMainLoop(1, 2'000);  // GTK waits a moment before it searches
+  EXPECT_TRUE(has("2 sessions\u00a0: 01:00:00")) << ::testing::PrintToString(texts());
+  const auto shown = texts();
+  const auto newest =
+      std::find(shown.begin(), shown.end(), "mardi 15 décembre 2026 · 08:00\u00a0–\u00a008:30");
+  const auto older =
+      std::find(shown.begin(), shown.end(), "mardi 8 décembre 2026 · 10:00\u00a0–\u00a010:30");
+  ASSERT_NE(newest, shown.end());
+  ASSERT_NE(older, shown.end());
+  EXPECT_LT(newest, older) << "newest first";
+  EXPECT_FALSE(has("Invoice #admin"));
+
+  search->set_text("nothing like it");
+  for (int i = 0; i < 2000 && !has("Aucune session ne correspond."); ++i)
+    async::pumpMainLoop(1, 2'000);  // GTK waits a moment before it searches
+  EXPECT_TRUE(has("Aucune session ne correspond."));
+  search->set_text("#call designer");
+  for (int i = 0; i < 2000 && !has("2 sessions\u00a0: 01:00:00"); ++i)
+    async::pumpMainLoop(1, 2'000);  // GTK waits a moment before it searches
+  auto* older8 =
+      testing::widgetWithText(page->widget(), "mardi 8 décembre 2026 · 10:00\u00a0–\u00a010:30");
+  ASSERT_NE(older8, nullptr);
+  dynamic_cast<Gtk::Button*>(older8->get_parent()->get_parent())->clicked();
+  for (int i = 0; i < 2000 && !has("Call with the designer #call"); ++i)
+    async::pumpMainLoop(1, 2'000);
+  EXPECT_EQ(controller->day().get(), LocalDateTime::local(2026, 12, 8));
+  EXPECT_EQ(search->get_text(), "");
+  EXPECT_TRUE(has("Call with the designer #call")) << ::testing::PrintToString(texts());
 }
 
 TEST_F(HistoryPageTest, ABusyDayShowsAScreenfulAtOnceAndTheRestSoonAfter) {

@@ -1,0 +1,55 @@
+#include "app/features/history/domain/session_search.h"
+
+#include <gtest/gtest.h>
+
+#include "app/features/history/data/session_history_repository_impl.h"
+#include "tests/support/tracking_fixture.h"
+
+namespace vimo {
+namespace {
+
+// The search as the database answers it, on a real file: words in notes,
+// tags and names, "#tag"s among the tags, all without regard to case.
+class SessionSearchTest : public testing::TrackingFixture {};
+
+TEST_F(SessionSearchTest, FindsWordsInNotesTagsAndNamesAndNarrowsByTag) {
+  const auto writing = await(projects->create({std::nullopt, "Écriture", std::nullopt, false}));
+  const auto review = await(tasks->create({std::nullopt, writing, "Relecture", false}));
+  const auto client =
+      await(projects->create({std::nullopt, "Client website", std::nullopt, false}));
+  const auto at = [](int hour) { return LocalDateTime::local(2026, 12, 15, hour); };
+  await(sessions->saveSession({std::nullopt, at(8), at(9), std::chrono::hours(1), Duration(0),
+                               writing, review,
+                               SessionWords{"Call with the designer", {"Client", "été"}}}));
+  await(sessions->saveSession({std::nullopt, at(6), at(7), std::chrono::hours(1), Duration(0),
+                               client, std::nullopt, SessionWords{}}));
+  SessionHistoryRepositoryImpl history(database, time);
+  struct Case {
+    const char* typed;
+    std::vector<int> startHours;  // newest first
+  };
+  const Case cases[] = {
+      {"designer", {8}}, {"DESIGNER call", {8}}, {"client", {8, 6}},  // a tag, and a project's name
+      {"#client", {8}},                                               // only a tag
+      {"#ÉTÉ", {8}},  // without regard to case, beyond ASCII
+      {"écriture", {8}}, {"RELEC", {8}},         {"#client website", {}}, {"nothing", {}},
+      {"50%", {}},  // not a pattern
+  };
+  for (const auto& c : cases) {
+    const auto query = readQuery(c.typed);
+    const auto found = await(history.entriesMatching(query.words, query.tags, 200));
+    std::vector<int> hours;
+    for (const auto& entry : found.entries) hours.push_back(entry.session.startedAt.hour());
+    EXPECT_EQ(hours, c.startHours) << c.typed;
+    EXPECT_EQ(found.count, c.startHours.size()) << c.typed;
+    EXPECT_EQ(found.total, std::chrono::hours(static_cast<int>(c.startHours.size()))) << c.typed;
+  }
+  const auto limited = await(history.entriesMatching({"client"}, {}, 1));
+  EXPECT_EQ(limited.entries.size(), 1u);
+  EXPECT_EQ(limited.count, 2u) << "counted whole, listed in part";
+  EXPECT_TRUE(readQuery("   ").empty());
+  EXPECT_EQ(readQuery("call #Client  me"), (SessionQuery{{"call", "me"}, {"Client"}}));
+}
+
+}  // namespace
+}  // namespace vimo
