@@ -351,9 +351,11 @@ TEST_F(ProjectBoardPageTest, RenamesArchivesAndSortsNamesAsAPersonWould) {
 TEST_F(ProjectBoardPageTest, ALongNameShowsWholeOnTwoLinesAndACutOneHasItsTooltip) {
   const AppLocalizations en = englishTexts();
   show(en);
-  const std::string longName = "Client website redesign for the spring launch";
-  const std::string longer =
-      longName + ", with the new catalogue, checkout, search, account and help pages";
+  // Two lines' worth at any text size the tests run at; then far more.
+  const std::string longName = "Client website spring redesign";
+  const std::string longer = longName +
+                             " for the launch of the new catalogue, with the checkout, search, "
+                             "account, help and delivery pages";
   await(board->createProject(longName));
   await(board->createProject(longer));
   await(board->createProject("Short"));
