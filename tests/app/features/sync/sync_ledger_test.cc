@@ -161,6 +161,32 @@ TEST_F(SyncLedgerTest, AHistoryEditADeletedProjectAndItsUndoReachTheOtherDevice)
   EXPECT_TRUE(exported(*desktop, "desktop").empty());
 }
 
+// A note and tags do not travel yet, and so must never be lost to a record
+// that lacks them: another device's edit of the session, written as this
+// version writes it, changes its times and leaves its words alone.
+TEST_F(SyncLedgerTest, AnotherDevicesEditOfASessionLeavesItsNoteAndTagsAlone) {
+  auto laptop = device("laptop");
+  auto desktop = device("desktop");
+  fill(*laptop);
+  sync(*laptop, "laptop");
+  sync(*desktop, "desktop");
+  await(desktop->customStatement(
+      "UPDATE work_sessions SET note = 'Call with the designer', tags = '[\"client\"]' "
+      "WHERE started_at = 1000"));
+  sync(*desktop, "desktop");
+
+  await(laptop->customStatement(
+      "UPDATE work_sessions SET active_ms = 3500, idle_ms = 500 WHERE started_at = 1000"));
+  sync(*laptop, "laptop");
+  sync(*desktop, "desktop");
+  const auto kept = await(desktop->customSelect(
+      "SELECT active_ms, note, tags FROM work_sessions WHERE started_at = 1000"));
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(std::get<std::int64_t>(kept[0].at("active_ms")), 3500) << "the edit arrived";
+  EXPECT_EQ(std::get<std::string>(kept[0].at("note")), "Call with the designer");
+  EXPECT_EQ(std::get<std::string>(kept[0].at("tags")), "[\"client\"]");
+}
+
 TEST_F(SyncLedgerTest, AProjectMadeUnderOneNameOnTwoDevicesIsOneWithTheSessionsOfBoth) {
   auto laptop = device("laptop");
   auto desktop = device("desktop");
