@@ -202,24 +202,26 @@ async::Task<SessionHistoryRepository::Matches> SessionHistoryRepositoryImpl::ent
       values.push_back(folded(word));
     }
     for (const auto& tag : tags) {
-      // The text first, cheaply; the list read only where the text holds it.
-      const auto n = "?" + std::to_string(values.size() + 1);
-      where += " AND vimo_contains(s.\"tags\", " + n +
-               ") AND EXISTS (SELECT 1 FROM json_each(s.\"tags\") j WHERE vimo_fold(j.\"value\") "
-               "= " +
-               n + ")";
-      values.push_back(folded(tag));
+      // The tag whole, quotes and all, as the column's JSON writes it: folding
+      // the text folds each tag in it and adds no quote, so this finds the
+      // tag itself and never one that merely holds it ("clients").
+      where += " AND vimo_contains(s.\"tags\", ?" + std::to_string(values.size() + 1) + ")";
+      values.push_back(tagsColumn({folded(tag)}).substr(1, tagsColumn({folded(tag)}).size() - 2));
     }
     Matches matches;
-    // One pass: the count and total of every match ride on each row listed.
+    // One pass over the sessions alone, the count and total of every match
+    // riding on each of the few listed; their names and words are read for
+    // those only.
     SQLite::Statement query(
         sql.connection(),
-        "SELECT s.\"id\", s.\"started_at\", s.\"ended_at\", s.\"active_ms\", s.\"idle_ms\", "
-        "s.\"project_id\", s.\"task_id\", s.\"note\", s.\"tags\", p.\"name\", t.\"name\", "
-        "COUNT(*) OVER (), SUM(s.\"active_ms\") OVER () FROM \"work_sessions\" s "
-        "LEFT JOIN \"projects\" p ON p.\"id\" = s.\"project_id\" "
-        "LEFT JOIN \"tasks\" t ON t.\"id\" = s.\"task_id\" WHERE " +
-            where + " ORDER BY s.\"started_at\" DESC LIMIT " + std::to_string(limit));
+        "WITH hit AS (SELECT s.\"id\" AS id, s.\"started_at\" AS started, COUNT(*) OVER () AS n, "
+        "SUM(s.\"active_ms\") OVER () AS total FROM \"work_sessions\" s WHERE " +
+            where + " ORDER BY s.\"started_at\" DESC LIMIT " + std::to_string(limit) +
+            ") SELECT s.\"id\", s.\"started_at\", s.\"ended_at\", s.\"active_ms\", "
+            "s.\"idle_ms\", s.\"project_id\", s.\"task_id\", s.\"note\", s.\"tags\", "
+            "p.\"name\", t.\"name\", hit.n, hit.total FROM hit JOIN \"work_sessions\" s ON "
+            "s.\"id\" = hit.id LEFT JOIN \"projects\" p ON p.\"id\" = s.\"project_id\" "
+            "LEFT JOIN \"tasks\" t ON t.\"id\" = s.\"task_id\" ORDER BY hit.started DESC");
     for (std::size_t i = 0; i < values.size(); ++i) query.bind(static_cast<int>(i + 1), values[i]);
     while (query.executeStep()) {
       matches.count = static_cast<std::size_t>(query.getColumn(11).getInt64());
