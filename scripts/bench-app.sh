@@ -26,7 +26,7 @@ fi
 work=$(mktemp -d)
 out=${VIMO_BENCH_OUT:-/tmp}
 clock_shot() {  # clock_shot <window> <file>: the clocks' pixels as the X server shows them
-  /usr/bin/python3 tools/window_shot.py "$1" "$2" 40 130 360 190
+  /usr/bin/python3 tools/window_shot.py "$1" "$2" 40 130 360 238
 }
 export HOME=$work XDG_DATA_HOME=$work/data NO_AT_BRIDGE=1
 
@@ -69,7 +69,7 @@ if [ -n "${VIMO_BENCH_BOARD:-}" ]; then
   "${VIMO_BUILD_DIR:-build}"/bundle/vimo-vimo --start --project "Client website" \
     --task "Checkout page"
 else
-  xdotool mousemove --window "$window" 220 427 click 1  # Start tracking
+  xdotool mousemove --window "$window" 220 475 click 1  # Start tracking
 fi
 sleep 2
 grep -q session_ckpt_started_at_ms "$work/data/app.vimovimo.VimoVimo/settings.json" \

@@ -14,7 +14,7 @@ mkdir -p "$out"
 
 # The window's buttons, at the 440x720 size the program opens with.
 projects="281 36" settings="323 36" statistics="365 36" history="407 36"
-back="33 36" main_button="220 427"
+back="33 36" main_button="220 475"
 
 click() { xdotool mousemove --window "$window" $1 click 1; }
 away() { xdotool mousemove --window "$window" 220 715; }

@@ -286,7 +286,9 @@ def run_language(program, language, texts):
         # Yesterday 09:00 to 10:00, typed into the fields and saved.
         yesterday = time.strftime("%Y-%m-%d", time.localtime(time.time() - 86400))
         for node in fields:
-            if node.getRoleName() != "text":
+            # The date and time fields, named by their hints ("YYYY-MM-DD",
+            # "HH:MM"); not the note, nor History's search behind the dialog.
+            if node.getRoleName() != "text" or not any(c in node.name.split()[-1] for c in "-:"):
                 continue
             is_start = node.name.startswith(texts["start_field"])
             value = yesterday if len(node.name.split()[-1]) > 5 else ("09:00" if is_start else

@@ -27,9 +27,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from verdict import fail  # noqa: E402
 
 # The card's clock and "TODAY" total in the 440x720 window.
-CLOCKS = (40, 130, 360, 190)
+CLOCKS = (40, 130, 360, 238)
 # The first project card on the board, under the main card.
-BOARD = (20, 552, 400, 60)
+BOARD = (20, 600, 400, 60)
 
 
 def find_window():
@@ -102,7 +102,7 @@ def main():
         xid = find_window()
         time.sleep(1)
         stopped = pixels(xid)
-        subprocess.run(["xdotool", "mousemove", "--window", str(xid), "220", "427", "click", "1"],
+        subprocess.run(["xdotool", "mousemove", "--window", str(xid), "220", "475", "click", "1"],
                        check=True)
         first = changed_from(xid, stopped)
         if first is None:
@@ -112,7 +112,7 @@ def main():
         same_as_full_redraw(xid, CLOCKS, "the clocks")
 
         # A project made on the board and tracked: its card's time moves too.
-        subprocess.run(["xdotool", "mousemove", "--window", str(xid), "404", "522", "click", "1"],
+        subprocess.run(["xdotool", "mousemove", "--window", str(xid), "404", "570", "click", "1"],
                        check=True)
         time.sleep(1)
         subprocess.run(["xdotool", "type", "--delay", "20", "Focus"], check=True)

@@ -51,14 +51,18 @@ SessionWordsField::SessionWordsField(std::shared_ptr<TrackingController> trackin
   _subscriptions.push_back(
       _tracking->status().subscribe([this](TrackingStatus status) { _showStatus(status); }));
   _root.show_all();
-  // Shown while a session runs, whatever shows the screen around it.
-  _root.set_no_show_all(true);
   _show(_tracking->words().get());
   _showStatus(_tracking->status().get());
 }
 
 void SessionWordsField::_showStatus(TrackingStatus status) {
-  _root.set_visible(status != TrackingStatus::stopped);
+  // Its room is kept while stopped: the card keeps its size from Start to
+  // Stop, and the board under it does not jump.
+  const bool open = status != TrackingStatus::stopped;
+  _entry.set_sensitive(open);
+  _entry.set_can_focus(open);
+  _root.set_opacity(open ? 1.0 : 0.0);
+  if (!open) _problem.hide();
 }
 
 void SessionWordsField::keep() {

@@ -41,10 +41,12 @@ TEST_F(SessionWordsFieldTest, KeepsTheNoteAtEnterWithItsTagsAsChips) {
   field = std::make_unique<SessionWordsField>(tracking, fr);
   window->add(field->widget());
   window->show_all();
-  EXPECT_FALSE(field->widget().get_visible()) << "nothing runs";
+  EXPECT_FALSE(entry().get_sensitive()) << "nothing runs";
+  EXPECT_EQ(field->widget().get_opacity(), 0.0) << "its room kept, nothing shown";
   await(tracking->playTarget(1, std::nullopt));
   settle();
-  EXPECT_TRUE(field->widget().get_visible());
+  EXPECT_TRUE(entry().get_sensitive());
+  EXPECT_EQ(field->widget().get_opacity(), 1.0);
   EXPECT_EQ(entry().get_placeholder_text(), "Sur quoi travaillez-vous\u00a0?");
 
   entry().set_text("Appel avec la designer #client #appel");
@@ -79,7 +81,7 @@ TEST_F(SessionWordsFieldTest, KeepsTheNoteAtEnterWithItsTagsAsChips) {
   EXPECT_EQ(tracking->words().get(), SessionWords{}) << "refused, nothing kept";
   await(tracking->stop());
   settle();
-  EXPECT_FALSE(field->widget().get_visible());
+  EXPECT_FALSE(entry().get_sensitive());
 }
 
 }  // namespace
