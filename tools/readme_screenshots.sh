@@ -51,7 +51,7 @@ for language in en fr; do
   for _ in $(seq 1 "$back_days"); do click "33 90"; sleep 0.3; done
   shot "history-$language"
   # The first session's menu, "Edit", and an end that runs into the next one.
-  click "394 165"
+  click "394 213"
   sleep 0.5
   xdotool key Down Return
   edit_title="Edit session"
