@@ -276,7 +276,10 @@ void VimoVimoApp::buildHome() {
     return trackingElsewhereLine(*_graph.sync, texts);
   };
   collaborators.buildWordsField = [this](const AppLocalizations& texts) {
-    return std::make_unique<SessionWordsField>(_graph.tracking, texts);
+    return std::make_unique<SessionWordsField>(
+        _graph.tracking, texts, [history = _graph.history](std::string typed) {
+          return history->earlierWords(std::move(typed), SessionWordsField::kProposals);
+        });
   };
   _home = std::make_unique<TrackerPage>(*_texts, std::move(collaborators));
   _screens.add(_home->widget(), "home");

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <glib.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -244,6 +245,43 @@ async::Task<SessionHistoryRepository::Matches> SessionHistoryRepositoryImpl::ent
       matches.entries.push_back(std::move(entry));
     }
     return matches;
+  });
+}
+
+async::Task<std::vector<SessionHistoryRepository::EarlierWords>>
+SessionHistoryRepositoryImpl::earlierWords(std::string typed, std::size_t limit) {
+  return _database->run([needle = folded(oneLine(typed)), limit](db::SqlSession& sql) {
+    // The latest sessions that say something and hold what is typed; a few
+    // hundred rows at most are read, each proposal kept once.
+    SQLite::Statement query(
+        sql.connection(),
+        "SELECT s.\"note\", s.\"tags\", s.\"project_id\", s.\"task_id\", p.\"name\", "
+        "t.\"name\" FROM \"work_sessions\" s LEFT JOIN \"projects\" p ON p.\"id\" = "
+        "s.\"project_id\" AND p.\"archived\" = 0 LEFT JOIN \"tasks\" t ON t.\"id\" = "
+        "s.\"task_id\" AND t.\"archived\" = 0 WHERE (s.\"note\" <> '' OR s.\"tags\" <> '') "
+        "AND (vimo_contains(s.\"note\", ?1) OR vimo_contains(s.\"tags\", ?1)) "
+        "ORDER BY s.\"started_at\" DESC LIMIT 400");
+    query.bind(1, needle);
+    std::vector<EarlierWords> found;
+    while (query.executeStep() && found.size() < limit) {
+      EarlierWords earlier;
+      earlier.words = {validUtf8(query.getColumn(0).getString()),
+                       tagsFromColumn(query.getColumn(1).getString())};
+      if (std::any_of(found.begin(), found.end(),
+                      [&](const EarlierWords& f) { return f.words == earlier.words; }))
+        continue;
+      // An archived target is not proposed: the words come without it.
+      if (!query.getColumn(4).isNull()) {
+        earlier.projectId = query.getColumn(2).getInt64();
+        earlier.project = validUtf8(query.getColumn(4).getString());
+        if (!query.getColumn(5).isNull()) {
+          earlier.taskId = query.getColumn(3).getInt64();
+          earlier.task = validUtf8(query.getColumn(5).getString());
+        }
+      }
+      found.push_back(std::move(earlier));
+    }
+    return found;
   });
 }
 

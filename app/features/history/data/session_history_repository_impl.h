@@ -23,6 +23,8 @@ class SessionHistoryRepositoryImpl final : public SessionHistoryRepository {
                                                 LocalDateTime now) override;
   async::Task<std::optional<WorkSession>> remove(std::int64_t id) override;
   async::Task<void> putBack(WorkSession session) override;
+  async::Task<std::vector<EarlierWords>> earlierWords(std::string typed,
+                                                      std::size_t limit) override;
   async::Task<Matches> entriesMatching(std::vector<std::string> words,
                                        std::vector<std::string> tags, std::size_t limit) override;
 

@@ -56,6 +56,19 @@ class SessionHistoryRepository {
     std::size_t count = 0;
     Duration total{0};
   };
+  // What earlier sessions were for that holds `typed`: each note and set of
+  // tags once, the latest first, at most `limit`, each with the target it was
+  // last used with (its names as the board shows them).
+  struct EarlierWords {
+    SessionWords words;
+    std::optional<std::int64_t> projectId;
+    std::optional<std::int64_t> taskId;
+    std::string project;
+    std::string task;
+    friend bool operator==(const EarlierWords&, const EarlierWords&) = default;
+  };
+  virtual async::Task<std::vector<EarlierWords>> earlierWords(std::string typed,
+                                                              std::size_t limit) = 0;
   virtual async::Task<Matches> entriesMatching(std::vector<std::string> words,
                                                std::vector<std::string> tags,
                                                std::size_t limit) = 0;

@@ -2,14 +2,15 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include "app/core/async/fire_and_forget.h"
 #include "app/core/components/dialog_form.h"
 #include "app/features/time_tracking/presentation/words_text.h"
 
 namespace vimo {
 
 SessionWordsField::SessionWordsField(std::shared_ptr<TrackingController> tracking,
-                                     const AppLocalizations& texts)
-    : _tracking(std::move(tracking)), _texts(texts) {
+                                     const AppLocalizations& texts, Earlier earlier)
+    : _tracking(std::move(tracking)), _texts(texts), _earlier(std::move(earlier)) {
   _root.get_style_context()->add_class("session-words");
   _entry.set_placeholder_text(texts.whatAreYouWorkingOn());
   _entry.get_accessible()->set_name(texts.whatAreYouWorkingOn());
@@ -22,7 +23,28 @@ SessionWordsField::SessionWordsField(std::shared_ptr<TrackingController> trackin
         return false;
       },
       false);
-  _entry.signal_changed().connect([this] { _problem.hide(); });
+  _entry.signal_changed().connect([this] {
+    _problem.hide();
+    if (_entry.is_focus() && !_taking) _propose(_entry.get_text());
+  });
+  if (_earlier) {
+    // GTK's own completion: Down, Up, Enter and Escape, and rows screen
+    // readers read; the matching is the database's, so every row is shown.
+    _proposalRows = Gtk::ListStore::create(_columns);
+    _completion = Gtk::EntryCompletion::create();
+    _completion->set_model(_proposalRows);
+    _completion->set_text_column(_columns.shown);
+    _completion->set_minimum_key_length(1);
+    _completion->set_match_func(
+        [](const Glib::ustring&, const Gtk::TreeModel::const_iterator&) { return true; });
+    _completion->signal_match_selected().connect(
+        [this](const Gtk::TreeModel::iterator& row) {
+          _take(static_cast<std::size_t>((*row)[_columns.index]));
+          return true;
+        },
+        false);
+    _entry.set_completion(_completion);
+  }
   // Backspace in an empty field takes the last tag away, as in a mail's
   // address field.
   _entry.signal_key_press_event().connect(
@@ -95,6 +117,56 @@ void SessionWordsField::_keep(SessionWords words) {
       g_printerr("vimo: the session's note could not be kept: %s\n", e.what());
     }
   });
+}
+
+void SessionWordsField::_propose(const std::string& typed) {
+  if (!_earlier) return;
+  const auto mine = ++_asked;
+  if (oneLine(typed).empty()) {
+    _proposalRows->clear();
+    _proposals.clear();
+    return;
+  }
+  auto answer = _earlier(typed);
+  answer.onDone([this, answer, mine, alive = std::weak_ptr<bool>(_alive)] {
+    if (alive.expired() || mine != _asked) return;
+    try {
+      _proposals = answer.result();
+    } catch (const std::exception& e) {
+      g_printerr("vimo: earlier notes could not be read: %s\n", e.what());
+      return;
+    }
+    _proposalRows->clear();
+    for (std::size_t i = 0; i < _proposals.size() && i < kProposals; ++i) {
+      const auto& proposal = _proposals[i];
+      std::string shown = typedWords(proposal.words);
+      if (!proposal.project.empty()) {
+        shown += "  —  " + proposal.project;
+        if (!proposal.task.empty()) shown += " / " + proposal.task;
+      }
+      auto row = *_proposalRows->append();
+      row[_columns.shown] = shown;
+      row[_columns.index] = static_cast<int>(i);
+    }
+    _completion->complete();
+  });
+}
+
+void SessionWordsField::_take(std::size_t index) {
+  if (index >= _proposals.size()) return;
+  const auto proposal = _proposals[index];
+  _taking = true;
+  _keep(proposal.words);
+  // The way people restart yesterday's work: its target too, from the start.
+  if (proposal.projectId) {
+    async::startWithoutWaiting(
+        [](std::shared_ptr<TrackingController> tracking, std::optional<std::int64_t> project,
+           std::optional<std::int64_t> task) -> async::Task<void> {
+          co_await tracking->switchTarget(project, task);
+        }(_tracking, proposal.projectId, proposal.taskId),
+        "a proposal's target");
+  }
+  _taking = false;
 }
 
 void SessionWordsField::_show(const SessionWords& words) {

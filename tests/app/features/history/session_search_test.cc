@@ -51,5 +51,40 @@ TEST_F(SessionSearchTest, FindsWordsInNotesTagsAndNamesAndNarrowsByTag) {
   EXPECT_EQ(readQuery("call #Client  me"), (SessionQuery{{"call", "me"}, {"Client"}}));
 }
 
+// What the main screen proposes as the person types: earlier words holding
+// the text, each once, latest first, with the target they were last used
+// with; an archived target is not proposed.
+TEST_F(SessionSearchTest, EarlierWordsAreProposedOnceEachLatestFirstWithTheirTarget) {
+  const auto client = await(projects->create({std::nullopt, "Client", std::nullopt, false}));
+  const auto old = await(projects->create({std::nullopt, "Old", std::nullopt, false}));
+  const auto checkout = await(tasks->create({std::nullopt, client, "Checkout", false}));
+  const auto at = [](int day) { return LocalDateTime::local(2026, 12, day, 9); };
+  const auto save = [&](int day, SessionWords words, std::optional<std::int64_t> project,
+                        std::optional<std::int64_t> task) {
+    await(sessions->saveSession({std::nullopt, at(day), at(day) + std::chrono::minutes(30),
+                                 std::chrono::minutes(30), Duration(0), project, task,
+                                 std::move(words)}));
+  };
+  save(10, {"Call with the designer", {"call"}}, old, std::nullopt);
+  save(11, {"Fix the checkout", {}}, client, checkout);
+  save(12, {"Call with the designer", {"call"}}, client, checkout);  // the same, later
+  save(13, {"Invoice", {"admin"}}, client, std::nullopt);
+  await(projects->setArchived(old, true));
+  SessionHistoryRepositoryImpl history(database, time);
+  using Earlier = SessionHistoryRepository::EarlierWords;
+  EXPECT_EQ(await(history.earlierWords("CALL", 8)),
+            (std::vector<Earlier>{
+                {{"Call with the designer", {"call"}}, client, checkout, "Client", "Checkout"}}))
+      << "once, with the target it was last used with";
+  const auto all = await(history.earlierWords("e", 8));
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].words.note, "Invoice") << "latest first";
+  EXPECT_EQ(await(history.earlierWords("e", 2)).size(), 2u);
+  save(14, {"Old call", {}}, old, std::nullopt);
+  const auto archived = await(history.earlierWords("old call", 8));
+  ASSERT_EQ(archived.size(), 1u);
+  EXPECT_EQ(archived[0].projectId, std::nullopt) << "its archived target is not proposed";
+}
+
 }  // namespace
 }  // namespace vimo

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
 
+#include "app/core/async/run_until_complete.h"
+#include "app/features/history/data/session_history_repository_impl.h"
 #include "tests/support/texts.h"
 #include "tests/support/tracking_fixture.h"
 #include "tests/support/widget_tree.h"
@@ -82,6 +84,47 @@ TEST_F(SessionWordsFieldTest, KeepsTheNoteAtEnterWithItsTagsAsChips) {
   await(tracking->stop());
   settle();
   EXPECT_FALSE(entry().get_sensitive());
+}
+
+// Taking a proposal fills the words and moves the running session to the
+// target they were last used with, from its start.
+TEST_F(SessionWordsFieldTest, TakingAProposalSetsTheWordsAndSwitchesTheTarget) {
+  const auto client = await(projects->create({std::nullopt, "Client", std::nullopt, false}));
+  const auto start = LocalDateTime::local(2026, 12, 14, 9);
+  await(sessions->saveSession({std::nullopt, start, start + std::chrono::minutes(30),
+                               std::chrono::minutes(30), Duration(0), client, std::nullopt,
+                               SessionWords{"Call with the designer", {"call"}}}));
+  auto history = std::make_shared<SessionHistoryRepositoryImpl>(database, time);
+  const AppLocalizations en = englishTexts();
+  window = std::make_unique<Gtk::Window>();
+  field = std::make_unique<SessionWordsField>(tracking, en, [history](std::string typed) {
+    return history->earlierWords(std::move(typed), SessionWordsField::kProposals);
+  });
+  window->add(field->widget());
+  window->show_all();
+  await(tracking->playTarget(99, std::nullopt));
+  settle();
+  const auto opened = tracking->openSince();
+  entry().grab_focus();
+  entry().set_text("desig");
+  auto completion = entry().get_completion();
+  ASSERT_TRUE(completion);
+  auto model = completion->get_model();
+  for (int i = 0; i < 1000 && model->children().size() == 0; ++i) async::pumpMainLoop(1, 2'000);
+  ASSERT_EQ(model->children().size(), 1u);
+  Glib::ustring shown;
+  model->children().begin()->get_value(0, shown);
+  EXPECT_EQ(shown, "Call with the designer #call  —  Client");
+  // As a click or Enter on the proposal does.
+  gboolean handled = FALSE;
+  auto first = model->children().begin();
+  g_signal_emit_by_name(completion->gobj(), "match-selected", model->gobj(), first.gobj(),
+                        &handled);
+  EXPECT_TRUE(handled);
+  settle();
+  EXPECT_EQ(tracking->words().get(), (SessionWords{"Call with the designer", {"call"}}));
+  EXPECT_TRUE(tracking->isTrackingTarget(client, std::nullopt));
+  EXPECT_EQ(tracking->openSince(), opened) << "from its start, not a new session";
 }
 
 }  // namespace
