@@ -207,7 +207,8 @@ async::Task<SessionHistoryRepository::Matches> SessionHistoryRepositoryImpl::ent
       // the text folds each tag in it and adds no quote, so this finds the
       // tag itself and never one that merely holds it ("clients").
       where += " AND vimo_contains(s.\"tags\", ?" + std::to_string(values.size() + 1) + ")";
-      values.push_back(tagsColumn({folded(tag)}).substr(1, tagsColumn({folded(tag)}).size() - 2));
+      const auto list = tagsColumn({folded(tag)});  // ["tag"]
+      values.push_back(list.substr(1, list.size() - 2));
     }
     Matches matches;
     // One pass over the sessions alone, the count and total of every match

@@ -21,12 +21,18 @@ void setArgb(const Cairo::RefPtr<Cairo::Context>& cr, std::uint32_t argb) {
                       (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
 }
 
-void text(const Cairo::RefPtr<Cairo::Context>& cr, Gtk::Widget& widget, const std::string& s,
-          double x, double y, bool centred) {
+// The charts' small labels: 9 pt, in the widget's font.
+Glib::RefPtr<Pango::Layout> labelLayout(Gtk::Widget& widget, const std::string& s) {
   auto layout = widget.create_pango_layout(s);
   Pango::FontDescription font;
   font.set_size(9 * PANGO_SCALE);
   layout->set_font_description(font);
+  return layout;
+}
+
+void text(const Cairo::RefPtr<Cairo::Context>& cr, Gtk::Widget& widget, const std::string& s,
+          double x, double y, bool centred) {
+  auto layout = labelLayout(widget, s);
   int w = 0;
   int h = 0;
   layout->get_pixel_size(w, h);
@@ -293,13 +299,9 @@ HeatmapWeekdays::HeatmapWeekdays(const std::string& locale) {
     _names.push_back(DateFormatter::pattern(LocalDateTime::local(2024, 1, day, 12), "EEE", locale));
   int widest = 0;
   for (const auto& name : _names) {
-    auto layout = _area.create_pango_layout(name);
-    Pango::FontDescription font;
-    font.set_size(9 * PANGO_SCALE);
-    layout->set_font_description(font);
     int w = 0;
     int h = 0;
-    layout->get_pixel_size(w, h);
+    labelLayout(_area, name)->get_pixel_size(w, h);
     widest = std::max(widest, w);
   }
   constexpr int pitch = HeatmapGrid::kCell + HeatmapGrid::kGap;

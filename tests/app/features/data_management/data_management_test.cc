@@ -4,6 +4,7 @@
 #include <gtkmm/dialog.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app//features/data_management/presentation/data_management_controller.h"
@@ -230,6 +231,25 @@ TEST_F(DataManagementTest, ARestoreAsksWhatItReplacesAndKeepsACopyFirst) {
   SQLite::Database copy(kept.string(), SQLite::OPEN_READONLY);
   EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM projects").getInt(), 2) << "the data it replaced";
   EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM work_sessions").getInt(), 2);
+}
+
+// One fact in two places: the copy is written first, and when it cannot be
+// (a full disk, a folder that is a file), the data stays as it was.
+TEST_F(DataManagementTest, ARestoreWhoseCopyCannotBeKeptReplacesNothing) {
+  project("Before");
+  const auto backup = home.root() / "backup.sqlite";
+  dialogs->path = backup.string();
+  ASSERT_EQ(await(controller->backup()), DataOpResult::success);
+  project("After the backup");
+  // Where the copy would go is taken by a file: the copy fails.
+  const auto copies = database->filePath().parent_path() / "copies";
+  { std::ofstream(copies) << "in the way"; }
+  EXPECT_EQ(await(controller->restore()), DataOpResult::error);
+  EXPECT_FALSE(controller->keptBeforeRestore());
+  EXPECT_EQ(await(projects->activeProjects()).size(), 2u) << "nothing replaced, still writable";
+  std::filesystem::remove(copies);
+  EXPECT_EQ(await(controller->restore()), DataOpResult::restartNeeded) << "once it can, it does";
+  EXPECT_TRUE(std::filesystem::exists(*controller->keptBeforeRestore()));
 }
 
 TEST_F(DataManagementTest, NamesWithLineFeedsAndAccentsExportVerbatim) {
