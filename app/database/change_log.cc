@@ -44,7 +44,9 @@ const std::array<Watched, 3>& watched() {
       Watched{"work_sessions",
               "session",
               {{"times", {"started_at", "ended_at", "active_ms", "idle_ms"}},
-               {"target", {"project_id", "task_id"}}}},
+               {"target", {"project_id", "task_id"}},
+               {"note", {"note"}},
+               {"tags", {"tags"}}}},
   };
   return tables;
 }
@@ -77,6 +79,38 @@ bool exists(SQLite::Database& connection, const char* type, const std::string& n
   return query.executeStep();
 }
 
+bool hasColumn(SQLite::Database& connection, const char* table, const char* column) {
+  SQLite::Statement query(connection, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?;");
+  query.bind(1, table);
+  query.bind(2, column);
+  return query.executeStep();
+}
+
+// The update trigger logs each group whose columns the table has: a file of
+// an older version lacks a session's words until its migration adds them.
+bool watchedNow(SQLite::Database& connection, const Watched& table,
+                const std::vector<const char*>& columns) {
+  for (const char* column : columns) {
+    if (!hasColumn(connection, table.table, column)) return false;
+  }
+  return true;
+}
+
+// An update trigger made before a group's columns existed logs nothing of
+// them: made again, so that a note edited here is stamped when it is made.
+bool updateTriggerCurrent(SQLite::Database& connection, const Watched& table) {
+  SQLite::Statement query(connection,
+                          "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?;");
+  query.bind(1, std::string("sync_log_") + table.table + "_update");
+  if (!query.executeStep()) return false;
+  const auto sql = query.getColumn(0).getString();
+  for (const auto& [group, columns] : table.groups) {
+    const bool logs = sql.find(std::string("'") + group + "'") != std::string::npos;
+    if (!logs && watchedNow(connection, table, columns)) return false;
+  }
+  return true;
+}
+
 // The triggers of every watched table there is (a file's migration makes
 // them all; one that lacks a table logs the others).
 std::string triggers(SQLite::Database& connection) {
@@ -97,6 +131,7 @@ std::string triggers(SQLite::Database& connection) {
     // Edited: each group of fields that changed.
     sql += head + "update\" AFTER UPDATE ON \"" + table.table + quiet + dirty("NEW") + tick();
     for (const auto& [group, columns] : table.groups) {
+      if (!watchedNow(connection, table, columns)) continue;
       std::string changed;
       for (const char* column : columns) {
         if (!changed.empty()) changed += " OR ";
@@ -116,7 +151,8 @@ std::string triggers(SQLite::Database& connection) {
 bool logged(SQLite::Database& connection) {
   for (const auto& table : watched()) {
     if (exists(connection, "table", table.table) &&
-        !exists(connection, "trigger", std::string("sync_log_") + table.table + "_delete"))
+        (!exists(connection, "trigger", std::string("sync_log_") + table.table + "_delete") ||
+         !updateTriggerCurrent(connection, table)))
       return false;
   }
   return exists(connection, "table", "sync_clock");
@@ -152,6 +188,11 @@ void ensureChangeLog(SQLite::Database& connection) {
                                  .getInt() != 0;
     }
     if (fresh && (marked || empty)) markEveryRowSeen(connection);
+    for (const auto& table : watched()) {
+      if (exists(connection, "table", table.table) && !updateTriggerCurrent(connection, table))
+        connection.exec(std::string("DROP TRIGGER IF EXISTS \"sync_log_") + table.table +
+                        "_update\";");
+    }
     connection.exec(triggers(connection));
     connection.exec("RELEASE change_log;");
   } catch (...) {
@@ -166,12 +207,21 @@ const char* fieldGroupOf(const std::string& kind, const std::string& field) {
     if (field == "started_ms" || field == "ended_ms" || field == "active_ms" || field == "idle_ms")
       return "times";
     if (field == "project" || field == "task") return "target";
+    if (field == "note") return "note";
+    if (field == "tags") return "tags";
     return "";
   }
   if (field == "name") return "name";
   if (field == "archived") return "archived";
   if (field == "project" && kind == "task") return "project";
   return "";
+}
+
+std::vector<std::string> fieldsOf(const std::string& kind) {
+  if (kind == "session")
+    return {"started_ms", "ended_ms", "active_ms", "idle_ms", "project", "task", "note", "tags"};
+  if (kind == "task") return {"name", "archived", "project"};
+  return {"name", "archived"};
 }
 
 LoggedStamp lastLoggedStamp(SQLite::Database& connection) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vimo::db {
 
@@ -28,8 +29,8 @@ void ensureChangeLog(SQLite::Database& connection);
 
 // What a row's log holds, by field group: "*" the row was made (or put
 // back), "-" it was deleted, otherwise a group of its fields that changed
-// ("name", "archived", "project" for projects and tasks; "times" and
-// "target" for sessions).
+// ("name", "archived", "project" for projects and tasks; "times",
+// "target", "note" and "tags" for sessions).
 struct LoggedStamp {
   std::int64_t wallMs = 0;
   std::uint32_t counter = 0;
@@ -43,6 +44,9 @@ using RowLog = std::map<std::string, LoggedStamp>;
 // always changed, stamped and merged together (a session's four times).
 // `kind`: "project", "task" or "session".
 const char* fieldGroupOf(const std::string& kind, const std::string& field);
+// Every field a record of `kind` may carry, the device a session was tracked
+// on aside.
+std::vector<std::string> fieldsOf(const std::string& kind);
 
 // The newest stamp the triggers gave, and teaching them one (only ever
 // forward): after sync read another device's stamp, the next change made

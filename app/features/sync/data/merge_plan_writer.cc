@@ -6,6 +6,7 @@
 #include "app/database/sql_session.h"
 #include "app/database/target_relinks.h"
 #include "app/features/sync/data/sql_binding.h"
+#include "app/features/time_tracking/data/work_session_mappers.h"
 
 namespace vimo {
 namespace {
@@ -73,16 +74,16 @@ class PlanWriter {
     if (step.row < 0) {
       _exec(
           "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, "
-          "task_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?);",
+          "task_id, note, tags, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);",
           row.startedMs, row.endedMs, row.activeMs, row.idleMs, _id(row.project), _id(row.task),
-          _nowMs);
+          row.words.note, tagsColumn(row.words.tags), _nowMs);
       _madeAs(step.row);
     } else {
       _exec(
           "UPDATE work_sessions SET started_at = ?, ended_at = ?, active_ms = ?, idle_ms = ?, "
-          "project_id = ?, task_id = ? WHERE id = ?;",
+          "project_id = ?, task_id = ?, note = ?, tags = ? WHERE id = ?;",
           row.startedMs, row.endedMs, row.activeMs, row.idleMs, _id(row.project), _id(row.task),
-          step.row);
+          row.words.note, tagsColumn(row.words.tags), step.row);
     }
   }
   // A session tracking a row that goes finds where it went (target_relinks.h).

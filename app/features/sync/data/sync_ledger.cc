@@ -12,6 +12,8 @@
 #include "app/features/sync/data/merge_plan_writer.h"
 #include "app/features/sync/domain/field_stamps.h"
 #include "app/features/sync/domain/merge_plan.h"
+#include "app/features/sync/domain/session_record_words.h"
+#include "app/features/time_tracking/data/work_session_mappers.h"
 
 namespace vimo {
 namespace {
@@ -255,19 +257,6 @@ std::optional<std::string> SyncLedger::_idOf(Kind kind, std::optional<std::int64
   return *ids.begin();
 }
 
-nlohmann::json SyncLedger::_sessionFields(std::int64_t startedMs, std::int64_t endedMs,
-                                          std::int64_t activeMs, std::int64_t idleMs,
-                                          std::optional<std::int64_t> project,
-                                          std::optional<std::int64_t> task) {
-  nlohmann::json fields{{"started_ms", startedMs},
-                        {"ended_ms", endedMs},
-                        {"active_ms", activeMs},
-                        {"idle_ms", idleMs}};
-  if (const auto id = _idOf(Kind::project, project)) fields["project"] = *id;
-  if (const auto id = _idOf(Kind::task, task)) fields["task"] = *id;
-  return fields;
-}
-
 namespace {
 
 std::optional<std::int64_t> optionalId(const SQLite::Column& column) {
@@ -276,6 +265,21 @@ std::optional<std::int64_t> optionalId(const SQLite::Column& column) {
 }
 
 }  // namespace
+
+// Columns from `first`: started_at, ended_at, active_ms, idle_ms,
+// project_id, task_id, note, tags.
+nlohmann::json SyncLedger::_sessionFields(const SQLite::Statement& row, int first) {
+  nlohmann::json fields{{"started_ms", row.getColumn(first).getInt64()},
+                        {"ended_ms", row.getColumn(first + 1).getInt64()},
+                        {"active_ms", row.getColumn(first + 2).getInt64()},
+                        {"idle_ms", row.getColumn(first + 3).getInt64()}};
+  if (const auto id = _idOf(Kind::project, optionalId(row.getColumn(first + 4))))
+    fields["project"] = *id;
+  if (const auto id = _idOf(Kind::task, optionalId(row.getColumn(first + 5)))) fields["task"] = *id;
+  addWords(fields, SessionWords{validUtf8(row.getColumn(first + 6).getString()),
+                                tagsFromColumn(row.getColumn(first + 7).getString())});
+  return fields;
+}
 
 std::optional<nlohmann::json> SyncLedger::_rowFields(Kind kind, std::int64_t localId) {
   switch (kind) {
@@ -296,13 +300,11 @@ std::optional<nlohmann::json> SyncLedger::_rowFields(Kind kind, std::int64_t loc
     }
     case Kind::session: {
       auto& row = _bound(
-          "SELECT started_at, ended_at, active_ms, idle_ms, project_id, task_id "
+          "SELECT started_at, ended_at, active_ms, idle_ms, project_id, task_id, note, tags "
           "FROM work_sessions WHERE id = ? AND ended_at IS NOT NULL;",
           localId);
       if (!row.executeStep()) return std::nullopt;
-      return _sessionFields(row.getColumn(0).getInt64(), row.getColumn(1).getInt64(),
-                            row.getColumn(2).getInt64(), row.getColumn(3).getInt64(),
-                            optionalId(row.getColumn(4)), optionalId(row.getColumn(5)));
+      return _sessionFields(row, 0);
     }
   }
   return std::nullopt;
@@ -348,11 +350,11 @@ namespace {
 
 // A stopped session as the export reads it.
 const char* const kEverySession =
-    "SELECT id, started_at, ended_at, active_ms, idle_ms, project_id, task_id, created_at FROM "
-    "work_sessions WHERE ended_at IS NOT NULL ORDER BY id;";
+    "SELECT id, started_at, ended_at, active_ms, idle_ms, project_id, task_id, note, tags, "
+    "created_at FROM work_sessions WHERE ended_at IS NOT NULL ORDER BY id;";
 const char* const kSessionById =
-    "SELECT id, started_at, ended_at, active_ms, idle_ms, project_id, task_id, created_at FROM "
-    "work_sessions WHERE ended_at IS NOT NULL AND id = ?;";
+    "SELECT id, started_at, ended_at, active_ms, idle_ms, project_id, task_id, note, tags, "
+    "created_at FROM work_sessions WHERE ended_at IS NOT NULL AND id = ?;";
 
 Kind kindOf(const std::string& name) {
   return name == "project" ? Kind::project : name == "task" ? Kind::task : Kind::session;
@@ -438,6 +440,7 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
     row.groupOf = [&kindText](const std::string& field) {
       return std::string(db::fieldGroupOf(kindText, field));
     };
+    row.allFields = db::fieldsOf(kindText);
     row.agreedStamps = agreedStamps ? &*agreedStamps : nullptr;
     row.made = HlcStamp{madeMs, 0, ownId};
     row.unlogged = [&] { return clock.stamp(nowMs); };
@@ -487,16 +490,12 @@ std::vector<SyncChange> SyncLedger::exportChanges(HybridClock& clock, std::int64
            createdAt);
   };
   // Columns: id, started_at, ended_at, active_ms, idle_ms, project_id,
-  // task_id, created_at.
+  // task_id, note, tags, created_at.
   auto session = [&](const SQLite::Statement& row) {
     const auto local = row.getColumn(0).getInt64();
-    const auto createdAt = row.getColumn(7).getInt64();
+    const auto createdAt = row.getColumn(9).getInt64();
     _syncIdOf(Kind::session, local, madeFrom(local, createdAt));
-    record(Kind::session, local,
-           _sessionFields(row.getColumn(1).getInt64(), row.getColumn(2).getInt64(),
-                          row.getColumn(3).getInt64(), row.getColumn(4).getInt64(),
-                          optionalId(row.getColumn(5)), optionalId(row.getColumn(6))),
-           createdAt);
+    record(Kind::session, local, _sessionFields(row, 1), createdAt);
   };
   // A row gone here: `deleted`, what the log says of its deletion.
   auto removal = [&](Kind kind, const std::string& syncId, const db::LoggedStamp* deleted) {
@@ -741,7 +740,9 @@ LocalRows SyncLedger::_localRows(const std::set<ReplicaState::Key>* onlySessions
     fields.idleMs = row.getColumn(4).getInt64();
     fields.project = optionalId(row.getColumn(5));
     fields.task = optionalId(row.getColumn(6));
-    rows.sessions.emplace(row.getColumn(0).getInt64(), fields);
+    fields.words = SessionWords{validUtf8(row.getColumn(7).getString()),
+                                tagsFromColumn(row.getColumn(8).getString())};
+    rows.sessions.emplace(row.getColumn(0).getInt64(), std::move(fields));
   };
   if (onlySessions != nullptr) {
     // Only what the sessions this sync changed are, here: a day's sync

@@ -141,9 +141,7 @@ class SyncLedger {
   std::optional<std::string> _idOf(SyncChange::Kind kind, std::optional<std::int64_t> localId);
   // The fields a row shows, as its records carry them (without the device).
   std::optional<nlohmann::json> _rowFields(SyncChange::Kind kind, std::int64_t localId);
-  nlohmann::json _sessionFields(std::int64_t startedMs, std::int64_t endedMs, std::int64_t activeMs,
-                                std::int64_t idleMs, std::optional<std::int64_t> project,
-                                std::optional<std::int64_t> task);
+  nlohmann::json _sessionFields(const SQLite::Statement& row, int first);
   // The row is known to the folder: agreed on nothing yet, but not new.
   void _markSeen(SyncChange::Kind kind, std::int64_t localId);
   // The row is no longer a change of this device's to look at.

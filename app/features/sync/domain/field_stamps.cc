@@ -41,7 +41,7 @@ const nlohmann::json* fieldIn(const nlohmann::json* fields, const std::string& n
 }  // namespace
 
 FieldStamps stampFields(const FieldsToStamp& row) {
-  std::set<std::string> names;
+  std::set<std::string> names(row.allFields.begin(), row.allFields.end());
   for (const auto* fields : {row.now, row.agreed}) {
     if (fields == nullptr) continue;
     for (const auto& [name, value] : fields->items()) names.insert(name);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/features/sync/domain/hybrid_clock.h"
 
@@ -36,6 +37,10 @@ struct FieldsToStamp {
   // made or put back), and each field's group.
   std::map<std::string, HlcStamp> logged;
   std::function<std::string(const std::string& field)> groupOf;
+  // Every field the kind has. One the row has not (a session without a task
+  // or a note) is empty as of a stamp too: a put that did not change it says
+  // since when, so that another device's later value is not taken away.
+  std::vector<std::string> allFields;
   // When each agreed field got its value, when known.
   const FieldStamps* agreedStamps = nullptr;
   // As of the row's making: for what was there before the log began.

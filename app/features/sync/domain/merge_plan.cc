@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "app/features/sync/domain/field_stamps.h"
+#include "app/features/sync/domain/session_record_words.h"
 
 namespace vimo {
 
@@ -413,6 +414,7 @@ void Planner::session(const std::string& id, const ReplicaState::Entity& entity)
   wanted.endedMs = number(given, "ended_ms");
   wanted.activeMs = number(given, "active_ms");
   wanted.idleMs = number(given, "idle_ms");
+  wanted.words = wordsOfRecord(given);
   const auto fields = sessionFieldsText(wanted, _rows.idsOf(Kind::project).nameOf(wanted.project),
                                         _rows.idsOf(Kind::task).nameOf(wanted.task));
   auto& ids = _rows.idsOf(Kind::session);
@@ -461,11 +463,13 @@ std::string sessionFieldsText(const LocalRows::Session& session,
   std::string out = "{\"active_ms\":" + std::to_string(session.activeMs) +
                     ",\"ended_ms\":" + std::to_string(session.endedMs) +
                     ",\"idle_ms\":" + std::to_string(session.idleMs);
+  if (!session.words.note.empty()) out += ",\"note\":" + nlohmann::json(session.words.note).dump();
   if (project) {
     out += ",\"project\":";
     appendId(out, *project);
   }
   out += ",\"started_ms\":" + std::to_string(session.startedMs);
+  if (!session.words.tags.empty()) out += ",\"tags\":" + nlohmann::json(session.words.tags).dump();
   if (task) {
     out += ",\"task\":";
     appendId(out, *task);

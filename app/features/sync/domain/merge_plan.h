@@ -12,6 +12,7 @@
 
 #include "app/features/sync/domain/replica_state.h"
 #include "app/features/sync/domain/sync_change.h"
+#include "app/features/time_tracking/domain/session_words.h"
 
 namespace vimo {
 
@@ -63,6 +64,7 @@ struct LocalRows {
     std::int64_t idleMs = 0;
     std::optional<PlanRow> project;
     std::optional<PlanRow> task;
+    SessionWords words;
     bool operator==(const Session&) const = default;
   };
 

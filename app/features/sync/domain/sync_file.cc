@@ -110,6 +110,16 @@ bool readChange(std::string_view line, const std::string& device, LineChecksum& 
   return true;
 }
 
+// A session's put of revision 1: its note and tags as of no change at all,
+// so that whatever any other record says of them stands.
+void saysNothingOfWords(SyncChange& change) {
+  if (change.kind != SyncChange::Kind::session || change.op != SyncChange::Op::put) return;
+  for (const char* field : {"note", "tags"}) {
+    change.fields.erase(field);
+    change.fieldStamps.insert_or_assign(field, HlcStamp{0, 0, change.stamp.device});
+  }
+}
+
 }  // namespace
 
 std::string encodeSyncFile(const std::string& device, const std::vector<SyncChange>& changes,
@@ -117,6 +127,7 @@ std::string encodeSyncFile(const std::string& device, const std::vector<SyncChan
   nlohmann::ordered_json header;
   header["format"] = kFormat;
   header["version"] = kSyncFormatVersion;
+  header["revision"] = kSyncRecordRevision;
   header["device"] = device;
   if (!replaces.empty()) header["replaces"] = replaces;
   std::string out = header.dump() + "\n";
@@ -158,6 +169,9 @@ DecodedSyncFile decodeSyncFile(const std::string& bytes) {
     return file;
   }
   file.status = DecodedSyncFile::Status::ok;
+  if (const auto revision = header.find("revision");
+      revision != header.end() && revision->is_number_integer())
+    file.revision = revision->get<int>();
   if (const auto replaces = header.find("replaces");
       replaces != header.end() && replaces->is_array()) {
     for (const auto& name : *replaces) {
@@ -175,6 +189,7 @@ DecodedSyncFile decodeSyncFile(const std::string& bytes) {
     if (each.empty()) continue;
     SyncChange change;
     if (readChange(each, file.device, checksums, change)) {
+      if (file.revision < 2) saysNothingOfWords(change);
       file.changes.push_back(std::move(change));
     } else {
       ++file.skippedLines;

@@ -16,6 +16,14 @@ namespace vimo {
 //   <16 hex digits of the line's SHA-256> {"k":"session","i":"…","o":"put","s":"…","f":{…}}
 inline constexpr int kSyncFormatVersion = 1;
 
+// Within version 1, what a put of a session names. Revision 2 (the header's
+// "revision", which readers of revision 1 pass over) adds the session's
+// "note" and "tags": left out of a put, they are empty as of its stamp, as
+// every field is. A put of revision 1 was written by a program that knew
+// nothing of them, so it says nothing of them either: its fields never
+// empty a note another device wrote.
+inline constexpr int kSyncRecordRevision = 2;
+
 // `replaces`: for a snapshot, the names of the files of this device whose
 // records it holds (in the header, as "replaces"), so a reader that sees
 // them go knows nothing went with them.
@@ -27,6 +35,7 @@ struct DecodedSyncFile {
   Status status = Status::foreign;
   std::string device;
   int version = 0;
+  int revision = 1;
   std::vector<SyncChange> changes;
   // A snapshot's: the files whose records it holds.
   std::vector<std::string> replaces;

@@ -65,6 +65,24 @@ class ChangeLogTest : public testing::DatabaseFixture {
     }));
   }
 
+  // The laptop's history reaches the desktop; then each edits it, the
+  // laptop an hour before the desktop, neither seeing the other's edit
+  // before making its own; then they meet.
+  void editApart(Device& laptop, Device& desktop, const std::string& laptopEdit,
+                 const std::string& desktopEdit) {
+    laptop.at(kStart + 2 * kHour);
+    sync(laptop);
+    sync(desktop);
+    laptop.at(kStart + 3 * kHour);
+    laptop.exec(laptopEdit);
+    desktop.at(kStart + 4 * kHour);
+    desktop.exec(desktopEdit);
+    for (auto* each : {&laptop, &desktop, &laptop}) {
+      each->at(*each->wallMs + kHour);
+      sync(*each);
+    }
+  }
+
   // What History and the board show, by name.
   static std::string shown(Device& device) {
     return device.text("SELECT name AS a, archived AS b FROM projects ORDER BY name") +
@@ -163,18 +181,7 @@ TEST_F(ChangeLogTest, EditsOfDifferentFieldsOnTwoDevicesBothStandAndOfOneFieldTh
         "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, "
         "created_at) VALUES (?, ?, ?, 0, 1, ?)",
         {kStart, kStart + kHour, kHour, kStart + kHour});
-    laptop.at(kStart + 2 * kHour);
-    sync(laptop);
-    sync(desktop);
-    laptop.at(kStart + 3 * kHour);
-    laptop.exec(c.laptopEdit);
-    desktop.at(kStart + 4 * kHour);
-    desktop.exec(c.desktopEdit);
-    // Neither saw the other's edit before making its own.
-    for (auto* each : {&laptop, &desktop, &laptop}) {
-      each->at(*each->wallMs + kHour);
-      sync(*each);
-    }
+    editApart(laptop, desktop, c.laptopEdit, c.desktopEdit);
     EXPECT_EQ(laptop.text("SELECT name AS a, archived AS b FROM projects"), c.shown);
     EXPECT_EQ(shown(laptop), shown(desktop));
     if (std::string(c.name).find("session") != std::string::npos) {
@@ -182,6 +189,46 @@ TEST_F(ChangeLogTest, EditsOfDifferentFieldsOnTwoDevicesBothStandAndOfOneFieldTh
                 "60000 1 \n")
           << "the new times and the project taken off, both";
     }
+  }
+}
+
+// A session's note and its tags are two fields of their own: the later edit
+// of each wins (by the hybrid clock), and the tags as a whole set, as
+// typed in one line: a tag added on one device loses to a later edit of the
+// set on the other.
+TEST_F(ChangeLogTest, OfTwoDevicesEditsOfASessionsNoteOrTagsTheLaterWins) {
+  struct Case {
+    const char* name;
+    const char* laptopEdit;   // made first
+    const char* desktopEdit;  // made an hour later, before either synced
+    const char* shown;        // active, note, tags
+  };
+  for (const auto& c : {
+           Case{"a note here, tags there", "UPDATE work_sessions SET note = 'Call'",
+                "UPDATE work_sessions SET tags = '[\"client\"]'", "3600000 Call [\"client\"] \n"},
+           Case{"two notes: the later", "UPDATE work_sessions SET note = 'Call'",
+                "UPDATE work_sessions SET note = 'Design review'",
+                "3600000 Design review [\"call\",\"Client\"] \n"},
+           Case{"a tag added here, one removed there: the later set",
+                "UPDATE work_sessions SET tags = '[\"call\",\"Client\",\"design\"]'",
+                "UPDATE work_sessions SET tags = '[\"Client\"]'", "3600000  [\"Client\"] \n"},
+           Case{"a note here, new times there", "UPDATE work_sessions SET note = 'Call'",
+                "UPDATE work_sessions SET active_ms = 60000",
+                "60000 Call [\"call\",\"Client\"] \n"},
+       }) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(home.root());
+    testing::emptyMarkedFolder(root());
+    auto laptop = device("laptop-1");
+    auto desktop = device("desktop-2");
+    laptop.exec(
+        "INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, tags, created_at) "
+        "VALUES (?, ?, ?, 0, '[\"call\",\"Client\"]', ?)",
+        {kStart, kStart + kHour, kHour, kStart + kHour});
+    editApart(laptop, desktop, c.laptopEdit, c.desktopEdit);
+    const char* words = "SELECT active_ms AS a, note AS b, tags AS c FROM work_sessions";
+    EXPECT_EQ(laptop.text(words), c.shown);
+    EXPECT_EQ(desktop.text(words), c.shown);
   }
 }
 

@@ -34,7 +34,7 @@ SyncChange removal(Kind kind, const std::string& id) { return {kind, id, Op::rem
 
 // The session `session(…)` makes, as a local row.
 LocalRows::Session sessionRow(std::optional<PlanRow> project) {
-  return {100000, 160000, 60000, 0, project, std::nullopt};
+  return {100000, 160000, 60000, 0, project, std::nullopt, {}};
 }
 
 std::string row(PlanRow id) { return std::to_string(id); }

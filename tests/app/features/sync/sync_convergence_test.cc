@@ -100,10 +100,11 @@ class SyncConvergenceTest : public testing::DatabaseFixture {
     for (const auto& row :
          select(device,
                 "SELECT s.started_at AS a, s.ended_at AS b, s.active_ms AS c, COALESCE(p.name, "
-                "'-') AS d FROM work_sessions s LEFT JOIN projects p ON p.id = s.project_id ORDER "
-                "BY a, c, d")) {
+                "'-') AS d, s.note AS e, s.tags AS f FROM work_sessions s LEFT JOIN projects p ON "
+                "p.id = s.project_id ORDER BY a, c, d")) {
       text += std::to_string(number(row, "a")) + " " + std::to_string(number(row, "b")) + " " +
-              std::to_string(number(row, "c")) + " " + std::get<std::string>(row.at("d")) + "\n";
+              std::to_string(number(row, "c")) + " " + std::get<std::string>(row.at("d")) + " " +
+              std::get<std::string>(row.at("e")) + " " + std::get<std::string>(row.at("f")) + "\n";
     }
     return text;
   }
@@ -174,8 +175,20 @@ TEST_F(SyncConvergenceTest, DevicesThatSawTheSameFolderShowTheSameAndLoseNoSessi
           break;
         }
         case 5:
-          exec(d, "UPDATE work_sessions SET active_ms = ? WHERE id = ?",
-               {static_cast<std::int64_t>(1 + pick(10)) * kMinute, anyOf("work_sessions")});
+          if (pick(2)) {
+            exec(d, "UPDATE work_sessions SET active_ms = ? WHERE id = ?",
+                 {static_cast<std::int64_t>(1 + pick(10)) * kMinute, anyOf("work_sessions")});
+          } else if (pick(2)) {
+            // A note typed, or the note taken away.
+            const char* notes[] = {"", "Call with the designer", "Review"};
+            exec(d, "UPDATE work_sessions SET note = ? WHERE id = ?",
+                 {std::string(notes[pick(3)]), anyOf("work_sessions")});
+          } else {
+            // Tags added and removed: the set as this device now has it.
+            const char* sets[] = {"", "[\"client\"]", "[\"client\",\"call\"]", "[\"call\"]"};
+            exec(d, "UPDATE work_sessions SET tags = ? WHERE id = ?",
+                 {std::string(sets[pick(4)]), anyOf("work_sessions")});
+          }
           break;
         case 6: {
           const auto rows =

@@ -356,12 +356,28 @@ TEST(ReplicaStateTest, ReplicasThatHaveTheSameChangesShowTheSame) {
           break;
         case 6:
           // One field edited, the others carried with their stamps.
-          if (pick(2) || sessions.empty())
+          if (pick(2) || sessions.empty()) {
             device.editField(Kind::project, projects[pick(projects.size())], "archived",
                              pick(2) == 1, now);
-          else
-            device.editField(Kind::session, sessions[pick(sessions.size())], "active_ms",
-                             1000 * pick(4000), now);
+          } else {
+            // A session's times, its note, or its tags (a tag added or
+            // removed: the set as this device now has it).
+            const auto& session = sessions[pick(sessions.size())];
+            switch (pick(3)) {
+              case 0:
+                device.editField(Kind::session, session, "active_ms", 1000 * pick(4000), now);
+                break;
+              case 1:
+                device.editField(Kind::session, session, "note",
+                                 pick(2) ? "Call with the designer" : "Review", now);
+                break;
+              default:
+                device.editField(
+                    Kind::session, session, "tags",
+                    pick(2) ? nlohmann::json{"client"} : nlohmann::json{"client", "call"}, now);
+                break;
+            }
+          }
           break;
         default: {
           // Some of another device's changes arrive: late, twice, in any order.

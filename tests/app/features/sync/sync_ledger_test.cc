@@ -161,30 +161,80 @@ TEST_F(SyncLedgerTest, AHistoryEditADeletedProjectAndItsUndoReachTheOtherDevice)
   EXPECT_TRUE(exported(*desktop, "desktop").empty());
 }
 
-// A note and tags do not travel yet, and so must never be lost to a record
-// that lacks them: another device's edit of the session, written as this
-// version writes it, changes its times and leaves its words alone.
-TEST_F(SyncLedgerTest, AnotherDevicesEditOfASessionLeavesItsNoteAndTagsAlone) {
+// A session's words travel with it: typed on one device, shown on the
+// other, kept there when the other device edits the session's times, and
+// taken away everywhere when the note is cleared.
+TEST_F(SyncLedgerTest, ASessionsNoteAndTagsTravelAndSurviveAnEditOfItsTimes) {
   auto laptop = device("laptop");
   auto desktop = device("desktop");
   fill(*laptop);
   sync(*laptop, "laptop");
   sync(*desktop, "desktop");
+  auto words = [this](db::AppDatabase& database) {
+    std::string text;
+    for (const auto& row : await(database.customSelect(
+             "SELECT active_ms, note, tags FROM work_sessions WHERE started_at = 1000")))
+      text += std::to_string(std::get<std::int64_t>(row.at("active_ms"))) + " " +
+              std::get<std::string>(row.at("note")) + " " + std::get<std::string>(row.at("tags"));
+    return text;
+  };
   await(desktop->customStatement(
-      "UPDATE work_sessions SET note = 'Call with the designer', tags = '[\"client\"]' "
+      "UPDATE work_sessions SET note = 'Call with the désigner', tags = '[\"client\",\"Call\"]' "
       "WHERE started_at = 1000"));
-  sync(*desktop, "desktop");
+  EXPECT_EQ(sync(*desktop, "desktop").size(), 1u);
+  sync(*laptop, "laptop");
+  EXPECT_EQ(words(*laptop), "3000 Call with the désigner [\"client\",\"Call\"]");
 
   await(laptop->customStatement(
       "UPDATE work_sessions SET active_ms = 3500, idle_ms = 500 WHERE started_at = 1000"));
   sync(*laptop, "laptop");
   sync(*desktop, "desktop");
-  const auto kept = await(desktop->customSelect(
-      "SELECT active_ms, note, tags FROM work_sessions WHERE started_at = 1000"));
-  ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(std::get<std::int64_t>(kept[0].at("active_ms")), 3500) << "the edit arrived";
-  EXPECT_EQ(std::get<std::string>(kept[0].at("note")), "Call with the designer");
-  EXPECT_EQ(std::get<std::string>(kept[0].at("tags")), "[\"client\"]");
+  EXPECT_EQ(words(*desktop), "3500 Call with the désigner [\"client\",\"Call\"]");
+  EXPECT_TRUE(exported(*desktop, "desktop").empty()) << "what came is not sent back";
+
+  await(laptop->customStatement(
+      "UPDATE work_sessions SET note = '', tags = '' WHERE started_at = 1000"));
+  sync(*laptop, "laptop");
+  sync(*desktop, "desktop");
+  EXPECT_EQ(words(*desktop), "3500  ") << "cleared on the laptop, cleared here";
+}
+
+// Words from the folder are checked as words typed here are: a record
+// cannot store what this program would refuse.
+TEST_F(SyncLedgerTest, WordsFromTheFolderThatCouldNotBeTypedHereAreLeftOut) {
+  auto desktop = device("desktop");
+  nlohmann::json tags = nlohmann::json::array({"client", "CLIENT", std::string(41, 'x'), 7});
+  for (int i = 0; i < 25; ++i) tags.push_back("t" + std::to_string(i));
+  folder.push_back(SyncChange{Kind::session,
+                              "s1",
+                              SyncChange::Op::put,
+                              HlcStamp{kNow, 0, "laptop"},
+                              {{"started_ms", 1000},
+                               {"ended_ms", 5000},
+                               {"active_ms", 4000},
+                               {"idle_ms", 0},
+                               {"note", "a\tline\nbroken"},
+                               {"tags", tags}}});
+  folder.push_back(SyncChange{Kind::session,
+                              "s2",
+                              SyncChange::Op::put,
+                              HlcStamp{kNow, 1, "laptop"},
+                              {{"started_ms", 6000},
+                               {"ended_ms", 9000},
+                               {"active_ms", 3000},
+                               {"idle_ms", 0},
+                               {"note", std::string(501, 'n')}}});
+  sync(*desktop, "desktop");
+  const auto stored =
+      await(desktop->customSelect("SELECT note, tags FROM work_sessions ORDER BY started_at"));
+  ASSERT_EQ(stored.size(), 2u) << "the sessions stay, whatever their words";
+  EXPECT_EQ(std::get<std::string>(stored[0].at("note")), "a line broken");
+  const auto kept = nlohmann::json::parse(std::get<std::string>(stored[0].at("tags")));
+  ASSERT_EQ(kept.size(), 20u) << "as many as a session may have";
+  EXPECT_EQ(kept[0], "client") << "each once, as first typed";
+  EXPECT_EQ(kept[1], "t0");
+  EXPECT_EQ(std::get<std::string>(stored[1].at("note")), "") << "too long: left out";
+  EXPECT_TRUE(exported(*desktop, "desktop").empty());
 }
 
 TEST_F(SyncLedgerTest, AProjectMadeUnderOneNameOnTwoDevicesIsOneWithTheSessionsOfBoth) {

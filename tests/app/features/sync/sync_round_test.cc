@@ -1,5 +1,6 @@
 #include "app/features/sync/data/sync_round.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include "app/features/sync/data/own_files.h"
@@ -560,6 +561,53 @@ namespace vimo {
 namespace {
 
 // Each session keeps the device it was tracked on, whichever device edits it.
+// A device that runs the version before notes existed knows nothing of
+// them: its edit of a session's times, in a file written exactly as that
+// version writes it, must leave the note and tags another device gave the
+// session, here and on a machine that joins later.
+TEST_F(SyncRoundTest, AnOlderVersionsEditOfASessionLeavesItsNoteAndTags) {
+  testing::emptyMarkedFolder(root());
+  auto desktop = device("desktop-2");
+  stoppedSession(desktop, 1000, 60000);
+  await(desktop.database->customStatement(
+      "UPDATE work_sessions SET note = 'Call with the designer', tags = '[\"client\"]'"));
+  sync(desktop, 1000000);
+  std::string sessionId;
+  for (const auto& entry : std::filesystem::directory_iterator(root() / "desktop-2")) {
+    if (entry.path().extension() != ".vvsync") continue;
+    for (const auto& change : decodeSyncFile(testing::readFile(entry.path())).changes)
+      if (change.kind == SyncChange::Kind::session) sessionId = change.id;
+  }
+  ASSERT_FALSE(sessionId.empty());
+
+  // The older laptop's put: the fields it knows, later than the note.
+  const auto later = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count() +
+                                    60000);
+  const std::string record =
+      "{\"k\":\"session\",\"i\":\"" + sessionId + "\",\"o\":\"put\",\"s\":\"" + later +
+      ".0.laptop-1\",\"f\":{\"active_ms\":45000,"
+      "\"device\":\"desktop-2\",\"ended_ms\":61000,\"idle_ms\":15000,\"started_ms\":1000}}";
+  gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, record.c_str(), -1);
+  testing::writeFile(root() / "laptop-1" / "changes-2000000-0.vvsync",
+                     "{\"format\":\"vimo-vimo-sync\",\"version\":1,\"device\":\"laptop-1\"}\n" +
+                         std::string(digest, 16) + " " + record + "\n");
+  g_free(digest);
+
+  auto tablet = device("tablet-3");
+  for (auto* each : {&desktop, &tablet}) {
+    sync(*each, 2000100);
+    const auto rows = await(each->database->customSelect(
+        "SELECT active_ms AS a, note AS b, tags AS c FROM work_sessions"));
+    ASSERT_EQ(rows.size(), 1u) << each->id;
+    EXPECT_EQ(std::get<std::int64_t>(rows[0].at("a")), 45000) << each->id << ": the edit arrived";
+    EXPECT_EQ(std::get<std::string>(rows[0].at("b")), "Call with the designer") << each->id;
+    EXPECT_EQ(std::get<std::string>(rows[0].at("c")), "[\"client\"]") << each->id;
+  }
+  EXPECT_EQ(sync(desktop, 2000200).changesWritten, 0u) << "nothing to send back";
+}
+
 TEST_F(SyncRoundTest, ASessionNamesTheDeviceItWasTrackedOnWhereverItIsEdited) {
   testing::emptyMarkedFolder(root());
   auto laptop = device("laptop-1");
