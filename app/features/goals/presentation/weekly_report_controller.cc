@@ -28,7 +28,7 @@ async::Task<void> WeeklyReportController::maybeSend(BodyBuilder bodyBuilder, std
   const auto monday = markerOf(today.startOfDay().addDays(-(today.weekday() - 1)));
   if (_store->getString(kLastKey) == monday) co_return;
   const auto lastWeek =
-      co_await _stats->statsFor(StatsPeriod::week, today.addDays(-7), std::nullopt);
+      co_await _stats->statsFor(StatsPeriod::week, today.addDays(-7), StatsFilter{});
   if (lastWeek.total > Duration(0)) {
     async::startWithoutWaiting(
         _notifications->showNotification(title, bodyBuilder(lastWeek.total, lastWeek.sessionCount)),

@@ -56,7 +56,7 @@ std::vector<LocalDateTime> StatsRepositoryImpl::_bucketStarts(StatsPeriod period
 }
 
 async::Task<PeriodStats> StatsRepositoryImpl::statsFor(StatsPeriod period, LocalDateTime anchor,
-                                                       std::optional<std::int64_t> projectId) {
+                                                       StatsFilter filter) {
   const auto [start, end] = _range(period, anchor);
   const auto starts = _bucketStarts(period, start);
   std::vector<Duration> totals(starts.size(), Duration(0));
@@ -66,7 +66,7 @@ async::Task<PeriodStats> StatsRepositoryImpl::statsFor(StatsPeriod period, Local
   stats.start = start;
   stats.end = end;
   for (const auto& session : sessions) {
-    if (projectId && session.projectId != projectId) continue;
+    if (!filter.matches(session.projectId, session.words.tags)) continue;
     const auto index = bucketOf(period, session.startedAt);
     if (index < totals.size()) totals[index] += session.active;
     stats.total += session.active;
@@ -83,8 +83,9 @@ async::Task<PeriodStats> StatsRepositoryImpl::statsFor(StatsPeriod period, Local
   co_return stats;
 }
 
-async::Task<std::vector<DayActivity>> StatsRepositoryImpl::dailyActivity(
-    LocalDateTime from, LocalDateTime to, std::optional<std::int64_t> projectId) {
+async::Task<std::vector<DayActivity>> StatsRepositoryImpl::dailyActivity(LocalDateTime from,
+                                                                         LocalDateTime to,
+                                                                         StatsFilter filter) {
   const auto start = from.startOfDay();
   const auto sessions = co_await _sessions->countedSessionsBetween(start, to);
   std::vector<DayActivity> days;
@@ -92,12 +93,16 @@ async::Task<std::vector<DayActivity>> StatsRepositoryImpl::dailyActivity(
     days.push_back({day, Duration(0)});
   const long firstDay = start.civilDay();
   for (const auto& session : sessions) {
-    if (projectId && session.projectId != projectId) continue;
+    if (!filter.matches(session.projectId, session.words.tags)) continue;
     const auto index = session.startedAt.civilDay() - firstDay;
     if (index >= 0 && static_cast<std::size_t>(index) < days.size())
       days[index].total += session.active;
   }
   co_return days;
+}
+
+async::Task<std::vector<std::string>> StatsRepositoryImpl::tagsInUse() {
+  co_return distinctTags(co_await _sessions->storedTagSpellings());
 }
 
 }  // namespace vimo

@@ -17,9 +17,10 @@ class StatsRepositoryImpl final : public StatsRepository {
       : _sessions(std::move(sessions)) {}
 
   async::Task<PeriodStats> statsFor(StatsPeriod period, LocalDateTime anchor,
-                                    std::optional<std::int64_t> projectId) override;
-  async::Task<std::vector<DayActivity>> dailyActivity(
-      LocalDateTime from, LocalDateTime to, std::optional<std::int64_t> projectId) override;
+                                    StatsFilter filter) override;
+  async::Task<std::vector<DayActivity>> dailyActivity(LocalDateTime from, LocalDateTime to,
+                                                      StatsFilter filter) override;
+  async::Task<std::vector<std::string>> tagsInUse() override;
 
   // [start, end) of the period containing `anchor`.
   static std::pair<LocalDateTime, LocalDateTime> _range(StatsPeriod period, LocalDateTime anchor);

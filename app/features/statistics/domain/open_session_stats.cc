@@ -3,14 +3,14 @@
 namespace vimo {
 namespace {
 
-bool counts(const std::optional<OpenSession>& open, std::optional<std::int64_t> filter) {
-  return open && open->active > Duration(0) && (!filter || open->projectId == filter);
+bool counts(const std::optional<OpenSession>& open, const StatsFilter& filter) {
+  return open && open->active > Duration(0) && filter.matches(open->projectId, open->tags);
 }
 
 }  // namespace
 
 PeriodStats withOpenSession(PeriodStats stored, const std::optional<OpenSession>& open,
-                            std::optional<std::int64_t> filter) {
+                            const StatsFilter& filter) {
   if (!counts(open, filter) || open->startedAt < stored.start || !(open->startedAt < stored.end))
     return stored;
   stored.total += open->active;
@@ -32,7 +32,7 @@ PeriodStats withOpenSession(PeriodStats stored, const std::optional<OpenSession>
 
 std::vector<DayActivity> withOpenSession(std::vector<DayActivity> days,
                                          const std::optional<OpenSession>& open,
-                                         std::optional<std::int64_t> filter) {
+                                         const StatsFilter& filter) {
   if (!counts(open, filter)) return days;
   const long day = open->startedAt.civilDay();
   for (auto& each : days) {

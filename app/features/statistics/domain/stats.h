@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/core/async/task.h"
@@ -31,6 +32,17 @@ struct PeriodStats {
   friend bool operator==(const PeriodStats&, const PeriodStats&) = default;
 };
 
+// What the figures are narrowed to: one project, one tag (compared as tags
+// are: "Client" is "client"), or nothing.
+struct StatsFilter {
+  std::optional<std::int64_t> projectId;
+  std::optional<std::string> tag;
+
+  [[nodiscard]] bool matches(const std::optional<std::int64_t>& project,
+                             const std::vector<std::string>& tags) const;
+  friend bool operator==(const StatsFilter&, const StatsFilter&) = default;
+};
+
 struct DayActivity {
   LocalDateTime date;
   Duration total{0};
@@ -42,21 +54,23 @@ class StatsRepository {
   virtual ~StatsRepository() = default;
   // The day, week (Monday first) or month containing `anchor`.
   virtual async::Task<PeriodStats> statsFor(StatsPeriod period, LocalDateTime anchor,
-                                            std::optional<std::int64_t> projectId) = 0;
+                                            StatsFilter filter) = 0;
   // One entry per calendar day from the date of `from` through the last day
   // ending at or before `to`.
-  virtual async::Task<std::vector<DayActivity>> dailyActivity(
-      LocalDateTime from, LocalDateTime to, std::optional<std::int64_t> projectId) = 0;
+  virtual async::Task<std::vector<DayActivity>> dailyActivity(LocalDateTime from, LocalDateTime to,
+                                                              StatsFilter filter) = 0;
+  // Every tag the stored sessions carry, each once, for the filter's list.
+  virtual async::Task<std::vector<std::string>> tagsInUse() = 0;
 };
 
 class GetPeriodStats {
  public:
   explicit GetPeriodStats(std::shared_ptr<StatsRepository> repository)
       : _repository(std::move(repository)) {}
-  async::Task<PeriodStats> call(StatsPeriod period, LocalDateTime anchor,
-                                std::optional<std::int64_t> projectId) {
-    return _repository->statsFor(period, anchor, projectId);
+  async::Task<PeriodStats> call(StatsPeriod period, LocalDateTime anchor, StatsFilter filter) {
+    return _repository->statsFor(period, anchor, std::move(filter));
   }
+  async::Task<std::vector<std::string>> tagsInUse() { return _repository->tagsInUse(); }
 
  private:
   std::shared_ptr<StatsRepository> _repository;
@@ -67,8 +81,8 @@ class GetDailyActivity {
   explicit GetDailyActivity(std::shared_ptr<StatsRepository> repository)
       : _repository(std::move(repository)) {}
   async::Task<std::vector<DayActivity>> call(LocalDateTime from, LocalDateTime to,
-                                             std::optional<std::int64_t> projectId) {
-    return _repository->dailyActivity(from, to, projectId);
+                                             StatsFilter filter) {
+    return _repository->dailyActivity(from, to, std::move(filter));
   }
 
  private:

@@ -22,20 +22,26 @@ void StatsController::startLoad() { async::startWithoutWaiting(load(), "loading 
 async::Task<void> StatsController::load() {
   const auto generation = ++_loadGeneration;
   _loadingValue.set(true);
-  auto result = co_await _periodStats->call(_periodValue.get(), _anchorValue.get(),
-                                            _projectFilterValue.get());
+  auto result =
+      co_await _periodStats->call(_periodValue.get(), _anchorValue.get(), _filterValue.get());
   if (generation != _loadGeneration) co_return;
   _stored = std::move(result);
   _publish();
   co_await _loadHeatmap(generation);
   if (generation != _loadGeneration) co_return;
+  if (_tagsStale) {
+    _tagsStale = false;
+    auto tags = co_await _periodStats->tagsInUse();
+    if (generation != _loadGeneration) co_return;
+    _tagsValue.set(std::move(tags));
+  }
   _loadingValue.set(false);
 }
 
 async::Task<void> StatsController::_loadHeatmap(std::uint64_t generation) {
   const auto to = _clock.now().startOfDay().addDays(1);
   const auto from = to.addDays(-kHeatmapDays);
-  auto days = co_await _dailyActivity->call(from, to, _projectFilterValue.get());
+  auto days = co_await _dailyActivity->call(from, to, _filterValue.get());
   if (generation != _loadGeneration) co_return;
   _storedDays = std::move(days);
   _publishDays();
@@ -68,17 +74,18 @@ std::optional<OpenSession> StatsController::_openSession() const {
   if (_tracking == nullptr) return std::nullopt;
   const auto since = _tracking->openSince();
   if (!since) return std::nullopt;
-  return OpenSession{*since, _tracking->elapsed().get(), _tracking->currentProjectId().get()};
+  return OpenSession{*since, _tracking->elapsed().get(), _tracking->currentProjectId().get(),
+                     _tracking->words().get().tags};
 }
 
 void StatsController::_publish() {
   const auto open = _openSession();
-  const auto filter = _projectFilterValue.get();
+  const auto& filter = _filterValue.get();
   if (_stored) _statsValue.set(withOpenSession(*_stored, open, filter));
 }
 
 void StatsController::_publishDays() {
-  _heatmapValue.set(withOpenSession(_storedDays, _openSession(), _projectFilterValue.get()));
+  _heatmapValue.set(withOpenSession(_storedDays, _openSession(), _filterValue.get()));
 }
 
 void StatsController::setPeriod(StatsPeriod value) {
@@ -112,8 +119,8 @@ void StatsController::previous() {
   startLoad();
 }
 
-void StatsController::setProjectFilter(std::optional<std::int64_t> projectId) {
-  _projectFilterValue.set(projectId);
+void StatsController::setFilter(StatsFilter filter) {
+  _filterValue.set(std::move(filter));
   startLoad();
 }
 

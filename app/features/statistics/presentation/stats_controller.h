@@ -27,9 +27,9 @@ class StatsController : public Lifecycle {
   [[nodiscard]] const Observable<LocalDateTime>& anchor() const { return _anchorValue; }
   [[nodiscard]] const Observable<std::optional<PeriodStats>>& stats() const { return _statsValue; }
   [[nodiscard]] const Observable<bool>& loading() const { return _loadingValue; }
-  [[nodiscard]] const Observable<std::optional<std::int64_t>>& projectFilter() const {
-    return _projectFilterValue;
-  }
+  [[nodiscard]] const Observable<StatsFilter>& filter() const { return _filterValue; }
+  // The tags the filter offers: every tag the stored sessions carry.
+  [[nodiscard]] const Observable<std::vector<std::string>>& tags() const { return _tagsValue; }
   [[nodiscard]] const Observable<std::vector<DayActivity>>& heatmap() const {
     return _heatmapValue;
   }
@@ -38,14 +38,17 @@ class StatsController : public Lifecycle {
   void setPeriod(StatsPeriod value);
   void next();
   void previous();
-  void setProjectFilter(std::optional<std::int64_t> projectId);
+  void setFilter(StatsFilter filter);
   // Only once the period shown has completely passed.
   [[nodiscard]] bool canGoNext() const;
 
   void onInit() override;
   // Loads again whenever stored sessions change by hand (the history screen).
   void follow(StoredSessionsFeed& feed) {
-    _storedSessions = feed.subscribe([this] { startLoad(); });
+    _storedSessions = feed.subscribe([this] {
+      _tagsStale = true;
+      startLoad();
+    });
   }
 
   // Counts the session being tracked as it runs, as TODAY does.
@@ -58,7 +61,10 @@ class StatsController : public Lifecycle {
   Observable<LocalDateTime> _anchorValue;
   Observable<std::optional<PeriodStats>> _statsValue;
   Observable<bool> _loadingValue{false};
-  Observable<std::optional<std::int64_t>> _projectFilterValue;
+  Observable<StatsFilter> _filterValue;
+  Observable<std::vector<std::string>> _tagsValue;
+  // Read again only once sessions changed: a period's step needs none.
+  bool _tagsStale = true;
   Observable<std::vector<DayActivity>> _heatmapValue;
   async::Task<void> _loadHeatmap(std::uint64_t generation);
   void startLoad();

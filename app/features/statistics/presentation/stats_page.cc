@@ -2,6 +2,7 @@
 
 #include <gtkmm/adjustment.h>
 #include <gtkmm/menuitem.h>
+#include <gtkmm/separatormenuitem.h>
 
 #include "app/core/async/fire_and_forget.h"
 #include "app/core/components/window_of.h"
@@ -138,8 +139,8 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   _subscriptions.push_back(_controller->loading().subscribe([this](bool) { showFigures(); }));
   _subscriptions.push_back(
       _controller->heatmap().subscribe([this](const auto& days) { _heatmap.show(days); }));
-  _subscriptions.push_back(
-      _controller->projectFilter().subscribe([this](const auto&) { showFilter(); }));
+  _subscriptions.push_back(_controller->filter().subscribe([this](const auto&) { showFilter(); }));
+  _subscriptions.push_back(_controller->tags().subscribe([this](const auto&) { showFilter(); }));
   if (_projects) {
     _subscriptions.push_back(
         _projects->projects().subscribe([this](const auto&) { showFilter(); }));
@@ -179,24 +180,37 @@ void StatsPage::showFigures() {
 
 void StatsPage::showFilter() {
   std::string label = _texts.allProjects();
-  const auto filter = _controller->projectFilter().get();
+  const auto& filter = _controller->filter().get();
   const auto projects = _projects ? _projects->projects().get() : std::vector<Project>{};
   for (const auto& p : projects) {
-    if (filter && p.id == filter) {
+    if (filter.projectId && p.id == filter.projectId) {
       label = p.name;
       break;
     }
   }
+  if (filter.tag) label = "#" + *filter.tag;
   _filterText.set_text(label);
   // What a screen reader says of the button: the filter in force.
   _filter.get_accessible()->set_name(label);
   for (auto* child : _filterMenu.get_children()) _filterMenu.remove(*child);
   auto* all = Gtk::manage(new Gtk::MenuItem(_texts.allProjects()));
-  all->signal_activate().connect([this] { _controller->setProjectFilter(std::nullopt); });
+  all->signal_activate().connect([this] { _controller->setFilter({}); });
   _filterMenu.append(*all);
   for (const auto& p : projects) {
     auto* item = Gtk::manage(new Gtk::MenuItem(p.name));
-    item->signal_activate().connect([this, id = p.id] { _controller->setProjectFilter(id); });
+    item->signal_activate().connect([this, id = p.id] {
+      _controller->setFilter(StatsFilter{id, std::nullopt});
+    });
+    _filterMenu.append(*item);
+  }
+  // Below the projects, each tag: the time of the calls, whatever the client.
+  const auto& tags = _controller->tags().get();
+  if (!tags.empty()) _filterMenu.append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
+  for (const auto& tag : tags) {
+    auto* item = Gtk::manage(new Gtk::MenuItem("#" + tag));
+    item->signal_activate().connect([this, tag] {
+      _controller->setFilter(StatsFilter{std::nullopt, tag});
+    });
     _filterMenu.append(*item);
   }
   _filterMenu.show_all();

@@ -1,5 +1,6 @@
 #include "app/features/time_tracking/data/session_local_data_source.h"
 
+#include "app/database/tags_in_use.h"
 #include "app/database/target_relinks.h"
 
 namespace vimo {
@@ -9,6 +10,11 @@ async::Task<std::vector<db::WorkSessionRow>> SessionLocalDataSource::sessionsSta
   return _database->select<db::WorkSessionRow>(
       "\"started_at\" BETWEEN ? AND ?",
       {from.millisecondsSinceEpoch(), to.millisecondsSinceEpoch() - 1}, "\"started_at\" ASC");
+}
+
+async::Task<std::vector<std::string>> SessionLocalDataSource::storedTagSpellings() {
+  return _database->run(
+      [](db::SqlSession& session) { return db::storedTagSpellings(session.connection()); });
 }
 
 async::Task<std::int64_t> SessionLocalDataSource::sumActiveMsBetween(LocalDateTime from,

@@ -22,6 +22,7 @@ class SessionLocalDataSource {
   async::Task<std::vector<db::WorkSessionRow>> sessionsStartedBetween(LocalDateTime from,
                                                                       LocalDateTime to);
   async::Task<std::int64_t> sumActiveMsBetween(LocalDateTime from, LocalDateTime to);
+  async::Task<std::vector<std::string>> storedTagSpellings();
   // The stored sessions that started in [from, to) or were still running at
   // `from`, and of those, the ones tracked on another device (sync), by the
   // name of that device.

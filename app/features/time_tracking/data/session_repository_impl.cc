@@ -40,6 +40,10 @@ async::Task<std::vector<WorkSession>> SessionRepositoryImpl::countedSessionsBetw
   co_return sessions;
 }
 
+async::Task<std::vector<std::string>> SessionRepositoryImpl::storedTagSpellings() {
+  return _dataSource->storedTagSpellings();
+}
+
 async::Task<Duration> SessionRepositoryImpl::activeDurationForDay(LocalDateTime day) {
   const auto start = _startOfDay(day);
   // The next local midnight, not 24 hours later: days have 23 or 25 hours too.

@@ -20,6 +20,7 @@ class SessionRepositoryImpl final : public SessionRepository {
   async::Task<std::vector<WorkSession>> countedSessionsBetween(LocalDateTime from,
                                                                LocalDateTime to) override;
   async::Task<Duration> activeDurationForDay(LocalDateTime day) override;
+  async::Task<std::vector<std::string>> storedTagSpellings() override;
   async::Task<void> saveSession(WorkSession session) override;
   async::Task<bool> moveIdleToActive(LocalDateTime startedAt, Duration moved) override;
   async::Task<void> saveSessions(std::vector<WorkSession> sessions) override;

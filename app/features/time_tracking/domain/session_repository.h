@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/core/async/task.h"
@@ -21,6 +22,10 @@ class SessionRepository {
   virtual async::Task<std::vector<WorkSession>> countedSessionsBetween(LocalDateTime from,
                                                                        LocalDateTime to) {
     return sessionsBetween(from, to);
+  }
+  // Every tag a stored session carries, each spelling once.
+  virtual async::Task<std::vector<std::string>> storedTagSpellings() {
+    co_return std::vector<std::string>{};
   }
   // Active time of the sessions that started on `day`'s local calendar date,
   // as the totals count it.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 namespace vimo {
 namespace {
@@ -75,6 +76,22 @@ std::vector<std::string> withTag(std::vector<std::string> tags, std::string_view
 
 std::vector<std::string> withoutTag(std::vector<std::string> tags, std::string_view tag) {
   std::erase_if(tags, [&](const auto& t) { return sameTag(t, tag); });
+  return tags;
+}
+
+std::vector<std::string> distinctTags(const std::vector<std::string>& spellings) {
+  std::vector<std::pair<std::string, std::string>> byFold;
+  std::set<std::string> seen;
+  for (const auto& tag : spellings) {
+    auto fold = folded(tag);
+    if (seen.insert(fold).second) byFold.emplace_back(std::move(fold), tag);
+  }
+  std::stable_sort(byFold.begin(), byFold.end(), [](const auto& a, const auto& b) {
+    return g_utf8_collate(a.first.c_str(), b.first.c_str()) < 0;
+  });
+  std::vector<std::string> tags;
+  tags.reserve(byFold.size());
+  for (auto& [fold, tag] : byFold) tags.push_back(std::move(tag));
   return tags;
 }
 

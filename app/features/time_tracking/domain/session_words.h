@@ -42,6 +42,10 @@ std::vector<std::string> withTag(std::vector<std::string> tags, std::string_view
 // Every spelling of `tag` taken away.
 std::vector<std::string> withoutTag(std::vector<std::string> tags, std::string_view tag);
 
+// Each tag once (the first spelling given), in the order people read a list
+// of names: "call", "Client", "été".
+std::vector<std::string> distinctTags(const std::vector<std::string>& spellings);
+
 // The first rule the words break, counting characters, not bytes.
 std::optional<WordsProblem> wordsProblem(const SessionWords& words);
 

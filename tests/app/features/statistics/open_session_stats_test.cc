@@ -24,9 +24,9 @@ TEST(OpenSessionStatsTest, CountsTheOpenSessionInItsPeriodBucketAndDay) {
   day.total = minutes(30);
   day.sessionCount = 1;
   day.busiest = day.buckets[9];
-  const OpenSession open{L::local(2026, 12, 15, 10, 5), minutes(40), 4};
+  const OpenSession open{L::local(2026, 12, 15, 10, 5), minutes(40), 4, {"Client"}};
 
-  const auto shown = withOpenSession(day, open, std::nullopt);
+  const auto shown = withOpenSession(day, open, {});
   EXPECT_EQ(shown.total, minutes(70));
   EXPECT_EQ(shown.sessionCount, 2);
   EXPECT_EQ(shown.buckets[10].total, minutes(40));
@@ -34,20 +34,23 @@ TEST(OpenSessionStatsTest, CountsTheOpenSessionInItsPeriodBucketAndDay) {
   struct Case {
     const char* why;
     std::optional<OpenSession> open;
-    std::optional<std::int64_t> filter;
+    StatsFilter filter;
   };
   for (const auto& c :
-       {Case{"none open", std::nullopt, std::nullopt}, Case{"another project", open, 5},
-        Case{"another day", OpenSession{L::local(2026, 12, 16, 0, 5), hours(1), 4}, std::nullopt},
-        Case{"nothing counted yet", OpenSession{open.startedAt, Duration(0), 4}, std::nullopt}}) {
+       {Case{"none open", std::nullopt, {}}, Case{"another project", open, {5, std::nullopt}},
+        Case{"another tag", open, {std::nullopt, "call"}},
+        Case{"another day", OpenSession{L::local(2026, 12, 16, 0, 5), hours(1), 4, {}}, {}},
+        Case{"nothing counted yet", OpenSession{open.startedAt, Duration(0), 4, {}}, {}}}) {
     EXPECT_EQ(withOpenSession(day, c.open, c.filter), day) << c.why;
   }
-  EXPECT_EQ(withOpenSession(day, open, 4).total, minutes(70)) << "its own project";
+  EXPECT_EQ(withOpenSession(day, open, {4, std::nullopt}).total, minutes(70)) << "its own project";
+  EXPECT_EQ(withOpenSession(day, open, {std::nullopt, "client"}).total, minutes(70))
+      << "its own tag";
 
   const std::vector<DayActivity> days{{L::local(2026, 12, 14), hours(1)},
                                       {L::local(2026, 12, 15), minutes(30)}};
-  EXPECT_EQ(withOpenSession(days, open, std::nullopt)[1].total, minutes(70));
-  EXPECT_EQ(withOpenSession(days, open, std::nullopt)[0].total, hours(1));
+  EXPECT_EQ(withOpenSession(days, open, {})[1].total, minutes(70));
+  EXPECT_EQ(withOpenSession(days, open, {})[0].total, hours(1));
 }
 
 // "Sessions 2" when History lists two, second by second, and no dip while

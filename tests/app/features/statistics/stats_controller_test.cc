@@ -48,7 +48,7 @@ TEST_F(StatsControllerTest, LoadsTheDayAndTheHeatmapOfTheLast371Days) {
   EXPECT_EQ(days.back().total, minutes(50));
   EXPECT_FALSE(controller->canGoNext()) << "today has not passed";
 
-  controller->setProjectFilter(5);
+  controller->setFilter({5, std::nullopt});
   settle();
   EXPECT_EQ(controller->stats().get()->total, Duration(0));
   EXPECT_EQ(controller->heatmap().get().back().total, Duration(0));
@@ -89,13 +89,15 @@ TEST_F(StatsControllerTest, StepsAlongTheCalendarAndResetsTheAnchorOnAPeriodChan
 // Holds every read open until the test answers it, in any order.
 class HeldStatsRepository final : public StatsRepository {
  public:
-  async::Task<PeriodStats> statsFor(StatsPeriod, LocalDateTime,
-                                    std::optional<std::int64_t>) override {
+  async::Task<PeriodStats> statsFor(StatsPeriod, LocalDateTime, StatsFilter) override {
     return statsReads.emplace_back().task();
   }
   async::Task<std::vector<DayActivity>> dailyActivity(LocalDateTime, LocalDateTime,
-                                                      std::optional<std::int64_t>) override {
+                                                      StatsFilter) override {
     return heatmapReads.emplace_back().task();
+  }
+  async::Task<std::vector<std::string>> tagsInUse() override {
+    co_return std::vector<std::string>{};
   }
   std::vector<async::TaskCompletionSource<PeriodStats>> statsReads;
   std::vector<async::TaskCompletionSource<std::vector<DayActivity>>> heatmapReads;
@@ -122,7 +124,8 @@ TEST(StatsControllerLoadsTest, OnlyTheNewestOfOverlappingLoadsShowsWhatItReadAnd
   ASSERT_EQ(reads->heatmapReads.size(), 1u) << "the older load stopped at its stale result";
   EXPECT_EQ(controller->stats().get()->start, L::local(2026, 12, 13));
 
-  controller->setProjectFilter(5);  // a third load while the second's heatmap is on its way
+  controller->setFilter(
+      {5, std::nullopt});  // a third load while the second's heatmap is on its way
   reads->statsReads[2].setValue(statsOf(13));
   async::drainMainLoop();
   ASSERT_EQ(reads->heatmapReads.size(), 2u);

@@ -27,6 +27,9 @@ TEST(SessionWordsTest, ReadsTheNoteAndItsHashTagsAsTyped) {
   }
   EXPECT_EQ(withoutTag({"Client", "call"}, "CLIENT"), (Tags{"call"}));
   EXPECT_EQ(withTag({"call"}, "  "), (Tags{"call"})) << "a blank tag is none";
+  EXPECT_EQ(distinctTags({"design", "Client", "call", "CLIENT", "été", "Été"}),
+            (Tags{"call", "Client", "design", "été"}))
+      << "each tag once, as first given, in reading order";
 }
 
 TEST(SessionWordsTest, RefusesWhatIsTooLongTooManyOrNotText) {
