@@ -46,11 +46,17 @@ def seed(database):
             start = int(datetime.datetime(2026, 12, day, 8 + 2 * k, 7,
                                           tzinfo=datetime.timezone.utc).timestamp() * 1000)
             active = (20 * 60 + 7 * k + day) * 1000
-            rows.append((start, start + active + 60_000, active, 60_000, project, task, start))
+            # The task's sessions say what they were for; the first day's
+            # note is one a spreadsheet would run, were it not neutralised.
+            note = (FORMULA if day == 1 else f"Login fix {day}") if task else ""
+            tags = '["client","Call"]' if task else ('["call"]' if project == 1 else "")
+            rows.append((start, start + active + 60_000, active, 60_000, project, task, start,
+                         note, tags))
     january = int(datetime.datetime(2027, 1, 1, 9, tzinfo=datetime.timezone.utc).timestamp() * 1000)
-    rows.append((january, january + 600_000, 600_000, 0, 1, None, january))
+    rows.append((january, january + 600_000, 600_000, 0, 1, None, january, "", ""))
     db.executemany("INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, "
-                   "project_id, task_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)", rows)
+                   "project_id, task_id, created_at, note, tags) VALUES "
+                   "(?, ?, ?, ?, ?, ?, ?, ?, ?)", rows)
     db.commit()
     db.close()
     return len(rows) - 1
@@ -128,7 +134,8 @@ def main():
     # the lines, times are decimal hours; a formula is text.
     with open(f"{out}/r.csv", newline="") as f:
         rows = list(csv.reader(f))
-    check(rows[0] == ["kind", "Project", "Task", "Tracked", "Billed"], f"CSV header {rows[0]}")
+    check(rows[0] == ["kind", "Project", "Task", "Tracked", "Billed", "Notes", "Tags"],
+          f"CSV header {rows[0]}")
     check(any(r[1] == "'" + FORMULA for r in rows),
           f"the formula-like name is not neutralised: {rows}")
     check(any(r[1] == HOSTILE for r in rows), "the name with markup is not verbatim in the CSV")
@@ -221,6 +228,28 @@ def main():
     check({HOSTILE, FORMULA, COMMA + " / Bugs", "No project"} <= summaries,
           f"summaries: {summaries}")
     check(len({str(e.get("uid")) for e in events}) == sessions, "UIDs are not unique")
+
+    # A tag narrows the report to its sessions, in any case; each day's line
+    # says its sessions' notes, the formula-like one as text, and the tags.
+    for fmt in ("csv", "html", "pdf"):
+        code, _, error = run("--report", *PERIOD, "--tag", "CLIENT", "--group", "project-day",
+                             "--format", fmt, "--output", f"{out}/client.{fmt}")
+        check(code == 0, f"--report --tag CLIENT --format {fmt}: {code} {error}")
+    with open(f"{out}/client.csv", newline="") as f:
+        tagged = list(csv.reader(f))
+    lines = [r for r in tagged if r[0] == "line"]
+    check(len(lines) == 31 and all(r[1] == COMMA for r in lines),
+          f"a line per day of the tagged project only: {lines[:3]}")
+    check(lines[0][-2:] == ["'" + FORMULA, "client, Call"] and
+          lines[1][-2:] == ["Login fix 2", "client, Call"], f"the notes columns: {lines[:2]}")
+    _, client_tables = html_tables(f"{out}/client.html")
+    check(client_tables[0][0][-1] == "Notes" and
+          client_tables[0][1][-1] == FORMULA + " #client #Call",
+          f"the HTML's Notes column: {client_tables[0][:2]}")
+    client_text = subprocess.run(["pdftotext", "-layout", f"{out}/client.pdf", "-"],
+                                 capture_output=True, text=True).stdout
+    check("Login fix 2 #client #Call" in client_text and FORMULA in client_text,
+          "the notes are not in the PDF's text")
 
     check(fingerprint() == before, "a report changed the database file")
     print(f"{sessions} sessions: PDF of {pages} pages, totals {csv_total[2]} / {csv_total[3]}")

@@ -459,6 +459,13 @@ std::string AppLocalizations::hoursColumn() const { return tr("Hours"); }
 std::string AppLocalizations::rateColumn() const { return tr("Rate"); }
 std::string AppLocalizations::amountColumn() const { return tr("Amount"); }
 std::string AppLocalizations::currencyColumn() const { return tr("Currency"); }
+// TRANSLATORS: a report's column of what the sessions were for.
+std::string AppLocalizations::notesColumn() const { return tr("Notes"); }
+// TRANSLATORS: a report's column of the sessions' tags (in the spreadsheet).
+std::string AppLocalizations::tagsColumn() const { return tr("Tags"); }
+// TRANSLATORS: the report dialog's choice of the tags whose sessions it counts.
+std::string AppLocalizations::tagsLabel() const { return tr("Tags"); }
+std::string AppLocalizations::allTags() const { return tr("All tags"); }
 std::string AppLocalizations::totalLabel() const { return tr("Total"); }
 std::string AppLocalizations::generatedOn(const std::string& date) const {
   return fill(tr("Generated on %s"), {date});

@@ -349,6 +349,11 @@ class AppLocalizations {
   [[nodiscard]] std::string rateColumn() const;
   [[nodiscard]] std::string amountColumn() const;
   [[nodiscard]] std::string currencyColumn() const;
+  [[nodiscard]] std::string notesColumn() const;
+  [[nodiscard]] std::string tagsColumn() const;
+  // The report dialog's tag filter: its label, and its value when none is chosen.
+  [[nodiscard]] std::string tagsLabel() const;
+  [[nodiscard]] std::string allTags() const;
   [[nodiscard]] std::string totalLabel() const;
   [[nodiscard]] std::string generatedOn(const std::string& date) const;
   [[nodiscard]] std::string nothingTrackedInPeriod() const;

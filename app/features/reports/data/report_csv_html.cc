@@ -15,12 +15,17 @@ std::string escaped(const std::string& text) {
   return result;
 }
 
-void htmlRow(std::string& out, const ReportTable::Row& row, const char* cell, const char* kind) {
+// `words`: the row's Notes cell, text like its name (none: the table has no
+// Notes column).
+void htmlRow(std::string& out, const ReportTable::Row& row, const char* cell, const char* kind,
+             const std::string* words = nullptr) {
   out += std::string("<tr class=\"") + kind + "\">";
   for (std::size_t i = 0; i < row.size(); ++i) {
     out += std::string("<") + cell + (i > 0 ? " class=\"n\"" : "") + ">" + escaped(row[i]) + "</" +
            cell + ">";
   }
+  if (words != nullptr)
+    out += std::string("<") + cell + " class=\"notes\">" + escaped(*words) + "</" + cell + ">";
   out += "</tr>\n";
 }
 
@@ -35,6 +40,7 @@ th, td { padding: 0.3em 0.6em; text-align: left; border-bottom: 1px solid #ddd; 
 th { background: #f0eef4; }
 .n { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
 tr.total td { font-weight: bold; border-top: 2px solid #888; }
+td.notes { color: #444; font-size: 0.92em; }
 section.grand { margin-top: 2em; }
 thead { display: table-header-group; }
 tr { page-break-inside: avoid; }
@@ -61,10 +67,23 @@ std::string hundredths(std::int64_t value) {
   return text;
 }
 
-// One row per currency of `figures`, the times on the first only.
+// What a line's sessions were for: its notes, and its tags, each cell made
+// safe as a name is. Sums and further currencies have none.
+std::string wordsCells(const ReportLine* line) {
+  if (line == nullptr) return ",,";
+  std::string notes;
+  for (const auto& note : line->notes) notes += (notes.empty() ? "" : "; ") + note;
+  std::string tags;
+  for (const auto& tag : line->tags) tags += (tags.empty() ? "" : ", ") + tag;
+  return "," + csvCell(notes) + "," + csvCell(tags);
+}
+
+// One row per currency of `figures`, the times on the first only; `words`:
+// whether the table has the notes' columns, and `line` the line they are of.
 void figureRows(std::string& out, const char* kind, const std::string& group,
                 const std::string& label, const ReportFigures& figures,
-                const std::optional<HourlyRate>& rate, bool money) {
+                const std::optional<HourlyRate>& rate, bool money, bool words,
+                const ReportLine* line = nullptr) {
   auto start = [&] { out += std::string(kind) + "," + csvCell(group) + "," + csvCell(label); };
   start();
   out += "," + decimal(figures.trackedSeconds, 3600, 4) + "," +
@@ -76,11 +95,14 @@ void figureRows(std::string& out, const char* kind, const std::string& group,
     out += "," + (first != nullptr ? csvCell(first->currency) : std::string()) + "," +
            (first != nullptr ? hundredths(first->hundredths) : std::string());
   }
+  if (words) out += wordsCells(line);
   out += "\r\n";
   for (std::size_t i = 1; money && i < figures.amounts.size(); ++i) {
     start();
     out += ",,,,," + csvCell(figures.amounts[i].currency) + "," +
-           hundredths(figures.amounts[i].hundredths) + "\r\n";
+           hundredths(figures.amounts[i].hundredths);
+    if (words) out += wordsCells(nullptr);
+    out += "\r\n";
   }
 }
 
@@ -93,16 +115,19 @@ std::string reportCsv(const Report& report, const ReportTable& table) {
     // The currency beside the amount, before it.
     if (i == 4) out += "," + csvCell(table.currencyHeader);
   }
+  const bool words = report.hasWords;
+  if (words) out += "," + csvCell(table.notesHeader) + "," + csvCell(table.tagsHeader);
   out += "\r\n";
   for (const auto& group : report.groups) {
     for (const auto& line : group.lines)
-      figureRows(out, "line", group.title, line.label, line.figures, line.rate, report.hasMoney);
+      figureRows(out, "line", group.title, line.label, line.figures, line.rate, report.hasMoney,
+                 words, &line);
     figureRows(out, "subtotal", group.title, table.totalLabel, group.total, sharedRate(group),
-               report.hasMoney);
+               report.hasMoney, words);
   }
   if (!report.groups.empty())
     figureRows(out, "total", "", table.totalLabel, report.total, sharedRate(report),
-               report.hasMoney);
+               report.hasMoney, words);
   return out;
 }
 
@@ -117,21 +142,26 @@ std::string reportHtml(const ReportTable& table, const std::string& language) {
   if (!table.rounding.empty())
     out += "<p class=\"meta rounding\">" + escaped(table.rounding) + "</p>\n";
   if (!table.emptyNote.empty()) out += "<p class=\"empty\">" + escaped(table.emptyNote) + "</p>\n";
+  const bool notes = !table.notesHeader.empty();
+  const std::string none;
   for (const auto& section : table.sections) {
     out += "<section>\n<h2>" + escaped(section.title) + "</h2>\n<table>\n<thead>\n";
-    htmlRow(out, table.header, "th", "header");
+    htmlRow(out, table.header, "th", "header", notes ? &table.notesHeader : nullptr);
     out += "</thead>\n<tbody>\n";
-    for (const auto& row : section.rows) htmlRow(out, row, "td", "line");
-    for (const auto& row : section.total) htmlRow(out, row, "td", "total");
+    for (std::size_t i = 0; i < section.rows.size(); ++i) {
+      const auto* words = i < section.words.size() ? &section.words[i] : &none;
+      htmlRow(out, section.rows[i], "td", "line", notes ? words : nullptr);
+    }
+    for (const auto& row : section.total) htmlRow(out, row, "td", "total", notes ? &none : nullptr);
     out += "</tbody>\n</table>\n</section>\n";
   }
   if (!table.sections.empty()) {
     out += "<section class=\"grand\">\n<table>\n<thead>\n";
     auto header = table.header;
     header[0].clear();
-    htmlRow(out, header, "th", "header");
+    htmlRow(out, header, "th", "header", notes ? &none : nullptr);
     out += "</thead>\n<tbody>\n";
-    for (const auto& row : table.total) htmlRow(out, row, "td", "total");
+    for (const auto& row : table.total) htmlRow(out, row, "td", "total", notes ? &none : nullptr);
     out += "</tbody>\n</table>\n</section>\n";
   }
   out += "</body>\n</html>\n";

@@ -50,7 +50,8 @@ class PdfTableWriter {
         _body(_font(kBodySize, PANGO_WEIGHT_NORMAL)),
         _bold(_font(kBodySize, PANGO_WEIGHT_BOLD)),
         _title(_font(18, PANGO_WEIGHT_BOLD)),
-        _sectionTitle(_font(12, PANGO_WEIGHT_BOLD)) {
+        _sectionTitle(_font(12, PANGO_WEIGHT_BOLD)),
+        _small(_font(kBodySize - 1, PANGO_WEIGHT_NORMAL)) {
     _measureColumns();
   }
 
@@ -86,7 +87,9 @@ class PdfTableWriter {
       _text(section.title, _sectionTitle.get(), kMargin, _contentWidth());
       _y += 20;
       _header();
-      for (const auto& row : section.rows) _row(row, false, &section.title);
+      for (std::size_t i = 0; i < section.rows.size(); ++i)
+        _row(section.rows[i], false, &section.title,
+             i < section.words.size() ? section.words[i] : std::string());
       for (const auto& row : section.total) _row(row, true, &section.title);
     }
     if (!_table.sections.empty()) {
@@ -242,8 +245,27 @@ class PdfTableWriter {
     _y += kRowHeight;
   }
 
-  void _row(const ReportTable::Row& row, bool total, const std::string* section) {
-    if (_y + kRowHeight > _bottom()) {
+  // What a line's sessions were for, under it in grey, wrapped: the layout,
+  // its width set, and the height it takes.
+  double _layOutWords(const std::string& words) {
+    if (!_wordsLayout) {
+      _wordsLayout.reset(pango_cairo_create_layout(_cairo));
+      pango_layout_set_font_description(_wordsLayout.get(), _small.get());
+      pango_layout_set_wrap(_wordsLayout.get(), PANGO_WRAP_WORD_CHAR);
+    }
+    const double width = _contentWidth() - 4 * kCellPadding;
+    pango_layout_set_width(_wordsLayout.get(), static_cast<int>(width * PANGO_SCALE));
+    pango_layout_set_text(_wordsLayout.get(), words.c_str(), static_cast<int>(words.size()));
+    int layoutWidth = 0;
+    int height = 0;
+    pango_layout_get_size(_wordsLayout.get(), &layoutWidth, &height);
+    return static_cast<double>(height) / PANGO_SCALE + 3;
+  }
+
+  void _row(const ReportTable::Row& row, bool total, const std::string* section,
+            const std::string& words = {}) {
+    const double wordsHeight = words.empty() ? 0 : _layOutWords(words);
+    if (_y + kRowHeight + wordsHeight > _bottom()) {
       _newPage();
       // The table goes on: its title and header again at the top.
       if (section != nullptr) {
@@ -261,6 +283,15 @@ class PdfTableWriter {
     }
     _cells(row, total ? _bold.get() : _body.get());
     _y += kRowHeight;
+    if (wordsHeight > 0) {
+      if (_drawing) {
+        _layOutWords(words);
+        cairo_set_source_rgb(_cairo, 0.35, 0.35, 0.35);
+        cairo_move_to(_cairo, kMargin + 3 * kCellPadding, _y - 3);
+        pango_cairo_show_layout(_cairo, _wordsLayout.get());
+      }
+      _y += wordsHeight;
+    }
   }
 
   void _newPage() {
@@ -278,6 +309,8 @@ class PdfTableWriter {
   std::unique_ptr<PangoFontDescription, FontDeleter> _bold;
   std::unique_ptr<PangoFontDescription, FontDeleter> _title;
   std::unique_ptr<PangoFontDescription, FontDeleter> _sectionTitle;
+  std::unique_ptr<PangoFontDescription, FontDeleter> _small;
+  std::unique_ptr<PangoLayout, LayoutDeleter> _wordsLayout;
   std::vector<double> _widths;
   std::unique_ptr<PangoTabArray, TabsDeleter> _tabs;
   double _y = 0;

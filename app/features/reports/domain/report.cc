@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/features/reports/domain/apportion.h"
+#include "app/features/time_tracking/domain/session_words.h"
 
 namespace vimo {
 namespace {
@@ -92,6 +93,7 @@ class ReportBuilder {
     }
     // Every line in the order shown, with what its units add up to.
     std::vector<std::pair<std::int64_t, std::vector<LineSums>>> groups;
+    std::vector<LineKey> keys;
     for (const auto& groupKey : _orderedGroups()) {
       std::vector<std::pair<LineKey, LineSums>> lines;
       for (const auto& [key, units] : _lines) {
@@ -103,6 +105,7 @@ class ReportBuilder {
       for (auto& [key, line] : lines) {
         line.label = _lineLabel(key);
         sums.push_back(std::move(line));
+        keys.push_back(key);
       }
       groups.emplace_back(groupKey, std::move(sums));
     }
@@ -116,7 +119,12 @@ class ReportBuilder {
       ReportGroup group;
       group.title = _groupTitle(groupKey);
       for (auto& sums : lines) {
-        ReportLine line{std::move(sums.label), figures[next++], std::nullopt};
+        ReportLine line{std::move(sums.label), figures[next++], std::nullopt, {}, {}};
+        if (const auto words = _words.find(keys[next - 1]); words != _words.end()) {
+          line.notes = std::move(words->second.notes);
+          line.tags = std::move(words->second.tags);
+          report.hasWords = true;
+        }
         if (sums.billedByRate.size() == 1 && sums.unrated == 0) {
           const auto& rate = sums.billedByRate.begin()->first;
           line.rate = HourlyRate{rate.hundredthsPerHour, rate.currency};
@@ -137,8 +145,27 @@ class ReportBuilder {
   [[nodiscard]] bool _included(const WorkSession& session) const {
     if (session.startedAt < _options.period.firstDay || session.startedAt >= _options.period.end())
       return false;
-    if (_options.projectIds.empty()) return true;
-    return session.projectId && _options.projectIds.contains(*session.projectId);
+    if (!_options.projectIds.empty() &&
+        !(session.projectId && _options.projectIds.contains(*session.projectId)))
+      return false;
+    if (_options.tags.empty()) return true;
+    return std::any_of(
+        session.words.tags.begin(), session.words.tags.end(), [this](const std::string& tag) {
+          return std::any_of(_options.tags.begin(), _options.tags.end(),
+                             [&](const std::string& chosen) { return sameTag(tag, chosen); });
+        });
+  }
+
+  // Days list each session's note; tasks, the notes of all their days,
+  // each once.
+  void _addWords(const LineKey& line, const SessionWords& words) {
+    if (words.note.empty() && words.tags.empty()) return;
+    auto& kept = _words[line];
+    const bool eachOnce = _options.grouping == ReportGrouping::projectTask;
+    if (!words.note.empty() && (!eachOnce || std::find(kept.notes.begin(), kept.notes.end(),
+                                                       words.note) == kept.notes.end()))
+      kept.notes.push_back(words.note);
+    for (const auto& tag : words.tags) kept.tags = withTag(std::move(kept.tags), tag);
   }
 
   [[nodiscard]] std::optional<std::int64_t> _taskOf(const WorkSession& session) const {
@@ -196,6 +223,7 @@ class ReportBuilder {
         unit.task = task.value_or(-1);
         break;
     }
+    _addWords(line, session.words);
     auto& slot = _lines[line][unit];
     slot.tracked += session.active;
     slot.rate = _rateOf(session.projectId, task);
@@ -355,6 +383,11 @@ class ReportBuilder {
   const ReportOptions& _options;
   const ReportLabels& _labels;
   std::map<LineKey, std::map<UnitKey, Unit>> _lines;
+  struct LineWords {
+    std::vector<std::string> notes;
+    std::vector<std::string> tags;
+  };
+  std::map<LineKey, LineWords> _words;
   std::map<long, LocalDateTime> _dayStarts;
   mutable std::map<long, std::string> _dayNames;
 };

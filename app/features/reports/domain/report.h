@@ -62,6 +62,11 @@ struct ReportLine {
   // The line's hourly rate when it has exactly one; none when it has no rate
   // or several (tasks with their own rate on one day).
   std::optional<HourlyRate> rate;
+  // What its sessions were for, in time order: where lines are days, each
+  // session's note; where they are tasks, each note once. Its sessions'
+  // tags, each once, as first typed.
+  std::vector<std::string> notes;
+  std::vector<std::string> tags;
 };
 
 struct ReportGroup {
@@ -76,6 +81,8 @@ struct Report {
   ReportFigures total;
   // Whether any line carries a rate: otherwise no money columns at all.
   bool hasMoney = false;
+  // Whether any line has notes or tags: otherwise no Notes column.
+  bool hasWords = false;
   std::size_t sessionCount = 0;
 
   [[nodiscard]] bool empty() const { return groups.empty(); }

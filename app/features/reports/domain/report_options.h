@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/core/time/local_date_time.h"
 
@@ -59,6 +60,9 @@ struct ReportOptions {
   ReportPeriod period;
   // Empty: every project, and the sessions without one.
   std::set<std::int64_t> projectIds;
+  // Empty: every session; otherwise those carrying any of these tags
+  // (compared as tags are: "Client" is "client").
+  std::vector<std::string> tags;
   ReportGrouping grouping = ReportGrouping::projectTask;
   RoundingRule rounding;
 };

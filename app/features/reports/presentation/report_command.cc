@@ -22,6 +22,7 @@ struct ReportRequest {
   std::optional<LocalDateTime> from;
   std::optional<LocalDateTime> to;
   std::vector<std::string> projects;
+  std::vector<std::string> tags;
   ReportGrouping grouping = ReportGrouping::projectTask;
   RoundingRule rounding;
   std::optional<ReportFormat> format;
@@ -98,6 +99,9 @@ ReportRequest parseRequest(const std::vector<std::string>& arguments,
     } else if (option == "--project") {
       if (!value || value->empty()) throw UsageError{texts.needsAName(option)};
       request.projects.push_back(*value);
+    } else if (option == "--tag") {
+      if (!value || value->empty()) throw UsageError{texts.needsAName(option)};
+      request.tags.push_back(*value);
     } else if (option == "--group") {
       const auto grouping = value ? parseGrouping(*value) : std::nullopt;
       if (!grouping) throw UsageError{texts.badGrouping(value.value_or(""))};
@@ -154,6 +158,7 @@ ReportCommandResult runReportCommand(const std::vector<std::string>& arguments,
   options.period = ReportPeriod::days(*request.from, *request.to);
   options.grouping = request.grouping;
   options.rounding = request.rounding;
+  options.tags = request.tags;
   ReportData data;
   try {
     data = readReportDataFromFile(context.dataFolder / db::AppDatabase::kFileName, options.period);

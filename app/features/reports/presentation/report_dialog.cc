@@ -42,7 +42,7 @@ constexpr std::array kFormats{ReportFormat::pdf, ReportFormat::html, ReportForma
 struct ReportForm {
   Gtk::Dialog dialog;
   Gtk::Grid grid;
-  Gtk::Label periodLabel, projectsLabel, groupLabel, roundingLabel, formatLabel;
+  Gtk::Label periodLabel, projectsLabel, tagsLabel, groupLabel, roundingLabel, formatLabel;
   Gtk::ComboBoxText period;
   Gtk::Box dates{Gtk::ORIENTATION_HORIZONTAL, 6};
   Gtk::Label fromLabel, toLabel;
@@ -52,6 +52,11 @@ struct ReportForm {
   Gtk::Box projectsList{Gtk::ORIENTATION_VERTICAL, 2};
   std::vector<std::unique_ptr<Gtk::CheckButton>> projectChecks;
   std::vector<std::int64_t> projectIds;
+  Gtk::MenuButton tagsButton;
+  Gtk::Popover tagsPopover;
+  Gtk::Box tagsList{Gtk::ORIENTATION_VERTICAL, 2};
+  std::vector<std::unique_ptr<Gtk::CheckButton>> tagChecks;
+  std::vector<std::string> tags;
   Gtk::ComboBoxText grouping, step, direction, unit, format;
   Gtk::Box roundingRow{Gtk::ORIENTATION_HORIZONTAL, 6};
   Gtk::Grid preview;
@@ -88,6 +93,9 @@ struct ReportForm {
     for (std::size_t i = 0; i < projectChecks.size(); ++i) {
       if (projectChecks[i]->get_active()) chosen.projectIds.insert(projectIds[i]);
     }
+    for (std::size_t i = 0; i < tagChecks.size(); ++i) {
+      if (tagChecks[i]->get_active()) chosen.tags.push_back(tags[i]);
+    }
     chosen.grouping = kGroupings.at(static_cast<std::size_t>(grouping.get_active_row_number()));
     chosen.rounding.stepMinutes = kSteps.at(static_cast<std::size_t>(step.get_active_row_number()));
     chosen.rounding.direction =
@@ -111,6 +119,20 @@ struct ReportForm {
       projectsButton.set_label(chosen.front());
     } else {
       projectsButton.set_label(texts.projectsLabel() + " (" + std::to_string(chosen.size()) + ")");
+    }
+  }
+
+  void showTagsChoice() {
+    std::vector<std::string> chosen;
+    for (std::size_t i = 0; i < tagChecks.size(); ++i) {
+      if (tagChecks[i]->get_active()) chosen.push_back(tags[i]);
+    }
+    if (chosen.empty()) {
+      tagsButton.set_label(texts.allTags());
+    } else if (chosen.size() == 1) {
+      tagsButton.set_label("#" + chosen.front());
+    } else {
+      tagsButton.set_label(texts.tagsLabel() + " (" + std::to_string(chosen.size()) + ")");
     }
   }
 
@@ -214,7 +236,8 @@ async::Task<void> save(ReportForm* form, std::shared_ptr<bool> alive) {
 async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
                                    std::vector<Project> projects, LocalDateTime today,
                                    std::shared_ptr<ReportController> controller,
-                                   std::function<void(const std::string&)> openFolder) {
+                                   std::function<void(const std::string&)> openFolder,
+                                   std::vector<std::string> tags) {
   async::TaskCompletionSource<void> done;
   // Owned by the response handler, which deletes it once the dialog is done.
   auto* form = new ReportForm(texts, std::move(controller), today);
@@ -229,6 +252,7 @@ async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
   layOutFormGrid(grid, 10);
   labelField(form->periodLabel, texts.period(), form->period);
   labelField(form->projectsLabel, texts.projectsLabel(), form->projectsButton);
+  labelField(form->tagsLabel, texts.tagsLabel(), form->tagsButton);
   labelField(form->groupLabel, texts.groupBy(), form->grouping);
   labelField(form->roundingLabel, texts.roundingLabel(), form->step);
   labelField(form->formatLabel, texts.formatLabel(), form->format);
@@ -280,6 +304,27 @@ async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
   form->projectsButton.set_sensitive(!form->projectChecks.empty());
   form->showProjectsChoice();
 
+  // Any of the tags chosen: the client's calls, whatever the project.
+  for (const auto& tag : tags) {
+    auto check = std::make_unique<Gtk::CheckButton>("#" + tag);
+    check->signal_toggled().connect([form, alive] {
+      form->showTagsChoice();
+      async::startWithoutWaiting(refresh(form, alive), "report preview");
+    });
+    form->tagsList.pack_start(*check, false, false);
+    form->tagChecks.push_back(std::move(check));
+  }
+  form->tags = std::move(tags);
+  form->tagsList.set_margin_start(8);
+  form->tagsList.set_margin_end(8);
+  form->tagsList.set_margin_top(8);
+  form->tagsList.set_margin_bottom(8);
+  form->tagsPopover.add(form->tagsList);
+  form->tagsList.show_all();
+  form->tagsButton.set_popover(form->tagsPopover);
+  form->tagsButton.set_sensitive(!form->tagChecks.empty());
+  form->showTagsChoice();
+
   for (const auto& name :
        {texts.byProjectThenTask(), texts.byProjectThenDay(), texts.byDayThenProject()}) {
     form->grouping.append(name);
@@ -312,21 +357,23 @@ async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
   grid.attach(form->dates, 1, 1);
   grid.attach(form->projectsLabel, 0, 2);
   grid.attach(form->projectsButton, 1, 2);
-  grid.attach(form->groupLabel, 0, 3);
-  grid.attach(form->grouping, 1, 3);
-  grid.attach(form->roundingLabel, 0, 4);
-  grid.attach(form->roundingRow, 1, 4);
-  grid.attach(form->formatLabel, 0, 5);
-  grid.attach(form->format, 1, 5);
+  grid.attach(form->tagsLabel, 0, 3);
+  grid.attach(form->tagsButton, 1, 3);
+  grid.attach(form->groupLabel, 0, 4);
+  grid.attach(form->grouping, 1, 4);
+  grid.attach(form->roundingLabel, 0, 5);
+  grid.attach(form->roundingRow, 1, 5);
+  grid.attach(form->formatLabel, 0, 6);
+  grid.attach(form->format, 1, 6);
   form->previewNote.set_xalign(0);
   form->previewNote.get_style_context()->add_class("label-small");
   form->previewNote.set_margin_top(8);
-  grid.attach(form->previewNote, 0, 6, 2, 1);
+  grid.attach(form->previewNote, 0, 7, 2, 1);
   form->preview.set_column_spacing(14);
   form->preview.set_row_spacing(4);
-  grid.attach(form->preview, 0, 7, 2, 1);
+  grid.attach(form->preview, 0, 8, 2, 1);
   styleProblemLine(form->problem, 40);
-  grid.attach(form->problem, 0, 8, 2, 1);
+  grid.attach(form->problem, 0, 9, 2, 1);
   form->openFolder.set_label(texts.openFolder());
   form->openFolder.set_halign(Gtk::ALIGN_START);
   form->openFolder.set_no_show_all(true);
@@ -334,7 +381,7 @@ async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
       [form, open = openFolder ? std::move(openFolder) : platform::openFolder] {
         if (!form->savedFolder.empty()) open(form->savedFolder);
       });
-  grid.attach(form->openFolder, 0, 9, 2, 1);
+  grid.attach(form->openFolder, 0, 10, 2, 1);
   dialog.get_content_area()->pack_start(grid, true, true);
   addCancelAndConfirm(dialog, texts.cancel(), texts.saveReport());
 

@@ -13,13 +13,14 @@
 
 namespace vimo {
 
-// The report dialog: period, projects, grouping, rounding and format, with
+// The report dialog: period, projects, tags, grouping, rounding and format, with
 // the totals of the report as it stands below them, refreshed at each
 // change. "Save report…" asks where and writes the file; the dialog stays
 // open to save another format. Completes when it is closed.
 async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
                                    std::vector<Project> projects, LocalDateTime today,
                                    std::shared_ptr<ReportController> controller,
-                                   std::function<void(const std::string&)> openFolder = {});
+                                   std::function<void(const std::string&)> openFolder = {},
+                                   std::vector<std::string> tags = {});
 
 }  // namespace vimo

@@ -101,6 +101,19 @@ std::string hoursMinutesSeconds(std::int64_t seconds) {
   return (negative ? "-" : "") + hoursMinutes(magnitude) + ":" + twoDigits(magnitude % 60);
 }
 
+std::string wordsText(const ReportLine& line) {
+  std::string text;
+  for (const auto& note : line.notes) {
+    if (!text.empty()) text += "; ";
+    text += note;
+  }
+  for (const auto& tag : line.tags) {
+    if (!text.empty()) text += ' ';
+    text += "#" + tag;
+  }
+  return text;
+}
+
 ReportLabels reportLabels(const AppLocalizations& texts) {
   return {texts.noProject(), texts.noTask(),
           [locale = texts.localeName()](LocalDateTime day) { return dayText(day, locale); }};
@@ -134,6 +147,10 @@ ReportTable reportTable(const Report& report, const AppLocalizations& texts,
   table.header = {first, texts.trackedColumn(), texts.billedColumn()};
   table.currencyHeader = texts.currencyColumn();
   table.totalLabel = texts.totalLabel();
+  if (report.hasWords) {
+    table.notesHeader = texts.notesColumn();
+    table.tagsHeader = texts.tagsColumn();
+  }
   if (report.hasMoney) {
     table.header.push_back(texts.hoursColumn());
     table.header.push_back(texts.rateColumn());
@@ -145,6 +162,7 @@ ReportTable reportTable(const Report& report, const AppLocalizations& texts,
     section.title = group.title;
     for (const auto& line : group.lines) {
       section.rows.push_back(maker.lineRow(line.label, line.figures, line.rate));
+      section.words.push_back(wordsText(line));
     }
     section.total = maker.totalRows(texts.totalLabel(), group.total, sharedRate(group));
     table.sections.push_back(std::move(section));

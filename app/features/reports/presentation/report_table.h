@@ -17,6 +17,8 @@ struct ReportTable {
     std::vector<Row> rows;
     // The section's total: one row, and one more per further currency.
     std::vector<Row> total;
+    // Beside each row of `rows`, what its sessions were for (empty: nothing).
+    std::vector<std::string> words;
   };
 
   std::string title;           // "Report"
@@ -27,6 +29,8 @@ struct ReportTable {
   std::string groupHeader;     // what the sections are: "Project" or "Day"
   std::string currencyHeader;  // "Currency", the spreadsheet's column beside the amount
   std::string totalLabel;      // "Total"
+  std::string notesHeader;     // "Notes", when any line has notes or tags; else empty
+  std::string tagsHeader;      // "Tags", the spreadsheet's column beside the notes
   std::vector<Section> sections;
   std::vector<Row> total;
   std::string emptyNote;  // said when nothing was tracked
@@ -36,6 +40,9 @@ struct ReportTable {
   // Columns that hold figures (right-aligned): all but the first.
   [[nodiscard]] std::size_t columns() const { return header.size(); }
 };
+
+// A line's notes and tags as one text: "Login fix; Review #client #call".
+std::string wordsText(const ReportLine& line);
 
 // "1:05" for whole minutes, "1:05:09" with seconds.
 std::string hoursMinutes(std::int64_t seconds);

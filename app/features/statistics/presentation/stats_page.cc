@@ -55,7 +55,7 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
     _report.signal_clicked().connect([this] {
       async::startWithoutWaiting(
           showReportDialog(windowOf(_root), _texts, _projects->projects().get(), _reports->now(),
-                           _reports),
+                           _reports, {}, _controller->tags().get()),
           "report dialog");
     });
     // Before the filter, its name shown over the title rather than over

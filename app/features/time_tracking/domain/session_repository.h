@@ -25,7 +25,7 @@ class SessionRepository {
   }
   // Every tag a stored session carries, each spelling once.
   virtual async::Task<std::vector<std::string>> storedTagSpellings() {
-    co_return std::vector<std::string>{};
+    return async::completedTask(std::vector<std::string>{});
   }
   // Active time of the sessions that started on `day`'s local calendar date,
   // as the totals count it.

@@ -89,6 +89,33 @@ TEST(ReportFormatsTest, HostileNamesAreDataInEveryFormat) {
   }
 }
 
+// Notes and tags are data as names are: escaped in the HTML's Notes cell,
+// never a formula in the CSV's Notes and Tags columns; sums have none.
+TEST(ReportFormatsTest, NotesAndTagsAreDataInTheirColumns) {
+  testing::ScopedTimeZone paris("Europe/Paris");
+  const auto texts = englishTexts();
+  auto data = oneProject("Web", "Bugs");
+  data.sessions.front().words = {"<b>=1+2</b>", {"=cmd", "client"}};
+  const auto report = buildReport(data, wholeDecember(), reportLabels(texts));
+  const auto table = reportTable(report, texts, LocalDateTime::local(2026, 12, 16));
+  const auto html = reportHtml(table, "en");
+  EXPECT_NE(html.find("<th class=\"notes\">Notes</th>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<td class=\"notes\">&lt;b&gt;=1+2&lt;/b&gt; #=cmd #client</td>"),
+            std::string::npos)
+      << html;
+  EXPECT_EQ(html.find("<b>"), std::string::npos);
+  const auto csv = reportCsv(report, table);
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "kind,Project,Task,Tracked,Billed,Notes,Tags");
+  EXPECT_NE(csv.find(",<b>=1+2</b>,\"'=cmd, client\"\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\nsubtotal,Web,Total,0.7525,0.7525,,\r\n"), std::string::npos) << csv;
+  // Without words, no such columns at all.
+  const auto plain = oneProject("Web", "Bugs");
+  const auto plainReport = buildReport(plain, wholeDecember(), reportLabels(texts));
+  const auto plainTable = reportTable(plainReport, texts, LocalDateTime::local(2026, 12, 16));
+  EXPECT_EQ(reportCsv(plainReport, plainTable).find("Notes"), std::string::npos);
+  EXPECT_EQ(reportHtml(plainTable, "en").find("notes\">"), std::string::npos);
+}
+
 TEST(ReportFormatsTest, ICalendarLinesAreFoldedWithinSeventyFiveOctetsAndTimesAreUtc) {
   testing::ScopedTimeZone paris("Europe/Paris");
   const auto texts = englishTexts();

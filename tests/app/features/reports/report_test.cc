@@ -85,7 +85,7 @@ TEST(ReportTest, ASumSaysTheOneRateItsRatedLinesShare) {
   const HourlyRate eighty{8000, "EUR"};
   const HourlyRate ninety{9000, "EUR"};
   auto line = [](std::optional<HourlyRate> rate, bool money) {
-    ReportLine made{"line", {}, rate};
+    ReportLine made{"line", {}, rate, {}, {}};
     if (money) made.figures.amounts.push_back({100, "EUR"});
     return made;
   };
@@ -360,6 +360,61 @@ TEST(ReportTest, EveryGroupingGivesTheSameTotalsAndEachLinesHoursAreWhatItsMoney
       if (line.label == "Design") designHoursByDay += line.figures.ratedHundredthsOfHour;
   EXPECT_GT(callsHours, 0);
   EXPECT_EQ(designHoursByDay, callsHours);
+}
+
+// The notes of a line: each session's where lines are days, each note once
+// where they are tasks; its tags once each. A tag filter keeps the sessions
+// carrying any chosen tag, in any case.
+TEST(ReportTest, LinesCarryTheirNotesAndTagsAndATagFilterKeepsItsSessions) {
+  auto data = names();
+  auto worded = [](WorkSession s, std::string note, std::vector<std::string> tags) {
+    s.words = {std::move(note), std::move(tags)};
+    return s;
+  };
+  const auto day1 = LocalDateTime::local(2026, 12, 2, 9);
+  const auto day2 = LocalDateTime::local(2026, 12, 3, 9);
+  data.sessions = {
+      worded(session(day1, 600, kWeb, kBugs), "Login fix", {"client"}),
+      worded(session(day1 + std::chrono::hours(1), 600, kWeb, kBugs), "Login fix", {"Call"}),
+      worded(session(day2, 600, kWeb, kBugs), "Review", {"CLIENT"}),
+      worded(session(day2 + std::chrono::hours(1), 300, kDesign), "", {})};
+  struct Case {
+    ReportGrouping grouping;
+    std::vector<std::string> tags;
+    std::vector<std::vector<std::string>> notes;  // per line, in order shown
+    std::vector<std::vector<std::string>> lineTags;
+  };
+  const Case cases[] = {
+      {ReportGrouping::projectTask, {}, {{}, {"Login fix", "Review"}}, {{}, {"client", "Call"}}},
+      {ReportGrouping::projectDay,
+       {},
+       {{}, {"Login fix", "Login fix"}, {"Review"}},
+       {{}, {"client", "Call"}, {"CLIENT"}}},
+      {ReportGrouping::projectTask, {"Client"}, {{"Login fix", "Review"}}, {{"client"}}},
+      {ReportGrouping::dayProject, {"call", "nothing"}, {{"Login fix"}}, {{"Call"}}},
+  };
+  for (const auto& c : cases) {
+    auto options = december({}, c.grouping);
+    options.tags = c.tags;
+    const auto report = buildReport(data, options, labels());
+    std::vector<std::vector<std::string>> notes;
+    std::vector<std::vector<std::string>> tags;
+    for (const auto& group : report.groups) {
+      for (const auto& line : group.lines) {
+        notes.push_back(line.notes);
+        tags.push_back(line.tags);
+      }
+    }
+    const auto what = "grouping " + std::to_string(static_cast<int>(c.grouping)) + ", " +
+                      std::to_string(c.tags.size()) + " tags";
+    EXPECT_EQ(notes, c.notes) << what;
+    EXPECT_EQ(tags, c.lineTags) << what;
+    EXPECT_TRUE(report.hasWords) << what;
+  }
+  auto options = december();
+  options.tags = {"client"};
+  EXPECT_EQ(buildReport(data, options, labels()).total.trackedSeconds, 1200)
+      << "the filtered report counts only the chosen tag's sessions";
 }
 
 TEST(ReportPeriodTest, PresetsAroundADay) {

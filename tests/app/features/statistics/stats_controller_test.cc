@@ -97,7 +97,7 @@ class HeldStatsRepository final : public StatsRepository {
     return heatmapReads.emplace_back().task();
   }
   async::Task<std::vector<std::string>> tagsInUse() override {
-    co_return std::vector<std::string>{};
+    return async::completedTask(std::vector<std::string>{});
   }
   std::vector<async::TaskCompletionSource<PeriodStats>> statsReads;
   std::vector<async::TaskCompletionSource<std::vector<DayActivity>>> heatmapReads;
