@@ -16,6 +16,11 @@ for name in ("Client website", "Thesis"):
 for project, name in ((1, "Checkout page"), (1, "Bug fixes"), (2, "Chapter 3")):
     db.execute("INSERT INTO tasks (project_id, name, created_at) VALUES (?, ?, ?)", (project, name, now))
 random.seed(7)
+# What the time was for, drawn apart from the sessions so they stay as they were.
+words = random.Random(11)
+notes = {1: (("Checkout review", '["client"]'), ("Call with the designer", '["client","call"]'),
+             ("Payment bug", '["bug"]'), ("", "")),
+         2: (("Literature notes", '["reading"]'), ("Draft section 3.2", ""), ("", ""))}
 today = datetime.now().replace(hour=0, minute=0, second=0, microsecond=0)
 for back in range(120, -1, -1):
     day = today - timedelta(days=back)
@@ -29,8 +34,9 @@ for back in range(120, -1, -1):
         start = int((day + timedelta(hours=hour)).timestamp() * 1000)
         project = random.choice((1, 1, 2))
         task = {1: random.choice((1, 2, None)), 2: random.choice((3, None))}[project]
-        db.execute("INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, task_id, created_at) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                   (start, start + minutes * 60000, minutes * 54000, minutes * 6000, project, task, now))
+        note, tags = words.choice(notes[project])
+        db.execute("INSERT INTO work_sessions (started_at, ended_at, active_ms, idle_ms, project_id, task_id, created_at, "
+                   "note, tags) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   (start, start + minutes * 60000, minutes * 54000, minutes * 6000, project, task, now, note, tags))
         hour += minutes / 60 + random.random()
 db.commit()

@@ -21,6 +21,7 @@
 #include "app/core/components/dialog_form.h"
 #include "app/core/platform/open_folder.h"
 #include "app/features/reports/domain/iso_day.h"
+#include "app/features/time_tracking/domain/session_words.h"
 
 namespace vimo {
 namespace {
@@ -237,7 +238,7 @@ async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
                                    std::vector<Project> projects, LocalDateTime today,
                                    std::shared_ptr<ReportController> controller,
                                    std::function<void(const std::string&)> openFolder,
-                                   std::vector<std::string> tags) {
+                                   std::vector<std::string> tags, ReportNarrowing narrowedTo) {
   async::TaskCompletionSource<void> done;
   // Owned by the response handler, which deletes it once the dialog is done.
   auto* form = new ReportForm(texts, std::move(controller), today);
@@ -286,6 +287,7 @@ async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
   for (const auto& project : projects) {
     if (!project.id) continue;
     auto check = std::make_unique<Gtk::CheckButton>(project.name);
+    check->set_active(project.id == narrowedTo.projectId);
     check->signal_toggled().connect([form, alive] {
       form->showProjectsChoice();
       async::startWithoutWaiting(refresh(form, alive), "report preview");
@@ -307,6 +309,7 @@ async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
   // Any of the tags chosen: the client's calls, whatever the project.
   for (const auto& tag : tags) {
     auto check = std::make_unique<Gtk::CheckButton>("#" + tag);
+    check->set_active(narrowedTo.tag && sameTag(tag, *narrowedTo.tag));
     check->signal_toggled().connect([form, alive] {
       form->showTagsChoice();
       async::startWithoutWaiting(refresh(form, alive), "report preview");

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/core/async/task.h"
@@ -13,14 +15,24 @@
 
 namespace vimo {
 
-// The report dialog: period, projects, tags, grouping, rounding and format, with
-// the totals of the report as it stands below them, refreshed at each
+// What the statistics are narrowed to when the dialog opens: it starts with
+// that project or tag chosen, so the report counts what the screen behind
+// it counts.
+struct ReportNarrowing {
+  std::optional<std::int64_t> projectId;
+  std::optional<std::string> tag;
+};
+
+// The report dialog: period, projects, tags, grouping, rounding and format,
+// with the totals of the report as it stands below them, refreshed at each
 // change. "Save report…" asks where and writes the file; the dialog stays
-// open to save another format. Completes when it is closed.
+// open to save another format. Completes when it is closed. `tags`: the
+// tags to choose from.
 async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
                                    std::vector<Project> projects, LocalDateTime today,
                                    std::shared_ptr<ReportController> controller,
                                    std::function<void(const std::string&)> openFolder = {},
-                                   std::vector<std::string> tags = {});
+                                   std::vector<std::string> tags = {},
+                                   ReportNarrowing narrowedTo = {});
 
 }  // namespace vimo

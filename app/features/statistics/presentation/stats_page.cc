@@ -54,8 +54,10 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   if (_reports) {
     _report.signal_clicked().connect([this] {
       async::startWithoutWaiting(
-          showReportDialog(windowOf(_root), _texts, _projects->projects().get(), _reports->now(),
-                           _reports, {}, _controller->tags().get()),
+          showReportDialog(
+              windowOf(_root), _texts, _projects->projects().get(), _reports->now(), _reports, {},
+              _controller->tags().get(),
+              {_controller->filter().get().projectId, _controller->filter().get().tag}),
           "report dialog");
     });
     // Before the filter, its name shown over the title rather than over

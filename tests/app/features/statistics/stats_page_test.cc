@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/dialog.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menubutton.h>
+#include <gtkmm/menuitem.h>
 
 #include "app/features/projects/data/project_repositories_impl.h"
 #include "app/features/statistics/data/stats_repository_impl.h"
@@ -51,6 +54,30 @@ class StatsPageTest : public testing::DatabaseFixture {
       g_main_context_iteration(nullptr, TRUE);
     }
     async::pumpMainLoop(20);
+  }
+  static Gtk::Dialog* openReportDialog() {
+    for (auto* toplevel : Gtk::Window::list_toplevels()) {
+      if (toplevel->get_title() == "Report" && toplevel->get_visible())
+        return dynamic_cast<Gtk::Dialog*>(toplevel);
+    }
+    return nullptr;
+  }
+  // The report dialog, once the report button has opened it.
+  static Gtk::Dialog* reportDialog() {
+    Gtk::Dialog* dialog = nullptr;
+    for (int i = 0; i < 200 && dialog == nullptr; ++i) {
+      async::pumpMainLoop(1);
+      dialog = openReportDialog();
+    }
+    return dialog;
+  }
+  static bool dialogShows(Gtk::Dialog& dialog, const std::string& text) {
+    for (int i = 0; i < 300; ++i) {
+      const auto texts = testing::visibleTexts(dialog);
+      if (std::find(texts.begin(), texts.end(), text) != texts.end()) return true;
+      async::pumpMainLoop(1);
+    }
+    return false;
   }
   bool has(const std::string& text) {
     const auto texts = testing::visibleTexts(page->widget());
@@ -112,27 +139,9 @@ TEST_F(StatsPageTest, TheReportDialogPreviewsTheTotalsOfTheSavedFile) {
   const auto buttons = testing::buttonsWithTooltip(page->widget(), "Report…");
   ASSERT_EQ(buttons.size(), 1u);
   buttons[0]->clicked();
-  auto openDialog = [] {
-    for (auto* toplevel : Gtk::Window::list_toplevels()) {
-      if (toplevel->get_title() == "Report" && toplevel->get_visible())
-        return dynamic_cast<Gtk::Dialog*>(toplevel);
-    }
-    return static_cast<Gtk::Dialog*>(nullptr);
-  };
-  Gtk::Dialog* dialog = nullptr;
-  for (int i = 0; i < 200 && dialog == nullptr; ++i) {
-    async::pumpMainLoop(1);
-    dialog = openDialog();
-  }
+  Gtk::Dialog* dialog = reportDialog();
   ASSERT_NE(dialog, nullptr);
-  auto shows = [&](const std::string& text) {
-    for (int i = 0; i < 300; ++i) {
-      const auto texts = testing::visibleTexts(*dialog);
-      if (std::find(texts.begin(), texts.end(), text) != texts.end()) return true;
-      async::pumpMainLoop(1);
-    }
-    return false;
-  };
+  auto shows = [&](const std::string& text) { return dialogShows(*dialog, text); };
   EXPECT_TRUE(shows("Dec 1, 2026 – Dec 31, 2026"));
   EXPECT_TRUE(shows("No project"));
   EXPECT_TRUE(shows("0:21:05"));
@@ -158,7 +167,58 @@ TEST_F(StatsPageTest, TheReportDialogPreviewsTheTotalsOfTheSavedFile) {
       << "PDF unless chosen otherwise";
   dialog->response(Gtk::RESPONSE_CANCEL);
   async::pumpMainLoop(5);
-  EXPECT_EQ(openDialog(), nullptr) << "Cancel closes it (and it is gone)";
+  EXPECT_EQ(openReportDialog(), nullptr) << "Cancel closes it (and it is gone)";
+}
+
+// The filter offers every tag below the projects; a tag chosen there
+// narrows the figures, and the report dialog opens narrowed to it too.
+TEST_F(StatsPageTest, ATagChosenInTheFilterNarrowsTheFiguresAndTheReport) {
+  WorkSession call{std::nullopt,
+                   L::local(2026, 12, 15, 9),
+                   L::local(2026, 12, 15, 10),
+                   minutes(21) + seconds(5),
+                   minutes(1),
+                   std::nullopt,
+                   std::nullopt};
+  call.words = {"Call with the designer", {"Client", "call"}};
+  await(sessions->saveSession(call));
+  await(sessions->saveSession({std::nullopt, L::local(2026, 12, 15, 14), L::local(2026, 12, 15, 15),
+                               minutes(30), Duration(0), std::nullopt, std::nullopt}));
+  auto reports =
+      std::make_shared<ReportController>(std::make_shared<ReportStore>(*database),
+                                         std::make_shared<testing::ScriptedDialogs>(), time, "");
+  open(englishTexts(), reports);
+  EXPECT_TRUE(has("00:51:05"));
+  Gtk::MenuButton* filter = nullptr;
+  testing::visit(page->widget(), [&](Gtk::Widget& widget) {
+    auto* button = dynamic_cast<Gtk::MenuButton*>(&widget);
+    if (button != nullptr && button->get_popup() != nullptr) filter = button;
+  });
+  ASSERT_NE(filter, nullptr);
+  std::vector<std::string> offered;
+  Gtk::MenuItem* client = nullptr;
+  for (auto* child : filter->get_popup()->get_children()) {
+    auto* item = dynamic_cast<Gtk::MenuItem*>(child);
+    if (item == nullptr || item->get_label().empty()) continue;
+    offered.push_back(item->get_label());
+    if (item->get_label() == "#Client") client = item;
+  }
+  EXPECT_EQ(offered, (std::vector<std::string>{"All projects", "#call", "#Client"}));
+  ASSERT_NE(client, nullptr);
+  client->activate();
+  settle();
+  EXPECT_TRUE(has("#Client"));
+  EXPECT_TRUE(has("00:21:05")) << "the tagged session's time alone";
+
+  const auto buttons = testing::buttonsWithTooltip(page->widget(), "Report…");
+  ASSERT_EQ(buttons.size(), 1u);
+  buttons[0]->clicked();
+  Gtk::Dialog* dialog = reportDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialogShows(*dialog, "#Client")) << "the tag chosen on the screen";
+  EXPECT_TRUE(dialogShows(*dialog, "0:21:05")) << "the report counts what the screen counts";
+  dialog->response(Gtk::RESPONSE_CANCEL);
+  async::pumpMainLoop(5);
 }
 
 }  // namespace
