@@ -24,24 +24,24 @@ void fold(sqlite3_context* context, int, sqlite3_value** values) {
   sqlite3_result_text(context, folded, -1, g_free);
 }
 
-bool asciiOnly(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Whether `text` holds `needle` (folded), comparing ASCII letters without case.
-bool holdsAscii(std::string_view text, std::string_view needle) {
-  if (needle.size() > text.size()) return false;
-  for (std::size_t at = 0; at + needle.size() <= text.size(); ++at) {
-    std::size_t i = 0;
+enum class AsciiMatch { no, yes, notAscii };
+
+// Whether `text` holds `needle` (folded), comparing ASCII letters without
+// case, in one pass that gives up at the first byte beyond ASCII before a
+// match: most notes are plain ASCII, and this runs for every session of ten
+// years.
+AsciiMatch holdsAscii(std::string_view text, std::string_view needle) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (static_cast<unsigned char>(text[at]) >= 0x80) return AsciiMatch::notAscii;
+    if (at + needle.size() > text.size() || lowered(text[at]) != needle[0]) continue;
+    std::size_t i = 1;
     while (i < needle.size() && lowered(text[at + i]) == needle[i]) ++i;
-    if (i == needle.size()) return true;
+    // Found in plain ASCII: folding what follows cannot take it away.
+    if (i == needle.size()) return AsciiMatch::yes;
   }
-  return false;
+  return AsciiMatch::no;
 }
 
 void contains(sqlite3_context* context, int, sqlite3_value** values) {
@@ -57,8 +57,8 @@ void contains(sqlite3_context* context, int, sqlite3_value** values) {
     sqlite3_result_int(context, 1);
     return;
   }
-  if (asciiOnly(haystack)) {
-    sqlite3_result_int(context, holdsAscii(haystack, wanted) ? 1 : 0);
+  if (const auto ascii = holdsAscii(haystack, wanted); ascii != AsciiMatch::notAscii) {
+    sqlite3_result_int(context, ascii == AsciiMatch::yes ? 1 : 0);
     return;
   }
   if (g_utf8_validate(haystack.data(), static_cast<gssize>(haystack.size()), nullptr) == FALSE) {

@@ -190,10 +190,23 @@ async::Task<SessionHistoryRepository::Matches> SessionHistoryRepositoryImpl::ent
     // the tags; folded alike on both sides, in SQL: only what matches is read.
     std::string where = "1";
     std::vector<std::string> values;
+    for (const auto& tag : tags) {
+      // The tag whole, quotes and all, as the column's JSON writes it: folding
+      // the text folds each tag in it and adds no quote, so this finds the
+      // tag itself and never one that merely holds it ("clients").
+      // First, and behind the plain test of an empty column: most sessions
+      // carry no tags, and a tag narrows more than a word, so the words
+      // are looked for in few sessions.
+      where += " AND s.\"tags\" != '' AND vimo_contains(s.\"tags\", ?" +
+               std::to_string(values.size() + 1) + ")";
+      const auto list = tagsColumn({folded(tag)});  // ["tag"]
+      values.push_back(list.substr(1, list.size() - 2));
+    }
     for (const auto& word : words) {
       const auto n = "?" + std::to_string(values.size() + 1);
       // The names are looked at once each, not once a session.
-      where += " AND (vimo_contains(s.\"note\", " + n + ") OR vimo_contains(s.\"tags\", " + n +
+      where += " AND ((s.\"tags\" != '' AND vimo_contains(s.\"tags\", " + n +
+               ")) OR vimo_contains(s.\"note\", " + n +
                ") OR s.\"project_id\" IN (SELECT \"id\" FROM \"projects\" WHERE "
                "vimo_contains(\"name\", " +
                n +
@@ -202,14 +215,6 @@ async::Task<SessionHistoryRepository::Matches> SessionHistoryRepositoryImpl::ent
                n + ")))";
       values.push_back(folded(word));
     }
-    for (const auto& tag : tags) {
-      // The tag whole, quotes and all, as the column's JSON writes it: folding
-      // the text folds each tag in it and adds no quote, so this finds the
-      // tag itself and never one that merely holds it ("clients").
-      where += " AND vimo_contains(s.\"tags\", ?" + std::to_string(values.size() + 1) + ")";
-      const auto list = tagsColumn({folded(tag)});  // ["tag"]
-      values.push_back(list.substr(1, list.size() - 2));
-    }
     Matches matches;
     // One pass over the sessions alone, the count and total of every match
     // riding on each of the few listed; their names and words are read for
@@ -217,7 +222,7 @@ async::Task<SessionHistoryRepository::Matches> SessionHistoryRepositoryImpl::ent
     SQLite::Statement query(
         sql.connection(),
         "WITH hit AS (SELECT s.\"id\" AS id, s.\"started_at\" AS started, COUNT(*) OVER () AS n, "
-        "SUM(s.\"active_ms\") OVER () AS total FROM \"work_sessions\" s WHERE " +
+        "SUM(s.\"active_ms\") OVER () AS total FROM \"work_sessions\" s NOT INDEXED WHERE " +
             where + " ORDER BY s.\"started_at\" DESC LIMIT " + std::to_string(limit) +
             ") SELECT s.\"id\", s.\"started_at\", s.\"ended_at\", s.\"active_ms\", "
             "s.\"idle_ms\", s.\"project_id\", s.\"task_id\", s.\"note\", s.\"tags\", "

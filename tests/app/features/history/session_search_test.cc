@@ -18,9 +18,9 @@ TEST_F(SessionSearchTest, FindsWordsInNotesTagsAndNamesAndNarrowsByTag) {
   const auto client =
       await(projects->create({std::nullopt, "Client website", std::nullopt, false}));
   const auto at = [](int hour) { return LocalDateTime::local(2026, 12, 15, hour); };
-  await(sessions->saveSession({std::nullopt, at(8), at(9), std::chrono::hours(1), Duration(0),
-                               writing, review,
-                               SessionWords{"Call with the designer", {"Client", "été"}}}));
+  await(sessions->saveSession(
+      {std::nullopt, at(8), at(9), std::chrono::hours(1), Duration(0), writing, review,
+       SessionWords{"Call with the designer, then café", {"Client", "été"}}}));
   await(sessions->saveSession({std::nullopt, at(6), at(7), std::chrono::hours(1), Duration(0),
                                client, std::nullopt, SessionWords{}}));
   SessionHistoryRepositoryImpl history(database, time);
@@ -29,11 +29,20 @@ TEST_F(SessionSearchTest, FindsWordsInNotesTagsAndNamesAndNarrowsByTag) {
     std::vector<int> startHours;  // newest first
   };
   const Case cases[] = {
-      {"designer", {8}}, {"DESIGNER call", {8}}, {"client", {8, 6}},  // a tag, and a project's name
-      {"#client", {8}},                                               // only a tag
-      {"#ÉTÉ", {8}},  // without regard to case, beyond ASCII
-      {"écriture", {8}}, {"RELEC", {8}},         {"#client website", {}}, {"nothing", {}},
+      {"designer", {8}},
+      {"DESIGNER call", {8}},
+      {"client", {8, 6}},  // a tag, and a project's name
+      {"#client", {8}},    // only a tag
+      {"#ÉTÉ", {8}},       // without regard to case, beyond ASCII
+      {"écriture", {8}},
+      {"RELEC", {8}},
+      {"#client website", {}},
+      {"nothing", {}},
       {"50%", {}},  // not a pattern
+      // Plain ASCII first in the note, then not: found before it, and beyond.
+      {"then", {8}},
+      {"CAFÉ", {8}},
+      {"café after", {}},
   };
   for (const auto& c : cases) {
     const auto query = readQuery(c.typed);
