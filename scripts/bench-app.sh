@@ -13,7 +13,8 @@
 # VIMO_BENCH_BOARD=1: the everyday window instead of the empty one, the sample
 # board (tools/sample_data.py) shown and a task of it tracked, started from
 # the command line as a status-bar click would; the whole window is read
-# back, so the board's time must move too.
+# back, so the board's time must move too. VIMO_BENCH_NOTE (with the board):
+# the tracked session has that note and its #tags.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -66,8 +67,10 @@ frame_us=$(sed -n 's/.*first frame at \([0-9]*\).*/\1/p' "$work/run.log" | head 
 echo "first frame: $(( (frame_us - started_us) / 1000 )) ms after exec"
 
 if [ -n "${VIMO_BENCH_BOARD:-}" ]; then
+  # VIMO_BENCH_NOTE: the session's note and tags too ("Call #client"), as
+  # typed in the main screen's field, so its chips are on screen.
   "${VIMO_BUILD_DIR:-build}"/bundle/vimo-vimo --start --project "Client website" \
-    --task "Checkout page"
+    --task "Checkout page" ${VIMO_BENCH_NOTE:+--note "$VIMO_BENCH_NOTE"}
 else
   xdotool mousemove --window "$window" 220 475 click 1  # Start tracking
 fi

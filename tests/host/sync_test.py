@@ -246,7 +246,8 @@ def main():
                  seconds=90 if pair else 30)
 
         # Tracking on the laptop shows on the desktop's main screen.
-        code, _, err = laptop.run("--start", "--project", "Writing")
+        code, _, err = laptop.run("--start", "--project", "Writing", "--note",
+                                  "Call with the désigner #client #call")
         check(code == 0, "--start on the laptop failed: %r" % err)
         since = time.strftime("%H:%M")
         wait_for("“Tracking on laptop since …” on the desktop", lambda: any(
@@ -268,6 +269,9 @@ def main():
         landed = time.monotonic()
         wait_for("the session in the desktop's database", lambda: desktop.sessions() == stored,
                  seconds=DELIVERED_TO_SHOWN)
+        words = desktop.query("SELECT note, tags FROM work_sessions")
+        check(words == [("Call with the désigner", '["client","call"]')],
+              "the note and tags typed on the laptop, on the desktop: %r" % words)
         active = stored[0][2] // 1000
         wait_for("today's total on the desktop", lambda: desktop.status()["today_seconds"] >= active,
                  seconds=max(1, DELIVERED_TO_SHOWN - (time.monotonic() - landed)))
