@@ -112,6 +112,7 @@ void VimoVimoApp::listenToWindowKeys() {
 }
 
 VimoVimoApp::~VimoVimoApp() {
+  if (_graph.reminders) _graph.reminders->setBreakScreen(nullptr);
   _windowKeys.disconnect();
   _messageTimeout.disconnect();
   _pendingLanguage.disconnect();
@@ -132,6 +133,12 @@ void VimoVimoApp::setLanguage(std::string languageCode) {
   const auto shown = _translations.resolve(_languageCode, desktopLocale());
   _texts = _translations.lookup(shown);
   platform::useToolkitLanguage(shown);
+  if (_breakScreen) {
+    _breakScreen->setTexts(*_texts);
+  } else if (_graph.reminders) {
+    _breakScreen = std::make_shared<GtkBreakScreen>(*_texts);
+    _graph.reminders->setBreakScreen(_breakScreen);
+  }
   buildHome();
   for (auto& build : reopen) open(build);
   _languageChanged.emit();

@@ -18,6 +18,7 @@
 #include "app/core/components/view.h"
 #include "app/core/l10n/app_localizations.h"
 #include "app/core/state/observable.h"
+#include "app/features/break_reminder/presentation/gtk_break_screen.h"
 #include "app/main/app_graph.h"
 
 namespace vimo {
@@ -77,6 +78,9 @@ class VimoVimoApp final : public View {
   std::function<void()> _runMessageAction;
   sigc::connection _messageTimeout;
   sigc::connection _windowKeys;
+  // Breaks over every monitor, when chosen; handed to the reminders for the
+  // life of this view.
+  std::shared_ptr<GtkBreakScreen> _breakScreen;
 };
 
 }  // namespace vimo

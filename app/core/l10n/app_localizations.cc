@@ -459,6 +459,34 @@ std::string AppLocalizations::hoursColumn() const { return tr("Hours"); }
 std::string AppLocalizations::rateColumn() const { return tr("Rate"); }
 std::string AppLocalizations::amountColumn() const { return tr("Amount"); }
 std::string AppLocalizations::currencyColumn() const { return tr("Currency"); }
+std::string AppLocalizations::breakDisplayLabel() const { return tr("How a break is shown"); }
+std::string AppLocalizations::notificationChoice() const { return tr("Notification"); }
+std::string AppLocalizations::breakScreenChoice() const { return tr("Break screen"); }
+std::string AppLocalizations::postponesPerDay() const { return tr("Postpones a day"); }
+std::string AppLocalizations::allowSkipping() const { return tr("Allow skipping"); }
+std::string AppLocalizations::strictBreaks() const { return tr("Strict mode"); }
+std::string AppLocalizations::strictBreaksHint() const {
+  return tr(
+      "Strict mode: no Postpone, no Skip, and the break ends only when its countdown does. "
+      "On X11 nothing typed reaches other windows during the break. On Wayland the "
+      "desktop decides: the break covers every monitor, but typing may still reach "
+      "other windows.");
+}
+std::string AppLocalizations::lookAwayTitle() const {
+  return tr("Look at something 6 metres away");
+}
+std::string AppLocalizations::lookAwayLine() const {
+  return tr("Let your eyes rest on it until the countdown ends.");
+}
+std::string AppLocalizations::breakScreenTitle() const { return tr("Time for a break"); }
+// TRANSLATORS: the break screen's button; %d is how many postpones are left today.
+std::string AppLocalizations::postponeBreak(int left) const {
+  return fill(trn("Postpone (%d left)", "Postpone (%d left)", left), {std::to_string(left)});
+}
+std::string AppLocalizations::skipBreak() const { return tr("Skip"); }
+std::string AppLocalizations::breakLeft(const std::string& time) const {
+  return fill(tr("%s left"), {time});
+}
 // TRANSLATORS: a report's column of what the sessions were for.
 std::string AppLocalizations::notesColumn() const { return tr("Notes"); }
 // TRANSLATORS: a report's column of the sessions' tags (in the spreadsheet).

@@ -349,6 +349,22 @@ class AppLocalizations {
   [[nodiscard]] std::string rateColumn() const;
   [[nodiscard]] std::string amountColumn() const;
   [[nodiscard]] std::string currencyColumn() const;
+  // Settings: how a break is shown, and its rules.
+  [[nodiscard]] std::string breakDisplayLabel() const;
+  [[nodiscard]] std::string notificationChoice() const;
+  [[nodiscard]] std::string breakScreenChoice() const;
+  [[nodiscard]] std::string postponesPerDay() const;
+  [[nodiscard]] std::string allowSkipping() const;
+  [[nodiscard]] std::string strictBreaks() const;
+  [[nodiscard]] std::string strictBreaksHint() const;
+  // The break screen.
+  [[nodiscard]] std::string lookAwayTitle() const;
+  [[nodiscard]] std::string lookAwayLine() const;
+  [[nodiscard]] std::string breakScreenTitle() const;
+  [[nodiscard]] std::string postponeBreak(int left) const;
+  [[nodiscard]] std::string skipBreak() const;
+  // Said to screen readers by the ten seconds: "40 seconds left".
+  [[nodiscard]] std::string breakLeft(const std::string& time) const;
   [[nodiscard]] std::string notesColumn() const;
   [[nodiscard]] std::string tagsColumn() const;
   // The report dialog's tag filter: its label, and its value when none is chosen.

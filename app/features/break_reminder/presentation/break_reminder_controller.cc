@@ -1,6 +1,7 @@
 #include "app/features/break_reminder/presentation/break_reminder_controller.h"
 
 #include "app/core/async/fire_and_forget.h"
+#include "app/features/break_reminder/domain/break_exercises.h"
 
 namespace vimo {
 
@@ -44,6 +45,11 @@ void BreakReminderController::onClose() {
   _sound->dispose();
 }
 
+void BreakReminderController::setBreakScreen(std::shared_ptr<BreakScreen> screen) {
+  _endBreak();
+  _screen = std::move(screen);
+}
+
 void BreakReminderController::setMessages(ReminderMessages messages) {
   _messages = std::move(messages);
 }
@@ -59,6 +65,8 @@ async::Task<void> BreakReminderController::_reload() {
   _pomodoroWork = co_await _settings->pomodoroWork();
   _pomodoroBreak = co_await _settings->pomodoroBreak();
   _pomodoroAbsenceRestarts = co_await _settings->pomodoroAbsenceRestarts();
+  _display = co_await _settings->breakDisplay();
+  _policy = co_await _settings->breakPolicy();
 }
 
 void BreakReminderController::_onTrackingStatus(TrackingStatus status) {
@@ -82,6 +90,7 @@ void BreakReminderController::_onInputReturn(Duration away) {
 }
 
 void BreakReminderController::_stop() {
+  _endBreak();
   ++_schedule;
   _scheduleTimer.reset();
   _holdTimer.reset();
@@ -136,15 +145,107 @@ void BreakReminderController::_remind() {
     return;
   } else if (_phase.get() == PomodoroPhase::work) {
     _phase.set(PomodoroPhase::breakTime);
-    _notify(_messages.breakTitle, _messages.breakBody);
+    if (_onScreen()) {
+      _showBreak(BreakKind::pomodoro, _pomodoroBreak);
+    } else {
+      _notify(_messages.breakTitle, _messages.breakBody);
+    }
   } else {
     _phase.set(PomodoroPhase::work);
-    _notify(_messages.backToWorkTitle, _messages.backToWorkBody);
+    if (_breakShownFor) {
+      // The screen said it all: it goes, and the chime says the break is over.
+      _endBreak();
+      async::startWithoutWaiting(_sound->playReminder(), "the end of the break");
+    } else {
+      _notify(_messages.backToWorkTitle, _messages.backToWorkBody);
+    }
+  }
+}
+
+void BreakReminderController::_showBreak(BreakKind kind, Duration length) {
+  if (_clock == nullptr) return;
+  BreakScreenContent content;
+  content.kind = kind;
+  const auto& exercises = breakExercises();
+  // The look-away is its own exercise; longer breaks offer one in turn.
+  if (kind != BreakKind::lookAway && !exercises.empty()) {
+    _lastExercise = nextExercise(_lastExercise, exercises.size());
+    content.exercise = _lastExercise;
+  }
+  content.length = length;
+  content.choices = breakChoices(_policy, _postponedToday());
+  content.strict = _policy.strict;
+  _breakShownFor = kind;
+  _breakEndsAt = _clock->reading().awake + length;
+  _screen->show(content, [this](BreakAnswer answer) { _answer(answer); });
+  _screen->showLeft(length);
+  _breakTimer = _timers.periodic(std::chrono::seconds(1), [this] { _tickBreak(); });
+  async::startWithoutWaiting(_sound->playReminder(), "the reminder sound");
+}
+
+void BreakReminderController::_tickBreak() {
+  if (!_breakShownFor || _clock == nullptr) return;
+  const auto left = _breakEndsAt - _clock->reading().awake;
+  if (left > Duration(0)) {
+    _screen->showLeft(left);
+    return;
+  }
+  // A look-away ends on its own countdown; a Pomodoro break ends with its
+  // phase, when the schedule's timer says so.
+  if (*_breakShownFor == BreakKind::lookAway) {
+    _endBreak();
+    async::startWithoutWaiting(_sound->playReminder(), "the end of the break");
+  } else {
+    _screen->showLeft(Duration(0));
+  }
+}
+
+void BreakReminderController::_endBreak() {
+  if (!_breakShownFor) return;
+  _breakShownFor.reset();
+  _breakTimer.reset();
+  if (_screen) _screen->hide();
+}
+
+int BreakReminderController::_postponedToday() {
+  const long today = _clock != nullptr ? _clock->now().civilDay() : 0;
+  if (today != _postponeDay) {
+    _postponeDay = today;
+    _postpones = 0;
+  }
+  return _postpones;
+}
+
+void BreakReminderController::_answer(BreakAnswer answer) {
+  if (!_breakShownFor || _policy.strict) return;
+  const auto kind = *_breakShownFor;
+  if (answer == BreakAnswer::postpone) {
+    if (!breakChoices(_policy, _postponedToday()).postpone) return;
+    ++_postpones;
+  } else if (!_policy.skipAllowed) {
+    return;
+  }
+  _endBreak();
+  _eyeRestCountdown.set(0);
+  _lookAwayTimer.reset();
+  if (kind == BreakKind::pomodoro) _phase.set(PomodoroPhase::work);
+  if (answer == BreakAnswer::postpone) {
+    // The same break, five minutes from now; the schedule follows it.
+    if (kind == BreakKind::pomodoro && _clock != nullptr)
+      _phaseEndsAt = _clock->reading().awake + BreakPolicy::kPostponeBy;
+    _scheduleTimer = _timers.oneShot(BreakPolicy::kPostponeBy, [this] { _onDue(); });
+  } else if (kind == BreakKind::pomodoro) {
+    // Skipped: a new focus interval starts now.
+    _scheduleNext();
   }
 }
 
 void BreakReminderController::_fireEyeRest() {
-  _notify(_messages.eyeRestTitle, _messages.eyeRestBody);
+  if (_onScreen()) {
+    _showBreak(BreakKind::lookAway, std::chrono::seconds(kLookAwaySeconds));
+  } else {
+    _notify(_messages.eyeRestTitle, _messages.eyeRestBody);
+  }
   _eyeRestCountdown.set(kLookAwaySeconds);
   _lookAwayTimer = _timers.periodic(std::chrono::seconds(1), [this] {
     if (_eyeRestCountdown.get() > 1) {

@@ -6,6 +6,7 @@
 #include "app/core/platform/local_notification.h"
 #include "app/core/state/lifecycle.h"
 #include "app/core/time/clock.h"
+#include "app/features/break_reminder/domain/break_screen.h"
 #include "app/features/break_reminder/domain/reminder_display.h"
 #include "app/features/break_reminder/domain/reminder_hold.h"
 #include "app/features/break_reminder/domain/reminder_sound.h"
@@ -21,6 +22,10 @@ namespace vimo {
 // A reminder that falls due while the person must not be interrupted (see
 // ReminderHold) waits, the schedule with it, and is shown once when the hold
 // ends; the schedule then runs on from that moment.
+// With the break screen chosen, a break (the look-away, a Pomodoro break)
+// is shown over every monitor with its countdown instead of a notification:
+// postponed by five minutes (a few times a day), skipped, or neither in
+// strict mode; gone at its end with the sound, and with the session's stop.
 class BreakReminderController : public Lifecycle, public ReminderDisplay {
  public:
   static constexpr int kLookAwaySeconds = 20;
@@ -36,6 +41,12 @@ class BreakReminderController : public Lifecycle, public ReminderDisplay {
                           const Clock* clock = nullptr);
 
   void setMessages(ReminderMessages messages) override;
+  // Where breaks are shown when the break screen is chosen; none: always a
+  // notification.
+  // A break on the screen it replaces ends there.
+  void setBreakScreen(std::shared_ptr<BreakScreen> screen);
+  // Whether a break is on screen now.
+  [[nodiscard]] bool breakOnScreen() const { return _breakShownFor.has_value(); }
   [[nodiscard]] std::optional<Duration> phaseLeft() const override;
   // After a change of the mode or a length: reread, and restart while running.
   async::Task<void> applySettingsChange();
@@ -58,6 +69,13 @@ class BreakReminderController : public Lifecycle, public ReminderDisplay {
   void _scheduleNext();
   void _fireEyeRest();
   void _notify(const std::string& title, const std::string& body);
+  [[nodiscard]] bool _onScreen() const { return _screen && _display == BreakDisplay::screen; }
+  void _showBreak(BreakKind kind, Duration length);
+  void _tickBreak();
+  void _endBreak();
+  void _answer(BreakAnswer answer);
+  // Postpones asked for since midnight.
+  [[nodiscard]] int _postponedToday();
 
   std::shared_ptr<SettingsRepository> _settings;
   std::shared_ptr<LocalNotification> _notifications;
@@ -74,6 +92,16 @@ class BreakReminderController : public Lifecycle, public ReminderDisplay {
   Duration _pomodoroWork = std::chrono::minutes(25);
   Duration _pomodoroBreak = std::chrono::minutes(5);
   bool _pomodoroAbsenceRestarts = true;
+  BreakDisplay _display = BreakDisplay::notification;
+  BreakPolicy _policy;
+  std::shared_ptr<BreakScreen> _screen;
+  // The break on screen: its kind, and when it ends on the awake clock.
+  std::optional<BreakKind> _breakShownFor;
+  Duration _breakEndsAt{0};
+  std::unique_ptr<Timer> _breakTimer;
+  std::optional<std::size_t> _lastExercise;
+  long _postponeDay = 0;
+  int _postpones = 0;
   bool _trackingRunning = false;
   ReminderMessages _messages;
   std::unique_ptr<Timer> _scheduleTimer;

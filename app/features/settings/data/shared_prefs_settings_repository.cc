@@ -16,6 +16,10 @@ constexpr const char* kPomodoroWork = "pomodoro_work_min";
 constexpr const char* kPomodoroBreak = "pomodoro_break_min";
 constexpr const char* kWeeklyReport = "weekly_report_enabled";
 constexpr const char* kPomodoroAbsenceRestarts = "pomodoro_absence_restarts";
+constexpr const char* kBreakDisplay = "break_display";
+constexpr const char* kBreakPostpones = "break_postpones_per_day";
+constexpr const char* kBreakSkip = "break_skip_allowed";
+constexpr const char* kBreakStrict = "break_strict";
 constexpr const char* kGlobalHotkey = "global_hotkey";
 constexpr const char* kCloseToTray = "close_to_tray";
 constexpr const char* kAutostart = "autostart";
@@ -111,6 +115,32 @@ async::Task<void> SharedPrefsSettingsRepository::setPomodoroBreak(Duration value
   return _store->setInt(kPomodoroBreak, wholeMinutes(value));
 }
 
+async::Task<BreakDisplay> SharedPrefsSettingsRepository::breakDisplay() {
+  const auto text = _store->getString(kBreakDisplay);
+  return async::completedTask(text
+                                  ? breakDisplayFromName(*text).value_or(BreakDisplay::notification)
+                                  : BreakDisplay::notification);
+}
+async::Task<void> SharedPrefsSettingsRepository::setBreakDisplay(BreakDisplay display) {
+  return _store->setString(kBreakDisplay, std::string(breakDisplayName(display)));
+}
+async::Task<BreakPolicy> SharedPrefsSettingsRepository::breakPolicy() {
+  BreakPolicy policy;
+  policy.postponesPerDay = static_cast<int>(
+      std::clamp<std::int64_t>(_store->getInt(kBreakPostpones).value_or(policy.postponesPerDay), 0,
+                               BreakPolicy::kMostPostponesPerDay));
+  policy.skipAllowed = _store->getBool(kBreakSkip).value_or(policy.skipAllowed);
+  policy.strict = _store->getBool(kBreakStrict).value_or(policy.strict);
+  return async::completedTask(policy);
+}
+async::Task<void> SharedPrefsSettingsRepository::setBreakPolicy(BreakPolicy policy) {
+  // One rewrite: strict mode never lands without the rest of its rules.
+  const std::int64_t postpones =
+      std::clamp(policy.postponesPerDay, 0, BreakPolicy::kMostPostponesPerDay);
+  return _store->commit({{kBreakPostpones, KeyValueStore::Value(postpones)},
+                         {kBreakSkip, KeyValueStore::Value(policy.skipAllowed)},
+                         {kBreakStrict, KeyValueStore::Value(policy.strict)}});
+}
 async::Task<bool> SharedPrefsSettingsRepository::pomodoroAbsenceRestarts() {
   return flagOr(kPomodoroAbsenceRestarts, true);
 }

@@ -35,6 +35,10 @@ class SharedPrefsSettingsRepository final : public SettingsRepository {
   async::Task<void> setPomodoroWork(Duration value) override;
   async::Task<Duration> pomodoroBreak() override;
   async::Task<void> setPomodoroBreak(Duration value) override;
+  async::Task<BreakDisplay> breakDisplay() override;
+  async::Task<void> setBreakDisplay(BreakDisplay display) override;
+  async::Task<BreakPolicy> breakPolicy() override;
+  async::Task<void> setBreakPolicy(BreakPolicy policy) override;
   async::Task<bool> pomodoroAbsenceRestarts() override;
   async::Task<void> setPomodoroAbsenceRestarts(bool value) override;
   async::Task<bool> weeklyReportEnabled() override;

@@ -4,6 +4,7 @@
 
 #include "app/core/async/task.h"
 #include "app/core/time/local_date_time.h"
+#include "app/features/break_reminder/domain/break_rules.h"
 #include "app/features/break_reminder/domain/reminder_mode.h"
 
 namespace vimo {
@@ -37,6 +38,12 @@ class SettingsRepository {
   // the interval and a fresh one starts on return (on by default).
   virtual async::Task<bool> pomodoroAbsenceRestarts() = 0;
   virtual async::Task<void> setPomodoroAbsenceRestarts(bool value) = 0;
+  // How a break is shown (a notification by default), and what the person
+  // may do about one on screen.
+  virtual async::Task<BreakDisplay> breakDisplay() = 0;
+  virtual async::Task<void> setBreakDisplay(BreakDisplay display) = 0;
+  virtual async::Task<BreakPolicy> breakPolicy() = 0;
+  virtual async::Task<void> setBreakPolicy(BreakPolicy policy) = 0;
   virtual async::Task<bool> weeklyReportEnabled() = 0;
   virtual async::Task<void> setWeeklyReportEnabled(bool value) = 0;
   virtual async::Task<bool> globalHotkeyEnabled() = 0;

@@ -35,6 +35,8 @@ async::Task<void> SettingsController::_load() {
   _globalHotkeyValue.set(co_await _settings->globalHotkeyEnabled());
   _weeklyReportValue.set(co_await _settings->weeklyReportEnabled());
   _pomodoroAbsenceRestartsValue.set(co_await _settings->pomodoroAbsenceRestarts());
+  _breakDisplayValue.set(co_await _settings->breakDisplay());
+  _breakPolicyValue.set(co_await _settings->breakPolicy());
   _languageValue.set(co_await _settings->languageCode());
 }
 
@@ -110,6 +112,19 @@ async::Task<void> SettingsController::setGlobalHotkey(bool value) {
 async::Task<void> SettingsController::setPomodoroAbsenceRestarts(bool value) {
   _pomodoroAbsenceRestartsValue.set(value);
   co_await _settings->setPomodoroAbsenceRestarts(value);
+  _notifyReminderChanged();
+}
+
+async::Task<void> SettingsController::setBreakDisplay(BreakDisplay display) {
+  _breakDisplayValue.set(display);
+  co_await _settings->setBreakDisplay(display);
+  _notifyReminderChanged();
+}
+
+async::Task<void> SettingsController::setBreakPolicy(BreakPolicy policy) {
+  policy.postponesPerDay = std::clamp(policy.postponesPerDay, 0, BreakPolicy::kMostPostponesPerDay);
+  _breakPolicyValue.set(policy);
+  co_await _settings->setBreakPolicy(policy);
   _notifyReminderChanged();
 }
 

@@ -66,6 +66,8 @@ class SettingsController : public Lifecycle {
     return binding != nullptr ? *binding : _noBinding;
   }
   [[nodiscard]] const Observable<bool>& weeklyReport() const { return _weeklyReportValue; }
+  [[nodiscard]] const Observable<BreakDisplay>& breakDisplay() const { return _breakDisplayValue; }
+  [[nodiscard]] const Observable<BreakPolicy>& breakPolicy() const { return _breakPolicyValue; }
   [[nodiscard]] const Observable<bool>& pomodoroAbsenceRestarts() const {
     return _pomodoroAbsenceRestartsValue;
   }
@@ -84,6 +86,8 @@ class SettingsController : public Lifecycle {
   async::Task<void> setGlobalHotkey(bool value);
   async::Task<void> setWeeklyReport(bool value);
   async::Task<void> setPomodoroAbsenceRestarts(bool value);
+  async::Task<void> setBreakDisplay(BreakDisplay display);
+  async::Task<void> setBreakPolicy(BreakPolicy policy);
   async::Task<void> setLanguage(std::string code);
 
   async::Task<void> _load();
@@ -103,6 +107,8 @@ class SettingsController : public Lifecycle {
   Observable<bool> _globalHotkeyValue{false};
   Observable<bool> _weeklyReportValue{false};
   Observable<bool> _pomodoroAbsenceRestartsValue{true};
+  Observable<BreakDisplay> _breakDisplayValue{BreakDisplay::notification};
+  Observable<BreakPolicy> _breakPolicyValue;
   Observable<std::string> _languageValue{"system"};
   Observable<std::string> _noBinding;
   Observable<std::optional<bool>> _availableAnyway{true};

@@ -1,9 +1,12 @@
 #include "app/features/settings/presentation/settings_page.h"
 
+#include <glibmm/main.h>
+#include <gtkmm/adjustment.h>
 #include <gtkmm/button.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/menubutton.h>
 #include <gtkmm/menuitem.h>
+#include <gtkmm/spinbutton.h>
 #include <gtkmm/switch.h>
 
 #include <array>
@@ -248,6 +251,13 @@ SettingsPage::SettingsPage(
     showMode(m);
     showReminderDetails();
   }));
+  // The rules of the break screen show only once it is chosen; strict mode
+  // greys out what it overrides.
+  _subscriptions.push_back(
+      c.breakDisplay().subscribe([this](BreakDisplay) { showReminderDetailsSoon(); }));
+  _subscriptions.push_back(c.breakPolicy().subscribe([this](const BreakPolicy& now) {
+    if (now.strict != _shownStrict) showReminderDetailsSoon();
+  }));
   _rows.pack_start(modes->widget(), false, false);
   _controls.push_back(std::move(modes));
   _rows.pack_start(_reminderDetails, false, false);
@@ -332,7 +342,84 @@ void SettingsPage::showReminderDetails() {
       }
       break;
   }
+  if (_controller->reminderMode().get() != ReminderMode::off) showBreakRules();
   _reminderDetails.show_all();
+}
+
+void SettingsPage::showReminderDetailsSoon() {
+  _pendingDetails.disconnect();
+  _pendingDetails = Glib::signal_idle().connect([this] {
+    showReminderDetails();
+    return false;
+  });
+}
+
+void SettingsPage::showBreakRules() {
+  auto self = _controller;
+  _shownStrict = _controller->breakPolicy().get().strict;
+  auto row = [this](const std::string& label, Gtk::Widget& control) {
+    auto tile = settingsTile(label, control);
+    _reminderDetails.pack_start(*tile, false, false);
+    _details.push_back(std::move(tile));
+  };
+  static constexpr std::array<BreakDisplay, 2> kDisplays = {BreakDisplay::notification,
+                                                            BreakDisplay::screen};
+  auto displays = std::make_unique<SegmentedChoice>(
+      _texts.breakDisplayLabel(),
+      std::vector<std::string>{_texts.notificationChoice(), _texts.breakScreenChoice()},
+      [self](std::size_t i) {
+        async::startWithoutWaiting(self->setBreakDisplay(kDisplays.at(i)), "how breaks show");
+      });
+  displays->select(_controller->breakDisplay().get() == BreakDisplay::screen ? 1 : 0);
+  auto label = std::make_unique<Gtk::Label>(_texts.breakDisplayLabel());
+  label->set_xalign(0);
+  label->get_style_context()->add_class("body-medium");
+  _reminderDetails.pack_start(*label, false, false);
+  _details.push_back(std::move(label));
+  _reminderDetails.pack_start(displays->widget(), false, false);
+  _detailControls.push_back(std::move(displays));
+  if (_controller->breakDisplay().get() != BreakDisplay::screen) return;
+
+  const auto policy = _controller->breakPolicy().get();
+  auto postpones = std::make_unique<Gtk::SpinButton>(
+      Gtk::Adjustment::create(policy.postponesPerDay, 0, BreakPolicy::kMostPostponesPerDay, 1));
+  postpones->set_valign(Gtk::ALIGN_CENTER);
+  postpones->set_sensitive(!policy.strict);
+  postpones->get_accessible()->set_name(_texts.postponesPerDay());
+  postpones->signal_value_changed().connect([self, spin = postpones.get()] {
+    auto changed = self->breakPolicy().get();
+    changed.postponesPerDay = spin->get_value_as_int();
+    if (changed != self->breakPolicy().get())
+      async::startWithoutWaiting(self->setBreakPolicy(changed), "the break rules");
+  });
+  row(_texts.postponesPerDay(), *postpones);
+  auto flag = [&](const std::string& name, bool on, bool sensitive,
+                  std::function<void(BreakPolicy&, bool)> change) {
+    auto toggle = std::make_unique<Gtk::Switch>();
+    toggle->set_valign(Gtk::ALIGN_CENTER);
+    toggle->set_active(on);
+    toggle->set_sensitive(sensitive);
+    toggle->get_accessible()->set_name(name);
+    toggle->property_active().signal_changed().connect([self, change, widget = toggle.get()] {
+      auto changed = self->breakPolicy().get();
+      change(changed, widget->get_active());
+      if (changed != self->breakPolicy().get())
+        async::startWithoutWaiting(self->setBreakPolicy(changed), "the break rules");
+    });
+    row(name, *toggle);
+    _details.push_back(std::move(toggle));
+  };
+  flag(_texts.allowSkipping(), policy.skipAllowed, !policy.strict,
+       [](BreakPolicy& p, bool on) { p.skipAllowed = on; });
+  flag(_texts.strictBreaks(), policy.strict, true, [](BreakPolicy& p, bool on) { p.strict = on; });
+  _details.push_back(std::move(postpones));
+  auto hint = std::make_unique<Gtk::Label>(_texts.strictBreaksHint());
+  hint->set_xalign(0);
+  hint->set_line_wrap(true);
+  hint->set_max_width_chars(60);
+  hint->get_style_context()->add_class("label-small");
+  _reminderDetails.pack_start(*hint, false, false);
+  _details.push_back(std::move(hint));
 }
 
 }  // namespace vimo

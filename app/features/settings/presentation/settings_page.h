@@ -25,10 +25,18 @@ class SettingsPage final : public View {
                std::function<std::unique_ptr<View>(const AppLocalizations&)> dataActions = {},
                std::vector<std::pair<std::string, std::string>> languageNames = {{"en", "English"}},
                std::function<std::unique_ptr<View>(const AppLocalizations&)> syncPanel = {});
+  ~SettingsPage() override { _pendingDetails.disconnect(); }
+  SettingsPage(const SettingsPage&) = delete;
+  SettingsPage& operator=(const SettingsPage&) = delete;
   Gtk::Widget& widget() override { return _root; }
 
  private:
   void showReminderDetails();
+  // The same, once the handler that changed them has returned: a control of
+  // the details must not be taken away while its own signal runs.
+  void showReminderDetailsSoon();
+  // How a break is shown, and the rules of the break screen.
+  void showBreakRules();
   // A section's heading, in capitals, under the rows so far.
   void addHeading(const std::string& text);
 
@@ -44,6 +52,8 @@ class SettingsPage final : public View {
   std::vector<std::unique_ptr<Gtk::Widget>> _details;
   std::vector<std::unique_ptr<View>> _detailControls;
   std::vector<Subscription> _subscriptions;
+  bool _shownStrict = false;
+  sigc::connection _pendingDetails;
 };
 
 }  // namespace vimo

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/core/async/run_until_complete.h"
+#include "app/features/break_reminder/domain/break_exercises.h"
 #include "app/features/settings/data/shared_prefs_settings_repository.h"
 #include "tests/fakes/fake_local_notification.h"
 #include "tests/fakes/fake_time.h"
@@ -256,6 +259,162 @@ TEST_F(BreakReminderControllerTest, OnlyLaterStatusChangesCountAndCloseReleasesT
   controller->close();
   EXPECT_EQ(controller->phase().get(), PomodoroPhase::none);
   EXPECT_TRUE(sound->disposed);
+}
+
+// The break screen as the controller drives it: what it was asked to show,
+// each second it was told, and the answer the person would give.
+class RecordingBreakScreen final : public BreakScreen {
+ public:
+  void show(const BreakScreenContent& content, std::function<void(BreakAnswer)> answered) override {
+    shown.push_back(content);
+    answer = std::move(answered);
+    visible = true;
+    lefts.clear();
+  }
+  void showLeft(Duration left) override { lefts.push_back(wholeSeconds(left)); }
+  void hide() override { visible = false; }
+  std::vector<BreakScreenContent> shown;
+  std::vector<std::int64_t> lefts;
+  std::function<void(BreakAnswer)> answer;
+  bool visible = false;
+};
+
+class BreakScreenTest : public BreakReminderControllerTest {
+ protected:
+  void onScreen(ReminderMode mode, BreakPolicy policy = {}) {
+    runUntilComplete(settings->setBreakDisplay(BreakDisplay::screen));
+    runUntilComplete(settings->setBreakPolicy(policy));
+    create(mode);
+    englishTexts();
+    controller->setBreakScreen(screen);
+    status.set(TrackingStatus::running);
+  }
+  std::shared_ptr<RecordingBreakScreen> screen = std::make_shared<RecordingBreakScreen>();
+};
+
+TEST_F(BreakScreenTest, TheLookAwayCountsDownOnScreenAndGoesAtItsEndWithTheSound) {
+  runUntilComplete(settings->setEyeRestInterval(minutes(1)));
+  onScreen(ReminderMode::eyeRest);
+  time.advance(minutes(1));
+  ASSERT_EQ(screen->shown.size(), 1u);
+  EXPECT_TRUE(notifications->shown.empty()) << "the screen instead of a notification";
+  const auto& content = screen->shown[0];
+  EXPECT_EQ(content.kind, BreakKind::lookAway);
+  EXPECT_EQ(content.length, seconds(20));
+  EXPECT_EQ(content.choices, (BreakChoices{true, 2, true}));
+  EXPECT_FALSE(content.exercise) << "looking away is the exercise";
+  EXPECT_EQ(sound->plays, 1);
+  time.advance(seconds(20));
+  std::vector<std::int64_t> expected;
+  for (std::int64_t left = 20; left >= 1; --left) expected.push_back(left);
+  EXPECT_EQ(screen->lefts, expected) << "once a second, never zero on screen";
+  EXPECT_FALSE(screen->visible);
+  EXPECT_EQ(sound->plays, 2) << "the end of the break chimes";
+  EXPECT_FALSE(controller->breakOnScreen());
+}
+
+TEST_F(BreakScreenTest, PostponingMovesTheBreakFiveMinutesAFewTimesADayAndSkipEndsIt) {
+  runUntilComplete(settings->setEyeRestInterval(minutes(20)));
+  onScreen(ReminderMode::eyeRest);
+  time.advance(minutes(20));
+  ASSERT_EQ(screen->shown.size(), 1u);
+  screen->answer(BreakAnswer::postpone);
+  EXPECT_FALSE(screen->visible);
+  time.advance(minutes(5) - seconds(1));
+  EXPECT_EQ(screen->shown.size(), 1u);
+  time.advance(seconds(1));
+  ASSERT_EQ(screen->shown.size(), 2u) << "the same break, five minutes later";
+  EXPECT_EQ(screen->shown[1].choices, (BreakChoices{true, 1, true}));
+  screen->answer(BreakAnswer::postpone);
+  time.advance(minutes(5));
+  ASSERT_EQ(screen->shown.size(), 3u);
+  EXPECT_EQ(screen->shown[2].choices, (BreakChoices{false, 0, true})) << "none left today";
+  screen->answer(BreakAnswer::postpone);
+  EXPECT_TRUE(screen->visible) << "a postpone beyond the day's is refused";
+  screen->answer(BreakAnswer::skip);
+  EXPECT_FALSE(screen->visible);
+  time.advance(minutes(20));
+  ASSERT_EQ(screen->shown.size(), 4u) << "the schedule runs on";
+  EXPECT_EQ(screen->shown[3].choices.postponesLeft, 0);
+  // A new day, a new allowance.
+  time.advance(std::chrono::hours(24));
+  screen->answer(BreakAnswer::skip);
+  time.advance(minutes(20));
+  EXPECT_EQ(screen->shown.back().choices.postponesLeft, 2);
+}
+
+TEST_F(BreakScreenTest, AStrictBreakOffersNothingAndNoAnswerEndsIt) {
+  runUntilComplete(settings->setEyeRestInterval(minutes(1)));
+  onScreen(ReminderMode::eyeRest, BreakPolicy{2, true, true});
+  time.advance(minutes(1));
+  ASSERT_EQ(screen->shown.size(), 1u);
+  EXPECT_TRUE(screen->shown[0].strict);
+  EXPECT_EQ(screen->shown[0].choices, BreakChoices{});
+  for (auto answer : {BreakAnswer::postpone, BreakAnswer::skip}) screen->answer(answer);
+  EXPECT_TRUE(screen->visible);
+  time.advance(seconds(20));
+  EXPECT_FALSE(screen->visible) << "only its end ends it";
+}
+
+TEST_F(BreakScreenTest, APomodoroBreakOffersExercisesInTurnAndGoesWithTheStop) {
+  runUntilComplete(settings->setPomodoroWork(minutes(25)));
+  runUntilComplete(settings->setPomodoroBreak(minutes(5)));
+  onScreen(ReminderMode::pomodoro);
+  time.advance(minutes(25));
+  ASSERT_EQ(screen->shown.size(), 1u);
+  EXPECT_EQ(screen->shown[0].kind, BreakKind::pomodoro);
+  EXPECT_EQ(screen->shown[0].length, minutes(5));
+  ASSERT_TRUE(screen->shown[0].exercise);
+  time.advance(minutes(5));
+  EXPECT_FALSE(screen->visible) << "back to work";
+  EXPECT_EQ(controller->phase().get(), PomodoroPhase::work);
+  EXPECT_TRUE(notifications->shown.empty());
+  time.advance(minutes(25));
+  ASSERT_EQ(screen->shown.size(), 2u);
+  ASSERT_TRUE(screen->shown[1].exercise);
+  EXPECT_NE(*screen->shown[1].exercise, *screen->shown[0].exercise) << "never twice in a row";
+  screen->answer(BreakAnswer::skip);
+  EXPECT_EQ(controller->phase().get(), PomodoroPhase::work) << "a skipped break: focus again";
+  time.advance(minutes(25));
+  ASSERT_EQ(screen->shown.size(), 3u);
+  status.set(TrackingStatus::stopped);
+  EXPECT_FALSE(screen->visible) << "stopping ends the break on screen";
+}
+
+TEST(BreakRulesTest, TheButtonsFollowThePolicyAndTheDaysPostpones) {
+  struct Case {
+    BreakPolicy policy;
+    int postponed;
+    BreakChoices expected;
+  };
+  const Case cases[] = {
+      {{2, true, false}, 0, {true, 2, true}},    {{2, true, false}, 2, {false, 0, true}},
+      {{0, false, false}, 0, {false, 0, false}}, {{9, true, false}, 1, {true, 4, true}},
+      {{5, true, true}, 0, {false, 0, false}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(breakChoices(c.policy, c.postponed), c.expected)
+        << c.policy.postponesPerDay << " a day, " << c.postponed << " used";
+  }
+  const auto count = breakExercises().size();
+  EXPECT_GE(count, 12u);
+  std::optional<std::size_t> previous;
+  std::set<std::size_t> seen;
+  for (std::size_t i = 0; i < 2 * count; ++i) {
+    const auto next = nextExercise(previous, count);
+    EXPECT_NE(std::optional(next), previous);
+    seen.insert(next);
+    previous = next;
+  }
+  EXPECT_EQ(seen.size(), count) << "every exercise in its turn";
+  std::set<std::string> areas;
+  for (const auto& exercise : breakExercises()) {
+    areas.insert(exercise.area);
+    for (const auto* words : {&exercise.english, &exercise.french})
+      EXPECT_FALSE(words->title.empty() || words->first.empty() || words->second.empty());
+  }
+  EXPECT_EQ(areas,
+            (std::set<std::string>{"back", "eyes", "neck", "shoulders", "standing", "wrists"}));
 }
 
 }  // namespace

@@ -187,7 +187,9 @@ TEST_F(StatsPageTest, ATagChosenInTheFilterNarrowsTheFiguresAndTheReport) {
   auto reports =
       std::make_shared<ReportController>(std::make_shared<ReportStore>(*database),
                                          std::make_shared<testing::ScriptedDialogs>(), time, "");
-  open(englishTexts(), reports);
+  // Kept for the page's life: the page reads them where they are.
+  const AppLocalizations en = englishTexts();
+  open(en, reports);
   EXPECT_TRUE(has("00:51:05"));
   Gtk::MenuButton* filter = nullptr;
   testing::visit(page->widget(), [&](Gtk::Widget& widget) {
