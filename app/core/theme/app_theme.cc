@@ -166,9 +166,16 @@ std::string AppTheme::css(const Palette& p) {
          "button.tag-chip { background-color: rgba(255,255,255,0.10); color: " +
          text + "; padding: 0.15em 0.6em; border-radius: 10px; font-size: 9.75pt; }\n" +
          "button.tag-chip label { color: " + text + "; }\n" +
+         // The break screen's buttons, light on its dark, whatever the theme.
+         "button.break-button { background-color: rgba(255,255,255,0.12); background-image: "
+         "none; border: 1px solid rgba(255,255,255,0.28); border-radius: 12px; padding: 0.55em "
+         "1.4em; }\n"
+         "button.break-button:hover, button.break-button:focus { background-color: "
+         "rgba(255,255,255,0.22); }\n"
+         "button.break-button label { color: #f4f4f6; font-size: 12pt; }\n"
          // A button's name shown beside it, as a tooltip looks.
-         "popover.aside-hint { background-color: rgba(0,0,0,0.92); border: 1px solid " + border +
-         "; padding: 4px 2px; }\n" + "popover.aside-hint label { color: " + text +
+         "popover.aside-hint { background-color: rgba(0,0,0,0.92); border: 1px solid " +
+         border + "; padding: 4px 2px; }\n" + "popover.aside-hint label { color: " + text +
          "; font-size: 9.75pt; }\n"
          // The day picker: a day with sessions in the text's full colour and
          // bold, the others muted; the day shown filled.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,12 @@ class ReminderDisplay {
   [[nodiscard]] const Observable<int>& eyeRestCountdown() const { return _eyeRestCountdown; }
   [[nodiscard]] const Observable<ReminderMode>& mode() const { return _mode; }
   [[nodiscard]] const Observable<PomodoroPhase>& phase() const { return _phase; }
+  // The whole seconds left of the break on the break screen (0: none), as
+  // the break screen shows them at the same moment: the main screen says
+  // the same figure.
+  [[nodiscard]] const Observable<std::int64_t>& breakSecondsLeft() const {
+    return _breakSecondsLeft;
+  }
   // What is left of the Pomodoro phase now, read at each of the clock's
   // seconds; none outside a phase.
   [[nodiscard]] virtual std::optional<Duration> phaseLeft() const { return std::nullopt; }
@@ -39,6 +46,7 @@ class ReminderDisplay {
   Observable<int> _eyeRestCountdown{0};
   Observable<ReminderMode> _mode{ReminderMode::off};
   Observable<PomodoroPhase> _phase{PomodoroPhase::none};
+  Observable<std::int64_t> _breakSecondsLeft{0};
 };
 
 }  // namespace vimo

@@ -23,6 +23,8 @@ BreakReminderController::BreakReminderController(
 std::optional<Duration> BreakReminderController::phaseLeft() const {
   if (!_phaseEndsAt || _clock == nullptr || _phase.get() == PomodoroPhase::none)
     return std::nullopt;
+  // On the break screen: the figure it shows.
+  if (_breakShownFor) return std::chrono::seconds(_breakSecondsLeft.get());
   // A reminder held back (a full-screen call) keeps its phase past its end.
   return std::max(Duration(0), *_phaseEndsAt - _clock->reading().awake);
 }
@@ -178,7 +180,7 @@ void BreakReminderController::_showBreak(BreakKind kind, Duration length) {
   _breakShownFor = kind;
   _breakEndsAt = _clock->reading().awake + length;
   _screen->show(content, [this](BreakAnswer answer) { _answer(answer); });
-  _screen->showLeft(length);
+  _publishLeft(length);
   _breakTimer = _timers.periodic(std::chrono::seconds(1), [this] { _tickBreak(); });
   async::startWithoutWaiting(_sound->playReminder(), "the reminder sound");
 }
@@ -187,7 +189,7 @@ void BreakReminderController::_tickBreak() {
   if (!_breakShownFor || _clock == nullptr) return;
   const auto left = _breakEndsAt - _clock->reading().awake;
   if (left > Duration(0)) {
-    _screen->showLeft(left);
+    _publishLeft(left);
     return;
   }
   // A look-away ends on its own countdown; a Pomodoro break ends with its
@@ -196,14 +198,27 @@ void BreakReminderController::_tickBreak() {
     _endBreak();
     async::startWithoutWaiting(_sound->playReminder(), "the end of the break");
   } else {
-    _screen->showLeft(Duration(0));
+    _publishLeft(Duration(0));
   }
+}
+
+void BreakReminderController::_publishLeft(Duration left) {
+  // Whole seconds, rounded up: the last second reads 1, never 0.
+  const auto seconds =
+      std::max<std::int64_t>(
+          0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 999) /
+      1000;
+  if (_breakShownFor == BreakKind::lookAway) _eyeRestCountdown.set(static_cast<int>(seconds));
+  _breakSecondsLeft.set(seconds);
+  _screen->showLeft(std::chrono::seconds(seconds));
 }
 
 void BreakReminderController::_endBreak() {
   if (!_breakShownFor) return;
   _breakShownFor.reset();
   _breakTimer.reset();
+  _breakSecondsLeft.set(0);
+  _eyeRestCountdown.set(0);
   if (_screen) _screen->hide();
 }
 
@@ -242,10 +257,11 @@ void BreakReminderController::_answer(BreakAnswer answer) {
 
 void BreakReminderController::_fireEyeRest() {
   if (_onScreen()) {
+    // The screen's own countdown is the main screen's too.
     _showBreak(BreakKind::lookAway, std::chrono::seconds(kLookAwaySeconds));
-  } else {
-    _notify(_messages.eyeRestTitle, _messages.eyeRestBody);
+    return;
   }
+  _notify(_messages.eyeRestTitle, _messages.eyeRestBody);
   _eyeRestCountdown.set(kLookAwaySeconds);
   _lookAwayTimer = _timers.periodic(std::chrono::seconds(1), [this] {
     if (_eyeRestCountdown.get() > 1) {

@@ -72,6 +72,8 @@ class BreakReminderController : public Lifecycle, public ReminderDisplay {
   [[nodiscard]] bool _onScreen() const { return _screen && _display == BreakDisplay::screen; }
   void _showBreak(BreakKind kind, Duration length);
   void _tickBreak();
+  // What is left, to the break screen and the main screen alike.
+  void _publishLeft(Duration left);
   void _endBreak();
   void _answer(BreakAnswer answer);
   // Postpones asked for since midnight.

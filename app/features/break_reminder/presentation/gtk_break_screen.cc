@@ -9,23 +9,10 @@
 
 #include <cmath>
 
+#include "app/core/utils/format_hms.h"
 #include "app/features/break_reminder/domain/break_exercises.h"
 
 namespace vimo {
-namespace {
-
-// "4:59", "0:20": what is left, rounded up, so the last second reads 0:01.
-std::string minutesSeconds(Duration left) {
-  const auto total = std::max<std::int64_t>(
-      0, std::chrono::duration_cast<std::chrono::seconds>(left + std::chrono::milliseconds(999))
-             .count());
-  const auto secondsPart = total % 60;
-  return std::to_string(total / 60) + ":" + (secondsPart < 10 ? "0" : "") +
-         std::to_string(secondsPart);
-}
-
-}  // namespace
-
 // One monitor's window: what to do, the countdown in its ring, the buttons
 // the rules allow.
 class BreakWindow {
@@ -50,6 +37,8 @@ class BreakWindow {
     }
     _title.set_text(title);
     _title.override_color(Gdk::RGBA("#f4f4f6"));
+    _title.override_font(Pango::FontDescription("Sans Bold 26"));
+    _lines.override_font(Pango::FontDescription("Sans 15"));
     _title.get_style_context()->add_class("break-title");
     _lines.set_text(lines);
     _lines.set_justify(Gtk::JUSTIFY_CENTER);
@@ -81,7 +70,10 @@ class BreakWindow {
         _skip.signal_clicked().connect([this] { _answer(BreakAnswer::skip); });
         _buttons.pack_start(_skip, false, false);
       }
+      for (auto* button : {&_postpone, &_skip})
+        button->get_style_context()->add_class("break-button");
       _buttons.set_halign(Gtk::ALIGN_CENTER);
+      _buttons.set_margin_top(12);
       _box.pack_start(_buttons, false, false);
     }
     _window.add(_box);
@@ -100,9 +92,19 @@ class BreakWindow {
           return false;
         },
         false);
+    // The monitor's whole area even where no window manager makes it full
+    // screen; full screen on that monitor where one does.
+    if (auto display = Gdk::Display::get_default()) {
+      if (auto area = display->get_monitor(monitor)) {
+        Gdk::Rectangle geometry;
+        area->get_geometry(geometry);
+        _window.move(geometry.get_x(), geometry.get_y());
+        _window.set_default_size(geometry.get_width(), geometry.get_height());
+      }
+    }
     _window.show_all();
-    const auto screen = Gdk::Screen::get_default();
-    if (screen) _window.fullscreen_on_monitor(screen, monitor);
+    if (const auto screen = Gdk::Screen::get_default())
+      _window.fullscreen_on_monitor(screen, monitor);
     _window.present();
   }
 
@@ -112,10 +114,10 @@ class BreakWindow {
     _left = left;
     _ring.queue_draw();
     // Screen readers hear it by the ten seconds, not every second.
-    const auto secondsLeft = wholeSeconds(left + std::chrono::milliseconds(999));
+    const auto secondsLeft = wholeSeconds(left);
     if (secondsLeft % 10 == 0 || _spoken.empty()) {
       auto spoken = _leftLabel;
-      spoken.replace(spoken.find("%s"), 2, minutesSeconds(left));
+      spoken.replace(spoken.find("%s"), 2, formatCountdown(left));
       if (spoken != _spoken) {
         _spoken = spoken;
         _ring.get_accessible()->set_name(spoken);
@@ -147,7 +149,7 @@ class BreakWindow {
       cairo->arc(cx, cy, radius, -M_PI / 2, -M_PI / 2 + 2 * M_PI * share);
       cairo->stroke();
     }
-    auto layout = _ring.create_pango_layout(minutesSeconds(_left));
+    auto layout = _ring.create_pango_layout(formatCountdown(_left));
     Pango::FontDescription font("Sans Bold 46");
     layout->set_font_description(font);
     int textWidth = 0;

@@ -146,6 +146,8 @@ std::unique_ptr<View> reminderRegion(const std::shared_ptr<ReminderDisplay>& rem
   line->subscriptions.push_back(reminders->mode().subscribe([update](ReminderMode) { update(); }));
   line->subscriptions.push_back(
       reminders->phase().subscribe([update](PomodoroPhase) { update(); }));
+  line->subscriptions.push_back(
+      reminders->breakSecondsLeft().subscribe([update](std::int64_t) { update(); }));
   line->subscriptions.push_back(tracking.elapsed().subscribe([update](Duration) { update(); }));
   return line;
 }

@@ -304,7 +304,14 @@ TEST_F(BreakScreenTest, TheLookAwayCountsDownOnScreenAndGoesAtItsEndWithTheSound
   EXPECT_EQ(content.choices, (BreakChoices{true, 2, true}));
   EXPECT_FALSE(content.exercise) << "looking away is the exercise";
   EXPECT_EQ(sound->plays, 1);
-  time.advance(seconds(20));
+  for (int i = 0; i < 19; ++i) {
+    EXPECT_EQ(controller->eyeRestCountdown().get(), screen->lefts.back())
+        << "the main screen says what the break screen says";
+    EXPECT_EQ(controller->breakSecondsLeft().get(), screen->lefts.back());
+    time.advance(seconds(1));
+  }
+  time.advance(seconds(1));
+  EXPECT_EQ(controller->eyeRestCountdown().get(), 0);
   std::vector<std::int64_t> expected;
   for (std::int64_t left = 20; left >= 1; --left) expected.push_back(left);
   EXPECT_EQ(screen->lefts, expected) << "once a second, never zero on screen";
@@ -365,7 +372,10 @@ TEST_F(BreakScreenTest, APomodoroBreakOffersExercisesInTurnAndGoesWithTheStop) {
   EXPECT_EQ(screen->shown[0].kind, BreakKind::pomodoro);
   EXPECT_EQ(screen->shown[0].length, minutes(5));
   ASSERT_TRUE(screen->shown[0].exercise);
-  time.advance(minutes(5));
+  time.advance(minutes(2) + std::chrono::milliseconds(300));
+  EXPECT_EQ(controller->phaseLeft(), minutes(3)) << "the figure the break screen shows";
+  EXPECT_EQ(screen->lefts.back(), 180);
+  time.advance(minutes(3) - std::chrono::milliseconds(300));
   EXPECT_FALSE(screen->visible) << "back to work";
   EXPECT_EQ(controller->phase().get(), PomodoroPhase::work);
   EXPECT_TRUE(notifications->shown.empty());
