@@ -2,6 +2,7 @@
 
 #include <gdkmm/monitor.h>
 #include <gdkmm/seat.h>
+#include <glibmm/main.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/drawingarea.h>
@@ -209,7 +210,18 @@ void GtkBreakScreen::_buildWindows() {
     _windows.push_back(std::make_unique<BreakWindow>(*_content, _texts, _answered, monitor));
     _windows.back()->showLeft(_left);
   }
-  if (_content->strict) _grab();
+  // The grab needs a window the X server shows: taken once the first one is
+  // mapped, and again should the server refuse it then (another program's
+  // menu open at that moment).
+  if (_content->strict && !_windows.empty()) {
+    _windows.front()->window().signal_map_event().connect(
+        [this](GdkEventAny*) {
+          _grab();
+          return false;
+        },
+        false);
+    if (_windows.front()->window().get_mapped()) _grab();
+  }
 }
 
 void GtkBreakScreen::showLeft(Duration left) {
@@ -238,9 +250,20 @@ void GtkBreakScreen::_grab() {
   // Nothing typed or clicked reaches the windows behind for the break.
   const auto status = display->get_default_seat()->grab(gdkWindow, Gdk::SEAT_CAPABILITY_ALL, true);
   _grabbed = status == Gdk::GRAB_SUCCESS;
+  if (!_grabbed && _grabTries++ < kGrabTries) {
+    _grabRetry.disconnect();
+    _grabRetry = Glib::signal_timeout().connect(
+        [this] {
+          if (_content && _content->strict) _grab();
+          return false;
+        },
+        200);
+  }
 }
 
 void GtkBreakScreen::_ungrab() {
+  _grabRetry.disconnect();
+  _grabTries = 0;
   if (!_grabbed) return;
   _grabbed = false;
   if (auto display = Gdk::Display::get_default(); display && display->get_default_seat())

@@ -48,7 +48,10 @@ class GtkBreakScreen final : public BreakScreen {
   std::function<void(BreakAnswer)> _answered;
   Duration _left{0};
   std::vector<std::unique_ptr<BreakWindow>> _windows;
+  static constexpr int kGrabTries = 25;  // five seconds
   bool _grabbed = false;
+  int _grabTries = 0;
+  sigc::connection _grabRetry;
   sigc::connection _monitorAdded;
   sigc::connection _monitorRemoved;
 };
