@@ -459,6 +459,21 @@ std::string AppLocalizations::hoursColumn() const { return tr("Hours"); }
 std::string AppLocalizations::rateColumn() const { return tr("Rate"); }
 std::string AppLocalizations::amountColumn() const { return tr("Amount"); }
 std::string AppLocalizations::currencyColumn() const { return tr("Currency"); }
+// TRANSLATORS: the third break schedule: short breaks often, a long one now and then.
+std::string AppLocalizations::breaksMode() const { return tr("Breaks"); }
+std::string AppLocalizations::breaksHint() const {
+  return tr(
+      "A micro-break every few minutes and a rest break now and then; a rest break due "
+      "within a minute of a micro-break takes its place. An absence as long as a break "
+      "counts as that break.");
+}
+std::string AppLocalizations::microBreakTitle() const { return tr("Micro-break"); }
+std::string AppLocalizations::restBreakTitle() const { return tr("Rest break"); }
+std::string AppLocalizations::microBreakEvery() const { return tr("Micro-break every"); }
+std::string AppLocalizations::microBreakLength() const { return tr("Micro-break length"); }
+std::string AppLocalizations::restBreakEvery() const { return tr("Rest break every"); }
+std::string AppLocalizations::restBreakLength() const { return tr("Rest break length"); }
+std::string AppLocalizations::nextBreak() const { return tr("Next break"); }
 std::string AppLocalizations::breakDisplayLabel() const { return tr("How a break is shown"); }
 std::string AppLocalizations::notificationChoice() const { return tr("Notification"); }
 std::string AppLocalizations::breakScreenChoice() const { return tr("Break screen"); }

@@ -349,6 +349,16 @@ class AppLocalizations {
   [[nodiscard]] std::string rateColumn() const;
   [[nodiscard]] std::string amountColumn() const;
   [[nodiscard]] std::string currencyColumn() const;
+  // Micro-breaks and rest breaks.
+  [[nodiscard]] std::string breaksMode() const;
+  [[nodiscard]] std::string breaksHint() const;
+  [[nodiscard]] std::string microBreakTitle() const;
+  [[nodiscard]] std::string restBreakTitle() const;
+  [[nodiscard]] std::string microBreakEvery() const;
+  [[nodiscard]] std::string microBreakLength() const;
+  [[nodiscard]] std::string restBreakEvery() const;
+  [[nodiscard]] std::string restBreakLength() const;
+  [[nodiscard]] std::string nextBreak() const;
   // Settings: how a break is shown, and its rules.
   [[nodiscard]] std::string breakDisplayLabel() const;
   [[nodiscard]] std::string notificationChoice() const;

@@ -10,7 +10,7 @@
 namespace vimo {
 
 // Which break is on screen: what it asks the person to do follows from it.
-enum class BreakKind { lookAway, pomodoro };
+enum class BreakKind { lookAway, pomodoro, micro, rest };
 
 // What one break screen shows, in no language yet: the screen words it.
 struct BreakScreenContent {

@@ -19,6 +19,8 @@ struct ReminderMessages {
   std::string breakBody;
   std::string backToWorkTitle;
   std::string backToWorkBody;
+  std::string microBreakTitle;
+  std::string restBreakTitle;
 };
 
 // What the main screen shows of the break reminders, and the texts it hands

@@ -6,7 +6,8 @@
 
 namespace vimo {
 
-enum class ReminderMode { off, eyeRest, pomodoro };
+// breaks: micro-breaks and rest breaks (BreakTimes).
+enum class ReminderMode { off, eyeRest, pomodoro, breaks };
 
 // The stored text of each mode is its name.
 constexpr std::string_view reminderModeName(ReminderMode mode) {
@@ -17,13 +18,16 @@ constexpr std::string_view reminderModeName(ReminderMode mode) {
       return "eyeRest";
     case ReminderMode::pomodoro:
       return "pomodoro";
+    case ReminderMode::breaks:
+      return "breaks";
   }
   return "off";
 }
 
 // Exact, case-sensitive match; anything else is no mode.
 constexpr std::optional<ReminderMode> reminderModeFromName(std::string_view name) {
-  for (auto mode : {ReminderMode::off, ReminderMode::eyeRest, ReminderMode::pomodoro}) {
+  for (auto mode :
+       {ReminderMode::off, ReminderMode::eyeRest, ReminderMode::pomodoro, ReminderMode::breaks}) {
     if (reminderModeName(mode) == name) return mode;
   }
   return std::nullopt;

@@ -21,8 +21,8 @@ BreakReminderController::BreakReminderController(
       _clock(clock) {}
 
 std::optional<Duration> BreakReminderController::phaseLeft() const {
-  if (!_phaseEndsAt || _clock == nullptr || _phase.get() == PomodoroPhase::none)
-    return std::nullopt;
+  const bool phased = _phase.get() != PomodoroPhase::none || _mode.get() == ReminderMode::breaks;
+  if (!_phaseEndsAt || _clock == nullptr || !phased) return std::nullopt;
   // On the break screen: the figure it shows.
   if (_breakShownFor) return std::chrono::seconds(_breakSecondsLeft.get());
   // A reminder held back (a full-screen call) keeps its phase past its end.
@@ -69,6 +69,7 @@ async::Task<void> BreakReminderController::_reload() {
   _pomodoroAbsenceRestarts = co_await _settings->pomodoroAbsenceRestarts();
   _display = co_await _settings->breakDisplay();
   _policy = co_await _settings->breakPolicy();
+  _breakTimes = co_await _settings->breakTimes();
 }
 
 void BreakReminderController::_onTrackingStatus(TrackingStatus status) {
@@ -88,11 +89,43 @@ void BreakReminderController::_onInputReturn(Duration away) {
       _mode.get() == ReminderMode::eyeRest && away >= std::chrono::seconds(kLookAwaySeconds);
   const bool focusBroken = _mode.get() == ReminderMode::pomodoro && _pomodoroAbsenceRestarts &&
                            _phase.get() == PomodoroPhase::work && away >= _pomodoroBreak;
-  if (eyesRested || focusBroken) _restart();
+  if (eyesRested || focusBroken) {
+    _restart();
+    return;
+  }
+  // Away as long as a micro-break (or a rest break): that break was taken,
+  // its schedule starts again from now.
+  if (_mode.get() != ReminderMode::breaks || _breakShownFor || _clock == nullptr) return;
+  const auto now = _clock->reading().awake;
+  if (away >= _breakTimes.restLength) {
+    _microFrom = _restFrom = now;
+  } else if (away >= _breakTimes.microLength) {
+    _microFrom = now;
+  } else {
+    return;
+  }
+  _scheduleBreaks();
+}
+
+void BreakReminderController::_scheduleBreaks() {
+  if (_clock == nullptr) return;
+  const auto now = _clock->reading().awake;
+  const auto next = nextBreak(now - _microFrom, now - _restFrom, _breakTimes);
+  _nextBreak = next.kind;
+  _phaseEndsAt = now + next.dueIn;
+  _scheduleTimer = _timers.oneShot(next.dueIn, [this] { _onDue(); });
+}
+
+void BreakReminderController::_breakTaken(BreakKind kind) {
+  if (_clock == nullptr) return;
+  const auto now = _clock->reading().awake;
+  _microFrom = now;
+  if (kind == BreakKind::rest) _restFrom = now;
 }
 
 void BreakReminderController::_stop() {
   _endBreak();
+  _phaseEndsAt.reset();
   ++_schedule;
   _scheduleTimer.reset();
   _holdTimer.reset();
@@ -105,6 +138,8 @@ void BreakReminderController::_stop() {
 void BreakReminderController::_restart() {
   _stop();
   if (_mode.get() == ReminderMode::pomodoro) _phase.set(PomodoroPhase::work);
+  if (_mode.get() == ReminderMode::breaks && _clock != nullptr)
+    _microFrom = _restFrom = _clock->reading().awake;
   _scheduleNext();
 }
 
@@ -117,6 +152,10 @@ void BreakReminderController::_scheduleNext() {
     case ReminderMode::eyeRest:
       length = _eyeRestInterval;
       break;
+    case ReminderMode::breaks:
+      // The next break is planned once this one is over.
+      if (!_breakShownFor) _scheduleBreaks();
+      return;
     case ReminderMode::off:
       return;
   }
@@ -141,7 +180,17 @@ async::Task<void> BreakReminderController::_remindWhenFree(std::uint64_t schedul
 }
 
 void BreakReminderController::_remind() {
-  if (_mode.get() == ReminderMode::eyeRest) {
+  if (_mode.get() == ReminderMode::breaks) {
+    const auto kind = _nextBreak;
+    const auto length = kind == BreakKind::rest ? _breakTimes.restLength : _breakTimes.microLength;
+    if (_onScreen()) {
+      _showBreak(kind, length);
+    } else {
+      _notify(kind == BreakKind::rest ? _messages.restBreakTitle : _messages.microBreakTitle,
+              _messages.breakBody);
+      _breakTaken(kind);
+    }
+  } else if (_mode.get() == ReminderMode::eyeRest) {
     _fireEyeRest();
   } else if (_mode.get() != ReminderMode::pomodoro) {
     return;
@@ -192,11 +241,15 @@ void BreakReminderController::_tickBreak() {
     _publishLeft(left);
     return;
   }
-  // A look-away ends on its own countdown; a Pomodoro break ends with its
-  // phase, when the schedule's timer says so.
-  if (*_breakShownFor == BreakKind::lookAway) {
+  // A look-away, a micro-break and a rest break end on their own countdown;
+  // a Pomodoro break ends with its phase, when the schedule's timer says so.
+  if (const auto kind = *_breakShownFor; kind != BreakKind::pomodoro) {
     _endBreak();
     async::startWithoutWaiting(_sound->playReminder(), "the end of the break");
+    if (kind != BreakKind::lookAway) {
+      _breakTaken(kind);
+      _scheduleBreaks();
+    }
   } else {
     _publishLeft(Duration(0));
   }
@@ -246,12 +299,16 @@ void BreakReminderController::_answer(BreakAnswer answer) {
   if (kind == BreakKind::pomodoro) _phase.set(PomodoroPhase::work);
   if (answer == BreakAnswer::postpone) {
     // The same break, five minutes from now; the schedule follows it.
-    if (kind == BreakKind::pomodoro && _clock != nullptr)
+    if (kind != BreakKind::lookAway && _clock != nullptr)
       _phaseEndsAt = _clock->reading().awake + BreakPolicy::kPostponeBy;
     _scheduleTimer = _timers.oneShot(BreakPolicy::kPostponeBy, [this] { _onDue(); });
   } else if (kind == BreakKind::pomodoro) {
     // Skipped: a new focus interval starts now.
     _scheduleNext();
+  } else if (kind != BreakKind::lookAway) {
+    // Skipped: the schedule goes on from now, as after a break.
+    _breakTaken(kind);
+    _scheduleBreaks();
   }
 }
 

@@ -6,6 +6,7 @@
 #include "app/core/platform/local_notification.h"
 #include "app/core/state/lifecycle.h"
 #include "app/core/time/clock.h"
+#include "app/features/break_reminder/domain/break_schedule.h"
 #include "app/features/break_reminder/domain/break_screen.h"
 #include "app/features/break_reminder/domain/reminder_display.h"
 #include "app/features/break_reminder/domain/reminder_hold.h"
@@ -72,6 +73,9 @@ class BreakReminderController : public Lifecycle, public ReminderDisplay {
   [[nodiscard]] bool _onScreen() const { return _screen && _display == BreakDisplay::screen; }
   void _showBreak(BreakKind kind, Duration length);
   void _tickBreak();
+  // Micro-breaks and rest breaks: the next one, from when each kind last ended.
+  void _scheduleBreaks();
+  void _breakTaken(BreakKind kind);
   // What is left, to the break screen and the main screen alike.
   void _publishLeft(Duration left);
   void _endBreak();
@@ -96,6 +100,10 @@ class BreakReminderController : public Lifecycle, public ReminderDisplay {
   bool _pomodoroAbsenceRestarts = true;
   BreakDisplay _display = BreakDisplay::notification;
   BreakPolicy _policy;
+  BreakTimes _breakTimes;
+  Duration _microFrom{0};
+  Duration _restFrom{0};
+  BreakKind _nextBreak = BreakKind::micro;
   std::shared_ptr<BreakScreen> _screen;
   // The break on screen: its kind, and when it ends on the awake clock.
   std::optional<BreakKind> _breakShownFor;

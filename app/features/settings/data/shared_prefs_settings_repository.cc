@@ -20,6 +20,10 @@ constexpr const char* kBreakDisplay = "break_display";
 constexpr const char* kBreakPostpones = "break_postpones_per_day";
 constexpr const char* kBreakSkip = "break_skip_allowed";
 constexpr const char* kBreakStrict = "break_strict";
+constexpr const char* kMicroEvery = "micro_break_every_min";
+constexpr const char* kMicroLength = "micro_break_length_sec";
+constexpr const char* kRestEvery = "rest_break_every_min";
+constexpr const char* kRestLength = "rest_break_length_min";
 constexpr const char* kGlobalHotkey = "global_hotkey";
 constexpr const char* kCloseToTray = "close_to_tray";
 constexpr const char* kAutostart = "autostart";
@@ -140,6 +144,24 @@ async::Task<void> SharedPrefsSettingsRepository::setBreakPolicy(BreakPolicy poli
   return _store->commit({{kBreakPostpones, KeyValueStore::Value(postpones)},
                          {kBreakSkip, KeyValueStore::Value(policy.skipAllowed)},
                          {kBreakStrict, KeyValueStore::Value(policy.strict)}});
+}
+async::Task<BreakTimes> SharedPrefsSettingsRepository::breakTimes() {
+  using namespace setting_ranges;
+  BreakTimes times;
+  auto stored = [this](const char* key, Duration fallback, SettingRange range, std::int64_t unit) {
+    return within(range, _store->getInt(key).value_or(wholeSeconds(fallback) / unit), unit);
+  };
+  times.microEvery = stored(kMicroEvery, times.microEvery, kMicroBreakEvery, 60);
+  times.microLength = stored(kMicroLength, times.microLength, kMicroBreakLength, 1);
+  times.restEvery = stored(kRestEvery, times.restEvery, kRestBreakEvery, 60);
+  times.restLength = stored(kRestLength, times.restLength, kRestBreakLength, 60);
+  return async::completedTask(times);
+}
+async::Task<void> SharedPrefsSettingsRepository::setBreakTimes(BreakTimes times) {
+  return _store->commit({{kMicroEvery, KeyValueStore::Value(wholeMinutes(times.microEvery))},
+                         {kMicroLength, KeyValueStore::Value(wholeSeconds(times.microLength))},
+                         {kRestEvery, KeyValueStore::Value(wholeMinutes(times.restEvery))},
+                         {kRestLength, KeyValueStore::Value(wholeMinutes(times.restLength))}});
 }
 async::Task<bool> SharedPrefsSettingsRepository::pomodoroAbsenceRestarts() {
   return flagOr(kPomodoroAbsenceRestarts, true);

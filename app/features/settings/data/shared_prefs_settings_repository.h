@@ -38,6 +38,8 @@ class SharedPrefsSettingsRepository final : public SettingsRepository {
   async::Task<BreakDisplay> breakDisplay() override;
   async::Task<void> setBreakDisplay(BreakDisplay display) override;
   async::Task<BreakPolicy> breakPolicy() override;
+  async::Task<BreakTimes> breakTimes() override;
+  async::Task<void> setBreakTimes(BreakTimes times) override;
   async::Task<void> setBreakPolicy(BreakPolicy policy) override;
   async::Task<bool> pomodoroAbsenceRestarts() override;
   async::Task<void> setPomodoroAbsenceRestarts(bool value) override;

@@ -29,6 +29,10 @@ inline constexpr SettingRange kAwayQuestion{Duration(0), std::chrono::hours(8)};
 // Zero never reminds of work that is not tracked.
 inline constexpr SettingRange kUntrackedWork{Duration(0), std::chrono::hours(8)};
 inline constexpr SettingRange kReminderInterval{std::chrono::minutes(1), std::chrono::hours(24)};
+inline constexpr SettingRange kMicroBreakEvery{std::chrono::minutes(1), std::chrono::hours(4)};
+inline constexpr SettingRange kMicroBreakLength{std::chrono::seconds(10), std::chrono::minutes(5)};
+inline constexpr SettingRange kRestBreakEvery{std::chrono::minutes(10), std::chrono::hours(8)};
+inline constexpr SettingRange kRestBreakLength{std::chrono::minutes(1), std::chrono::hours(1)};
 
 }  // namespace setting_ranges
 }  // namespace vimo

@@ -5,6 +5,7 @@
 #include "app/core/async/task.h"
 #include "app/core/time/local_date_time.h"
 #include "app/features/break_reminder/domain/break_rules.h"
+#include "app/features/break_reminder/domain/break_schedule.h"
 #include "app/features/break_reminder/domain/reminder_mode.h"
 
 namespace vimo {
@@ -43,6 +44,9 @@ class SettingsRepository {
   virtual async::Task<BreakDisplay> breakDisplay() = 0;
   virtual async::Task<void> setBreakDisplay(BreakDisplay display) = 0;
   virtual async::Task<BreakPolicy> breakPolicy() = 0;
+  // Micro-breaks and rest breaks: how often, and how long.
+  virtual async::Task<BreakTimes> breakTimes() = 0;
+  virtual async::Task<void> setBreakTimes(BreakTimes times) = 0;
   virtual async::Task<void> setBreakPolicy(BreakPolicy policy) = 0;
   virtual async::Task<bool> weeklyReportEnabled() = 0;
   virtual async::Task<void> setWeeklyReportEnabled(bool value) = 0;

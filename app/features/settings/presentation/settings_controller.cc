@@ -37,6 +37,7 @@ async::Task<void> SettingsController::_load() {
   _pomodoroAbsenceRestartsValue.set(co_await _settings->pomodoroAbsenceRestarts());
   _breakDisplayValue.set(co_await _settings->breakDisplay());
   _breakPolicyValue.set(co_await _settings->breakPolicy());
+  _showBreakTimes(co_await _settings->breakTimes());
   _languageValue.set(co_await _settings->languageCode());
 }
 
@@ -125,6 +126,20 @@ async::Task<void> SettingsController::setBreakPolicy(BreakPolicy policy) {
   policy.postponesPerDay = std::clamp(policy.postponesPerDay, 0, BreakPolicy::kMostPostponesPerDay);
   _breakPolicyValue.set(policy);
   co_await _settings->setBreakPolicy(policy);
+  _notifyReminderChanged();
+}
+
+void SettingsController::_showBreakTimes(const BreakTimes& times) {
+  _microEveryValue.set(times.microEvery);
+  _microLengthValue.set(times.microLength);
+  _restEveryValue.set(times.restEvery);
+  _restLengthValue.set(times.restLength);
+}
+
+async::Task<void> SettingsController::setBreakTimes(BreakTimes times) {
+  co_await _settings->setBreakTimes(times);
+  // As stored: each within its range.
+  _showBreakTimes(co_await _settings->breakTimes());
   _notifyReminderChanged();
 }
 

@@ -68,6 +68,10 @@ class SettingsController : public Lifecycle {
   [[nodiscard]] const Observable<bool>& weeklyReport() const { return _weeklyReportValue; }
   [[nodiscard]] const Observable<BreakDisplay>& breakDisplay() const { return _breakDisplayValue; }
   [[nodiscard]] const Observable<BreakPolicy>& breakPolicy() const { return _breakPolicyValue; }
+  [[nodiscard]] const Observable<Duration>& microBreakEvery() const { return _microEveryValue; }
+  [[nodiscard]] const Observable<Duration>& microBreakLength() const { return _microLengthValue; }
+  [[nodiscard]] const Observable<Duration>& restBreakEvery() const { return _restEveryValue; }
+  [[nodiscard]] const Observable<Duration>& restBreakLength() const { return _restLengthValue; }
   [[nodiscard]] const Observable<bool>& pomodoroAbsenceRestarts() const {
     return _pomodoroAbsenceRestartsValue;
   }
@@ -88,6 +92,8 @@ class SettingsController : public Lifecycle {
   async::Task<void> setPomodoroAbsenceRestarts(bool value);
   async::Task<void> setBreakDisplay(BreakDisplay display);
   async::Task<void> setBreakPolicy(BreakPolicy policy);
+  // One of the four, within its range; the others as they are.
+  async::Task<void> setBreakTimes(BreakTimes times);
   async::Task<void> setLanguage(std::string code);
 
   async::Task<void> _load();
@@ -109,6 +115,11 @@ class SettingsController : public Lifecycle {
   Observable<bool> _pomodoroAbsenceRestartsValue{true};
   Observable<BreakDisplay> _breakDisplayValue{BreakDisplay::notification};
   Observable<BreakPolicy> _breakPolicyValue;
+  Observable<Duration> _microEveryValue{BreakTimes{}.microEvery};
+  Observable<Duration> _microLengthValue{BreakTimes{}.microLength};
+  Observable<Duration> _restEveryValue{BreakTimes{}.restEvery};
+  Observable<Duration> _restLengthValue{BreakTimes{}.restLength};
+  void _showBreakTimes(const BreakTimes& times);
   Observable<std::string> _languageValue{"system"};
   Observable<std::string> _noBinding;
   Observable<std::optional<bool>> _availableAnyway{true};

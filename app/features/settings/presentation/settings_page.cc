@@ -233,11 +233,12 @@ SettingsPage::SettingsPage(
 
   addHeading(texts.breakReminder());
 
-  static constexpr std::array<ReminderMode, 3> kModes = {ReminderMode::off, ReminderMode::eyeRest,
-                                                         ReminderMode::pomodoro};
+  static constexpr std::array<ReminderMode, 4> kModes = {
+      ReminderMode::off, ReminderMode::eyeRest, ReminderMode::pomodoro, ReminderMode::breaks};
   auto modes = std::make_unique<SegmentedChoice>(
       texts.breakReminder(),
-      std::vector<std::string>{texts.reminderOff(), texts.eyeRestMode(), texts.pomodoroMode()},
+      std::vector<std::string>{texts.reminderOff(), texts.eyeRestMode(), texts.pomodoroMode(),
+                               texts.breaksMode()},
       [self](std::size_t i) {
         async::startWithoutWaiting(self->setReminderMode(kModes.at(i)), "the reminder mode");
       });
@@ -309,9 +310,10 @@ void SettingsPage::showReminderDetails() {
     _details.push_back(std::move(label));
   };
   auto stepperRow = [this](const std::string& label, const Observable<Duration>& value,
-                           Duration step, std::function<async::Task<void>(Duration)> setter) {
-    auto stepper = std::make_unique<Stepper>(label, _texts, value, step, wholeMinutes(_texts),
-                                             std::move(setter));
+                           Duration step, std::function<async::Task<void>(Duration)> setter,
+                           std::function<std::string(Duration)> format = {}) {
+    auto stepper = std::make_unique<Stepper>(
+        label, _texts, value, step, format ? format : wholeMinutes(_texts), std::move(setter));
     auto row = settingsTile(label, stepper->widget());
     _reminderDetails.pack_start(*row, false, false);
     _detailControls.push_back(std::move(stepper));
@@ -341,6 +343,41 @@ void SettingsPage::showReminderDetails() {
         _details.push_back(std::move(row));
       }
       break;
+    case ReminderMode::breaks: {
+      hint(_texts.breaksHint());
+      // Each stepper changes its own time, the others as they are.
+      auto times = [self] {
+        return BreakTimes{self->microBreakEvery().get(), self->microBreakLength().get(),
+                          self->restBreakEvery().get(), self->restBreakLength().get()};
+      };
+      stepperRow(_texts.microBreakEvery(), _controller->microBreakEvery(), minutes(1),
+                 [self, times](Duration d) {
+                   auto changed = times();
+                   changed.microEvery = d;
+                   return self->setBreakTimes(changed);
+                 });
+      stepperRow(
+          _texts.microBreakLength(), _controller->microBreakLength(), seconds(10),
+          [self, times](Duration d) {
+            auto changed = times();
+            changed.microLength = d;
+            return self->setBreakTimes(changed);
+          },
+          idleThresholdText(_texts));
+      stepperRow(_texts.restBreakEvery(), _controller->restBreakEvery(), minutes(5),
+                 [self, times](Duration d) {
+                   auto changed = times();
+                   changed.restEvery = d;
+                   return self->setBreakTimes(changed);
+                 });
+      stepperRow(_texts.restBreakLength(), _controller->restBreakLength(), minutes(1),
+                 [self, times](Duration d) {
+                   auto changed = times();
+                   changed.restLength = d;
+                   return self->setBreakTimes(changed);
+                 });
+      break;
+    }
   }
   if (_controller->reminderMode().get() != ReminderMode::off) showBreakRules();
   _reminderDetails.show_all();

@@ -137,6 +137,9 @@ std::unique_ptr<View> reminderRegion(const std::shared_ptr<ReminderDisplay>& rem
       text = withLeft(texts.pomodoroFocus());
     } else if (pomodoro && phase == PomodoroPhase::breakTime) {
       text = withLeft(texts.pomodoroBreak());
+    } else if (reminders->mode().get() == ReminderMode::breaks) {
+      text = withLeft(reminders->breakSecondsLeft().get() > 0 ? texts.pomodoroBreak()
+                                                              : texts.nextBreak());
     }
     if (label->get_text() != text) label->set_text(text);
   };
@@ -422,7 +425,8 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
   if (_collaborators.reminders) {
     _collaborators.reminders->setMessages({texts.eyeRestTitle(), texts.eyeRestBody(),
                                            texts.breakTitle(), texts.breakBody(),
-                                           texts.backToWorkTitle(), texts.backToWorkBody()});
+                                           texts.backToWorkTitle(), texts.backToWorkBody(),
+                                           texts.microBreakTitle(), texts.restBreakTitle()});
   }
   if (_collaborators.weeklyReport) _collaborators.weeklyReport(texts);
 

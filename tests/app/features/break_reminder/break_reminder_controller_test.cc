@@ -6,6 +6,7 @@
 
 #include "app/core/async/run_until_complete.h"
 #include "app/features/break_reminder/domain/break_exercises.h"
+#include "app/features/break_reminder/domain/break_schedule.h"
 #include "app/features/settings/data/shared_prefs_settings_repository.h"
 #include "tests/fakes/fake_local_notification.h"
 #include "tests/fakes/fake_time.h"
@@ -43,7 +44,7 @@ class BreakReminderControllerTest : public ::testing::Test {
   void englishTexts() {
     controller->setMessages({"Rest your eyes", "Look ~6 m (20 ft) away for 20 seconds.",
                              "Break time", "Step away and recharge.", "Back to work",
-                             "Focus session starting."});
+                             "Focus session starting.", "Micro-break", "Rest break"});
   }
   std::vector<std::string> titles() const {
     std::vector<std::string> out;
@@ -425,6 +426,63 @@ TEST(BreakRulesTest, TheButtonsFollowThePolicyAndTheDaysPostpones) {
   }
   EXPECT_EQ(areas,
             (std::set<std::string>{"back", "eyes", "neck", "shoulders", "standing", "wrists"}));
+}
+
+TEST(BreakScheduleTest, ARestBreakDueWithinAMinuteOfAMicroBreakTakesItsPlace) {
+  const BreakTimes times;  // a micro-break every 10 min, a rest break every 50
+  struct Case {
+    Duration sinceMicro, sinceRest;
+    NextBreak expected;
+  };
+  const Case cases[] = {
+      {minutes(0), minutes(0), {BreakKind::micro, minutes(10)}},
+      {minutes(0), minutes(40), {BreakKind::rest, minutes(10)}},  // both due at once
+      {minutes(0), minutes(39) + seconds(30), {BreakKind::rest, minutes(10) + seconds(30)}},
+      {minutes(0), minutes(38), {BreakKind::micro, minutes(10)}},   // two minutes apart
+      {minutes(12), minutes(20), {BreakKind::micro, Duration(0)}},  // overdue: now
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(nextBreak(c.sinceMicro, c.sinceRest, times), c.expected)
+        << wholeSeconds(c.sinceMicro) << " s, " << wholeSeconds(c.sinceRest) << " s";
+  }
+}
+
+TEST_F(BreakScreenTest, MicroBreaksEveryTenMinutesARestBreakAtFiftyAndAnAbsenceCountsAsOne) {
+  onScreen(ReminderMode::breaks);
+  for (int micro = 1; micro <= 4; ++micro) {
+    time.advance(minutes(10));
+    ASSERT_EQ(screen->shown.size(), static_cast<std::size_t>(micro));
+    EXPECT_EQ(screen->shown.back().kind, BreakKind::micro);
+    EXPECT_EQ(screen->shown.back().length, seconds(30));
+    EXPECT_TRUE(screen->shown.back().exercise) << "something to do";
+    time.advance(seconds(30));
+    EXPECT_FALSE(screen->visible) << "over after its 30 seconds; the next counts from here";
+  }
+  // Fifty minutes of work since the start, less the four half minutes: the
+  // rest break due with the fifth micro-break is the one shown.
+  time.advance(minutes(8));
+  ASSERT_EQ(screen->shown.size(), 5u);
+  EXPECT_EQ(screen->shown.back().kind, BreakKind::rest);
+  EXPECT_EQ(screen->shown.back().length, minutes(10));
+  EXPECT_EQ(controller->phaseLeft(), minutes(10));
+  screen->answer(BreakAnswer::skip);
+  // Away for a minute (longer than a micro-break): that was the next one.
+  time.advance(minutes(9));
+  backAfter(minutes(1));
+  time.advance(minutes(9) + seconds(59));
+  EXPECT_EQ(screen->shown.size(), 5u) << "the absence was the micro-break";
+  time.advance(seconds(1));
+  ASSERT_EQ(screen->shown.size(), 6u);
+  EXPECT_EQ(screen->shown.back().kind, BreakKind::micro);
+}
+
+TEST_F(BreakReminderControllerTest, MicroAndRestBreaksNotifyByName) {
+  create(ReminderMode::breaks);
+  englishTexts();
+  status.set(TrackingStatus::running);
+  time.advance(minutes(50));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Micro-break", "Micro-break", "Micro-break",
+                                                "Micro-break", "Rest break"}));
 }
 
 }  // namespace
