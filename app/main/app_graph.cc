@@ -6,6 +6,7 @@
 #include "app/core/platform/method_channel_idle_detector.h"
 #include "app/features/break_reminder/data/freedesktop_local_notification.h"
 #include "app/features/break_reminder/data/sound_player.h"
+#include "app/features/break_reminder/data/sql_break_outcomes.h"
 #include "app/features/data_management/presentation/tracking_restore_hooks.h"
 #include "app/features/history/data/session_history_repository_impl.h"
 #include "app/features/projects/data/project_repositories_impl.h"
@@ -67,7 +68,8 @@ AppGraph::AppGraph(AppPlatform given, std::shared_ptr<KeyValueStore> givenStore,
       reminderHold(std::make_shared<ReminderHold>(notifications, platform.fullscreenHasFocus)),
       hotkeys(std::make_shared<GlobalHotkeyService>(platform.globalHotkeys,
                                                     shortcutDescription(platform, store))),
-      statsRepository(std::make_shared<StatsRepositoryImpl>(sessions)),
+      breakOutcomes(std::make_shared<SqlBreakOutcomes>(database)),
+      statsRepository(std::make_shared<StatsRepositoryImpl>(sessions, breakOutcomes)),
       projects(std::make_shared<ProjectRepositoryImpl>(
           std::make_shared<ProjectLocalDataSource>(database), *platform.clock)),
       tasks(std::make_shared<TaskRepositoryImpl>(std::make_shared<TaskLocalDataSource>(database),
@@ -138,6 +140,7 @@ void AppGraph::start() {
   if (_started) return;
   _started = true;
   tracking->onInit();
+  reminders->setOutcomes(breakOutcomes);
   reminders->onInit();
   untrackedWork->onInit();
   hotkeyController->onInit();

@@ -126,6 +126,8 @@ class AppGraph {
   // is in do-not-disturb.
   const std::shared_ptr<ReminderHold> reminderHold;
   const std::shared_ptr<GlobalHotkeyService> hotkeys;
+  // Each break's outcome, on this device only.
+  const std::shared_ptr<BreakOutcomes> breakOutcomes;
   const std::shared_ptr<StatsRepository> statsRepository;
   const std::shared_ptr<ProjectRepository> projects;
   const std::shared_ptr<TaskRepository> tasks;

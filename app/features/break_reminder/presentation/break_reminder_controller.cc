@@ -90,6 +90,7 @@ void BreakReminderController::_onInputReturn(Duration away) {
   const bool focusBroken = _mode.get() == ReminderMode::pomodoro && _pomodoroAbsenceRestarts &&
                            _phase.get() == PomodoroPhase::work && away >= _pomodoroBreak;
   if (eyesRested || focusBroken) {
+    _record(eyesRested ? BreakKind::lookAway : BreakKind::pomodoro, BreakOutcome::takenByAbsence);
     _restart();
     return;
   }
@@ -99,12 +100,20 @@ void BreakReminderController::_onInputReturn(Duration away) {
   const auto now = _clock->reading().awake;
   if (away >= _breakTimes.restLength) {
     _microFrom = _restFrom = now;
+    _record(BreakKind::rest, BreakOutcome::takenByAbsence);
   } else if (away >= _breakTimes.microLength) {
     _microFrom = now;
+    _record(BreakKind::micro, BreakOutcome::takenByAbsence);
   } else {
     return;
   }
   _scheduleBreaks();
+}
+
+void BreakReminderController::_record(BreakKind kind, BreakOutcome outcome) {
+  if (!_outcomes || _clock == nullptr) return;
+  async::startWithoutWaiting(_outcomes->record(kind, outcome, _clock->now()),
+                             "keeping a break's outcome");
 }
 
 void BreakReminderController::_scheduleBreaks() {
@@ -205,6 +214,7 @@ void BreakReminderController::_remind() {
     _phase.set(PomodoroPhase::work);
     if (_breakShownFor) {
       // The screen said it all: it goes, and the chime says the break is over.
+      _record(BreakKind::pomodoro, BreakOutcome::taken);
       _endBreak();
       async::startWithoutWaiting(_sound->playReminder(), "the end of the break");
     } else {
@@ -244,6 +254,7 @@ void BreakReminderController::_tickBreak() {
   // A look-away, a micro-break and a rest break end on their own countdown;
   // a Pomodoro break ends with its phase, when the schedule's timer says so.
   if (const auto kind = *_breakShownFor; kind != BreakKind::pomodoro) {
+    _record(kind, BreakOutcome::taken);
     _endBreak();
     async::startWithoutWaiting(_sound->playReminder(), "the end of the break");
     if (kind != BreakKind::lookAway) {
@@ -293,6 +304,7 @@ void BreakReminderController::_answer(BreakAnswer answer) {
   } else if (!_policy.skipAllowed) {
     return;
   }
+  _record(kind, answer == BreakAnswer::postpone ? BreakOutcome::postponed : BreakOutcome::skipped);
   _endBreak();
   _eyeRestCountdown.set(0);
   _lookAwayTimer.reset();

@@ -6,6 +6,7 @@
 #include "app/core/platform/local_notification.h"
 #include "app/core/state/lifecycle.h"
 #include "app/core/time/clock.h"
+#include "app/features/break_reminder/domain/break_outcomes.h"
 #include "app/features/break_reminder/domain/break_schedule.h"
 #include "app/features/break_reminder/domain/break_screen.h"
 #include "app/features/break_reminder/domain/reminder_display.h"
@@ -46,6 +47,8 @@ class BreakReminderController : public Lifecycle, public ReminderDisplay {
   // notification.
   // A break on the screen it replaces ends there.
   void setBreakScreen(std::shared_ptr<BreakScreen> screen);
+  // Where each break's outcome is kept; none: nowhere.
+  void setOutcomes(std::shared_ptr<BreakOutcomes> outcomes) { _outcomes = std::move(outcomes); }
   // Whether a break is on screen now.
   [[nodiscard]] bool breakOnScreen() const { return _breakShownFor.has_value(); }
   [[nodiscard]] std::optional<Duration> phaseLeft() const override;
@@ -76,6 +79,7 @@ class BreakReminderController : public Lifecycle, public ReminderDisplay {
   // Micro-breaks and rest breaks: the next one, from when each kind last ended.
   void _scheduleBreaks();
   void _breakTaken(BreakKind kind);
+  void _record(BreakKind kind, BreakOutcome outcome);
   // What is left, to the break screen and the main screen alike.
   void _publishLeft(Duration left);
   void _endBreak();
@@ -105,6 +109,7 @@ class BreakReminderController : public Lifecycle, public ReminderDisplay {
   Duration _restFrom{0};
   BreakKind _nextBreak = BreakKind::micro;
   std::shared_ptr<BreakScreen> _screen;
+  std::shared_ptr<BreakOutcomes> _outcomes;
   // The break on screen: its kind, and when it ends on the awake clock.
   std::optional<BreakKind> _breakShownFor;
   Duration _breakEndsAt{0};

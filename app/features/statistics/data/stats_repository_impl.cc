@@ -65,6 +65,7 @@ async::Task<PeriodStats> StatsRepositoryImpl::statsFor(StatsPeriod period, Local
   stats.period = period;
   stats.start = start;
   stats.end = end;
+  if (_breaks) stats.breaks = co_await _breaks->countsBetween(start, end);
   for (const auto& session : sessions) {
     if (!filter.matches(session.projectId, session.words.tags)) continue;
     const auto index = bucketOf(period, session.startedAt);

@@ -13,8 +13,10 @@ namespace vimo {
 // its database goes; an answer that comes back after that is abandoned.
 class StatsRepositoryImpl final : public StatsRepository {
  public:
-  explicit StatsRepositoryImpl(std::shared_ptr<SessionRepository> sessions)
-      : _sessions(std::move(sessions)) {}
+  // `breaks`: where break outcomes are kept; none: no break figures.
+  explicit StatsRepositoryImpl(std::shared_ptr<SessionRepository> sessions,
+                               std::shared_ptr<BreakOutcomes> breaks = nullptr)
+      : _sessions(std::move(sessions)), _breaks(std::move(breaks)) {}
 
   async::Task<PeriodStats> statsFor(StatsPeriod period, LocalDateTime anchor,
                                     StatsFilter filter) override;
@@ -28,6 +30,7 @@ class StatsRepositoryImpl final : public StatsRepository {
 
  private:
   std::shared_ptr<SessionRepository> _sessions;
+  std::shared_ptr<BreakOutcomes> _breaks;
 };
 
 }  // namespace vimo

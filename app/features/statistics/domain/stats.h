@@ -8,6 +8,7 @@
 
 #include "app/core/async/task.h"
 #include "app/core/time/local_date_time.h"
+#include "app/features/break_reminder/domain/break_outcomes.h"
 
 namespace vimo {
 
@@ -27,6 +28,8 @@ struct PeriodStats {
   Duration total{0};
   int sessionCount = 0;
   std::optional<TimeBucket> busiest;
+  // The period's breaks, whatever the filter: a break belongs to no project.
+  BreakCounts breaks;
 
   [[nodiscard]] bool isEmpty() const { return total == Duration(0) && sessionCount == 0; }
   friend bool operator==(const PeriodStats&, const PeriodStats&) = default;

@@ -109,6 +109,9 @@ StatsPage::StatsPage(std::shared_ptr<StatsController> controller,
   _chartOrEmpty.set_vexpand(true);
   _figures.pack_start(_chartOrEmpty, true, true);
   _figures.pack_start(_cards, false, false);
+  _breaks.get_style_context()->add_class("body-medium");
+  _breaks.set_no_show_all(true);
+  _figures.pack_start(_breaks, false, false);
   _spinner.set_size_request(32, 32);
   _body.add(_spinner, "loading");
   _body.add(_figures, "figures");
@@ -178,6 +181,9 @@ void StatsPage::showFigures() {
   _cardValues[0].set_text(formatHms(stats->total));
   _cardValues[1].set_text(std::to_string(stats->sessionCount));
   _cardValues[2].set_text(StatsLabels::busiestLabel(*stats, locale));
+  const auto& breaks = stats->breaks;
+  _breaks.set_text(_texts.breakCounts(breaks.taken, breaks.postponed, breaks.skipped));
+  _breaks.set_visible(!breaks.none());
 }
 
 void StatsPage::showFilter() {

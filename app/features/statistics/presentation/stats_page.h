@@ -66,6 +66,8 @@ class StatsPage final : public View {
   StatsChart _chart;
   Gtk::Label _empty;
   Gtk::Box _cards{Gtk::ORIENTATION_HORIZONTAL, 8};
+  // The period's breaks taken, postponed and skipped, once there are any.
+  Gtk::Label _breaks;
   std::array<Gtk::Label, 3> _cardValues;
   Gtk::Box _heatmapRow{Gtk::ORIENTATION_HORIZONTAL, 6};
   HeatmapWeekdays _weekdays;

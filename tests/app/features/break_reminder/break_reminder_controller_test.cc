@@ -485,5 +485,36 @@ TEST_F(BreakReminderControllerTest, MicroAndRestBreaksNotifyByName) {
                                                 "Micro-break", "Rest break"}));
 }
 
+class RecordingOutcomes final : public BreakOutcomes {
+ public:
+  async::Task<void> record(BreakKind kind, BreakOutcome outcome, LocalDateTime) override {
+    kept.emplace_back(kind, outcome);
+    return async::completedTask();
+  }
+  async::Task<BreakCounts> countsBetween(LocalDateTime, LocalDateTime) override {
+    return async::completedTask(BreakCounts{});
+  }
+  std::vector<std::pair<BreakKind, BreakOutcome>> kept;
+};
+
+TEST_F(BreakScreenTest, EachBreaksOutcomeIsKept) {
+  auto outcomes = std::make_shared<RecordingOutcomes>();
+  runUntilComplete(settings->setEyeRestInterval(minutes(20)));
+  onScreen(ReminderMode::eyeRest);
+  controller->setOutcomes(outcomes);
+  time.advance(minutes(20) + seconds(20));  // taken to its end
+  time.advance(minutes(20) - seconds(20));
+  screen->answer(BreakAnswer::postpone);
+  time.advance(minutes(5));
+  screen->answer(BreakAnswer::skip);
+  backAfter(seconds(25));  // away longer than a look-away
+  using O = BreakOutcome;
+  EXPECT_EQ(outcomes->kept, (std::vector<std::pair<BreakKind, BreakOutcome>>{
+                                {BreakKind::lookAway, O::taken},
+                                {BreakKind::lookAway, O::postponed},
+                                {BreakKind::lookAway, O::skipped},
+                                {BreakKind::lookAway, O::takenByAbsence}}));
+}
+
 }  // namespace
 }  // namespace vimo

@@ -109,7 +109,7 @@ TEST(StatsControllerLoadsTest, OnlyTheNewestOfOverlappingLoadsShowsWhatItReadAnd
   auto controller = std::make_shared<StatsController>(
       std::make_shared<GetPeriodStats>(reads), std::make_shared<GetDailyActivity>(reads), time);
   auto statsOf = [](int day) {
-    return PeriodStats{StatsPeriod::day, L::local(2026, 12, day), {}, {}, {}, 0, {}};
+    return PeriodStats{StatsPeriod::day, L::local(2026, 12, day), {}, {}, {}, 0, {}, {}};
   };
   auto heatmapWith = [](int minutesToday) {
     return std::vector<DayActivity>{{L::local(2026, 12, 15), minutes(minutesToday)}};
