@@ -14,7 +14,7 @@ cd "$root"
 # Syncthing: two real daemons on loopback carry the sync test's folder.
 # grim: reads the Wayland compositor's picture of its output back.
 # clang-tools: clang-query, which the lifetime check asks about the code.
-bash scripts/install-deps.sh dunst kwin-wayland gnome-shell poppler-utils python3-html5lib python3-icalendar syncthing grim clang-tools-14 xserver-xorg-core xserver-xorg-video-dummy || exit 1
+bash scripts/install-deps.sh dunst kwin-wayland gnome-shell poppler-utils python3-html5lib python3-icalendar syncthing grim clang-tools-14 xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils || exit 1
 
 # Most of a run is compilation. ccache (found by CMake) reuses what an earlier
 # run compiled, also from another clone of the tree: paths are taken relative

@@ -2,7 +2,8 @@
 """The break screen on two monitors, strict: the real program on a real X
 server with two monitors (Xorg's dummy driver; Xvfb gives GTK one monitor
 whatever its options) under openbox. Each monitor shows a dark window of its
-own with the countdown moving; Escape ends nothing and the keyboard is held
+own with the countdown moving; a monitor unplugged and plugged in again
+loses and regains its window; Escape ends nothing and the keyboard is held
 (no other program can take it); killed with -9 during the break, the program
 takes its windows and its grab with it, and another program has the keyboard
 at once.
@@ -83,7 +84,10 @@ def run(program, started):
     settings_file = home + "/data/" + APP_ID + "/settings.json"
     with open(settings_file) as f:
         settings = json.load(f)
-    settings.update({"vimo.reminder_mode": "eyeRest", "vimo.eye_rest_interval_min": 1,
+    # A micro-break a minute into the session, two minutes long: time for
+    # every check before it ends.
+    settings.update({"vimo.reminder_mode": "breaks", "vimo.micro_break_every_min": 1,
+                     "vimo.micro_break_length_sec": 120, "vimo.rest_break_every_min": 480,
                      "vimo.break_display": "screen", "vimo.break_strict": True})
     with open(settings_file, "w") as f:
         json.dump(settings, f)
@@ -95,7 +99,7 @@ def run(program, started):
         "stopped"), 60)
     subprocess.run([program, "--start"], env=env, check=True, capture_output=True)
 
-    # The look-away, a minute into the session: a window on each monitor.
+    # The break: a window on each monitor.
     windows = wait_for("a break window on each monitor", lambda: (lambda w: w if len(w) == 2
                                                                    else None)(break_windows()),
                        seconds=90)
@@ -122,17 +126,28 @@ def run(program, started):
             result.append((dark, light, bytes(picked)))
         return result
 
-    first = halves()
     samples = (800 // 4) * (1280 // 4)
-    for index, (dark, light, _) in enumerate(first):
-        check(dark > samples * 0.8 and light > 50,
-              "monitor %d is not a dark break screen with its countdown: %d dark, %d light of %d"
-              % (index + 1, dark, light, samples))
+
+    def drawn():
+        shown = halves()
+        return shown if all(dark > samples * 0.8 and light > 50 for dark, light, _ in shown) \
+            else None
+    # Mapped is not yet drawn: on a busy machine the first frame comes later.
+    first = drawn() or wait_for("a dark break screen with its countdown on each monitor", drawn,
+                                seconds=20)
     time.sleep(2.2)
     second = halves()
     for index in range(2):
         check(first[index][2] != second[index][2], "the countdown on monitor %d did not move"
               % (index + 1))
+
+    # A monitor unplugged during the break loses its window; plugged in
+    # again, it has one again.
+    subprocess.run(["xrandr", "--output", "DUMMY1", "--off"], check=True)
+    wait_for("one window once the second monitor is gone", lambda: break_windows() == [
+        ("0,0", "1280x800")], seconds=10)
+    subprocess.run(["xrandr", "--output", "DUMMY1", "--auto", "--right-of", "DUMMY0"], check=True)
+    wait_for("two windows once it is back", lambda: len(break_windows()) == 2, seconds=10)
 
     # Strict: Escape ends nothing, and no other program may take the keyboard.
     subprocess.run(["xdotool", "key", "Escape"])
