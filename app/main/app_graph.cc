@@ -141,6 +141,9 @@ void AppGraph::start() {
   _started = true;
   tracking->onInit();
   reminders->setOutcomes(breakOutcomes);
+  reminders->setBreakAccounting([tracking = tracking.get()](bool onBreak, bool countAsWork) {
+    tracking->setOnBreak(onBreak, countAsWork);
+  });
   reminders->onInit();
   untrackedWork->onInit();
   hotkeyController->onInit();

@@ -474,6 +474,7 @@ std::string AppLocalizations::microBreakLength() const { return tr("Micro-break 
 std::string AppLocalizations::restBreakEvery() const { return tr("Rest break every"); }
 std::string AppLocalizations::restBreakLength() const { return tr("Rest break length"); }
 std::string AppLocalizations::nextBreak() const { return tr("Next break"); }
+std::string AppLocalizations::statusBreak() const { return trc("status", "Break"); }
 std::string AppLocalizations::breakCounts(int taken, int postponed, int skipped) const {
   return fill(tr("Breaks taken %1$s · postponed %2$s · skipped %3$s"),
               {std::to_string(taken), std::to_string(postponed), std::to_string(skipped)});

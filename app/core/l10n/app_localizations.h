@@ -359,6 +359,8 @@ class AppLocalizations {
   [[nodiscard]] std::string restBreakEvery() const;
   [[nodiscard]] std::string restBreakLength() const;
   [[nodiscard]] std::string nextBreak() const;
+  // The session's status while a break is on the break screen.
+  [[nodiscard]] std::string statusBreak() const;
   // The statistics' line of the period's breaks: "Breaks taken 5 · postponed 1 · skipped 0".
   [[nodiscard]] std::string breakCounts(int taken, int postponed, int skipped) const;
   // Settings: how a break is shown, and its rules.

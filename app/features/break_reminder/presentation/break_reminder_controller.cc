@@ -239,6 +239,7 @@ void BreakReminderController::_showBreak(BreakKind kind, Duration length) {
   _breakShownFor = kind;
   _breakEndsAt = _clock->reading().awake + length;
   _screen->show(content, [this](BreakAnswer answer) { _answer(answer); });
+  if (_account) _account(true, false);
   _publishLeft(length);
   _breakTimer = _timers.periodic(std::chrono::seconds(1), [this] { _tickBreak(); });
   async::startWithoutWaiting(_sound->playReminder(), "the reminder sound");
@@ -277,9 +278,10 @@ void BreakReminderController::_publishLeft(Duration left) {
   _screen->showLeft(std::chrono::seconds(seconds));
 }
 
-void BreakReminderController::_endBreak() {
+void BreakReminderController::_endBreak(bool countAsWork) {
   if (!_breakShownFor) return;
   _breakShownFor.reset();
+  if (_account) _account(false, countAsWork);
   _breakTimer.reset();
   _breakSecondsLeft.set(0);
   _eyeRestCountdown.set(0);
@@ -305,7 +307,8 @@ void BreakReminderController::_answer(BreakAnswer answer) {
     return;
   }
   _record(kind, answer == BreakAnswer::postpone ? BreakOutcome::postponed : BreakOutcome::skipped);
-  _endBreak();
+  // Not taken: its seconds on screen were work.
+  _endBreak(true);
   _eyeRestCountdown.set(0);
   _lookAwayTimer.reset();
   if (kind == BreakKind::pomodoro) _phase.set(PomodoroPhase::work);

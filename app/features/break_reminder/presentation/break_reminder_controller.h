@@ -47,6 +47,12 @@ class BreakReminderController : public Lifecycle, public ReminderDisplay {
   // notification.
   // A break on the screen it replaces ends there.
   void setBreakScreen(std::shared_ptr<BreakScreen> screen);
+  // Told when a break on the break screen begins and ends: its time is not
+  // work. `countAsWork` at its end: it was skipped or postponed, so its time
+  // was work after all.
+  void setBreakAccounting(std::function<void(bool onBreak, bool countAsWork)> account) {
+    _account = std::move(account);
+  }
   // Where each break's outcome is kept; none: nowhere.
   void setOutcomes(std::shared_ptr<BreakOutcomes> outcomes) { _outcomes = std::move(outcomes); }
   // Whether a break is on screen now.
@@ -82,7 +88,7 @@ class BreakReminderController : public Lifecycle, public ReminderDisplay {
   void _record(BreakKind kind, BreakOutcome outcome);
   // What is left, to the break screen and the main screen alike.
   void _publishLeft(Duration left);
-  void _endBreak();
+  void _endBreak(bool countAsWork = false);
   void _answer(BreakAnswer answer);
   // Postpones asked for since midnight.
   [[nodiscard]] int _postponedToday();
@@ -110,6 +116,7 @@ class BreakReminderController : public Lifecycle, public ReminderDisplay {
   BreakKind _nextBreak = BreakKind::micro;
   std::shared_ptr<BreakScreen> _screen;
   std::shared_ptr<BreakOutcomes> _outcomes;
+  std::function<void(bool, bool)> _account;
   // The break on screen: its kind, and when it ends on the awake clock.
   std::optional<BreakKind> _breakShownFor;
   Duration _breakEndsAt{0};

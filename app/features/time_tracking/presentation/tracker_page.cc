@@ -50,12 +50,15 @@ std::unique_ptr<View> clockRegion(TrackingDisplay& tracking) {
 
 class StatusPill final : public View {
  public:
-  StatusPill(TrackingDisplay& tracking, const AppLocalizations& texts) : _texts(texts) {
+  // `reminders`: whose break on screen the session's status says; none: none.
+  StatusPill(TrackingDisplay& tracking, const AppLocalizations& texts,
+             const ReminderDisplay* reminders = nullptr)
+      : _texts(texts), _reminders(reminders) {
     _box.set_halign(Gtk::ALIGN_CENTER);
     _dot.set_size_request(8, 8);
     _dot.set_valign(Gtk::ALIGN_CENTER);
     _dot.signal_draw().connect([this](const Cairo::RefPtr<Cairo::Context>& cr) {
-      const auto argb = colorOf(_status);
+      const auto argb = colorOf(_onBreak ? TrackingStatus::paused : _status);
       cr->set_source_rgba(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
                           (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
       cr->arc(4, 4, 4, 0, 2 * M_PI);
@@ -67,6 +70,12 @@ class StatusPill final : public View {
     _box.pack_start(_label, false, false);
     show(tracking.status().get());
     _subscription = tracking.status().subscribe([this](TrackingStatus s) { show(s); });
+    if (_reminders) {
+      // Only its start and end change the words, not each of its seconds.
+      _breakSubscription = _reminders->breakSecondsLeft().subscribe([this](std::int64_t left) {
+        if ((left > 0) != _onBreak) show(_status);
+      });
+    }
   }
   Gtk::Widget& widget() override { return _box; }
 
@@ -85,6 +94,7 @@ class StatusPill final : public View {
 
   void show(TrackingStatus status) {
     _status = status;
+    _onBreak = false;
     auto style = _label.get_style_context();
     for (const char* c : {"status-idle", "status-running", "status-paused"}) style->remove_class(c);
     switch (status) {
@@ -93,8 +103,10 @@ class StatusPill final : public View {
         style->add_class("status-idle");
         break;
       case TrackingStatus::running:
-        _label.set_text(_texts.statusRunning());
-        style->add_class("status-running");
+        _onBreak = _reminders && _reminders->breakSecondsLeft().get() > 0;
+        // A break is not work, nor the idle pause: it says so.
+        _label.set_text(_onBreak ? _texts.statusBreak() : _texts.statusRunning());
+        style->add_class(_onBreak ? "status-paused" : "status-running");
         break;
       case TrackingStatus::paused:
         _label.set_text(_texts.statusPaused());
@@ -105,6 +117,9 @@ class StatusPill final : public View {
   }
 
   const AppLocalizations& _texts;
+  const ReminderDisplay* _reminders;
+  bool _onBreak = false;
+  Subscription _breakSubscription;
   TrackingStatus _status = TrackingStatus::stopped;
   Gtk::Box _box{Gtk::ORIENTATION_HORIZONTAL, 8};
   Gtk::DrawingArea _dot;
@@ -478,7 +493,7 @@ TrackerPage::TrackerPage(const AppLocalizations& texts, Collaborators collaborat
     _regions.push_back(std::move(title));
   }
   _regions.push_back(clockRegion(tracking));
-  _regions.push_back(std::make_unique<StatusPill>(tracking, texts));
+  _regions.push_back(std::make_unique<StatusPill>(tracking, texts, _collaborators.reminders.get()));
   if (_collaborators.buildWordsField) _regions.push_back(_collaborators.buildWordsField(texts));
   if (_collaborators.buildElsewhereLine)
     _regions.push_back(_collaborators.buildElsewhereLine(texts));

@@ -581,7 +581,7 @@ async::Task<void> TrackingController::_tick() {
   // NaN compares false: never idle.
   const bool userIdle = idleSeconds >= static_cast<double>(wholeSeconds(_idleThreshold));
   _endSleepPauseIfAwake(reading, idleSeconds);
-  const bool forced = _forcedPause.inForce();
+  const bool forced = _forcedPause.inForce() || _onBreak;
   const bool wasIdling = _timeline->idling();
   _timeline->observe(reading, forced, userIdle);
   _followAbsences(wasIdling);
@@ -592,9 +592,11 @@ async::Task<void> TrackingController::_tick() {
         {_inputReturnValue.get().serial + 1,
          std::chrono::duration_cast<Duration>(std::chrono::duration<double>(heldFor))});
   }
-  const auto seen = !_timeline->idling() ? TrackingEvent::sawActive
-                    : forced             ? TrackingEvent::sawForced
-                                         : TrackingEvent::sawIdle;
+  // A break on screen is idle time of a session that runs on.
+  const bool breakOnly = _onBreak && !_forcedPause.inForce();
+  const auto seen = !_timeline->idling() || breakOnly ? TrackingEvent::sawActive
+                    : forced                          ? TrackingEvent::sawForced
+                                                      : TrackingEvent::sawIdle;
 
   const bool checkpointDue =
       !_lastCheckpointAt || reading.awake - *_lastCheckpointAt >= kCheckpointPeriod;
@@ -626,7 +628,29 @@ TrackingController::SessionDay TrackingController::SessionDay::of(const LocalDat
   return {start, start.addDays(1).startOfDay()};
 }
 
+void TrackingController::setOnBreak(bool on, bool countAsWork) {
+  if (_onBreak == on) return;
+  // Only a session counting its work now: one paused already is idle anyway.
+  const bool running = _timeline && _state.phase == TrackingPhase::running && !_state.splittingDay;
+  const auto reading = _clock.reading();
+  if (running) _timeline->observe(reading, _forcedPause.inForce() || _onBreak, false);
+  _onBreak = on;
+  if (!running) return;
+  const bool wasIdling = _timeline->idling();
+  _timeline->observe(reading, _forcedPause.inForce() || _onBreak, false);
+  if (on && !wasIdling && _timeline->idling()) _breakAbsence = true;
+  _followAbsences(wasIdling);
+  if (!on && countAsWork && wasIdling && !_timeline->idling()) _timeline->countLastAbsenceAsWork();
+  _publishTimeline();
+  _publishAbsence();
+}
+
 void TrackingController::_followAbsences(bool wasIdling) {
+  if (wasIdling && !_timeline->idling() && std::exchange(_breakAbsence, false)) {
+    // A break ended: it was asked for, so nobody is asked about it.
+    _publishAbsence();
+    return;
+  }
   if (!wasIdling && _timeline->idling()) {
     // A new absence replaces the question: the old one is left out.
     _moveAwayQuestion(AwayQuestionEvent::newAbsence);

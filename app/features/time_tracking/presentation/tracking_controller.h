@@ -159,6 +159,11 @@ class TrackingController : public Lifecycle, public TrackingDisplay {
   void refuseStarts(TrackingRefusal why) { _refusalValue.set(why); }
 
   [[nodiscard]] bool isRunning() const { return _statusValue.get() != TrackingStatus::stopped; }
+  // A break on the break screen: its time is the session's idle time, not
+  // its work, and the session runs on (its status stays running). At the
+  // break's end `countAsWork` (a skipped or postponed break) gives that
+  // time back to the work: such a break counts nothing as idle.
+  void setOnBreak(bool on, bool countAsWork = false);
 
   void onInit() override;
   void onClose() override;
@@ -271,6 +276,9 @@ class TrackingController : public Lifecycle, public TrackingDisplay {
   Duration _awayQuestionAfter = std::chrono::minutes(5);
   // A screen lock or a sleep in force (an input of the next observation).
   ForcedPause _forcedPause;
+  bool _onBreak = false;
+  // The absence going on is a break's: no question is asked about it.
+  bool _breakAbsence = false;
   // On the awake clock, so that moving the wall clock neither delays nor
   // hurries the next checkpoint.
   std::optional<Duration> _lastCheckpointAt;

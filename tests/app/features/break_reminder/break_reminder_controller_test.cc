@@ -502,6 +502,10 @@ TEST_F(BreakScreenTest, EachBreaksOutcomeIsKept) {
   runUntilComplete(settings->setEyeRestInterval(minutes(20)));
   onScreen(ReminderMode::eyeRest);
   controller->setOutcomes(outcomes);
+  std::vector<std::pair<bool, bool>> accounted;  // on break, counted as work
+  controller->setBreakAccounting([&accounted](bool onBreak, bool countAsWork) {
+    accounted.emplace_back(onBreak, countAsWork);
+  });
   time.advance(minutes(20) + seconds(20));  // taken to its end
   time.advance(minutes(20) - seconds(20));
   screen->answer(BreakAnswer::postpone);
@@ -514,6 +518,14 @@ TEST_F(BreakScreenTest, EachBreaksOutcomeIsKept) {
                                 {BreakKind::lookAway, O::postponed},
                                 {BreakKind::lookAway, O::skipped},
                                 {BreakKind::lookAway, O::takenByAbsence}}));
+  // The session is told: taken, the break was idle; postponed or skipped,
+  // its seconds were work.
+  EXPECT_EQ(accounted, (std::vector<std::pair<bool, bool>>{{true, false},
+                                                           {false, false},
+                                                           {true, false},
+                                                           {false, true},
+                                                           {true, false},
+                                                           {false, true}}));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gdkmm/pixbuf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "app/core/async/run_until_complete.h"
 #include "app/core/theme/app_theme.h"
 #include "tests/support/temp_home.h"
@@ -30,12 +33,35 @@ class GtkBreakScreenTest : public ::testing::Test {
     return content;
   }
 
-  // The window's pixels as the X server holds them, once it has drawn.
-  static Glib::RefPtr<Gdk::Pixbuf> shot(Gtk::Window& window) {
+  // The window's pixels as the X server holds them, once `ready` says the
+  // frame it waits for is there: a busy, sanitized machine paints late.
+  static std::string shot(Gtk::Window& window,
+                          const std::function<bool(const std::string&)>& ready) {
     for (int i = 0; i < 200 && !window.get_mapped(); ++i) async::pumpMainLoop(5);
-    async::pumpMainLoop(60);
-    auto gdk = window.get_window();
-    return Gdk::Pixbuf::create(gdk, 0, 0, gdk->get_width(), gdk->get_height());
+    std::string pixels;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      async::pumpMainLoop(10);
+      auto gdk = window.get_window();
+      const auto image = Gdk::Pixbuf::create(gdk, 0, 0, gdk->get_width(), gdk->get_height());
+      if (!image) continue;
+      pixels.clear();
+      // Luminance only: enough to tell dark from light and one frame from the next.
+      const auto* bytes = image->get_pixels();
+      for (int y = 0; y < image->get_height(); ++y) {
+        for (int x = 0; x < image->get_width(); ++x) {
+          const auto* p = bytes + y * image->get_rowstride() + x * image->get_n_channels();
+          pixels.push_back(static_cast<char>((p[0] + p[1] + p[2]) / 3));
+        }
+      }
+      if (ready(pixels)) break;
+    }
+    return pixels;
+  }
+  static std::int64_t countOf(const std::string& pixels, bool light) {
+    return std::count_if(pixels.begin(), pixels.end(), [light](char c) {
+      const int luminance = static_cast<unsigned char>(c);
+      return light ? luminance > 200 : luminance < 40;
+    });
   }
 
   static void press(Gtk::Window& window, guint key) {
@@ -57,30 +83,14 @@ TEST_F(GtkBreakScreenTest, EveryMonitorShowsADarkWindowWhoseCountdownMoves) {
   const auto windows = screen.windows();
   ASSERT_EQ(static_cast<int>(windows.size()), Gdk::Display::get_default()->get_n_monitors());
   auto& window = *windows.front();
-  const auto first = shot(window);
-  ASSERT_TRUE(first);
+  const auto first = shot(window, [](const std::string& p) { return countOf(p, true) > 200; });
   // Dark on the whole, with the light figures of the countdown on it.
-  std::int64_t dark = 0;
-  std::int64_t light = 0;
-  const auto* bytes = first->get_pixels();
-  for (int y = 0; y < first->get_height(); ++y) {
-    for (int x = 0; x < first->get_width(); ++x) {
-      const auto* p = bytes + y * first->get_rowstride() + x * first->get_n_channels();
-      const int luminance = (p[0] + p[1] + p[2]) / 3;
-      if (luminance < 40) ++dark;
-      if (luminance > 200) ++light;
-    }
-  }
-  const auto all = static_cast<std::int64_t>(first->get_width()) * first->get_height();
-  EXPECT_GT(dark, all * 8 / 10) << "a dark screen";
-  EXPECT_GT(light, 200) << "its words and countdown drawn";
-  const std::string before(reinterpret_cast<const char*>(first->get_pixels()),
-                           static_cast<std::size_t>(first->get_rowstride()) * first->get_height());
+  EXPECT_GT(countOf(first, false), static_cast<std::int64_t>(first.size()) * 8 / 10)
+      << "a dark screen";
+  EXPECT_GT(countOf(first, true), 200) << "its words and countdown drawn";
   screen.showLeft(std::chrono::seconds(13));
-  const auto later = shot(window);
-  const std::string after(reinterpret_cast<const char*>(later->get_pixels()),
-                          static_cast<std::size_t>(later->get_rowstride()) * later->get_height());
-  EXPECT_NE(before, after) << "the countdown moved on screen";
+  const auto later = shot(window, [&first](const std::string& p) { return p != first; });
+  EXPECT_TRUE(later != first) << "the countdown moved on screen";
   const auto texts = testing::visibleTexts(window);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Look at something 6 metres away"), texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Postpone (2 left)"), texts.end());
@@ -92,7 +102,7 @@ TEST_F(GtkBreakScreenTest, EveryMonitorShowsADarkWindowWhoseCountdownMoves) {
 TEST_F(GtkBreakScreenTest, EscapeAndClosingSkipWhereAllowedAndEndNothingInStrictMode) {
   screen.show(lookAway(true), [this](BreakAnswer answer) { answers.push_back(answer); });
   auto* strict = screen.windows().front();
-  shot(*strict);
+  shot(*strict, [](const std::string& p) { return countOf(p, true) > 200; });
   const auto texts = testing::visibleTexts(*strict);
   EXPECT_EQ(std::find(texts.begin(), texts.end(), "Skip"), texts.end()) << "no button";
   press(*strict, GDK_KEY_Escape);
@@ -104,7 +114,7 @@ TEST_F(GtkBreakScreenTest, EscapeAndClosingSkipWhereAllowedAndEndNothingInStrict
 
   screen.show(lookAway(false), [this](BreakAnswer answer) { answers.push_back(answer); });
   auto* gentle = screen.windows().front();
-  shot(*gentle);
+  shot(*gentle, [](const std::string& p) { return countOf(p, true) > 200; });
   press(*gentle, GDK_KEY_Escape);
   EXPECT_EQ(answers, std::vector<BreakAnswer>{BreakAnswer::skip});
   screen.hide();

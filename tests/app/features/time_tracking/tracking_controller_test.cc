@@ -176,6 +176,30 @@ TEST_F(TrackingControllerTest, ALockPausesWithoutMovingEarlierTime) {
   EXPECT_EQ(idle->power.listens, 1);
 }
 
+// A break on the break screen is idle time of a session that runs on: the
+// status stays running (the reminders' schedule runs with it), no question is
+// asked about it afterwards; skipped, it gives its time back to the work.
+TEST_F(TrackingControllerTest, ABreakOnScreenIsIdleTimeUnlessItIsSkipped) {
+  run(settings->setAwayQuestionAfter(seconds(20)));
+  create();
+  run(controller->toggle());
+  pass(seconds(60));
+  controller->setOnBreak(true);
+  pass(seconds(30));
+  expectState(Status::running, seconds(60), seconds(30));
+  controller->setOnBreak(false);
+  pass(seconds(10));
+  expectState(Status::running, seconds(70), seconds(30));
+  EXPECT_FALSE(controller->awayQuestion().get()) << "a break is asked for, not asked about";
+
+  controller->setOnBreak(true);
+  pass(seconds(12));
+  controller->setOnBreak(false, true);  // skipped after 12 s
+  expectState(Status::running, seconds(82), seconds(30));
+  pass(seconds(8));
+  expectState(Status::running, seconds(90), seconds(30));
+}
+
 // A laptop closed for the night: whether logind's announcement arrived, and
 // whether a tick ran between it and the sleep, the night is idle, never work.
 TEST_F(TrackingControllerTest, TimeAsleepIsNeverCountedAsWork) {
