@@ -25,6 +25,8 @@ class FakeReminders final : public ReminderDisplay {
     _phase.set(phase);
   }
   [[nodiscard]] std::optional<Duration> phaseLeft() const override { return left; }
+  // A break on the break screen, `seconds` from its end (0: none).
+  void setBreakOnScreen(std::int64_t seconds) { _breakSecondsLeft.set(seconds); }
   std::optional<Duration> left;
   ReminderMessages messages;
 };
@@ -122,6 +124,16 @@ TEST_F(TrackerPageTest, ShowsEachStateAsAPersonReadsIt) {
                   "Sessions are not protected against a crash: cannot replace "
                   "settings.json: Is a directory"));
   tracking->unprotectedValue.set(std::nullopt);
+
+  // A break on the break screen: the session runs on, but says "Break",
+  // never REC nor the idle pause's word.
+  reminders->setBreakOnScreen(12);
+  texts = read();
+  EXPECT_TRUE(has(texts, "Break"));
+  EXPECT_FALSE(has(texts, "REC"));
+  EXPECT_FALSE(has(texts, "PAUSE"));
+  reminders->setBreakOnScreen(0);
+  EXPECT_TRUE(has(read(), "REC"));
 
   tracking->statusValue.set(TrackingStatus::paused);
   tracking->idleValue.set(seconds(65));
