@@ -70,6 +70,14 @@ async::Task<void> BreakReminderController::_reload() {
   _display = co_await _settings->breakDisplay();
   _policy = co_await _settings->breakPolicy();
   _breakTimes = co_await _settings->breakTimes();
+  // The day's postpones are what the outcomes say, not what this run
+  // remembers: a restart gives none back.
+  if (_outcomes && _clock != nullptr) {
+    const auto today = _clock->now().startOfDay();
+    const auto counts = co_await _outcomes->countsBetween(today, today.addDays(1));
+    _postponeDay = today.civilDay();
+    _postpones = counts.postponed;
+  }
 }
 
 void BreakReminderController::_onTrackingStatus(TrackingStatus status) {

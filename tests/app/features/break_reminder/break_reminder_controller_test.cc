@@ -492,9 +492,10 @@ class RecordingOutcomes final : public BreakOutcomes {
     return async::completedTask();
   }
   async::Task<BreakCounts> countsBetween(LocalDateTime, LocalDateTime) override {
-    return async::completedTask(BreakCounts{});
+    return async::completedTask(today);
   }
   std::vector<std::pair<BreakKind, BreakOutcome>> kept;
+  BreakCounts today;
 };
 
 TEST_F(BreakScreenTest, EachBreaksOutcomeIsKept) {
@@ -526,6 +527,22 @@ TEST_F(BreakScreenTest, EachBreaksOutcomeIsKept) {
                                                            {false, true},
                                                            {true, false},
                                                            {false, true}}));
+}
+
+// Postponed twice already today, in an earlier run: none left now.
+TEST_F(BreakScreenTest, TheDaysPostponesAreCountedFromWhatWasKept) {
+  auto outcomes = std::make_shared<RecordingOutcomes>();
+  outcomes->today.postponed = 2;
+  runUntilComplete(settings->setBreakDisplay(BreakDisplay::screen));
+  runUntilComplete(settings->setEyeRestInterval(minutes(1)));
+  create(ReminderMode::eyeRest);
+  controller->setOutcomes(outcomes);
+  runUntilComplete(controller->applySettingsChange());
+  controller->setBreakScreen(screen);
+  status.set(TrackingStatus::running);
+  time.advance(minutes(1));
+  ASSERT_EQ(screen->shown.size(), 1u);
+  EXPECT_EQ(screen->shown[0].choices, (BreakChoices{false, 0, true}));
 }
 
 }  // namespace
