@@ -32,6 +32,21 @@ CLOCKS = (40, 130, 360, 238)
 BOARD = (20, 600, 400, 60)
 
 
+NEW_PROJECT = "New project"
+
+
+def wait_for_window(title, seconds=20):
+    """Whether a window of that title is shown within `seconds`."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            return True
+        time.sleep(0.1)
+    return False
+
+
 def find_window():
     for _ in range(400):  # the sanitizer build starts slowly
         out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vimo-vimo$"],
@@ -114,12 +129,20 @@ def main():
         # A project made on the board and tracked: its card's time moves too.
         subprocess.run(["xdotool", "mousemove", "--window", str(xid), "404", "570", "click", "1"],
                        check=True)
-        time.sleep(1)
+        # Typed once the dialog is there, and tracked once the project is
+        # stored: deadlines a busy machine meets, not pauses it may not.
+        if not wait_for_window(NEW_PROJECT):
+            fail("the new project's dialog did not open")
         subprocess.run(["xdotool", "type", "--delay", "20", "Focus"], check=True)
         subprocess.run(["xdotool", "key", "Return"], check=True)
-        time.sleep(1)
-        started = subprocess.run([program, "--start", "--project", "Focus"], env=env,
-                                 capture_output=True, text=True)
+        started = None
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            started = subprocess.run([program, "--start", "--project", "Focus"], env=env,
+                                     capture_output=True, text=True)
+            if started.returncode == 0:
+                break
+            time.sleep(0.2)
         if started.returncode != 0:
             fail("could not track the new project: " + started.stderr.strip())
         board = changed_from(xid, pixels(xid, BOARD), area=BOARD)

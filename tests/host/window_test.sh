@@ -45,7 +45,13 @@ wait_for() {  # wait_for <what> <command...>: up to 40 s, for the sanitizer buil
 }
 
 has_windows() { [ "$(windows | wc -l)" -ge "$1" ]; }
-seeded() { [ -f "$settings" ] && grep -q '"vimo.first_run_done":true' "$settings"; }
+# The first start of a week also marks the weekly summary as done once it
+# has read last week's figures: a write of its own, after the seeding, that a
+# second launch must not be blamed for.
+seeded() {
+  [ -f "$settings" ] && grep -q '"vimo.first_run_done":true' "$settings" &&
+    grep -q '"vimo.weekly_report_last":' "$settings"
+}
 
 geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 sized() { [ "$(geometry_of "$window")" = "440x720" ]; }
