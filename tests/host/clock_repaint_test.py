@@ -35,13 +35,14 @@ BOARD = (20, 600, 400, 60)
 NEW_PROJECT = "New project"
 
 
-def wait_for_window(title, seconds=20):
-    """Whether a window of that title is shown within `seconds`."""
+def wait_for_window(title, seconds=20, shown=True):
+    """Whether a window of that title is shown (or, `shown` false, gone)
+    within `seconds`."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
                                capture_output=True, text=True).stdout.split()
-        if found:
+        if bool(found) == shown:
             return True
         time.sleep(0.1)
     return False
@@ -135,6 +136,9 @@ def main():
             fail("the new project's dialog did not open")
         subprocess.run(["xdotool", "type", "--delay", "20", "Focus"], check=True)
         subprocess.run(["xdotool", "key", "Return"], check=True)
+        if not wait_for_window(NEW_PROJECT, shown=False):
+            fail("the new project's dialog did not close")
+        time.sleep(1)  # the board shows the new card
         started = None
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
