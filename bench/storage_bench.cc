@@ -149,10 +149,10 @@ void BM_MonthStatsPlusHeatmap(benchmark::State& state) {
   StatsRepositoryImpl stats(h.sessions);
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        runUntilComplete(stats.statsFor(StatsPeriod::month, h.end, std::nullopt)));
+        runUntilComplete(stats.statsFor(StatsPeriod::month, h.end, StatsFilter{})));
     const auto to = h.end.startOfDay().addDays(1);
     benchmark::DoNotOptimize(
-        runUntilComplete(stats.dailyActivity(to.addDays(-371), to, std::nullopt)));
+        runUntilComplete(stats.dailyActivity(to.addDays(-371), to, StatsFilter{})));
   }
 }
 BENCHMARK(BM_MonthStatsPlusHeatmap)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -55,6 +55,13 @@ window_of() {
 
 # Warm the X server: the first GTK program on a fresh one pays for software GL.
 launch "$work/warm.log"; window_of >/dev/null; kill "$pid"; wait "$pid" 2>/dev/null || true
+# VIMO_BENCH_SETTINGS: members of the settings file, as a first run after
+# the person chose them ('"vimo.reminder_mode":"breaks"'), so two runs
+# compare one setting.
+if [ -n "${VIMO_BENCH_SETTINGS:-}" ]; then
+  printf '{"vimo.first_run_done":true,%s}' "$VIMO_BENCH_SETTINGS" \
+    >"$work/data/app.vimovimo.VimoVimo/settings.json"
+fi
 if [ -n "${VIMO_BENCH_BOARD:-}" ]; then
   python3 tools/sample_data.py "$work/data/app.vimovimo.VimoVimo/vimovimo.sqlite"
   clock_shot() { /usr/bin/python3 tools/window_shot.py "$1" "$2"; }
