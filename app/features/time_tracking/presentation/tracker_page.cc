@@ -134,7 +134,11 @@ class StatusPill final : public View {
 // the phase runs only while a session does, so it costs no timer of its own.
 std::unique_ptr<View> reminderRegion(const std::shared_ptr<ReminderDisplay>& reminders,
                                      TrackingDisplay& tracking, const AppLocalizations& texts) {
-  auto line = labelRegion("body-medium");
+  // A live line: a Pomodoro phase or the next break counts down every
+  // second, and a label re-laid out the whole window at each (17 wake-ups a
+  // second instead of 2, bench-app.sh).
+  auto line = std::make_unique<WidgetView<LiveText>>("body-medium", text_features::tabular);
+  line->view.set_halign(Gtk::ALIGN_CENTER);
   if (!reminders) return line;
   auto* label = &line->view;
   auto update = [label, reminders = reminders.get(), &texts] {
@@ -156,7 +160,7 @@ std::unique_ptr<View> reminderRegion(const std::shared_ptr<ReminderDisplay>& rem
       text = withLeft(reminders->breakSecondsLeft().get() > 0 ? texts.pomodoroBreak()
                                                               : texts.nextBreak());
     }
-    if (label->get_text() != text) label->set_text(text);
+    if (label->text() != text) label->setText(text);
   };
   update();
   line->subscriptions.push_back(
