@@ -39,6 +39,50 @@ constexpr std::array kUnits{RoundingGranularity::session, RoundingGranularity::d
 constexpr std::array kFormats{ReportFormat::pdf, ReportFormat::html, ReportFormat::csv,
                               ReportFormat::ics};
 
+// A button whose popover lists check buttons, any of them chosen (the
+// projects, the tags), saying what is chosen: all of them, the one, or how
+// many.
+struct ChoiceList {
+  Gtk::MenuButton button;
+  Gtk::Popover popover;
+  Gtk::Box list{Gtk::ORIENTATION_VERTICAL, 2};
+  std::vector<std::unique_ptr<Gtk::CheckButton>> checks;
+
+  void add(const std::string& label, bool active, std::function<void()> toggled) {
+    auto check = std::make_unique<Gtk::CheckButton>(label);
+    check->set_active(active);
+    check->signal_toggled().connect(std::move(toggled));
+    list.pack_start(*check, false, false);
+    checks.push_back(std::move(check));
+  }
+  // Once every choice is added.
+  void finish(const std::string& all, const std::string& name) {
+    list.set_margin_start(8);
+    list.set_margin_end(8);
+    list.set_margin_top(8);
+    list.set_margin_bottom(8);
+    popover.add(list);
+    list.show_all();
+    button.set_popover(popover);
+    button.set_sensitive(!checks.empty());
+    show(all, name);
+  }
+  [[nodiscard]] bool chosen(std::size_t i) const { return checks[i]->get_active(); }
+  void show(const std::string& all, const std::string& name) {
+    std::vector<std::string> labels;
+    for (const auto& check : checks) {
+      if (check->get_active()) labels.emplace_back(check->get_label());
+    }
+    if (labels.empty()) {
+      button.set_label(all);
+    } else if (labels.size() == 1) {
+      button.set_label(labels.front());
+    } else {
+      button.set_label(name + " (" + std::to_string(labels.size()) + ")");
+    }
+  }
+};
+
 // The widgets of one dialog, owned by it and deleted with it.
 struct ReportForm {
   Gtk::Dialog dialog;
@@ -48,15 +92,9 @@ struct ReportForm {
   Gtk::Box dates{Gtk::ORIENTATION_HORIZONTAL, 6};
   Gtk::Label fromLabel, toLabel;
   Gtk::Entry from, to;
-  Gtk::MenuButton projectsButton;
-  Gtk::Popover projectsPopover;
-  Gtk::Box projectsList{Gtk::ORIENTATION_VERTICAL, 2};
-  std::vector<std::unique_ptr<Gtk::CheckButton>> projectChecks;
+  ChoiceList projects;
   std::vector<std::int64_t> projectIds;
-  Gtk::MenuButton tagsButton;
-  Gtk::Popover tagsPopover;
-  Gtk::Box tagsList{Gtk::ORIENTATION_VERTICAL, 2};
-  std::vector<std::unique_ptr<Gtk::CheckButton>> tagChecks;
+  ChoiceList tagChoice;
   std::vector<std::string> tags;
   Gtk::ComboBoxText grouping, step, direction, unit, format;
   Gtk::Box roundingRow{Gtk::ORIENTATION_HORIZONTAL, 6};
@@ -91,11 +129,11 @@ struct ReportForm {
           kPresets.at(static_cast<std::size_t>(std::max(0, period.get_active_row_number()))),
           today);
     }
-    for (std::size_t i = 0; i < projectChecks.size(); ++i) {
-      if (projectChecks[i]->get_active()) chosen.projectIds.insert(projectIds[i]);
+    for (std::size_t i = 0; i < projectIds.size(); ++i) {
+      if (projects.chosen(i)) chosen.projectIds.insert(projectIds[i]);
     }
-    for (std::size_t i = 0; i < tagChecks.size(); ++i) {
-      if (tagChecks[i]->get_active()) chosen.tags.push_back(tags[i]);
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      if (tagChoice.chosen(i)) chosen.tags.push_back(tags[i]);
     }
     chosen.grouping = kGroupings.at(static_cast<std::size_t>(grouping.get_active_row_number()));
     chosen.rounding.stepMinutes = kSteps.at(static_cast<std::size_t>(step.get_active_row_number()));
@@ -109,33 +147,8 @@ struct ReportForm {
     return kFormats.at(static_cast<std::size_t>(format.get_active_row_number()));
   }
 
-  void showProjectsChoice() {
-    std::vector<std::string> chosen;
-    for (const auto& check : projectChecks) {
-      if (check->get_active()) chosen.emplace_back(check->get_label());
-    }
-    if (chosen.empty()) {
-      projectsButton.set_label(texts.allProjects());
-    } else if (chosen.size() == 1) {
-      projectsButton.set_label(chosen.front());
-    } else {
-      projectsButton.set_label(texts.projectsLabel() + " (" + std::to_string(chosen.size()) + ")");
-    }
-  }
-
-  void showTagsChoice() {
-    std::vector<std::string> chosen;
-    for (std::size_t i = 0; i < tagChecks.size(); ++i) {
-      if (tagChecks[i]->get_active()) chosen.push_back(tags[i]);
-    }
-    if (chosen.empty()) {
-      tagsButton.set_label(texts.allTags());
-    } else if (chosen.size() == 1) {
-      tagsButton.set_label("#" + chosen.front());
-    } else {
-      tagsButton.set_label(texts.tagsLabel() + " (" + std::to_string(chosen.size()) + ")");
-    }
-  }
+  void showProjectsChoice() { projects.show(texts.allProjects(), texts.projectsLabel()); }
+  void showTagsChoice() { tagChoice.show(texts.allTags(), texts.tagsLabel()); }
 
   void showTable(const ReportTable& table) {
     // The cells are managed: removed from the grid, they are gone.
@@ -252,8 +265,8 @@ async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
   auto& grid = form->grid;
   layOutFormGrid(grid, 10);
   labelField(form->periodLabel, texts.period(), form->period);
-  labelField(form->projectsLabel, texts.projectsLabel(), form->projectsButton);
-  labelField(form->tagsLabel, texts.tagsLabel(), form->tagsButton);
+  labelField(form->projectsLabel, texts.projectsLabel(), form->projects.button);
+  labelField(form->tagsLabel, texts.tagsLabel(), form->tagChoice.button);
   labelField(form->groupLabel, texts.groupBy(), form->grouping);
   labelField(form->roundingLabel, texts.roundingLabel(), form->step);
   labelField(form->formatLabel, texts.formatLabel(), form->format);
@@ -286,47 +299,23 @@ async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
 
   for (const auto& project : projects) {
     if (!project.id) continue;
-    auto check = std::make_unique<Gtk::CheckButton>(project.name);
-    check->set_active(project.id == narrowedTo.projectId);
-    check->signal_toggled().connect([form, alive] {
+    form->projects.add(project.name, project.id == narrowedTo.projectId, [form, alive] {
       form->showProjectsChoice();
       async::startWithoutWaiting(refresh(form, alive), "report preview");
     });
-    form->projectsList.pack_start(*check, false, false);
     form->projectIds.push_back(*project.id);
-    form->projectChecks.push_back(std::move(check));
   }
-  form->projectsList.set_margin_start(8);
-  form->projectsList.set_margin_end(8);
-  form->projectsList.set_margin_top(8);
-  form->projectsList.set_margin_bottom(8);
-  form->projectsPopover.add(form->projectsList);
-  form->projectsList.show_all();
-  form->projectsButton.set_popover(form->projectsPopover);
-  form->projectsButton.set_sensitive(!form->projectChecks.empty());
-  form->showProjectsChoice();
+  form->projects.finish(texts.allProjects(), texts.projectsLabel());
 
   // Any of the tags chosen: the client's calls, whatever the project.
   for (const auto& tag : tags) {
-    auto check = std::make_unique<Gtk::CheckButton>("#" + tag);
-    check->set_active(narrowedTo.tag && sameTag(tag, *narrowedTo.tag));
-    check->signal_toggled().connect([form, alive] {
+    form->tagChoice.add("#" + tag, narrowedTo.tag && sameTag(tag, *narrowedTo.tag), [form, alive] {
       form->showTagsChoice();
       async::startWithoutWaiting(refresh(form, alive), "report preview");
     });
-    form->tagsList.pack_start(*check, false, false);
-    form->tagChecks.push_back(std::move(check));
   }
   form->tags = std::move(tags);
-  form->tagsList.set_margin_start(8);
-  form->tagsList.set_margin_end(8);
-  form->tagsList.set_margin_top(8);
-  form->tagsList.set_margin_bottom(8);
-  form->tagsPopover.add(form->tagsList);
-  form->tagsList.show_all();
-  form->tagsButton.set_popover(form->tagsPopover);
-  form->tagsButton.set_sensitive(!form->tagChecks.empty());
-  form->showTagsChoice();
+  form->tagChoice.finish(texts.allTags(), texts.tagsLabel());
 
   for (const auto& name :
        {texts.byProjectThenTask(), texts.byProjectThenDay(), texts.byDayThenProject()}) {
@@ -359,9 +348,9 @@ async::Task<void> showReportDialog(Gtk::Window* parent, AppLocalizations texts,
   grid.attach(form->period, 1, 0);
   grid.attach(form->dates, 1, 1);
   grid.attach(form->projectsLabel, 0, 2);
-  grid.attach(form->projectsButton, 1, 2);
+  grid.attach(form->projects.button, 1, 2);
   grid.attach(form->tagsLabel, 0, 3);
-  grid.attach(form->tagsButton, 1, 3);
+  grid.attach(form->tagChoice.button, 1, 3);
   grid.attach(form->groupLabel, 0, 4);
   grid.attach(form->grouping, 1, 4);
   grid.attach(form->roundingLabel, 0, 5);
